@@ -1,0 +1,40 @@
+# Finds the libraries the project needs. On a fresh Debian machine (run as
+# root) a missing library is installed from Debian's package registry, so
+# that the README's commands work on their own.
+
+function(microag_apt_install package)
+  find_program(APT_GET apt-get)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT APT_GET OR NOT uid STREQUAL "0")
+    message(FATAL_ERROR "The Debian package ${package} is missing: install it with "
+                        "'sudo apt-get install ${package}' and configure again.")
+  endif()
+  message(STATUS "Installing the Debian package ${package}")
+  execute_process(COMMAND ${APT_GET} update -qq RESULT_VARIABLE update_result)
+  execute_process(COMMAND ${APT_GET} install -y -qq ${package} RESULT_VARIABLE install_result)
+  if(NOT install_result EQUAL 0)
+    message(FATAL_ERROR "Could not install the Debian package ${package}.")
+  endif()
+endfunction()
+
+find_package(CLI11 CONFIG QUIET)
+if(NOT CLI11_FOUND)
+  microag_apt_install(libcli11-dev)
+  find_package(CLI11 CONFIG REQUIRED)
+endif()
+
+if(MICROAG_BUILD_TESTS)
+  find_package(GTest QUIET)
+  if(NOT GTest_FOUND)
+    microag_apt_install(libgtest-dev)
+    find_package(GTest REQUIRED)
+  endif()
+endif()
+
+if(MICROAG_BUILD_BENCHMARKS)
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    microag_apt_install(libbenchmark-dev)
+    find_package(benchmark REQUIRED)
+  endif()
+endif()

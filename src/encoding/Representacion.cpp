@@ -1,0 +1,189 @@
+#include "encoding/Representacion.hpp"
+
+#include <cmath>
+#include <iostream>
+
+#include "random/random.hpp"
+
+namespace {
+
+// One step of the Gray-to-binary conversion: a Gray digit 1 complements the
+// running binary digit, any other digit keeps it.
+int siguienteBinario(int anterior, int gray) {
+  if (gray != 1) {
+    return anterior;
+  }
+  return anterior == 1 ? 0 : 1;
+}
+
+}  // namespace
+
+Representacion::Representacion(int base_, int ngenes_, const double* L, const double* U,
+                               const int* P, int iguales)
+    : ngenes(0),
+      precision(new int[ngenes_]),
+      nBits(0),
+      bitsVar(new int[ngenes_]),
+      lsup(new double[ngenes_]),
+      linf(new double[ngenes_]),
+      base(base_) {
+  std::cout << "b " << base_ << " ngenes " << ngenes_ << " iguales " << iguales << std::endl;
+  for (int i = 0; i < ngenes_; ++i) {
+    const int s = iguales == 1 ? 0 : i;
+    precision[i] = P[s];
+    std::cout << L[s] << " " << U[s] << " " << P[s] << std::endl;
+    bitsVar[i] = cuentaDigitos(L[s], U[s], P[s], base_);
+    std::cout << bitsVar[i] << " " << i << " " << s << std::endl;
+    nBits += bitsVar[i];
+    linf[i] = L[s];
+    lsup[i] = U[s];
+    std::cout << "linf " << linf[i] << " lsup " << lsup[i] << std::endl;
+  }
+  // The summary block reads entries 4, 3, 0, 1 and 2 of the caller's arrays;
+  // an entry beyond the number of variables is not read and prints nothing.
+  const auto legible = [ngenes_](int entrada) { return entrada < ngenes_; };
+  if (legible(4)) {
+    std::cout << U[4] - L[4] << std::endl;
+    std::cout << std::pow(10.0, P[4]) << std::endl;
+  }
+  std::cout << std::log(static_cast<double>(base_));
+  if (legible(4)) {
+    std::cout << cuentaDigitos(L[4], U[4], P[4], base_);
+  }
+  std::cout << std::endl;
+  for (const int entrada : {3, 0, 1, 2}) {
+    if (legible(entrada)) {
+      std::cout << cuentaDigitos(L[entrada], U[entrada], P[entrada], base_) << std::endl;
+    }
+  }
+  ngenes = ngenes_;
+  std::cout << nBits << "bits\n";
+}
+
+Representacion::~Representacion() {
+  delete[] precision;
+  delete[] bitsVar;
+  delete[] linf;
+  delete[] lsup;
+}
+
+int Representacion::cuentaDigitos(double L, double U, int P, int base_) {
+  const double pasos = std::pow(10.0, static_cast<double>(P)) * (U - L) * 1.000001;
+  if (!(pasos > 1.0)) {
+    return 0;
+  }
+  const double digitos = std::ceil(std::log(pasos) / std::log(static_cast<double>(base_)));
+  // A finite range over a base of at least 2 needs at most about 1024 digits;
+  // an infinite one is reported as needing more than an int holds.
+  return digitos < 2147483647.0 ? static_cast<int>(digitos) : 2147483647;
+}
+
+void Representacion::copia(int* destino, const int* origen, int cuantos) const {
+  for (int i = 0; i < cuantos; ++i) {
+    destino[i] = origen[i];
+  }
+}
+
+void Representacion::copia(double* destino, const double* origen, int cuantos) const {
+  for (int i = 0; i < cuantos; ++i) {
+    destino[i] = origen[i];
+  }
+}
+
+int* Representacion::gray_A_binario(const int* gray) const {
+  int* binario = new int[nBits];
+  if (nBits > 0) {
+    binario[0] = gray[0];
+  }
+  for (int i = 1; i < nBits; ++i) {
+    binario[i] = siguienteBinario(binario[i - 1], gray[i]);
+  }
+  return binario;
+}
+
+int Representacion::inicioVariable(int v) const {
+  int inicio = 0;
+  for (int k = 0; k < v; ++k) {
+    inicio += bitsVar[k];
+  }
+  return inicio;
+}
+
+double Representacion::decodifica(int v, const int* cromosoma) const {
+  const int inicio = inicioVariable(v);
+  const int fin = inicio + bitsVar[v];
+  double suma = 0.0;
+  double peso = 1.0;
+  if (base == 2) {
+    // The Gray step runs on the fly: a binary digit is the parity of every
+    // Gray digit up to its position.
+    int binario = 0;
+    for (int i = 0; i < fin; ++i) {
+      binario = i == 0 ? cromosoma[0] : siguienteBinario(binario, cromosoma[i]);
+      if (i >= inicio) {
+        suma += binario * peso;
+        peso *= 2.0;
+      }
+    }
+  } else {
+    for (int i = inicio; i < fin; ++i) {
+      suma += cromosoma[i] * peso;
+      peso *= base;
+    }
+  }
+  const double mayor = std::pow(static_cast<double>(base), static_cast<double>(bitsVar[v])) - 1;
+  return linf[v] + ((lsup[v] - linf[v]) * suma) / mayor;
+}
+
+void Representacion::imprime(const double* valores, int cuantos) const {
+  for (int i = 0; i < cuantos; ++i) {
+    std::cout << valores[i] << " ";
+  }
+}
+
+void Representacion::imprime(const int* valores, int cuantos) const {
+  for (int i = 0; i < cuantos; ++i) {
+    std::cout << valores[i] << " ";
+  }
+}
+
+int* Representacion::genera() const {
+  int* cromosoma = new int[nBits];
+  for (int i = 0; i < nBits; ++i) {
+    cromosoma[i] = rnd(0, base - 1);
+  }
+  return cromosoma;
+}
+
+int* Representacion::inicializa() const {
+  int* cromosoma = new int[nBits];
+  for (int i = 0; i < nBits; ++i) {
+    cromosoma[i] = 0;
+  }
+  return cromosoma;
+}
+
+void Representacion::cruza(int* a, int* b, int corte1, int corte2) const {
+  for (int i = 0; i < nBits; ++i) {
+    if (corte1 <= i && i <= corte2) {
+      const int guardado = a[i];
+      a[i] = b[i];
+      b[i] = guardado;
+    }
+  }
+}
+
+int Representacion::muta(int* cromosoma, float p) const {
+  int cambiados = 0;
+  for (int i = 0; i < nBits; ++i) {
+    if (flip(p) == 1) {
+      ++cambiados;
+      int digito = rnd(0, base - 1);
+      while (digito == cromosoma[i]) {
+        digito = rnd(0, base - 1);
+      }
+      cromosoma[i] = digito;
+    }
+  }
+  return cambiados;
+}

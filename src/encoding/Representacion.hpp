@@ -1,0 +1,56 @@
+// Chromosome encoding: real decision variables as strings of digits in a small
+// base, each variable over as many digits as its bounds and decimal precision
+// require, least significant digit first. With base 2 the digits are Gray code
+// over the whole chromosome. Also the gene-level operators (crossover swap and
+// mutation) that the engine applies.
+#pragma once
+
+class Representacion {
+ public:
+  // Lays out the chromosome from the caller's arrays (copied; the caller keeps
+  // its own) and prints the layout to standard output. With iguales 1 every
+  // variable takes entry 0 of the arrays.
+  Representacion(int base, int ngenes, const double* linf, const double* lsup,
+                 const int* precision, int iguales);
+  ~Representacion();
+  Representacion(const Representacion&) = delete;
+  Representacion& operator=(const Representacion&) = delete;
+
+  // Number of digits of a variable: the smallest k with base^k not below
+  // 10^precision * (lsup - linf) * 1.000001. A range that yields no digit
+  // (that product not above 1, or not a number) gives 0.
+  static int cuentaDigitos(double linf, double lsup, int precision, int base);
+
+  int retBits() const { return nBits; }
+  void copia(int* destino, const int* origen, int cuantos) const;
+  void copia(double* destino, const double* origen, int cuantos) const;
+  // New array (owned by the caller) with the plain binary digits of a Gray
+  // coded chromosome.
+  int* gray_A_binario(const int* gray) const;
+  // Real value of variable v of the chromosome, within its bounds. Allocates
+  // nothing.
+  double decodifica(int v, const int* cromosoma) const;
+  void imprime(const double* valores, int cuantos) const;
+  void imprime(const int* valores, int cuantos) const;
+  // New random chromosome (owned by the caller): nBits draws.
+  int* genera() const;
+  // New all-zero chromosome (owned by the caller).
+  int* inicializa() const;
+  // Exchanges the genes of a and b from corte1 to corte2, both included.
+  void cruza(int* a, int* b, int corte1, int corte2) const;
+  // Mutates each gene with probability p into a different digit; returns the
+  // number of genes changed.
+  int muta(int* cromosoma, float p) const;
+
+  int ngenes;      // number of decision variables
+  int* precision;  // decimal digits of precision of each variable
+  int nBits;       // chromosome length in digits
+  int* bitsVar;    // digits of each variable
+  double* lsup;    // upper bound of each variable
+  double* linf;    // lower bound of each variable
+  int base;        // every digit lies from 0 to base - 1
+
+ private:
+  // Position of the first digit of variable v.
+  int inicioVariable(int v) const;
+};

@@ -1,0 +1,170 @@
+// Construction, seeding, copies between individuals, the output file and
+// destruction of the engine.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/MicroAG.hpp"
+#include "engine/seed_time.hpp"
+#include "random/randEvolutiva.hpp"
+#include "random/random.hpp"
+
+namespace {
+
+void liberaIndividuos(Individuo*& individuos, int cuantos) {
+  if (individuos == nullptr) {
+    return;
+  }
+  for (int i = 0; i < cuantos; ++i) {
+    delete[] individuos[i].objetivos;
+    delete[] individuos[i].cromosoma;
+  }
+  delete[] individuos;
+  individuos = nullptr;
+}
+
+std::string razon(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
+
+}  // namespace
+
+MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, double pMuta_,
+                 int ngenes_, int nObj_, int tamPareto_, int tamMemoria_, int nDivisiones_,
+                 int base_, const double* linf_, const double* lsup_, const int* precision_,
+                 int iguales_, int periodoElitismo_, double pNoReemplazable_,
+                 const char* archivoSalida)
+    // The configuration is checked before the encoding prints its summary.
+    : Representacion((validaConfiguracion(nCiclos_, nGenMicro_, tamPob_, pCruza_, pMuta_, ngenes_,
+                                          nObj_, tamPareto_, tamMemoria_, nDivisiones_, base_,
+                                          linf_, lsup_, precision_, iguales_, periodoElitismo_,
+                                          pNoReemplazable_),
+                      base_),
+                     ngenes_, linf_, lsup_, precision_, iguales_),
+      tamPob(tamPob_),
+      nObj(nObj_),
+      nGenMicro(nGenMicro_),
+      pCruza(pCruza_),
+      pMuta(pMuta_),
+      nCiclos(nCiclos_),
+      nCruzas(0),
+      nMutaciones(0),
+      posMemoria(0),
+      tamPareto(tamPareto_),
+      tamMemoria(tamMemoria_),
+      nPareto(0),
+      memoria(nullptr),
+      pareto(nullptr),
+      pNoReemplazable(pNoReemplazable_),
+      nReemplazable(0),
+      periodoElitismo(periodoElitismo_),
+      cuentaLoc(nullptr),
+      pob(nullptr),
+      nuevaPob(nullptr),
+      nLocalidades(0),
+      nDivisiones(nDivisiones_),
+      anchoDiv(nullptr),
+      inicioDiv(nullptr),
+      indicesTorneo(2 * static_cast<std::size_t>(tamPob_)),
+      marcasPareto(static_cast<std::size_t>(tamPareto_)) {
+  try {
+    anchoDiv = new double[nObj];
+    inicioDiv = new double[nObj];
+    nLocalidades = static_cast<int>(cuentaLocalidades(nDivisiones, nObj));
+    cuentaLoc = new int[nLocalidades];
+    nReemplazable = cuentaReemplazables(pNoReemplazable, tamMemoria);
+    iniciar(archivoSalida);
+  } catch (...) {
+    liberaTodo();
+    throw;
+  }
+}
+
+MicroAG::~MicroAG() {
+  liberaTodo();
+  archSalida.close();
+}
+
+void MicroAG::liberaTodo() {
+  liberaIndividuos(pob, tamPob);
+  liberaIndividuos(nuevaPob, tamPob);
+  liberaIndividuos(pareto, tamPareto);
+  liberaIndividuos(memoria, tamMemoria);
+  delete[] cuentaLoc;
+  delete[] anchoDiv;
+  delete[] inicioDiv;
+  cuentaLoc = nullptr;
+  anchoDiv = nullptr;
+  inicioDiv = nullptr;
+}
+
+void MicroAG::iniciar(const char* archivoSalida) {
+  nombreSalida = archivoSalida;
+  // Created with mode 0664 (before the umask), or emptied when it exists.
+  const int descriptor = ::open(archivoSalida, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+  if (descriptor < 0) {
+    throw std::runtime_error("cannot open output file '" + nombreSalida + "': " + razon(errno));
+  }
+  ::close(descriptor);
+  archSalida.open(archivoSalida, std::ios::out | std::ios::trunc);
+  if (!archSalida.is_open()) {
+    throw std::runtime_error("cannot open output file '" + nombreSalida + "': " + razon(errno));
+  }
+
+  std::srand(static_cast<unsigned>(leeTiempoSemilla()));
+  initrandom(static_cast<int>(leeTiempoSemilla()));
+  Rseed = static_cast<float>(randreal2());
+  randomize();
+
+  nCruzas = 0;
+  nMutaciones = 0;
+  posMemoria = 0;
+  nPareto = 0;
+}
+
+void MicroAG::nuevaGeneracion() {
+  Individuo* actual = pob;
+  pob = nuevaPob;
+  nuevaPob = actual;
+}
+
+void MicroAG::copiaxxx(Individuo* destino, const Individuo* origen) {
+  copia(destino->cromosoma, origen->cromosoma, nBits);
+  copia(destino->objetivos, origen->objetivos, nObj);
+  destino->loc = origen->loc;
+}
+
+void MicroAG::almacena(const double* valores, int cuantos) {
+  for (int i = 0; i < cuantos; ++i) {
+    archSalida << valores[i] << " ";
+  }
+}
+
+void MicroAG::terminaSalida() {
+  if (!archSalida.is_open()) {
+    return;
+  }
+  errno = 0;
+  archSalida.flush();
+  bool fallo = archSalida.fail();
+  const int error = errno;
+  archSalida.close();
+  fallo = fallo || archSalida.fail();
+  if (fallo) {
+    throw std::runtime_error("cannot write output file '" + nombreSalida + "': " + razon(error));
+  }
+}
+
+void MicroAG::creaIndividuo(Individuo& ind, int* cromosoma) {
+  ind.cromosoma = cromosoma;
+  ind.objetivos = new double[nObj];
+  ind.loc = 0;
+}
+
+void MicroAG::salida(Individuo* /*individuos*/) {}
+
+void MicroAG::evalua(int* /*cromosoma*/, double* /*objetivos*/) {}
+
+int MicroAG::restricciones(int* /*cromosoma*/) { return 0; }

@@ -1,0 +1,116 @@
+// Pareto dominance and the operators of one micro-generation: tournament
+// selection, two-point crossover with mutation, and elitism.
+#include "engine/MicroAG.hpp"
+#include "random/random.hpp"
+
+int MicroAG::Domina(Individuo* a, Individuo* b) {
+  const int violacionA = restricciones(a->cromosoma);
+  const int violacionB = restricciones(b->cromosoma);
+  if (violacionA < violacionB) {
+    return 1;
+  }
+  if (violacionB < violacionA) {
+    return -1;
+  }
+  int veredicto = 0;
+  for (int i = 0; i < nObj; ++i) {
+    int resultado = 0;
+    if (a->objetivos[i] < b->objetivos[i]) {
+      resultado = 1;
+    } else if (b->objetivos[i] < a->objetivos[i]) {
+      resultado = -1;
+    }
+    if (resultado != 0) {
+      if (veredicto != 0 && veredicto != resultado) {
+        return 11;
+      }
+      veredicto = resultado;
+    }
+  }
+  return veredicto;
+}
+
+void MicroAG::seleccion() {
+  // Every index is drawn before the first comparison.
+  for (int& indice : indicesTorneo) {
+    indice = rnd(0, tamPob - 1);
+  }
+  for (int k = 0; k < tamPob; ++k) {
+    Individuo* primero = &pob[indicesTorneo[2 * k]];
+    Individuo* segundo = &pob[indicesTorneo[2 * k + 1]];
+    const int codigo = Domina(primero, segundo);
+    const bool ganaPrimero = codigo == 1 || codigo == 0 || (codigo == 11 && flip(0.5f) == 1);
+    copiaxxx(&nuevaPob[k], ganaPrimero ? primero : segundo);
+  }
+}
+
+void MicroAG::cruzaYMutacion() {
+  for (int i = 0; i + 1 < tamPob; i += 2) {
+    Individuo& hijo1 = nuevaPob[i];
+    Individuo& hijo2 = nuevaPob[i + 1];
+    if (flip(static_cast<float>(pCruza)) == 1) {
+      ++nCruzas;
+      const int corte1 = rnd(1, nBits - 2);
+      int corte2 = rnd(1, nBits - 2);
+      while (corte2 == corte1) {
+        corte2 = rnd(1, nBits - 2);
+      }
+      if (corte1 < corte2) {
+        cruza(hijo1.cromosoma, hijo2.cromosoma, corte1, corte2);
+      } else {
+        cruza(hijo1.cromosoma, hijo2.cromosoma, corte2, corte1);
+      }
+    }
+    nMutaciones += muta(hijo1.cromosoma, static_cast<float>(pMuta));
+    nMutaciones += muta(hijo2.cromosoma, static_cast<float>(pMuta));
+    evalua(hijo1.cromosoma, hijo1.objetivos);
+    evalua(hijo2.cromosoma, hijo2.objetivos);
+  }
+}
+
+int MicroAG::mejorI(Individuo* p) {
+  for (int i = 1; i < tamPob; ++i) {
+    if (Domina(&p[0], &p[i]) == -1) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+void MicroAG::elitismo() {
+  Individuo* lider = &pob[mejorI(pob)];
+  for (int i = 0; i < tamPob; ++i) {
+    const int codigo = Domina(lider, &nuevaPob[i]);
+    if (codigo == 0) {
+      return;
+    }
+    if (codigo == 1) {
+      copiaxxx(&nuevaPob[i], lider);
+      return;
+    }
+  }
+}
+
+void MicroAG::Mejores(int* primero, int* segundo) {
+  *segundo = -1;
+  *primero = mejorI(pob);
+  for (int i = 0; i < tamPob; ++i) {
+    if (i == *primero) {
+      continue;
+    }
+    const int codigo = Domina(&pob[*primero], &pob[i]);
+    if (codigo == -1 || codigo == 11) {
+      *segundo = i;
+      return;
+    }
+  }
+}
+
+int MicroAG::pobUniforme() {
+  for (int i = 0; i + 1 < tamPob; i += 2) {
+    if (Domina(&pob[i], &pob[i + 1]) != 0) {
+      return 0;
+    }
+  }
+  return 1;
+}

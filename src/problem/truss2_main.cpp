@@ -1,0 +1,33 @@
+// The truss2 program: one run of the test problem with the built-in
+// configuration, between two date commands. Usage: truss2 OUTPUT_FILE.
+#include <cstdlib>
+#include <iostream>
+
+#include "app/run.hpp"
+#include "problem/configuration.hpp"
+#include "problem/truss2.hpp"
+
+namespace {
+
+void fecha() {
+  // Flushed first, so that the date keeps its place when standard output is a
+  // file or a pipe. The command's result is not examined.
+  std::cout.flush();
+  const int resultado = std::system("date");
+  static_cast<void>(resultado);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cout << "Use: " << argv[0] << " output_file\n";
+    std::exit(1);
+  }
+  const char* archivo = argv[1];
+  Corrida corrida;
+  corrida.antesYDespues = fecha;
+  return ejecutaCorrida(argv[0], corrida, [archivo] {
+    return construyeProblema<truss2>(configuracionIncorporada(), archivo);
+  });
+}

@@ -1,0 +1,61 @@
+#include "random/randEvolutiva.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+int Seed = 0;
+int isinit = 0;
+
+double densidadLateral(double valor) {
+  return (0.39894228 * std::exp(-0.5 * valor * valor) - 0.443299126) + 0.209694057 * valor;
+}
+
+double densidadInterior(double valor) {
+  return 0.39894228 * std::exp(-0.5 * valor * valor) - 0.382544556;
+}
+
+}  // namespace
+
+double randreal2() {
+  if (isinit == 0) {
+    std::srand(static_cast<unsigned>(Seed));
+    isinit = 1;
+  }
+  return static_cast<double>(std::rand()) / 2147483647.0;
+}
+
+void initrandom(int semilla) { Seed = semilla; }
+
+int randint(int lo, int hi) { return static_cast<int>(randreal2() * (hi - lo + 1)) + lo; }
+
+double Gauss(double sigma) {
+  const double u = randreal2();
+  const double u0 = randreal2();
+  if (u < 0.919544406) {
+    return sigma * (2.40375766 * (u0 + 0.825339283 * u) - 2.11402808);
+  }
+  double y = 0.0;
+  bool rechazado = true;
+  while (rechazado) {
+    const double u1 = randreal2();
+    const double u2 = randreal2();
+    if (u >= 0.965487131) {
+      y = std::sqrt(4.46911474 - 2 * std::log(u1));
+      rechazado = y * u2 > 2.11402808;
+    } else if (u >= 0.949990709) {
+      y = 1.84039875 + 0.273629336 * u1;
+      rechazado = densidadLateral(y) < 0.0427025816 * u2;
+    } else if (u < 0.925852334) {
+      y = 0.289729574 * u1;
+      rechazado = densidadInterior(y) < 0.0163977244 * u2;
+    } else {
+      y = 0.289729574 + 1.55066917 * u1;
+      rechazado = densidadLateral(y) < 0.0159745227 * u2;
+    }
+  }
+  return sigma * (u0 >= 0.5 ? -y : y);
+}
+
+double N(double media, double desviacion) { return Gauss(desviacion) + media; }

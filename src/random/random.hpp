@@ -1,0 +1,32 @@
+// Subtractive uniform generator (Knuth's subtractive method, lags 55 and 24,
+// on doubles in [0, 1]). It makes every random decision of the genetic
+// operators. The state is process-wide: one stream per process, defined by the
+// order of the calls.
+#pragma once
+
+extern double oldrand[55];  // the lag table
+extern int jrand;           // index of the entry handed out last
+extern float Rseed;         // seed from which randomize() warms the table
+extern double rndx2;        // second deviate of the last normal pair
+extern int rndcalcflag;     // 1: the next normal draw computes a new pair
+
+// Clears the table and warms it from Rseed.
+void randomize();
+// Fills the table from the seed, refreshes it three times, sets jrand to 0.
+void warmup_random(float semilla);
+// Replaces all 55 table entries.
+void advance_random();
+// Uniform draw in [0, 1], single precision.
+float randomperc();
+// 1 with probability p (a draw equal to p counts as success), else 0.
+int flip(float p);
+// Integer from low to high, both included; draws nothing when low >= high.
+int rnd(int low, int high);
+// Real from lo towards hi; computed and returned in double precision.
+double rndreal(float lo, float hi);
+// Makes the next randomnormaldeviate() compute a fresh pair.
+void initrandomnormaldeviate();
+// Standard normal deviate (Box-Muller): two draws on every second call.
+double randomnormaldeviate();
+// Normal deviate with the given mean and standard deviation.
+double noise(double media, double desviacion);

@@ -1,0 +1,69 @@
+#include "support/engine_fixture.hpp"
+
+#include <limits>
+
+#include "engine/seed_time.hpp"
+
+void ProblemaDePrueba::evalua(int* cromosoma, double* objetivos) {
+  ++evaluaciones;
+  if (evaluacion) {
+    evaluacion(cromosoma, objetivos);
+  }
+}
+
+int ProblemaDePrueba::restricciones(int* cromosoma) {
+  return restriccion ? restriccion(cromosoma) : 0;
+}
+
+Configuracion configuracionDePrueba() {
+  Configuracion c;
+  c.nCiclos = 3;
+  c.nGenMicro = 2;
+  c.tamPob = 4;
+  c.pCruza = 0.7;
+  c.pMuta = 0.05;
+  c.nObj = 2;
+  c.tamPareto = 10;
+  c.tamMemoria = 10;
+  c.nDivisiones = 5;
+  c.base = 2;
+  c.variables = {{0.0, 0.15, 2}, {0.0, 0.15, 2}, {0.0, 0.15, 2}};  // 4 genes each
+  c.iguales = 0;
+  c.periodoElitismo = 5;
+  c.pNoReemplazable = 0.3;
+  return c;
+}
+
+std::unique_ptr<ProblemaDePrueba> motorPoblado(const Configuracion& c,
+                                               const std::string& archivo) {
+  fijaTiempoSemilla(12345);
+  std::unique_ptr<MicroAG> base = construyeProblema<ProblemaDePrueba>(c, archivo.c_str());
+  std::unique_ptr<ProblemaDePrueba> motor(static_cast<ProblemaDePrueba*>(base.release()));
+  // Objective values that are not numbers keep every memory individual out
+  // of the archive, which stays empty.
+  motor->evaluacion = [nObj = c.nObj](int*, double* objetivos) {
+    for (int i = 0; i < nObj; ++i) {
+      objetivos[i] = std::numeric_limits<double>::quiet_NaN();
+    }
+  };
+  motor->generaPoblacion();
+  motor->evaluacion = nullptr;
+  motor->evaluaciones = 0;
+  return motor;
+}
+
+void fijaObjetivos(Individuo& ind, std::initializer_list<double> valores) {
+  int i = 0;
+  for (const double v : valores) {
+    ind.objetivos[i++] = v;
+  }
+}
+
+void llenaArchivo(MicroAG& motor, std::initializer_list<std::initializer_list<double>> miembros) {
+  motor.nPareto = 0;
+  for (const auto& objetivos : miembros) {
+    Individuo& miembro = motor.pareto[motor.nPareto++];
+    fijaObjetivos(miembro, objetivos);
+    miembro.loc = 0;
+  }
+}
