@@ -1,18 +1,34 @@
+// Validation of a run's configuration and the sizes derived from it.
 #include "engine/configuration.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
-#include <sstream>
 
 #include "encoding/Representacion.hpp"
 
 namespace {
 
+std::string texto(long long valor) {
+  return std::to_string(valor);
+}
+std::string texto(int valor) {
+  return std::to_string(valor);
+}
+std::string texto(const std::string& valor) {
+  return valor;
+}
+// The shortest text that reads back as the same double, so that a refused
+// 1.0000001 is not shown as 1.
+std::string texto(double valor) {
+  char cifras[32];
+  const std::to_chars_result fin = std::to_chars(cifras, cifras + sizeof cifras, valor);
+  return std::string(cifras, fin.ptr);
+}
+
 template <typename Valor>
 [[noreturn]] void rechaza(const std::string& parametro, Valor valor, const std::string& aceptado) {
-  std::ostringstream mensaje;
-  mensaje << parametro << " = " << valor << ": " << aceptado;
-  throw ConfiguracionInvalida(parametro, mensaje.str());
+  throw ConfiguracionInvalida(parametro, parametro + " = " + texto(valor) + ": " + aceptado);
 }
 
 void exigeMinimo(const char* parametro, int valor, int minimo) {
@@ -38,9 +54,8 @@ void validaVariables(int base, int ngenes, const double* linf, const double* lsu
   for (int i = 0; i < ngenes; ++i) {
     const int s = iguales == 1 ? 0 : i;
     if (!std::isfinite(linf[s]) || !std::isfinite(lsup[s])) {
-      std::ostringstream limites;
-      limites << "[" << linf[s] << ", " << lsup[s] << "]";
-      rechaza("variable " + std::to_string(i), limites.str(), "bounds must be finite numbers");
+      rechaza("variable " + std::to_string(i), "[" + texto(linf[s]) + ", " + texto(lsup[s]) + "]",
+              "bounds must be finite numbers");
     }
     nBits += Representacion::cuentaDigitos(linf[s], lsup[s], precision[s], base);
   }
@@ -48,7 +63,9 @@ void validaVariables(int base, int ngenes, const double* linf, const double* lsu
     rechaza("nBits", nBits,
             "the variables' bounds and precisions must give a chromosome of at least 4 genes");
   }
-  if (nBits > std::numeric_limits<int>::max()) {
+  // cuentaDigitos reports a variable that needs more digits than an int holds
+  // as the largest int.
+  if (nBits >= std::numeric_limits<int>::max()) {
     rechaza("nBits", nBits, "the chromosome must have fewer genes than an int can count");
   }
 }

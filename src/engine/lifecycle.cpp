@@ -27,7 +27,9 @@ void liberaIndividuos(Individuo*& individuos, int cuantos) {
   individuos = nullptr;
 }
 
-std::string razon(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
+std::string razon(int error) {
+  return error != 0 ? std::strerror(error) : "unknown error";
+}
 
 }  // namespace
 
@@ -37,12 +39,12 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
                  int iguales_, int periodoElitismo_, double pNoReemplazable_,
                  const char* archivoSalida)
     // The configuration is checked before the encoding prints its summary.
-    : Representacion((validaConfiguracion(nCiclos_, nGenMicro_, tamPob_, pCruza_, pMuta_, ngenes_,
-                                          nObj_, tamPareto_, tamMemoria_, nDivisiones_, base_,
-                                          linf_, lsup_, precision_, iguales_, periodoElitismo_,
-                                          pNoReemplazable_),
-                      base_),
-                     ngenes_, linf_, lsup_, precision_, iguales_),
+    : Representacion(
+          (validaConfiguracion(nCiclos_, nGenMicro_, tamPob_, pCruza_, pMuta_, ngenes_, nObj_,
+                               tamPareto_, tamMemoria_, nDivisiones_, base_, linf_, lsup_,
+                               precision_, iguales_, periodoElitismo_, pNoReemplazable_),
+           base_),
+          ngenes_, linf_, lsup_, precision_, iguales_),
       tamPob(tamPob_),
       nObj(nObj_),
       nGenMicro(nGenMicro_),
@@ -105,12 +107,15 @@ void MicroAG::iniciar(const char* archivoSalida) {
   // Created with mode 0664 (before the umask), or emptied when it exists.
   const int descriptor = ::open(archivoSalida, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
   if (descriptor < 0) {
-    throw std::runtime_error("cannot open output file '" + nombreSalida + "': " + razon(errno));
+    const int error = errno;
+    throw std::runtime_error("cannot open output file '" + nombreSalida + "': " + razon(error));
   }
   ::close(descriptor);
+  errno = 0;
   archSalida.open(archivoSalida, std::ios::out | std::ios::trunc);
   if (!archSalida.is_open()) {
-    throw std::runtime_error("cannot open output file '" + nombreSalida + "': " + razon(errno));
+    const int error = errno;
+    throw std::runtime_error("cannot open output file '" + nombreSalida + "': " + razon(error));
   }
 
   std::srand(static_cast<unsigned>(leeTiempoSemilla()));
@@ -148,10 +153,16 @@ void MicroAG::terminaSalida() {
   }
   errno = 0;
   archSalida.flush();
+  int error = errno;
   bool fallo = archSalida.fail();
-  const int error = errno;
+  // Closing writes out what a stream that failed earlier still holds, and
+  // tells the reason when the flush did not.
+  errno = 0;
   archSalida.close();
-  fallo = fallo || archSalida.fail();
+  if (archSalida.fail()) {
+    fallo = true;
+    error = error != 0 ? error : errno;
+  }
   if (fallo) {
     throw std::runtime_error("cannot write output file '" + nombreSalida + "': " + razon(error));
   }
@@ -167,4 +178,6 @@ void MicroAG::salida(Individuo* /*individuos*/) {}
 
 void MicroAG::evalua(int* /*cromosoma*/, double* /*objetivos*/) {}
 
-int MicroAG::restricciones(int* /*cromosoma*/) { return 0; }
+int MicroAG::restricciones(int* /*cromosoma*/) {
+  return 0;
+}

@@ -1,3 +1,4 @@
+// The settable time source from which engines seed their generators.
 #include "engine/seed_time.hpp"
 
 namespace {
@@ -12,6 +13,10 @@ void fijaTiempoSemilla(std::time_t t) {
   tiempoFijo = t;
 }
 
-void usaTiempoReal() { tiempoFijado = false; }
+void usaTiempoReal() {
+  tiempoFijado = false;
+}
 
-std::time_t leeTiempoSemilla() { return tiempoFijado ? tiempoFijo : std::time(nullptr); }
+std::time_t leeTiempoSemilla() {
+  return tiempoFijado ? tiempoFijo : std::time(nullptr);
+}

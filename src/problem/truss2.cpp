@@ -1,6 +1,35 @@
+// truss2: the check of its configuration, Kursawe's objectives and the
+// output file.
 #include "problem/truss2.hpp"
 
 #include <cmath>
+#include <string>
+
+namespace {
+
+// The first argument of the engine's constructor, once the configuration fits
+// the problem.
+int exigeForma(int nCiclos, int ngenes, int nObj) {
+  if (ngenes < 3) {
+    throw ConfiguracionInvalida(
+        "ngenes", "ngenes = " + std::to_string(ngenes) + ": truss2 needs at least 3 variables");
+  }
+  if (nObj != 2) {
+    throw ConfiguracionInvalida(
+        "nObj", "nObj = " + std::to_string(nObj) + ": truss2 has exactly 2 objectives");
+  }
+  return nCiclos;
+}
+
+}  // namespace
+
+truss2::truss2(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, double pMuta_,
+               int ngenes_, int nObj_, int tamPareto_, int tamMemoria_, int nDivisiones_, int base_,
+               const double* linf_, const double* lsup_, const int* precision_, int iguales_,
+               int periodoElitismo_, double pNoReemplazable_, const char* archivoSalida)
+    : MicroAG(exigeForma(nCiclos_, ngenes_, nObj_), nGenMicro_, tamPob_, pCruza_, pMuta_, ngenes_,
+              nObj_, tamPareto_, tamMemoria_, nDivisiones_, base_, linf_, lsup_, precision_,
+              iguales_, periodoElitismo_, pNoReemplazable_, archivoSalida) {}
 
 void evaluaKursawe(const double x[3], double f[2]) {
   double f1 = 0.0;

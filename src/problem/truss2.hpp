@@ -8,8 +8,14 @@
 
 class truss2 : public MicroAG {
  public:
-  // The engine's 18 parameters, passed on unchanged.
-  using MicroAG::MicroAG;
+  // The engine's 18 parameters, passed on unchanged. Fewer than 3 variables or
+  // other than 2 objectives are refused with ConfiguracionInvalida before the
+  // engine prints anything: evalua reads three variables and writes two
+  // objectives.
+  truss2(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta, int ngenes, int nObj,
+         int tamPareto, int tamMemoria, int nDivisiones, int base, const double* linf,
+         const double* lsup, const int* precision, int iguales, int periodoElitismo,
+         double pNoReemplazable, const char* archivoSalida);
 
   void evalua(int* cromosoma, double* objetivos) override;
   // One line per archive member: its objective values, each followed by one

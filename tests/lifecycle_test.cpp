@@ -1,0 +1,405 @@
+// The engine object: which configurations it refuses and how, the sizes it
+// derives, seeding from the time source, the output file, copies between
+// individuals and destruction.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/MicroAG.hpp"
+#include "engine/seed_time.hpp"
+#include "problem/configuration.hpp"
+#include "problem/truss2.hpp"
+#include "random/random.hpp"
+#include "support/engine_fixture.hpp"
+#include "support/fixtures.hpp"
+
+static_assert(!std::is_copy_constructible_v<MicroAG>);
+static_assert(!std::is_copy_assignable_v<MicroAG>);
+static_assert(std::has_virtual_destructor_v<MicroAG>);
+static_assert(std::is_base_of_v<std::invalid_argument, ConfiguracionInvalida>);
+
+namespace {
+
+bool existe(const std::string& ruta) {
+  return ::access(ruta.c_str(), F_OK) == 0;
+}
+
+bool contiene(const std::string& texto, const std::string& parte) {
+  return texto.find(parte) != std::string::npos;
+}
+
+// The subtractive generator's whole state.
+struct EstadoGenerador {
+  std::vector<double> tabla;
+  int j;
+  bool operator==(const EstadoGenerador& otro) const { return tabla == otro.tabla && j == otro.j; }
+};
+
+EstadoGenerador estadoGenerador() {
+  return {std::vector<double>(oldrand, oldrand + 55), jrand};
+}
+
+struct CasoInvalido {
+  const char* nombre;
+  std::function<void(Configuracion&)> cambia;
+  const char* parametro;
+  const char* valor;
+};
+
+TEST(Configuration, RefusesWhatTheEngineCannotRunBeforePrintingOrCreating) {
+  const double noNumero = std::numeric_limits<double>::quiet_NaN();
+  const double infinito = std::numeric_limits<double>::infinity();
+  const std::vector<CasoInvalido> casos = {
+      {"odd tamPob", [](Configuracion& c) { c.tamPob = 3; }, "tamPob", "3"},
+      {"tamPob 0", [](Configuracion& c) { c.tamPob = 0; }, "tamPob", "0"},
+      {"negative tamPob", [](Configuracion& c) { c.tamPob = -2; }, "tamPob", "-2"},
+      {"3-gene chromosome",
+       [](Configuracion& c) {
+         c.variables = {{0.0, 0.07, 2}};
+       },
+       "nBits", "3"},
+      {"a variable needing more digits than an int",
+       [](Configuracion& c) {
+         c.variables = {{0.0, 0.15, 400}};
+       },
+       "nBits", "2147483647"},
+      {"no variable", [](Configuracion& c) { c.variables = {}; }, "ngenes", "0"},
+      {"infinite bound", [infinito](Configuracion& c) { c.variables[1].lsup = infinito; },
+       "variable 1", "[0, inf]"},
+      {"tamPareto 1", [](Configuracion& c) { c.tamPareto = 1; }, "tamPareto", "1"},
+      {"whole memory fixed", [](Configuracion& c) { c.pNoReemplazable = 1.0; }, "pNoReemplazable",
+       "1"},
+      {"memory too small for a replaceable slot", [](Configuracion& c) { c.tamMemoria = 1; },
+       "pNoReemplazable", "0.3"},
+      {"tamMemoria 0", [](Configuracion& c) { c.tamMemoria = 0; }, "tamMemoria", "0"},
+      {"periodoElitismo 0", [](Configuracion& c) { c.periodoElitismo = 0; }, "periodoElitismo",
+       "0"},
+      {"nDivisiones 1", [](Configuracion& c) { c.nDivisiones = 1; }, "nDivisiones", "1"},
+      {"grid cells beyond an int", [](Configuracion& c) { c.nDivisiones = 46341; }, "nDivisiones",
+       "46341"},
+      {"2^31 grid cells",
+       [](Configuracion& c) {
+         c.nDivisiones = 2;
+         c.nObj = 31;
+       },
+       "nDivisiones", "2"},
+      {"base 1", [](Configuracion& c) { c.base = 1; }, "base", "1"},
+      {"nObj 0", [](Configuracion& c) { c.nObj = 0; }, "nObj", "0"},
+      {"negative nCiclos", [](Configuracion& c) { c.nCiclos = -1; }, "nCiclos", "-1"},
+      {"negative nGenMicro", [](Configuracion& c) { c.nGenMicro = -1; }, "nGenMicro", "-1"},
+      {"pCruza below 0", [](Configuracion& c) { c.pCruza = -0.5; }, "pCruza", "-0.5"},
+      {"pCruza NaN", [noNumero](Configuracion& c) { c.pCruza = noNumero; }, "pCruza", "nan"},
+      {"pMuta just above 1", [](Configuracion& c) { c.pMuta = 1.0000001; }, "pMuta", "1.0000001"},
+      {"pNoReemplazable below 0", [](Configuracion& c) { c.pNoReemplazable = -0.25; },
+       "pNoReemplazable", "-0.25"},
+      {"pNoReemplazable NaN", [noNumero](Configuracion& c) { c.pNoReemplazable = noNumero; },
+       "pNoReemplazable", "nan"},
+  };
+  DirectorioTemporal dir;
+  const std::string archivo = dir.archivo("salida.txt");
+  for (const CasoInvalido& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Configuracion c = configuracionDePrueba();
+    caso.cambia(c);
+    testing::internal::CaptureStdout();
+    try {
+      construyeProblema<ProblemaDePrueba>(c, archivo.c_str());
+      ADD_FAILURE() << "constructed";
+    } catch (const ConfiguracionInvalida& error) {
+      EXPECT_EQ(error.parametro(), caso.parametro);
+      const std::string prefijo = std::string(caso.parametro) + " = " + caso.valor + ": ";
+      const std::string mensaje = error.what();
+      EXPECT_EQ(mensaje.substr(0, prefijo.size()), prefijo);
+      EXPECT_GT(mensaje.size(), prefijo.size()) << "says nothing of what is accepted";
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(existe(archivo));
+  }
+}
+
+struct CasoAceptado {
+  const char* nombre;
+  std::function<void(Configuracion&)> cambia;
+  int nLocalidades;
+  int nReemplazable;
+};
+
+TEST(Configuration, AcceptsTheLimitsAndDerivesGridAndMemorySizes) {
+  const std::vector<CasoAceptado> casos = {
+      {"built-in", [](Configuracion& c) { c = configuracionIncorporada(); }, 625, 35},
+      {"test configuration", [](Configuracion&) {}, 25, 7},
+      {"tamPob 2, tamPareto 2, periodoElitismo 1",
+       [](Configuracion& c) {
+         c.tamPob = 2;
+         c.tamPareto = 2;
+         c.periodoElitismo = 1;
+       },
+       25, 7},
+      {"probabilities at 0 and 1",
+       [](Configuracion& c) {
+         c.pCruza = 0.0;
+         c.pMuta = 1.0;
+       },
+       25, 7},
+      {"no cycle, no micro-generation",
+       [](Configuracion& c) {
+         c.nCiclos = 0;
+         c.nGenMicro = 0;
+       },
+       25, 7},
+      {"4-gene chromosome, 2 divisions",
+       [](Configuracion& c) {
+         c.variables = {{0.0, 0.15, 2}};
+         c.nDivisiones = 2;
+       },
+       4, 7},
+      {"base 3", [](Configuracion& c) { c.base = 3; }, 25, 7},
+      {"whole memory replaceable",
+       [](Configuracion& c) {
+         c.pNoReemplazable = 0.0;
+         c.tamMemoria = 50;
+       },
+       25, 50},
+      {"fraction rounded down",
+       [](Configuracion& c) {
+         c.pNoReemplazable = 0.25;
+         c.tamMemoria = 50;
+       },
+       25, 37},
+  };
+  DirectorioTemporal dir;
+  for (const CasoAceptado& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    Configuracion c = configuracionDePrueba();
+    caso.cambia(c);
+    const auto motor = construyeProblema<ProblemaDePrueba>(c, dir.archivo("salida.txt").c_str());
+    EXPECT_EQ(motor->nLocalidades, caso.nLocalidades);
+    EXPECT_EQ(motor->nReemplazable, caso.nReemplazable);
+  }
+}
+
+TEST(Seeding, RseedIsTheFirstRandOfTheTimeOverLargestRand) {
+  DirectorioTemporal dir;
+  for (const std::time_t t : {std::time_t{1}, std::time_t{12345}, std::time_t{1700000000}}) {
+    SCOPED_TRACE(t);
+    std::srand(static_cast<unsigned>(t));
+    const int primero = std::rand();
+    const int segundo = std::rand();
+    const float esperado = static_cast<float>(static_cast<double>(primero) / 2147483647.0);
+
+    fijaTiempoSemilla(t);
+    const auto motor =
+        construyeProblema<ProblemaDePrueba>(configuracionDePrueba(), dir.archivo("a").c_str());
+    EXPECT_EQ(Rseed, esperado);
+    EXPECT_EQ(std::rand(), segundo) << "rand() was seeded with another value or drawn again";
+    // The table is the one randomize() warms from that Rseed, untouched since.
+    const EstadoGenerador construido = estadoGenerador();
+    Rseed = esperado;
+    randomize();
+    EXPECT_EQ(estadoGenerador(), construido);
+  }
+}
+
+TEST(Seeding, EnginesWithTheSameTimeDrawTheSameStream) {
+  DirectorioTemporal dir;
+  const auto corrida = [&dir](std::time_t t) {
+    fijaTiempoSemilla(t);
+    const auto motor =
+        construyeProblema<ProblemaDePrueba>(configuracionDePrueba(), dir.archivo("a").c_str());
+    std::vector<double> extracciones;
+    for (int i = 0; i < 200; ++i) {
+      extracciones.push_back(randomperc());
+    }
+    extracciones.push_back(std::rand());
+    return extracciones;
+  };
+  const std::vector<double> primera = corrida(424242);
+  EXPECT_EQ(corrida(424242), primera);
+  EXPECT_NE(corrida(424243), primera);
+}
+
+TEST(Seeding, RunsWithTheSameTimeGiveTheSameArchiveBitForBit) {
+  DirectorioTemporal dir;
+  Configuracion c = configuracionDePrueba();
+  c.nCiclos = 40;
+  const auto corrida = [&](const std::string& archivo) {
+    fijaTiempoSemilla(987654);
+    auto motor = construyeProblema<truss2>(c, archivo.c_str());
+    motor->Alg();
+    motor->terminaSalida();
+    std::vector<double> objetivos;
+    std::vector<int> genes;
+    for (int i = 0; i < motor->nPareto; ++i) {
+      objetivos.insert(objetivos.end(), motor->pareto[i].objetivos,
+                       motor->pareto[i].objetivos + motor->nObj);
+      genes.insert(genes.end(), motor->pareto[i].cromosoma,
+                   motor->pareto[i].cromosoma + motor->nBits);
+    }
+    return std::make_pair(objetivos, genes);
+  };
+  const auto primera = corrida(dir.archivo("a"));
+  const auto segunda = corrida(dir.archivo("b"));
+  ASSERT_FALSE(primera.first.empty());
+  ASSERT_EQ(primera.first.size(), segunda.first.size());
+  EXPECT_EQ(std::memcmp(primera.first.data(), segunda.first.data(),
+                        primera.first.size() * sizeof(double)),
+            0);
+  EXPECT_EQ(primera.second, segunda.second);
+  EXPECT_EQ(leeArchivo(dir.archivo("a")), leeArchivo(dir.archivo("b")));
+}
+
+TEST(Seeding, RealTimeIsReadWhenNothingIsFixed) {
+  fijaTiempoSemilla(5);
+  usaTiempoReal();
+  const std::time_t antes = std::time(nullptr);
+  const std::time_t leido = leeTiempoSemilla();
+  EXPECT_GE(leido, antes);
+  EXPECT_LE(leido, std::time(nullptr));
+}
+
+// Sets the process's umask for the life of the object.
+class MascaraTemporal {
+ public:
+  explicit MascaraTemporal(mode_t mascara) : anterior_(::umask(mascara)) {}
+  ~MascaraTemporal() { ::umask(anterior_); }
+  MascaraTemporal(const MascaraTemporal&) = delete;
+  MascaraTemporal& operator=(const MascaraTemporal&) = delete;
+
+ private:
+  mode_t anterior_;
+};
+
+TEST(OutputFile, IsCreatedWithMode0664BeforeTheUmask) {
+  DirectorioTemporal dir;
+  const std::string archivo = dir.archivo("salida.txt");
+  {
+    const MascaraTemporal mascara(0);
+    construyeProblema<ProblemaDePrueba>(configuracionDePrueba(), archivo.c_str());
+  }
+  struct stat datos {};
+  ASSERT_EQ(::stat(archivo.c_str(), &datos), 0);
+  EXPECT_EQ(datos.st_mode & 07777, 0664u);
+}
+
+TEST(OutputFile, ExistingFileIsEmptiedAtConstruction) {
+  DirectorioTemporal dir;
+  const std::string archivo = dir.archivo("salida.txt");
+  std::ofstream(archivo) << "an earlier archive\n";
+  const auto motor = construyeProblema<ProblemaDePrueba>(configuracionDePrueba(), archivo.c_str());
+  EXPECT_EQ(leeArchivo(archivo), "");
+  EXPECT_TRUE(existe(archivo));
+}
+
+TEST(OutputFile, OneThatCannotBeOpenedIsRefusedWithItsNameAndReason) {
+  DirectorioTemporal dir;
+  const struct {
+    std::string ruta;
+    int error;
+  } casos[] = {{dir.archivo("missing/salida.txt"), ENOENT}, {dir.ruta(), EISDIR}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.ruta);
+    try {
+      construyeProblema<ProblemaDePrueba>(configuracionDePrueba(), caso.ruta.c_str());
+      ADD_FAILURE() << "constructed";
+    } catch (const std::runtime_error& error) {
+      EXPECT_TRUE(contiene(error.what(), caso.ruta)) << error.what();
+      EXPECT_TRUE(contiene(error.what(), std::strerror(caso.error))) << error.what();
+    }
+  }
+}
+
+TEST(OutputFile, TerminaSalidaWritesEverythingAndCloses) {
+  DirectorioTemporal dir;
+  const std::string archivo = dir.archivo("salida.txt");
+  const auto motor = construyeProblema<ProblemaDePrueba>(configuracionDePrueba(), archivo.c_str());
+  const double valores[] = {1.5, 2.0, 7.0};
+  motor->almacena(valores, 0);
+  motor->almacena(valores, -1);
+  motor->almacena(valores, 2);
+  motor->terminaSalida();
+  EXPECT_FALSE(motor->archSalida.is_open());
+  EXPECT_EQ(leeArchivo(archivo), "1.5 2 ");
+}
+
+TEST(OutputFile, TerminaSalidaReportsALostWriteWithNameAndReason) {
+  if (!existe("/dev/full")) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  const auto motor = construyeProblema<ProblemaDePrueba>(configuracionDePrueba(), "/dev/full");
+  const double valores[] = {1.0, 2.0};
+  motor->almacena(valores, 2);
+  try {
+    motor->terminaSalida();
+    ADD_FAILURE() << "no error reported";
+  } catch (const std::runtime_error& error) {
+    EXPECT_TRUE(contiene(error.what(), "/dev/full")) << error.what();
+    EXPECT_TRUE(contiene(error.what(), std::strerror(ENOSPC))) << error.what();
+  }
+}
+
+TEST(Engine, ProblemsAreDeletedThroughEnginePointersPopulatedOrNot) {
+  DirectorioTemporal dir;
+  std::unique_ptr<MicroAG> nuevo =
+      construyeProblema<ProblemaDePrueba>(configuracionDePrueba(), dir.archivo("a").c_str());
+  std::unique_ptr<MicroAG> poblado = motorPoblado(configuracionDePrueba(), dir.archivo("b"));
+  EXPECT_EQ(nuevo->pob, nullptr);
+  EXPECT_NE(poblado->pob, nullptr);
+  nuevo.reset();
+  poblado.reset();
+}
+
+TEST(Engine, CopiaxxxCopiesIntoTheDestinationsOwnArrays) {
+  DirectorioTemporal dir;
+  const auto motor = motorPoblado(configuracionDePrueba(), dir.archivo("a"));
+  Individuo& origen = motor->pob[0];
+  Individuo& destino = motor->pob[1];
+  int* const genesDestino = destino.cromosoma;
+  double* const objetivosDestino = destino.objetivos;
+  fijaObjetivos(origen, {1.25, -3.0});
+  origen.loc = 17;
+  const std::vector<int> genesOrigen(origen.cromosoma, origen.cromosoma + motor->nBits);
+
+  motor->copiaxxx(&destino, &origen);
+  EXPECT_EQ(destino.cromosoma, genesDestino);
+  EXPECT_EQ(destino.objetivos, objetivosDestino);
+  EXPECT_EQ(std::vector<int>(destino.cromosoma, destino.cromosoma + motor->nBits), genesOrigen);
+  EXPECT_EQ(destino.objetivos[0], 1.25);
+  EXPECT_EQ(destino.objetivos[1], -3.0);
+  EXPECT_EQ(destino.loc, 17);
+
+  origen.cromosoma[0] = 1 - origen.cromosoma[0];
+  origen.objetivos[0] = 9.0;
+  EXPECT_EQ(destino.cromosoma[0], genesOrigen[0]);
+  EXPECT_EQ(destino.objetivos[0], 1.25);
+
+  motor->copiaxxx(&destino, &destino);
+  EXPECT_EQ(std::vector<int>(destino.cromosoma, destino.cromosoma + motor->nBits), genesOrigen);
+  EXPECT_EQ(destino.objetivos[1], -3.0);
+  EXPECT_EQ(destino.loc, 17);
+}
+
+TEST(Engine, NuevaGeneracionExchangesThePopulationsWithoutCopying) {
+  DirectorioTemporal dir;
+  const auto motor = motorPoblado(configuracionDePrueba(), dir.archivo("a"));
+  Individuo* const pob = motor->pob;
+  Individuo* const nuevaPob = motor->nuevaPob;
+  motor->nuevaGeneracion();
+  EXPECT_EQ(motor->pob, nuevaPob);
+  EXPECT_EQ(motor->nuevaPob, pob);
+  motor->nuevaGeneracion();
+  EXPECT_EQ(motor->pob, pob);
+  EXPECT_EQ(motor->nuevaPob, nuevaPob);
+}
+
+}  // namespace

@@ -1,0 +1,388 @@
+// Pareto dominance and the micro-population operators: the codes of Domina,
+// how each operator acts on each code, and the exact random draws of
+// selection, crossover and mutation, checked by replaying the generator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/MicroAG.hpp"
+#include "random/random.hpp"
+#include "support/engine_fixture.hpp"
+#include "support/fixtures.hpp"
+
+namespace {
+
+const double noNumero = std::numeric_limits<double>::quiet_NaN();
+
+// The subtractive generator's whole state, to replay its draws.
+struct EstadoGenerador {
+  std::array<double, 55> tabla;
+  int j;
+  bool operator==(const EstadoGenerador& otro) const { return tabla == otro.tabla && j == otro.j; }
+};
+
+EstadoGenerador guardaGenerador() {
+  EstadoGenerador e{};
+  std::copy(oldrand, oldrand + 55, e.tabla.begin());
+  e.j = jrand;
+  return e;
+}
+
+void restauraGenerador(const EstadoGenerador& e) {
+  std::copy(e.tabla.begin(), e.tabla.end(), oldrand);
+  jrand = e.j;
+}
+
+std::vector<int> genes(const MicroAG& motor, const Individuo& ind) {
+  return std::vector<int>(ind.cromosoma, ind.cromosoma + motor.nBits);
+}
+
+using Cuatro = std::array<std::array<double, 2>, 4>;
+
+void fijaPoblacion(Individuo* p, const Cuatro& objetivos) {
+  for (int i = 0; i < 4; ++i) {
+    fijaObjetivos(p[i], {objetivos[i][0], objetivos[i][1]});
+  }
+}
+
+class Operators : public testing::Test {
+ protected:
+  DirectorioTemporal dir;
+  std::unique_ptr<ProblemaDePrueba> motor =
+      motorPoblado(configuracionDePrueba(), dir.archivo("salida.txt"));
+};
+
+struct CasoDomina {
+  const char* nombre;
+  std::array<double, 2> a;
+  std::array<double, 2> b;
+  int restriccionA;
+  int restriccionB;
+  int codigo;
+};
+
+TEST_F(Operators, DominaCodesWithConstraintMeasuresFirst) {
+  const CasoDomina casos[] = {
+      {"a better in one, equal in the other", {1, 5}, {2, 5}, 0, 0, 1},
+      {"b better in one, equal in the other", {2, 5}, {1, 5}, 0, 0, -1},
+      {"a better first, worse second", {1, 6}, {2, 5}, 0, 0, 11},
+      {"a worse first, better second", {2, 5}, {1, 6}, 0, 0, 11},
+      {"equal", {1, 5}, {1, 5}, 0, 0, 0},
+      {"equal measures above 0 leave it to the objectives", {1, 5}, {2, 5}, 2, 2, 1},
+      {"smaller measure wins although worse everywhere", {9, 9}, {1, 1}, 0, 3, 1},
+      {"larger measure loses although better everywhere", {1, 1}, {9, 9}, 3, 0, -1},
+      {"measures compare as signed", {9, 9}, {1, 1}, -1, 0, 1},
+      {"NaN against a number is equal", {noNumero, 5}, {0, 5}, 0, 0, 0},
+      {"NaN beside a strict difference", {noNumero, 1}, {0, 2}, 0, 0, 1},
+      {"NaN after a strict difference does not contradict it", {1, noNumero}, {2, 0}, 0, 0, 1},
+      {"NaN on both sides", {noNumero, noNumero}, {1, 2}, 0, 0, 0},
+  };
+  Individuo& a = motor->pob[0];
+  Individuo& b = motor->pob[1];
+  for (const CasoDomina& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    fijaObjetivos(a, {caso.a[0], caso.a[1]});
+    fijaObjetivos(b, {caso.b[0], caso.b[1]});
+    std::vector<int*> consultados;
+    motor->restriccion = [&](int* cromosoma) {
+      consultados.push_back(cromosoma);
+      return cromosoma == a.cromosoma ? caso.restriccionA : caso.restriccionB;
+    };
+    EXPECT_EQ(motor->Domina(&a, &b), caso.codigo);
+    EXPECT_EQ(consultados, (std::vector<int*>{a.cromosoma, b.cromosoma}));
+  }
+}
+
+TEST_F(Operators, DominaOfAnIndividualWithItselfIsZero) {
+  for (const std::array<double, 2> objetivos :
+       {std::array<double, 2>{1, 5}, std::array<double, 2>{noNumero, -2}}) {
+    fijaObjetivos(motor->pob[2], {objetivos[0], objetivos[1]});
+    EXPECT_EQ(motor->Domina(&motor->pob[2], &motor->pob[2]), 0);
+  }
+}
+
+TEST(Dominance, StopsAtTheFirstObjectiveThatContradictsAnEarlierOne) {
+  DirectorioTemporal dir;
+  Configuracion c = configuracionDePrueba();
+  c.nObj = 3;
+  const auto motor = motorPoblado(c, dir.archivo("salida.txt"));
+  // Two-value arrays in a three-objective engine: reading the third value
+  // would be a heap overflow, which the sanitizer build reports.
+  std::vector<double> objetivosA = {1, 3};
+  std::vector<double> objetivosB = {2, 1};
+  Individuo a{objetivosA.data(), motor->pob[0].cromosoma, 0};
+  Individuo b{objetivosB.data(), motor->pob[1].cromosoma, 0};
+  EXPECT_EQ(motor->Domina(&a, &b), 11);
+  EXPECT_EQ(motor->Domina(&b, &a), 11);
+}
+
+// Codes of Domina(pob[i], pob[j]) for the population of the replay tests:
+// (1, 1), (2, 2), (0, 3) and (1, 1).
+const Cuatro poblacionDeTorneo = {{{1, 1}, {2, 2}, {0, 3}, {1, 1}}};
+const int codigosDeTorneo[4][4] = {{0, 1, 11, 0}, {-1, 0, 11, -1}, {11, 11, 0, 11}, {0, 1, 11, 0}};
+
+TEST_F(Operators, SeleccionDrawsEveryIndexFirstThenFlipsOnlyForIncomparablePairs) {
+  fijaPoblacion(motor->pob, poblacionDeTorneo);
+  for (int i = 0; i < 4; ++i) {
+    motor->pob[i].loc = i;
+  }
+  std::set<int> codigosVistos;
+  std::set<bool> volados;
+  for (int ronda = 0; ronda < 200; ++ronda) {
+    const EstadoGenerador antes = guardaGenerador();
+    int indices[8];
+    for (int& indice : indices) {
+      indice = rnd(0, 3);
+    }
+    int ganadores[4];
+    for (int k = 0; k < 4; ++k) {
+      const int primero = indices[2 * k];
+      const int segundo = indices[2 * k + 1];
+      const int codigo = codigosDeTorneo[primero][segundo];
+      codigosVistos.insert(codigo);
+      bool ganaPrimero = codigo != -1;
+      if (codigo == 11) {
+        ganaPrimero = flip(0.5f) == 1;
+        volados.insert(ganaPrimero);
+      }
+      ganadores[k] = ganaPrimero ? primero : segundo;
+    }
+    const EstadoGenerador despues = guardaGenerador();
+
+    restauraGenerador(antes);
+    motor->seleccion();
+    ASSERT_TRUE(guardaGenerador() == despues) << "other draws in round " << ronda;
+    for (int k = 0; k < 4; ++k) {
+      const Individuo& ganador = motor->pob[ganadores[k]];
+      ASSERT_EQ(motor->nuevaPob[k].loc, ganadores[k]) << "round " << ronda << ", tournament " << k;
+      EXPECT_EQ(genes(*motor, motor->nuevaPob[k]), genes(*motor, ganador));
+      EXPECT_EQ(motor->nuevaPob[k].objetivos[1], ganador.objetivos[1]);
+    }
+  }
+  EXPECT_EQ(codigosVistos, (std::set<int>{-1, 0, 1, 11}));
+  EXPECT_EQ(volados, (std::set<bool>{false, true}));
+}
+
+// An evaluation that records which chromosomes it sees, and writes the
+// chromosome's genes as a number and the evaluation's sequence number.
+void evaluacionRegistrada(ProblemaDePrueba& motor, std::vector<int*>& evaluados) {
+  motor.evaluacion = [&motor, &evaluados](int* cromosoma, double* objetivos) {
+    evaluados.push_back(cromosoma);
+    double numero = 0;
+    for (int i = 0; i < motor.nBits; ++i) {
+      numero = numero * 2 + cromosoma[i];
+    }
+    objetivos[0] = numero;
+    objetivos[1] = static_cast<double>(evaluados.size());
+  };
+}
+
+TEST_F(Operators, CruzaYMutacionDrawsCutsOnlyAfterASuccessfulFlipAndReevaluatesBothChildren) {
+  const std::pair<double, double> probabilidades[] = {{1.0, 0.0}, {0.0, 0.3}, {0.7, 0.05}};
+  std::vector<int*> evaluados;
+  evaluacionRegistrada(*motor, evaluados);
+  for (const auto& [pCruza, pMuta] : probabilidades) {
+    SCOPED_TRACE("pCruza " + std::to_string(pCruza) + ", pMuta " + std::to_string(pMuta));
+    motor->pCruza = pCruza;
+    motor->pMuta = pMuta;
+    for (int ronda = 0; ronda < 30; ++ronda) {
+      const EstadoGenerador antes = guardaGenerador();
+      std::vector<std::vector<int>> hijos;
+      for (int i = 0; i < 4; ++i) {
+        hijos.push_back(genes(*motor, motor->nuevaPob[i]));
+      }
+      int cruzas = 0;
+      int mutaciones = 0;
+      for (int i = 0; i < 4; i += 2) {
+        if (flip(static_cast<float>(pCruza)) == 1) {
+          ++cruzas;
+          const int corte1 = rnd(1, motor->nBits - 2);
+          int corte2 = rnd(1, motor->nBits - 2);
+          while (corte2 == corte1) {
+            corte2 = rnd(1, motor->nBits - 2);
+          }
+          for (int g = std::min(corte1, corte2); g <= std::max(corte1, corte2); ++g) {
+            std::swap(hijos[i][g], hijos[i + 1][g]);
+          }
+        }
+        mutaciones += motor->muta(hijos[i].data(), static_cast<float>(pMuta));
+        mutaciones += motor->muta(hijos[i + 1].data(), static_cast<float>(pMuta));
+      }
+      const EstadoGenerador despues = guardaGenerador();
+
+      restauraGenerador(antes);
+      const int nCruzas = motor->nCruzas;
+      const int nMutaciones = motor->nMutaciones;
+      evaluados.clear();
+      motor->cruzaYMutacion();
+      ASSERT_TRUE(guardaGenerador() == despues) << "other draws in round " << ronda;
+      EXPECT_EQ(motor->nCruzas - nCruzas, cruzas);
+      EXPECT_EQ(motor->nMutaciones - nMutaciones, mutaciones);
+      ASSERT_EQ(evaluados.size(), 4u);
+      for (int i = 0; i < 4; ++i) {
+        const Individuo& hijo = motor->nuevaPob[i];
+        EXPECT_EQ(genes(*motor, hijo), hijos[i]) << "child " << i;
+        EXPECT_EQ(evaluados[i], hijo.cromosoma) << "evaluation " << i;
+        EXPECT_EQ(hijo.objetivos[1], i + 1);
+      }
+    }
+  }
+}
+
+TEST_F(Operators, CrossoverCutsAreDistinctInnerGenesAndCoverEveryPair) {
+  motor->pCruza = 1.0;
+  motor->pMuta = 0.0;
+  const int nBits = motor->nBits;
+  std::set<std::pair<int, int>> cortes;
+  for (int ronda = 0; ronda < 2000; ++ronda) {
+    std::fill(motor->nuevaPob[0].cromosoma, motor->nuevaPob[0].cromosoma + nBits, 0);
+    std::fill(motor->nuevaPob[1].cromosoma, motor->nuevaPob[1].cromosoma + nBits, 1);
+    motor->cruzaYMutacion();
+    const std::vector<int> hijo = genes(*motor, motor->nuevaPob[0]);
+    const auto primero = std::find(hijo.begin(), hijo.end(), 1);
+    const auto ultimo = std::find(hijo.rbegin(), hijo.rend(), 1);
+    ASSERT_NE(primero, hijo.end()) << "round " << ronda;
+    const int desde = static_cast<int>(primero - hijo.begin());
+    const int hasta = nBits - 1 - static_cast<int>(ultimo - hijo.rbegin());
+    ASSERT_GE(desde, 1);
+    ASSERT_LT(desde, hasta);
+    ASSERT_LE(hasta, nBits - 2);
+    ASSERT_EQ(std::count(hijo.begin(), hijo.end(), 1), hasta - desde + 1) << "not one segment";
+    const std::vector<int> otro = genes(*motor, motor->nuevaPob[1]);
+    for (int g = 0; g < nBits; ++g) {
+      ASSERT_EQ(otro[g], 1 - hijo[g]);
+    }
+    cortes.insert({desde, hasta});
+  }
+  EXPECT_EQ(cortes.size(), static_cast<std::size_t>((nBits - 2) * (nBits - 3) / 2));
+}
+
+TEST_F(Operators, MejorIReturnsTheFirstIndividualThatDominatesTheFirst) {
+  const struct {
+    const char* nombre;
+    Cuatro p;
+    int indice;
+  } casos[] = {
+      {"nothing dominates p[0], though p[2] dominates p[1]", {{{1, 1}, {3, 3}, {2, 2}, {0, 9}}}, 0},
+      {"p[1] and p[3] dominate p[0]", {{{5, 5}, {4, 4}, {6, 0}, {1, 1}}}, 1},
+      {"passes over incomparable and equal ones", {{{5, 5}, {6, 0}, {5, 5}, {5, 4}}}, 3},
+      {"the choice need not be non-dominated", {{{5, 5}, {4, 4}, {0, 0}, {9, 9}}}, 1},
+      {"all equal", {{{2, 2}, {2, 2}, {2, 2}, {2, 2}}}, 0},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    fijaPoblacion(motor->pob, caso.p);
+    EXPECT_EQ(motor->mejorI(motor->pob), caso.indice);
+  }
+}
+
+TEST_F(Operators, MejoresTakesTheFirstDominatorOrIncomparableOfTheFirstChoice) {
+  const struct {
+    const char* nombre;
+    Cuatro p;
+    int primero;
+    int segundo;
+  } casos[] = {
+      {"all equal", {{{2, 2}, {2, 2}, {2, 2}, {2, 2}}}, 0, -1},
+      {"p[1] dominated, p[2] incomparable", {{{1, 1}, {2, 2}, {0, 3}, {2, 2}}}, 0, 2},
+      {"only dominated and equal ones", {{{1, 1}, {1, 1}, {2, 2}, {1, 3}}}, 0, -1},
+      {"a later dominator of the first choice", {{{5, 5}, {4, 4}, {3, 3}, {9, 9}}}, 1, 2},
+      {"an earlier individual that the first choice dominates",
+       {{{5, 5}, {4, 4}, {4, 4}, {6, 1}}},
+       1,
+       3},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    fijaPoblacion(motor->pob, caso.p);
+    int primero = -7;
+    int segundo = -7;
+    motor->Mejores(&primero, &segundo);
+    EXPECT_EQ(primero, caso.primero);
+    EXPECT_EQ(segundo, caso.segundo);
+  }
+}
+
+TEST_F(Operators, ElitismoCopiesTheLeaderOverTheFirstDominatedUnlessAnEqualComesFirst) {
+  const struct {
+    const char* nombre;
+    Cuatro pob;
+    Cuatro nueva;
+    int reemplazado;  // -1: nothing copied
+    int lider;
+  } casos[] = {
+      {"an equal entry comes before a dominated one",
+       {{{1, 1}, {9, 9}, {9, 9}, {9, 9}}},
+       {{{1, 1}, {3, 3}, {3, 3}, {3, 3}}},
+       -1,
+       0},
+      {"incomparable, then dominated",
+       {{{1, 1}, {9, 9}, {9, 9}, {9, 9}}},
+       {{{0, 5}, {3, 3}, {3, 3}, {3, 3}}},
+       1,
+       0},
+      {"none dominated or equal",
+       {{{1, 1}, {9, 9}, {9, 9}, {9, 9}}},
+       {{{0, 5}, {0, 0}, {5, 0}, {1, 0}}},
+       -1,
+       0},
+      {"the leader is mejorI's choice",
+       {{{5, 5}, {1, 1}, {9, 9}, {0, 0}}},
+       {{{3, 3}, {3, 3}, {3, 3}, {3, 3}}},
+       0,
+       1},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    fijaPoblacion(motor->pob, caso.pob);
+    fijaPoblacion(motor->nuevaPob, caso.nueva);
+    for (int i = 0; i < 4; ++i) {
+      motor->pob[i].loc = 100 + i;
+      motor->nuevaPob[i].loc = i;
+    }
+    std::vector<std::vector<int>> antes;
+    for (int i = 0; i < 4; ++i) {
+      antes.push_back(genes(*motor, motor->nuevaPob[i]));
+    }
+    motor->elitismo();
+    for (int i = 0; i < 4; ++i) {
+      const Individuo& entrada = motor->nuevaPob[i];
+      if (i == caso.reemplazado) {
+        const Individuo& lider = motor->pob[caso.lider];
+        EXPECT_EQ(entrada.loc, lider.loc);
+        EXPECT_EQ(genes(*motor, entrada), genes(*motor, lider));
+        EXPECT_EQ(entrada.objetivos[0], lider.objetivos[0]);
+      } else {
+        EXPECT_EQ(entrada.loc, i) << "entry " << i;
+        EXPECT_EQ(genes(*motor, entrada), antes[i]) << "entry " << i;
+        EXPECT_EQ(entrada.objetivos[0], caso.nueva[i][0]) << "entry " << i;
+      }
+    }
+  }
+}
+
+TEST_F(Operators, PobUniformeComparesOnlyTheMembersOfEachPair) {
+  const struct {
+    const char* nombre;
+    Cuatro p;
+    int uniforme;
+  } casos[] = {
+      {"pairs equal within, different between", {{{1, 1}, {1, 1}, {2, 2}, {2, 2}}}, 1},
+      {"p[0] dominates p[1]", {{{1, 1}, {2, 2}, {3, 3}, {3, 3}}}, 0},
+      {"p[1] dominates p[0]", {{{2, 2}, {1, 1}, {3, 3}, {3, 3}}}, 0},
+      {"second pair incomparable", {{{1, 1}, {1, 1}, {0, 5}, {5, 0}}}, 0},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    fijaPoblacion(motor->pob, caso.p);
+    EXPECT_EQ(motor->pobUniforme(), caso.uniforme);
+  }
+}
+
+}  // namespace
