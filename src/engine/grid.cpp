@@ -19,22 +19,49 @@ double coordenada(double valor, double inicio, double ancho) {
   return std::floor((valor - inicio) / ancho);
 }
 
+// Smallest and largest value of the members in one objective, starting from
+// the bounds -2e9 and 2e9; a value that is not a number changes neither.
+void extremos(const Individuo* miembros, int cuantos, int objetivo, double& minimo,
+              double& maximo) {
+  minimo = 2000000000.0;
+  maximo = -2000000000.0;
+  for (int j = 0; j < cuantos; ++j) {
+    const double valor = miembros[j].objetivos[objetivo];
+    if (minimo > valor) {
+      minimo = valor;
+    }
+    if (maximo < valor) {
+      maximo = valor;
+    }
+  }
+}
+
+// Coordinate of a member's value from where it lies between the axis's
+// minimum (centre of coordinate 0) and maximum (centre of the last). Halving
+// keeps a span beyond the largest double finite.
+int coordenadaCercana(double valor, double minimo, double maximo, int nDivisiones) {
+  double fraccion = 0.0;
+  const double rango = maximo - minimo;
+  if (std::isinf(rango)) {
+    fraccion = (valor * 0.5 - minimo * 0.5) / (maximo * 0.5 - minimo * 0.5);
+  } else if (rango > 0.0) {
+    fraccion = (valor - minimo) / rango;
+  }
+  const double posicion = std::floor(fraccion * (nDivisiones - 1) + 0.5);
+  if (!(posicion > 0.0)) {
+    return 0;
+  }
+  return posicion < nDivisiones - 1 ? static_cast<int>(posicion) : nDivisiones - 1;
+}
+
 }  // namespace
 
 void MicroAG::actualizaLoc() {
   inicializaDivisiones();
   for (int i = 0; i < nObj; ++i) {
-    double minimo = 2000000000.0;
-    double maximo = -2000000000.0;
-    for (int j = 0; j < nPareto; ++j) {
-      const double valor = pareto[j].objetivos[i];
-      if (minimo > valor) {
-        minimo = valor;
-      }
-      if (maximo < valor) {
-        maximo = valor;
-      }
-    }
+    double minimo = 0.0;
+    double maximo = 0.0;
+    extremos(pareto, nPareto, i, minimo, maximo);
     anchoDiv[i] = (maximo - minimo) / (nDivisiones - 1);
     inicioDiv[i] = minimo - anchoDiv[i] * 0.5;
   }
@@ -50,19 +77,23 @@ int MicroAG::celdaParaReconstruccion(Individuo* ind) {
   if (celda != -1) {
     return celda;
   }
-  // Only a span that overflows or a width that underflows (objective values
-  // near the limits of a double) leaves a member outside the grid built over
-  // it; the member is then counted in the nearest cell.
+  // Rounding can leave a member outside the grid built over it: values a few
+  // units in the last place apart, a span that overflows to infinity, a width
+  // that underflows to 0. Along each axis where that happens the member takes
+  // the coordinate nearest to it.
   int cercana = 0;
   for (int i = 0; i < nObj; ++i) {
     const double c = coordenada(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
-    int acotada = 0;
-    if (c >= nDivisiones) {
-      acotada = nDivisiones - 1;
-    } else if (c > 0) {
-      acotada = static_cast<int>(c);
+    int coordenadaEje = 0;
+    if (c >= 0.0 && c < nDivisiones) {
+      coordenadaEje = static_cast<int>(c);
+    } else {
+      double minimo = 0.0;
+      double maximo = 0.0;
+      extremos(pareto, nPareto, i, minimo, maximo);
+      coordenadaEje = coordenadaCercana(ind->objetivos[i], minimo, maximo, nDivisiones);
     }
-    cercana = cercana * nDivisiones + acotada;
+    cercana = cercana * nDivisiones + coordenadaEje;
   }
   return cercana;
 }
