@@ -55,7 +55,7 @@ void MicroAG::Alg() {
   const Instante fin = ahora();
   // The millisecond difference is signed, so a later instant with fewer
   // milliseconds lowers the fraction instead of wrapping it.
-  const double segundos =
-      std::difftime(fin.segundos, inicio.segundos) + (fin.milisegundos - inicio.milisegundos) / 1000.0;
+  const double segundos = std::difftime(fin.segundos, inicio.segundos) +
+                          (fin.milisegundos - inicio.milisegundos) / 1000.0;
   std::cout << "tiempo= " << segundos << " segundos\n";
 }

@@ -21,7 +21,8 @@ void fecha() {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::cout << "Use: " << argv[0] << " output_file\n";
+    // An empty argument vector has no argv[0]; the program's own name stands in.
+    std::cout << "Use: " << (argc > 0 ? argv[0] : "truss2") << " output_file\n";
     std::exit(1);
   }
   const char* archivo = argv[1];
