@@ -1,0 +1,30 @@
+#include "problem/catalogue_problem.hpp"
+
+std::vector<Variable> variablesIguales(int cuantas, double linf, double lsup) {
+  return std::vector<Variable>(static_cast<std::size_t>(cuantas),
+                               Variable{linf, lsup, precisionCatalogo});
+}
+
+void ProblemaDelCatalogo::salida(Individuo* individuos) {
+  for (int i = 0; i < nPareto; ++i) {
+    almacena(individuos[i].objetivos, nObj);
+    archSalida << "\n";
+  }
+}
+
+const double* ProblemaDelCatalogo::decodificaVariables(const int* cromosoma) {
+  for (int v = 0; v < ngenes; ++v) {
+    decodificadas[v] = decodifica(v, cromosoma);
+  }
+  return decodificadas.data();
+}
+
+int cuentaViolaciones(std::initializer_list<double> holguras) {
+  int violadas = 0;
+  for (const double h : holguras) {
+    if (!(h >= 0.0)) {
+      ++violadas;
+    }
+  }
+  return violadas;
+}

@@ -1,0 +1,29 @@
+// The Osyczka-Kundu problem (A. Osyczka and S. Kundu, "A new method to solve
+// generalized multicriteria optimization problems using the simple genetic
+// algorithm", Structural Optimization 10(2), 1995): two objectives of six
+// variables under six constraints. Its front is five pieces that run along the
+// constraints' boundaries, which makes it hard to cover.
+#pragma once
+
+#include "problem/catalogue.hpp"
+#include "problem/catalogue_problem.hpp"
+
+// f[0] = -(25 (x1 - 2)^2 + (x2 - 2)^2 + (x3 - 1)^2 + (x4 - 4)^2 + (x5 - 1)^2)
+// and f[1] = the sum of the squares of x1 to x6 (x1 is x[0]).
+void evaluaOsyczkaKundu(const double x[6], double f[2]);
+// How many of the six constraints the point violates: x1 + x2 >= 2,
+// x1 + x2 <= 6, x2 - x1 <= 2, x1 - 3 x2 <= 2, (x3 - 3)^2 + x4 <= 4 and
+// (x5 - 3)^2 + x6 >= 4.
+int violacionesOsyczkaKundu(const double x[6]);
+
+class osyczkaKundu : public ProblemaDelCatalogo {
+ public:
+  using ProblemaDelCatalogo::ProblemaDelCatalogo;
+
+  void evalua(int* cromosoma, double* objetivos) override;
+  int restricciones(int* cromosoma) override;
+};
+
+// Two objectives; six variables, x1, x2 and x6 in [0, 10], x3 and x5 in
+// [1, 5], x4 in [0, 6], at precision 4.
+Problema problemaOsyczkaKundu();

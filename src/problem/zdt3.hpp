@@ -1,0 +1,22 @@
+// ZDT3 (E. Zitzler, K. Deb and L. Thiele, 2000; the family's shape is in
+// zdt.hpp): a front in five disconnected pieces, the non-dominated parts of
+// f2 = 1 - sqrt(f1) - f1 sin(10 pi f1), reached where every variable but x1 is
+// 0.
+#pragma once
+
+#include "problem/catalogue.hpp"
+#include "problem/catalogue_problem.hpp"
+
+// The objectives of ZDT3 at the n >= 2 variables x, into f[0] and f[1].
+void evaluaZDT3(const double* x, int n, double f[2]);
+
+class zdt3 : public ProblemaDelCatalogo {
+ public:
+  using ProblemaDelCatalogo::ProblemaDelCatalogo;
+
+  // Reads all ngenes variables.
+  void evalua(int* cromosoma, double* objetivos) override;
+};
+
+// Two objectives; by default 30 variables in [0, 1] at precision 4.
+Problema problemaZDT3();
