@@ -91,25 +91,6 @@ void sorteaCandidato(std::mt19937& azar, const Escenario& e, Individuo& ind) {
   }
 }
 
-::testing::AssertionResult rejillaConsistente(MicroAG& motor) {
-  std::vector<int> cuentas(static_cast<std::size_t>(motor.nLocalidades), 0);
-  for (int j = 0; j < motor.nPareto; ++j) {
-    const int celda = motor.cualLoc(&motor.pareto[j]);
-    if (celda == -1 || motor.pareto[j].loc != celda) {
-      return ::testing::AssertionFailure()
-             << "member " << j << " has loc " << motor.pareto[j].loc << " in cell " << celda;
-    }
-    ++cuentas[static_cast<std::size_t>(celda)];
-  }
-  for (int c = 0; c < motor.nLocalidades; ++c) {
-    if (motor.cuentaLoc[c] != cuentas[static_cast<std::size_t>(c)]) {
-      return ::testing::AssertionFailure() << "cell " << c << " counts " << motor.cuentaLoc[c]
-                                           << " but holds " << cuentas[static_cast<std::size_t>(c)];
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 ::testing::AssertionResult sinDominados(const Archivo& archivo) {
   for (std::size_t a = 0; a < archivo.size(); ++a) {
     if (archivo[a].medida > 0 || !finito(archivo[a])) {

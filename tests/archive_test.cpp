@@ -80,27 +80,6 @@ Objetivos objetivosDelArchivo(const MicroAG& motor) {
   return miembros;
 }
 
-// Every member's loc is its cell under the current grid, and every count is
-// the number of members in that cell.
-::testing::AssertionResult rejillaConsistente(MicroAG& motor) {
-  std::vector<int> cuentas(static_cast<std::size_t>(motor.nLocalidades), 0);
-  for (int j = 0; j < motor.nPareto; ++j) {
-    const int celda = motor.cualLoc(&motor.pareto[j]);
-    if (celda == -1 || motor.pareto[j].loc != celda) {
-      return ::testing::AssertionFailure()
-             << "member " << j << " has loc " << motor.pareto[j].loc << " in cell " << celda;
-    }
-    ++cuentas[static_cast<std::size_t>(celda)];
-  }
-  for (int c = 0; c < motor.nLocalidades; ++c) {
-    if (motor.cuentaLoc[c] != cuentas[static_cast<std::size_t>(c)]) {
-      return ::testing::AssertionFailure() << "cell " << c << " counts " << motor.cuentaLoc[c]
-                                           << " but holds " << cuentas[static_cast<std::size_t>(c)];
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 TEST(Archive, EmptyArchiveAdmitsTheFirstFeasibleCandidate) {
   DirectorioTemporal dir;
   auto motor = motorConArchivo(dir, 2, 10, 5);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run_clock.hpp"
 #include "engine/seed_time.hpp"
 #include "problem/configuration.hpp"
 #include "problem/truss2.hpp"
@@ -183,6 +184,20 @@ TEST(MainCycle, PrintsTheCountAfterSalidaAndThenTheTime) {
   EXPECT_EQ(formato.str(), partes[2]);
   EXPECT_NEAR(segundos * 1000, std::round(segundos * 1000), 1e-6);
   EXPECT_GE(segundos, 0.0);
+}
+
+TEST(MainCycle, DurationTakesTheMillisecondDifferenceSigned) {
+  struct Caso {
+    Instante inicio;
+    Instante fin;
+    const char* texto;
+  };
+  for (const Caso& c : {Caso{{10, 900}, {12, 100}, "1.2"}, Caso{{10, 100}, {12, 900}, "2.8"},
+                        Caso{{7, 250}, {7, 250}, "0"}, Caso{{7, 0}, {8, 999}, "1.999"}}) {
+    std::ostringstream linea;
+    linea << duracionSegundos(c.inicio, c.fin);
+    EXPECT_EQ(linea.str(), c.texto);
+  }
 }
 
 TEST(MainCycle, ObserverSeesEveryCycleAndTheNonReplaceablePartNeverChanges) {

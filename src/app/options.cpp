@@ -98,12 +98,8 @@ struct Textos {
 // parameter, the text given for it (or the value in effect), and what the
 // engine accepts, with the engine's names of parameters replaced by options.
 OpcionInvalida traduceRechazo(const ConfiguracionInvalida& rechazo, const Textos& textos) {
-  // The engine's message is "<parametro> = <valor>: <aceptado>".
-  const std::string mensaje = rechazo.what();
-  const std::string::size_type inicioValor = rechazo.parametro().size() + 3;
-  const std::string::size_type finValor = mensaje.find(": ", inicioValor);
-  std::string valor = mensaje.substr(inicioValor, finValor - inicioValor);
-  std::string aceptado = mensaje.substr(finValor + 2);
+  std::string valor = rechazo.valor();
+  std::string aceptado = rechazo.aceptado();
 
   std::string opcion = opcionDelParametro(rechazo.parametro());
   for (std::size_t i = 0; i < std::size(kOpcionesDelMotor); ++i) {

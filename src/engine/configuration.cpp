@@ -28,7 +28,7 @@ std::string texto(double valor) {
 
 template <typename Valor>
 [[noreturn]] void rechaza(const std::string& parametro, Valor valor, const std::string& aceptado) {
-  throw ConfiguracionInvalida(parametro, parametro + " = " + texto(valor) + ": " + aceptado);
+  throw ConfiguracionInvalida(parametro, texto(valor), aceptado);
 }
 
 void exigeMinimo(const char* parametro, int valor, int minimo) {

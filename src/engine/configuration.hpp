@@ -9,13 +9,23 @@
 
 class ConfiguracionInvalida : public std::invalid_argument {
  public:
-  ConfiguracionInvalida(std::string parametro, const std::string& mensaje)
-      : std::invalid_argument(mensaje), parametro_(std::move(parametro)) {}
+  // The message reads "<parametro> = <valor>: <aceptado>".
+  ConfiguracionInvalida(std::string parametro, std::string valor, std::string aceptado)
+      : std::invalid_argument(parametro + " = " + valor + ": " + aceptado),
+        parametro_(std::move(parametro)),
+        valor_(std::move(valor)),
+        aceptado_(std::move(aceptado)) {}
   // The engine's name of the refused parameter, such as "tamPob".
   const std::string& parametro() const { return parametro_; }
+  // The refused value, as text.
+  const std::string& valor() const { return valor_; }
+  // What the engine accepts instead.
+  const std::string& aceptado() const { return aceptado_; }
 
  private:
   std::string parametro_;
+  std::string valor_;
+  std::string aceptado_;
 };
 
 // Throws ConfiguracionInvalida for the first parameter, in constructor order,

@@ -1,15 +1,14 @@
 #include "problem/catalogue_problem.hpp"
 
+#include "problem/truss2.hpp"
+
 std::vector<Variable> variablesIguales(int cuantas, double linf, double lsup) {
   return std::vector<Variable>(static_cast<std::size_t>(cuantas),
                                Variable{linf, lsup, precisionCatalogo});
 }
 
 void ProblemaDelCatalogo::salida(Individuo* individuos) {
-  for (int i = 0; i < nPareto; ++i) {
-    almacena(individuos[i].objetivos, nObj);
-    archSalida << "\n";
-  }
+  escribeObjetivosPorLinea(*this, individuos);
 }
 
 const double* ProblemaDelCatalogo::decodificaVariables(const int* cromosoma) {

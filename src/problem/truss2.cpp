@@ -11,12 +11,11 @@ namespace {
 // the problem.
 int exigeForma(int nCiclos, int ngenes, int nObj) {
   if (ngenes < 3) {
-    throw ConfiguracionInvalida(
-        "ngenes", "ngenes = " + std::to_string(ngenes) + ": truss2 needs at least 3 variables");
+    throw ConfiguracionInvalida("ngenes", std::to_string(ngenes),
+                                "truss2 needs at least 3 variables");
   }
   if (nObj != 2) {
-    throw ConfiguracionInvalida(
-        "nObj", "nObj = " + std::to_string(nObj) + ": truss2 has exactly 2 objectives");
+    throw ConfiguracionInvalida("nObj", std::to_string(nObj), "truss2 has exactly 2 objectives");
   }
   return nCiclos;
 }
@@ -51,9 +50,13 @@ void truss2::evalua(int* cromosoma, double* objetivos) {
   evaluaKursawe(x, objetivos);
 }
 
-void truss2::salida(Individuo* individuos) {
-  for (int i = 0; i < nPareto; ++i) {
-    almacena(individuos[i].objetivos, nObj);
-    archSalida << "\n";
+void escribeObjetivosPorLinea(MicroAG& motor, const Individuo* individuos) {
+  for (int i = 0; i < motor.nPareto; ++i) {
+    motor.almacena(individuos[i].objetivos, motor.nObj);
+    motor.archSalida << "\n";
   }
+}
+
+void truss2::salida(Individuo* individuos) {
+  escribeObjetivosPorLinea(*this, individuos);
 }

@@ -25,3 +25,7 @@ class truss2 : public MicroAG {
 
 // Kursawe's objectives of three variables, into f[0] and f[1].
 void evaluaKursawe(const double x[3], double f[2]);
+
+// The output file's format: one line per archive member (the first nPareto
+// individuals), its nObj objective values each followed by one blank.
+void escribeObjetivosPorLinea(MicroAG& motor, const Individuo* individuos);

@@ -1,6 +1,7 @@
 #include "support/engine_fixture.hpp"
 
 #include <limits>
+#include <vector>
 
 #include "engine/seed_time.hpp"
 
@@ -66,4 +67,23 @@ void llenaArchivo(MicroAG& motor, std::initializer_list<std::initializer_list<do
     fijaObjetivos(miembro, objetivos);
     miembro.loc = 0;
   }
+}
+
+::testing::AssertionResult rejillaConsistente(MicroAG& motor) {
+  std::vector<int> cuentas(static_cast<std::size_t>(motor.nLocalidades), 0);
+  for (int j = 0; j < motor.nPareto; ++j) {
+    const int celda = motor.cualLoc(&motor.pareto[j]);
+    if (celda == -1 || motor.pareto[j].loc != celda) {
+      return ::testing::AssertionFailure()
+             << "member " << j << " has loc " << motor.pareto[j].loc << " in cell " << celda;
+    }
+    ++cuentas[static_cast<std::size_t>(celda)];
+  }
+  for (int c = 0; c < motor.nLocalidades; ++c) {
+    if (motor.cuentaLoc[c] != cuentas[static_cast<std::size_t>(c)]) {
+      return ::testing::AssertionFailure() << "cell " << c << " counts " << motor.cuentaLoc[c]
+                                           << " but holds " << cuentas[static_cast<std::size_t>(c)];
+    }
+  }
+  return ::testing::AssertionSuccess();
 }

@@ -2,6 +2,8 @@
 // set by the test, and it counts its evaluations.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -38,3 +40,7 @@ void fijaObjetivos(Individuo& ind, std::initializer_list<double> valores);
 // Makes the archive hold one member per objective vector, in order (nPareto
 // becomes their number; loc 0), without the admission policy.
 void llenaArchivo(MicroAG& motor, std::initializer_list<std::initializer_list<double>> miembros);
+
+// Every archive member's loc is its cell under the current grid, and every
+// count of cuentaLoc is the number of members in that cell.
+::testing::AssertionResult rejillaConsistente(MicroAG& motor);
