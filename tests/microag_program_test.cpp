@@ -151,6 +151,7 @@ TEST(MicroagProgram, BadInputIsRefusedBeforeTheOutputFileIsTouched) {
       {{"--objectives", "3"}, "--objectives", "3"},
       {{"--variable", "0:1"}, "--variable", "0:1"},
       {{"--variable", "0:1:2", "--variable", "0:1:2"}, "--variable", "2 given"},
+      {{"--problem", "zdt1", "--variable", "0:1:2", "--variable", "1:0:2"}, "--variable", "1:0:2"},
       {{"--seed", "-1"}, "--seed", "-1"},
       {{"--memory", "1"}, "--non-replaceable", "0.3"},
       {{"extra"}, "extra", ""},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/option_values.hpp"
+#include "encoding/Representacion.hpp"
 
 namespace {
 
@@ -238,6 +239,18 @@ std::vector<Variable> variables(const Problema& problema, int nObj, const Textos
   return leidas;
 }
 
+// The problems decode every variable they are given: one that yields no digit
+// would decode to 0/0. (truss2's own two such variables are never decoded.)
+void exigeDigitos(const Configuracion& c, const Textos& textos) {
+  for (std::size_t i = 0; i < textos.variables.size(); ++i) {
+    const Variable& v = c.variables[i];
+    if (Representacion::cuentaDigitos(v.linf, v.lsup, v.precision, c.base) == 0) {
+      rechazaOpcion(kVariable, textos.variables[i],
+                    "must give at least one digit: HI - LO must be at least 10^-PREC");
+    }
+  }
+}
+
 Opciones opcionesDe(const Textos& textos) {
   Opciones o;
   o.problema = buscaProblema(textos.problema);
@@ -268,6 +281,7 @@ Opciones opcionesDe(const Textos& textos) {
   } catch (const ConfiguracionInvalida& rechazo) {
     throw traduceRechazo(rechazo, textos);
   }
+  exigeDigitos(c, textos);
   o.silencioso = textos.silencioso;
   o.archivoSalida = textos.archivoSalida;
   return o;
