@@ -1,77 +1,12 @@
-// A micro-generation makes no heap allocation: every operator of new and
-// new[] is replaced by one that counts while counting is on.
+// A micro-generation makes no heap allocation, proved by counting every
+// allocation of new and new[].
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
 
 #include "engine/seed_time.hpp"
 #include "problem/configuration.hpp"
 #include "problem/truss2.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/fixtures.hpp"
-
-namespace {
-
-bool contando = false;
-long asignaciones = 0;
-
-void* asigna(std::size_t tamano) {
-  if (contando) {
-    ++asignaciones;
-  }
-  void* p = std::malloc(tamano == 0 ? 1 : tamano);
-  if (p == nullptr) {
-    throw std::bad_alloc();
-  }
-  return p;
-}
-
-// The allocations made while the function runs.
-template <typename Funcion>
-long cuentaAsignaciones(Funcion&& funcion) {
-  asignaciones = 0;
-  contando = true;
-  funcion();
-  contando = false;
-  return asignaciones;
-}
-
-}  // namespace
-
-void* operator new(std::size_t tamano) {
-  return asigna(tamano);
-}
-void* operator new[](std::size_t tamano) {
-  return asigna(tamano);
-}
-void* operator new(std::size_t tamano, const std::nothrow_t&) noexcept {
-  try {
-    return asigna(tamano);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t tamano, const std::nothrow_t& nothrow) noexcept {
-  return operator new(tamano, nothrow);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
 
 namespace {
 

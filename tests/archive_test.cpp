@@ -13,29 +13,9 @@
 #include <new>
 #include <vector>
 
+#include "support/allocation_counter.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
-
-namespace {
-
-long asignaciones = 0;
-
-}  // namespace
-
-// Counts every allocation of the program, so that a test can see none happen.
-void* operator new(std::size_t bytes) {
-  ++asignaciones;
-  if (void* p = std::malloc(bytes != 0 ? bytes : 1)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -280,11 +260,12 @@ TEST(Archive, AdmissionAllocatesNothing) {
       {-1.5, 7},   {-1.8, 8},  // fills the archive: rebuild
       {-1.9, 9},               // as crowded as the most crowded cell: dropped
   };
-  const long antes = asignaciones;
-  for (const auto& o : ofertas) {
-    motor->FunPARETO(candidato(*motor, {o[0], o[1]}));
-  }
-  EXPECT_EQ(asignaciones - antes, 0);
+  EXPECT_EQ(cuentaAsignaciones([&] {
+              for (const auto& o : ofertas) {
+                motor->FunPARETO(candidato(*motor, {o[0], o[1]}));
+              }
+            }),
+            0);
   EXPECT_EQ(objetivosDelArchivo(*motor),
             (Objetivos{{-2, 9.5}, {0, 0}, {-1, 5}, {-1.5, 7}, {-1.8, 8}}));
 }

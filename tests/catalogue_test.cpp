@@ -23,30 +23,8 @@
 #include "problem/zdt3.hpp"
 #include "problem/zdt4.hpp"
 #include "problem/zdt6.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/fixtures.hpp"
-
-// Counts the heap allocations of the whole program, for the test that
-// evaluation allocates nothing. Once these are inlined the compiler sees
-// free() meet operator new; they are a matched pair.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-long asignaciones = 0;
-}  // namespace
-
-void* operator new(std::size_t bytes) {
-  ++asignaciones;
-  if (void* p = std::malloc(bytes != 0 ? bytes : 1)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -394,12 +372,14 @@ TEST(CatalogueProblems, EvaluateWithoutAllocating) {
     std::vector<int> inferior = cromosomaInferior(*motor);
     std::vector<int> superior = cromosomaSuperior(*motor);
     std::vector<double> f(static_cast<std::size_t>(p.nObj));
-    const long antes = asignaciones;
-    for (int* c : {inferior.data(), superior.data()}) {
-      motor->evalua(c, f.data());
-      static_cast<void>(motor->restricciones(c));
-    }
-    EXPECT_EQ(asignaciones - antes, 0) << p.nombre;
+    EXPECT_EQ(cuentaAsignaciones([&] {
+                for (int* c : {inferior.data(), superior.data()}) {
+                  motor->evalua(c, f.data());
+                  static_cast<void>(motor->restricciones(c));
+                }
+              }),
+              0)
+        << p.nombre;
   }
 }
 

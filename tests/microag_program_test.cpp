@@ -21,15 +21,6 @@ ResultadoProceso microag(const std::vector<std::string>& argumentos,
   return ejecutaPrograma(MICROAG_PROGRAM, argumentos, directorio);
 }
 
-std::vector<std::string> lineas(const std::string& texto) {
-  std::vector<std::string> resultado;
-  std::istringstream entrada(texto);
-  for (std::string linea; std::getline(entrada, linea);) {
-    resultado.push_back(linea);
-  }
-  return resultado;
-}
-
 std::string primeraLinea(const std::string& texto) {
   return texto.substr(0, texto.find('\n'));
 }

@@ -14,15 +14,6 @@
 
 namespace {
 
-std::vector<std::string> lineas(const std::string& texto) {
-  std::vector<std::string> resultado;
-  std::istringstream entrada(texto);
-  for (std::string linea; std::getline(entrada, linea);) {
-    resultado.push_back(linea);
-  }
-  return resultado;
-}
-
 bool vacio(const DirectorioTemporal& dir) {
   return std::filesystem::is_empty(dir.ruta());
 }

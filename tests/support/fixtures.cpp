@@ -25,3 +25,12 @@ std::string leeArchivo(const std::string& ruta) {
   contenido << entrada.rdbuf();
   return contenido.str();
 }
+
+std::vector<std::string> lineas(const std::string& texto) {
+  std::vector<std::string> resultado;
+  std::istringstream entrada(texto);
+  for (std::string linea; std::getline(entrada, linea);) {
+    resultado.push_back(linea);
+  }
+  return resultado;
+}

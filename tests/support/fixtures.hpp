@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh empty directory under the system's temporary directory, removed
 // with its contents when the object goes.
@@ -21,3 +22,6 @@ class DirectorioTemporal {
 
 // The whole content of a file ("" when it cannot be read).
 std::string leeArchivo(const std::string& ruta);
+
+// The lines of a text, without their line feeds.
+std::vector<std::string> lineas(const std::string& texto);

@@ -1,0 +1,71 @@
+// Replaces the global operators new and delete with versions that count the
+// allocations made while counting is on, so that a test can prove a path
+// allocates nothing. It defines the replacements: include it in exactly one
+// source of a test program.
+#pragma once
+
+#include <cstdlib>
+#include <new>
+
+namespace contadorAsignaciones {
+
+inline bool contando = false;
+inline long asignaciones = 0;
+
+inline void* asigna(std::size_t tamano) {
+  if (contando) {
+    ++asignaciones;
+  }
+  void* p = std::malloc(tamano == 0 ? 1 : tamano);
+  if (p == nullptr) {
+    throw std::bad_alloc();
+  }
+  return p;
+}
+
+}  // namespace contadorAsignaciones
+
+// The heap allocations made while the function runs.
+template <typename Funcion>
+long cuentaAsignaciones(Funcion&& funcion) {
+  contadorAsignaciones::asignaciones = 0;
+  contadorAsignaciones::contando = true;
+  funcion();
+  contadorAsignaciones::contando = false;
+  return contadorAsignaciones::asignaciones;
+}
+
+void* operator new(std::size_t tamano) {
+  return contadorAsignaciones::asigna(tamano);
+}
+void* operator new[](std::size_t tamano) {
+  return contadorAsignaciones::asigna(tamano);
+}
+void* operator new(std::size_t tamano, const std::nothrow_t&) noexcept {
+  try {
+    return contadorAsignaciones::asigna(tamano);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t tamano, const std::nothrow_t& nothrow) noexcept {
+  return operator new(tamano, nothrow);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
