@@ -267,6 +267,23 @@ TEST(RepresentacionDecoding, OtherBasesReadDigitsWithoutTheGrayStep) {
   EXPECT_DOUBLE_EQ(r.decodifica(0, dosses), 0.26);
 }
 
+TEST(RepresentacionDecoding, DecodificaTodasGivesWhatDecodificaGivesForEachVariable) {
+  const Variables v = {{0.05, 0.070710678, -5.0, 0.0}, {0.15, 0.15, 5.0, 1.0}, {2, 2, 3, 4}};
+  siembra(0.25f);
+  for (const int base : {2, 3}) {
+    const Representacion r = construyeEnSilencio(base, v);
+    for (int prueba = 0; prueba < 50; ++prueba) {
+      int* cromosoma = r.genera();
+      double todas[4];
+      r.decodificaTodas(cromosoma, todas);
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(todas[i], r.decodifica(i, cromosoma)) << "base " << base << ", variable " << i;
+      }
+      delete[] cromosoma;
+    }
+  }
+}
+
 TEST(RepresentacionChromosomes, GeneraTakesOneDrawPerDigit) {
   for (const int base : {2, 3}) {
     const Variables v = {{0.0, 0.0}, {0.08, 0.26}, {2, 2}};

@@ -109,30 +109,46 @@ int Representacion::inicioVariable(int v) const {
   return inicio;
 }
 
-double Representacion::decodifica(int v, const int* cromosoma) const {
-  const int inicio = inicioVariable(v);
-  const int fin = inicio + bitsVar[v];
+double Representacion::sumaDigitos(const int* cromosoma, int inicio, int v, int& binario) const {
   double suma = 0.0;
   double peso = 1.0;
-  if (base == 2) {
-    // The Gray step runs on the fly: a binary digit is the parity of every
-    // Gray digit up to its position.
-    int binario = 0;
-    for (int i = 0; i < fin; ++i) {
+  for (int i = inicio; i < inicio + bitsVar[v]; ++i) {
+    int digito = cromosoma[i];
+    if (base == 2) {
       binario = i == 0 ? cromosoma[0] : siguienteBinario(binario, cromosoma[i]);
-      if (i >= inicio) {
-        suma += binario * peso;
-        peso *= 2.0;
-      }
+      digito = binario;
     }
-  } else {
-    for (int i = inicio; i < fin; ++i) {
-      suma += cromosoma[i] * peso;
-      peso *= base;
-    }
+    suma += digito * peso;
+    peso *= base;
   }
+  return suma;
+}
+
+double Representacion::escala(int v, double suma) const {
   const double mayor = std::pow(static_cast<double>(base), static_cast<double>(bitsVar[v])) - 1;
   return linf[v] + ((lsup[v] - linf[v]) * suma) / mayor;
+}
+
+double Representacion::decodifica(int v, const int* cromosoma) const {
+  const int inicio = inicioVariable(v);
+  // The Gray step runs on the fly: a binary digit is the parity of every Gray
+  // digit up to its position, so the digits ahead of the variable count too.
+  int binario = 0;
+  if (base == 2) {
+    for (int i = 0; i < inicio; ++i) {
+      binario = i == 0 ? cromosoma[0] : siguienteBinario(binario, cromosoma[i]);
+    }
+  }
+  return escala(v, sumaDigitos(cromosoma, inicio, v, binario));
+}
+
+void Representacion::decodificaTodas(const int* cromosoma, double* valores) const {
+  int inicio = 0;
+  int binario = 0;
+  for (int v = 0; v < ngenes; ++v) {
+    valores[v] = escala(v, sumaDigitos(cromosoma, inicio, v, binario));
+    inicio += bitsVar[v];
+  }
 }
 
 void Representacion::imprime(const double* valores, int cuantos) const {

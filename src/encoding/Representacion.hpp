@@ -10,8 +10,8 @@ class Representacion {
   // Lays out the chromosome from the caller's arrays (copied; the caller keeps
   // its own) and prints the layout to standard output. With iguales 1 every
   // variable takes entry 0 of the arrays.
-  Representacion(int base, int ngenes, const double* linf, const double* lsup,
-                 const int* precision, int iguales);
+  Representacion(int base, int ngenes, const double* linf, const double* lsup, const int* precision,
+                 int iguales);
   ~Representacion();
   Representacion(const Representacion&) = delete;
   Representacion& operator=(const Representacion&) = delete;
@@ -30,6 +30,9 @@ class Representacion {
   // Real value of variable v of the chromosome, within its bounds. Allocates
   // nothing.
   double decodifica(int v, const int* cromosoma) const;
+  // The values of all ngenes variables into valores, in one pass over the
+  // chromosome: what decodifica gives for each. Allocates nothing.
+  void decodificaTodas(const int* cromosoma, double* valores) const;
   void imprime(const double* valores, int cuantos) const;
   void imprime(const int* valores, int cuantos) const;
   // New random chromosome (owned by the caller): nBits draws.
@@ -53,4 +56,10 @@ class Representacion {
  private:
   // Position of the first digit of variable v.
   int inicioVariable(int v) const;
+  // Weighted sum of variable v's digits, which start at inicio; with base 2
+  // the digits are converted from Gray code, binario carrying the binary digit
+  // before inicio in and the variable's last binary digit out.
+  double sumaDigitos(const int* cromosoma, int inicio, int v, int& binario) const;
+  // The variable's value for a digit sum.
+  double escala(int v, double suma) const;
 };

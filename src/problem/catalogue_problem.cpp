@@ -12,9 +12,7 @@ void ProblemaDelCatalogo::salida(Individuo* individuos) {
 }
 
 const double* ProblemaDelCatalogo::decodificaVariables(const int* cromosoma) {
-  for (int v = 0; v < ngenes; ++v) {
-    decodificadas[v] = decodifica(v, cromosoma);
-  }
+  decodificaTodas(cromosoma, decodificadas.data());
   return decodificadas.data();
 }
 
