@@ -35,10 +35,10 @@ class MicroAG : public Representacion {
   // std::runtime_error. The output file is created (mode 0664 before the
   // umask) or emptied, and the generators are seeded from the time source
   // (seed_time.hpp).
-  MicroAG(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta, int ngenes,
-          int nObj, int tamPareto, int tamMemoria, int nDivisiones, int base,
-          const double* linf, const double* lsup, const int* precision, int iguales,
-          int periodoElitismo, double pNoReemplazable, const char* archivoSalida);
+  MicroAG(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta, int ngenes, int nObj,
+          int tamPareto, int tamMemoria, int nDivisiones, int base, const double* linf,
+          const double* lsup, const int* precision, int iguales, int periodoElitismo,
+          double pNoReemplazable, const char* archivoSalida);
   MicroAG(const MicroAG&) = delete;
   MicroAG& operator=(const MicroAG&) = delete;
 

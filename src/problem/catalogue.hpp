@@ -10,8 +10,8 @@
 
 struct Problema {
   std::string nombre;
-  std::string descripcion;  // one line, for --help
-  int nObj;                 // default number of objectives
+  std::string descripcion;   // one line, for --help
+  int nObj;                  // default number of objectives
   bool objetivosEscalables;  // whether another number of objectives may be asked for
   // The default variables for the given number of objectives.
   std::vector<Variable> (*variables)(int nObj);

@@ -51,9 +51,8 @@ struct ArreglosVariables {
 template <class P>
 std::unique_ptr<MicroAG> construyeProblema(const Configuracion& c, const char* archivoSalida) {
   const ArreglosVariables v(c.variables);
-  return std::make_unique<P>(c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta,
-                             static_cast<int>(c.variables.size()), c.nObj, c.tamPareto,
-                             c.tamMemoria, c.nDivisiones, c.base, v.linf.data(), v.lsup.data(),
-                             v.precision.data(), c.iguales, c.periodoElitismo,
-                             c.pNoReemplazable, archivoSalida);
+  return std::make_unique<P>(
+      c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta, static_cast<int>(c.variables.size()),
+      c.nObj, c.tamPareto, c.tamMemoria, c.nDivisiones, c.base, v.linf.data(), v.lsup.data(),
+      v.precision.data(), c.iguales, c.periodoElitismo, c.pNoReemplazable, archivoSalida);
 }

@@ -26,9 +26,13 @@ double randreal2() {
   return static_cast<double>(std::rand()) / 2147483647.0;
 }
 
-void initrandom(int semilla) { Seed = semilla; }
+void initrandom(int semilla) {
+  Seed = semilla;
+}
 
-int randint(int lo, int hi) { return static_cast<int>(randreal2() * (hi - lo + 1)) + lo; }
+int randint(int lo, int hi) {
+  return static_cast<int>(randreal2() * (hi - lo + 1)) + lo;
+}
 
 double Gauss(double sigma) {
   const double u = randreal2();
@@ -58,4 +62,6 @@ double Gauss(double sigma) {
   return sigma * (u0 >= 0.5 ? -y : y);
 }
 
-double N(double media, double desviacion) { return Gauss(desviacion) + media; }
+double N(double media, double desviacion) {
+  return Gauss(desviacion) + media;
+}

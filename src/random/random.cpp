@@ -63,7 +63,9 @@ float randomperc() {
   return static_cast<float>(oldrand[jrand]);
 }
 
-int flip(float p) { return randomperc() <= p ? 1 : 0; }
+int flip(float p) {
+  return randomperc() <= p ? 1 : 0;
+}
 
 int rnd(int low, int high) {
   if (low >= high) {
@@ -79,7 +81,9 @@ double rndreal(float lo, float hi) {
   return static_cast<double>(randomperc()) * (static_cast<double>(hi) - lo) + lo;
 }
 
-void initrandomnormaldeviate() { rndcalcflag = 1; }
+void initrandomnormaldeviate() {
+  rndcalcflag = 1;
+}
 
 double randomnormaldeviate() {
   if (rndcalcflag != 0) {

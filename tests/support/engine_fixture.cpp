@@ -35,8 +35,7 @@ Configuracion configuracionDePrueba() {
   return c;
 }
 
-std::unique_ptr<ProblemaDePrueba> motorPoblado(const Configuracion& c,
-                                               const std::string& archivo) {
+std::unique_ptr<ProblemaDePrueba> motorPoblado(const Configuracion& c, const std::string& archivo) {
   fijaTiempoSemilla(12345);
   std::unique_ptr<MicroAG> base = construyeProblema<ProblemaDePrueba>(c, archivo.c_str());
   std::unique_ptr<ProblemaDePrueba> motor(static_cast<ProblemaDePrueba*>(base.release()));

@@ -5,9 +5,9 @@
 #include <vector>
 
 struct ResultadoProceso {
-  int estado;            // exit status, or 128 + signal number
-  std::string salida;    // everything written to standard output
-  std::string errores;   // everything written to standard error
+  int estado;           // exit status, or 128 + signal number
+  std::string salida;   // everything written to standard output
+  std::string errores;  // everything written to standard error
 };
 
 // Runs the program with the arguments (argv[0] is the program itself) in the
