@@ -10,10 +10,13 @@ function(microag_apt_install package)
                         "'sudo apt-get install ${package}' and configure again.")
   endif()
   message(STATUS "Installing the Debian package ${package}")
-  execute_process(COMMAND ${APT_GET} update -qq RESULT_VARIABLE update_result)
-  execute_process(COMMAND ${APT_GET} install -y -qq ${package} RESULT_VARIABLE install_result)
+  execute_process(COMMAND ${APT_GET} update -qq OUTPUT_QUIET)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env DEBIAN_FRONTEND=noninteractive
+            ${APT_GET} install -y -qq ${package}
+    RESULT_VARIABLE install_result OUTPUT_QUIET ERROR_VARIABLE install_errors)
   if(NOT install_result EQUAL 0)
-    message(FATAL_ERROR "Could not install the Debian package ${package}.")
+    message(FATAL_ERROR "Could not install the Debian package ${package}:\n${install_errors}")
   endif()
 endfunction()
 
