@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "encoding/Representacion.hpp"
+#include "engine/dominance.hpp"
 #include "engine/configuration.hpp"
 
 // One solution. The engine's individuals own their two arrays for the whole

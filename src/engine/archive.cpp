@@ -87,12 +87,12 @@ int MicroAG::dominaAPareto(Individuo* candidato) {
   int dominados = 0;
   for (int i = 0; i < nPareto; ++i) {
     const int codigo = Domina(candidato, &pareto[i]);
-    if (codigo == -1 || codigo == 0) {
+    if (codigo == microag::kEsDominado || codigo == microag::kIguales) {
       dominados = -1;
       break;
     }
     marcasPareto[i] = 0;
-    if (codigo == 1 && dominados == 0) {
+    if (codigo == microag::kDomina && dominados == 0) {
       // The candidate takes the place of the first member it dominates.
       if (lleno) {
         --cuentaLoc[pareto[i].loc];
@@ -108,7 +108,7 @@ int MicroAG::dominaAPareto(Individuo* candidato) {
         }
       }
       dominados = 1;
-    } else if (codigo == 1) {
+    } else if (codigo == microag::kDomina) {
       marcasPareto[i] = 1;
       ++dominados;
     }

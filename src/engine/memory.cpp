@@ -38,7 +38,7 @@ void MicroAG::obtPoblacion() {
 
 void MicroAG::memoriza(Individuo* candidato) {
   // Only an individual equal to the slot's occupant replaces it.
-  if (Domina(&memoria[posMemoria], candidato) == 0) {
+  if (Domina(&memoria[posMemoria], candidato) == microag::kIguales) {
     copiaxxx(&memoria[posMemoria], candidato);
   }
   posMemoria = posMemoria == nReemplazable - 1 ? 0 : posMemoria + 1;

@@ -7,22 +7,24 @@ int MicroAG::Domina(Individuo* a, Individuo* b) {
   const int violacionA = restricciones(a->cromosoma);
   const int violacionB = restricciones(b->cromosoma);
   if (violacionA < violacionB) {
-    return 1;
+    return microag::kDomina;
   }
   if (violacionB < violacionA) {
-    return -1;
+    return microag::kEsDominado;
   }
-  int veredicto = 0;
+  // The verdict is the first strict difference, until an objective
+  // contradicts it.
+  int veredicto = microag::kIguales;
   for (int i = 0; i < nObj; ++i) {
-    int resultado = 0;
+    int resultado = microag::kIguales;
     if (a->objetivos[i] < b->objetivos[i]) {
-      resultado = 1;
+      resultado = microag::kDomina;
     } else if (b->objetivos[i] < a->objetivos[i]) {
-      resultado = -1;
+      resultado = microag::kEsDominado;
     }
-    if (resultado != 0) {
-      if (veredicto != 0 && veredicto != resultado) {
-        return 11;
+    if (resultado != microag::kIguales) {
+      if (veredicto != microag::kIguales && veredicto != resultado) {
+        return microag::kNoComparables;
       }
       veredicto = resultado;
     }
@@ -39,7 +41,8 @@ void MicroAG::seleccion() {
     Individuo* primero = &pob[indicesTorneo[2 * k]];
     Individuo* segundo = &pob[indicesTorneo[2 * k + 1]];
     const int codigo = Domina(primero, segundo);
-    const bool ganaPrimero = codigo == 1 || codigo == 0 || (codigo == 11 && flip(0.5f) == 1);
+    const bool ganaPrimero = codigo == microag::kDomina || codigo == microag::kIguales ||
+                             (codigo == microag::kNoComparables && flip(0.5f) == 1);
     copiaxxx(&nuevaPob[k], ganaPrimero ? primero : segundo);
   }
 }
@@ -70,7 +73,7 @@ void MicroAG::cruzaYMutacion() {
 
 int MicroAG::mejorI(Individuo* p) {
   for (int i = 1; i < tamPob; ++i) {
-    if (Domina(&p[0], &p[i]) == -1) {
+    if (Domina(&p[0], &p[i]) == microag::kEsDominado) {
       return i;
     }
   }
@@ -81,10 +84,10 @@ void MicroAG::elitismo() {
   Individuo* lider = &pob[mejorI(pob)];
   for (int i = 0; i < tamPob; ++i) {
     const int codigo = Domina(lider, &nuevaPob[i]);
-    if (codigo == 0) {
+    if (codigo == microag::kIguales) {
       return;
     }
-    if (codigo == 1) {
+    if (codigo == microag::kDomina) {
       copiaxxx(&nuevaPob[i], lider);
       return;
     }
@@ -99,7 +102,7 @@ void MicroAG::Mejores(int* primero, int* segundo) {
       continue;
     }
     const int codigo = Domina(&pob[*primero], &pob[i]);
-    if (codigo == -1 || codigo == 11) {
+    if (codigo == microag::kEsDominado || codigo == microag::kNoComparables) {
       *segundo = i;
       return;
     }
@@ -108,7 +111,7 @@ void MicroAG::Mejores(int* primero, int* segundo) {
 
 int MicroAG::pobUniforme() {
   for (int i = 0; i + 1 < tamPob; i += 2) {
-    if (Domina(&pob[i], &pob[i + 1]) != 0) {
+    if (Domina(&pob[i], &pob[i + 1]) != microag::kIguales) {
       return 0;
     }
   }
