@@ -6,9 +6,11 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/configuration.hpp"
 #include "engine/seed_time.hpp"
-#include "problem/configuration.hpp"
 #include "problem/truss2.hpp"
+
+using namespace microag;
 
 namespace {
 

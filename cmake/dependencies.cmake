@@ -1,11 +1,13 @@
-# Finds the libraries the project needs. On a fresh Debian machine (run as
-# root) a missing library is installed from Debian's package registry, so
-# that the README's commands work on their own.
+# Finds the libraries that the parts being built need. The engine and the
+# problems need none. On a fresh Debian machine (run as root, and only when
+# MICROAG_INSTALL_MISSING_PACKAGES is on, as it is for the top-level project)
+# a missing library is installed from Debian's package registry, so that the
+# README's commands work on their own.
 
 function(microag_apt_install package)
   find_program(APT_GET apt-get)
   execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT APT_GET OR NOT uid STREQUAL "0")
+  if(NOT MICROAG_INSTALL_MISSING_PACKAGES OR NOT APT_GET OR NOT uid STREQUAL "0")
     message(FATAL_ERROR "The Debian package ${package} is missing: install it with "
                         "'sudo apt-get install ${package}' and configure again.")
   endif()
@@ -20,10 +22,12 @@ function(microag_apt_install package)
   endif()
 endfunction()
 
-find_package(CLI11 CONFIG QUIET)
-if(NOT CLI11_FOUND)
-  microag_apt_install(libcli11-dev)
-  find_package(CLI11 CONFIG REQUIRED)
+if(MICROAG_BUILD_PROGRAMS)
+  find_package(CLI11 CONFIG QUIET)
+  if(NOT CLI11_FOUND)
+    microag_apt_install(libcli11-dev)
+    find_package(CLI11 CONFIG REQUIRED)
+  endif()
 endif()
 
 if(MICROAG_BUILD_TESTS)

@@ -2,11 +2,13 @@
 // allocation of new and new[].
 #include <gtest/gtest.h>
 
+#include "engine/configuration.hpp"
 #include "engine/seed_time.hpp"
-#include "problem/configuration.hpp"
 #include "problem/truss2.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/fixtures.hpp"
+
+using namespace microag;
 
 namespace {
 

@@ -14,17 +14,16 @@
 #include "engine/seed_time.hpp"
 #include "problem/binh_korn.hpp"
 #include "problem/catalogue.hpp"
+#include "problem/catalogue_parts.hpp"
 #include "problem/dtlz2.hpp"
 #include "problem/osyczka_kundu.hpp"
 #include "problem/srinivas.hpp"
 #include "problem/tanaka.hpp"
-#include "problem/zdt1.hpp"
-#include "problem/zdt2.hpp"
-#include "problem/zdt3.hpp"
-#include "problem/zdt4.hpp"
-#include "problem/zdt6.hpp"
+#include "problem/zdt.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/fixtures.hpp"
+
+using namespace microag;
 
 namespace {
 
@@ -141,17 +140,15 @@ TEST(CatalogueDefaults, Dtlz2TakesNineVariablesMoreThanItsObjectives) {
 
 TEST(ZdtFormulas, PointsWithOnlyX1SetLieOnTheFront) {
   struct Caso {
-    const char* nombre;
-    void (*evalua)(const double*, int, double*);
+    int id;
     double (*frente)(double f1);
   };
   const Caso casos[] = {
-      {"zdt1", evaluaZDT1, [](double f1) { return 1 - std::sqrt(f1); }},
-      {"zdt2", evaluaZDT2, [](double f1) { return 1 - f1 * f1; }},
-      {"zdt3", evaluaZDT3,
-       [](double f1) { return 1 - std::sqrt(f1) - f1 * std::sin(10 * pi * f1); }},
-      {"zdt4", evaluaZDT4, [](double f1) { return 1 - std::sqrt(f1); }},
-      {"zdt6", evaluaZDT6, [](double f1) { return 1 - f1 * f1; }},
+      {1, [](double f1) { return 1 - std::sqrt(f1); }},
+      {2, [](double f1) { return 1 - f1 * f1; }},
+      {3, [](double f1) { return 1 - std::sqrt(f1) - f1 * std::sin(10 * pi * f1); }},
+      {4, [](double f1) { return 1 - std::sqrt(f1); }},
+      {6, [](double f1) { return 1 - f1 * f1; }},
   };
   for (const Caso& caso : casos) {
     for (const int n : {2, 10, 30}) {
@@ -159,10 +156,10 @@ TEST(ZdtFormulas, PointsWithOnlyX1SetLieOnTheFront) {
         std::vector<double> x(static_cast<std::size_t>(n), 0.0);
         x[0] = t;
         double f[2];
-        caso.evalua(x.data(), n, f);
-        const std::string donde =
-            std::string(caso.nombre) + " n " + std::to_string(n) + " x1 " + std::to_string(t);
-        if (caso.evalua != evaluaZDT6) {
+        evaluaZDT(caso.id, x.data(), n, f);
+        const std::string donde = "zdt" + std::to_string(caso.id) + " n " + std::to_string(n) +
+                                  " x1 " + std::to_string(t);
+        if (caso.id != 6) {
           EXPECT_DOUBLE_EQ(f[0], t) << donde;
         }
         EXPECT_NEAR(f[1], caso.frente(f[0]), kTolerancia) << donde;
@@ -174,7 +171,7 @@ TEST(ZdtFormulas, PointsWithOnlyX1SetLieOnTheFront) {
 TEST(ZdtFormulas, PointsOffTheFrontGiveTheirKnownObjectives) {
   struct Caso {
     const char* nombre;
-    void (*evalua)(const double*, int, double*);
+    int id;
     std::vector<double> x;
     std::vector<double> f;
   };
@@ -184,16 +181,16 @@ TEST(ZdtFormulas, PointsOffTheFrontGiveTheirKnownObjectives) {
     return x;
   };
   const std::vector<Caso> casos = {
-      {"zdt1", evaluaZDT1, punto(30, 0.5, 0.5), {0.5, 3.8416876048223}},
-      {"zdt1 at two variables", evaluaZDT1, {0.25, 1.0}, {0.25, 8.418861169915811}},
-      {"zdt2", evaluaZDT2, punto(30, 0.5, 0.5), {0.5, 5.454545454545455}},
-      {"zdt3", evaluaZDT3, punto(30, 0.25, 0.5), {0.25, 4.077396060044142}},
-      {"zdt4", evaluaZDT4, punto(10, 0.5, 1.0), {0.5, 7.76393202250021}},
-      {"zdt6", evaluaZDT6, punto(10, 0.1, 0.5), {0.5039560461397534, 8.538426083619132}},
+      {"zdt1", 1, punto(30, 0.5, 0.5), {0.5, 3.8416876048223}},
+      {"zdt1 at two variables", 1, {0.25, 1.0}, {0.25, 8.418861169915811}},
+      {"zdt2", 2, punto(30, 0.5, 0.5), {0.5, 5.454545454545455}},
+      {"zdt3", 3, punto(30, 0.25, 0.5), {0.25, 4.077396060044142}},
+      {"zdt4", 4, punto(10, 0.5, 1.0), {0.5, 7.76393202250021}},
+      {"zdt6", 6, punto(10, 0.1, 0.5), {0.5039560461397534, 8.538426083619132}},
   };
   for (const Caso& caso : casos) {
     double f[2];
-    caso.evalua(caso.x.data(), static_cast<int>(caso.x.size()), f);
+    evaluaZDT(caso.id, caso.x.data(), static_cast<int>(caso.x.size()), f);
     esperaObjetivos(caso.f, f, caso.nombre);
   }
 }
@@ -349,8 +346,8 @@ TEST(CatalogueProblems, EvaluateTheirBoundsThroughTheEncoding) {
   for (const Caso& caso : casos) {
     const Problema* p = buscaProblema(caso.nombre);
     ASSERT_NE(p, nullptr) << caso.nombre;
-    const auto motor =
-        p->crea(configuracionCorta(*p, caso.nObj, caso.nVariables), dir.archivo("salida").c_str());
+    const auto motor = creaProblema(*p, configuracionCorta(*p, caso.nObj, caso.nVariables),
+                                    dir.archivo("salida").c_str());
     const std::string donde =
         caso.nombre + " with " + std::to_string(motor->ngenes) + " variables at the ";
     std::vector<double> f(static_cast<std::size_t>(caso.nObj));
@@ -368,7 +365,8 @@ TEST(CatalogueProblems, EvaluateTheirBoundsThroughTheEncoding) {
 TEST(CatalogueProblems, EvaluateWithoutAllocating) {
   DirectorioTemporal dir;
   for (const Problema& p : catalogo()) {
-    const auto motor = p.crea(configuracionCorta(p, p.nObj), dir.archivo("salida").c_str());
+    const auto motor =
+        creaProblema(p, configuracionCorta(p, p.nObj), dir.archivo("salida").c_str());
     std::vector<int> inferior = cromosomaInferior(*motor);
     std::vector<int> superior = cromosomaSuperior(*motor);
     std::vector<double> f(static_cast<std::size_t>(p.nObj));
@@ -388,7 +386,7 @@ TEST(CatalogueProblems, ShortRunWritesAFeasibleFront) {
   for (const Problema& p : catalogo()) {
     const std::string archivo = dir.archivo(p.nombre + ".txt");
     fijaTiempoSemilla(20240601);
-    const auto motor = p.crea(configuracionCorta(p, p.nObj), archivo.c_str());
+    const auto motor = creaProblema(p, configuracionCorta(p, p.nObj), archivo.c_str());
     motor->Alg();
     motor->terminaSalida();
     EXPECT_GE(motor->nPareto, 1) << p.nombre;

@@ -12,6 +12,8 @@
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 
+using namespace microag;
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "engine/MicroAG.hpp"
+#include "engine/configuration.hpp"
 #include "engine/seed_time.hpp"
-#include "problem/configuration.hpp"
 #include "problem/truss2.hpp"
 #include "random/random.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
+
+using namespace microag;
 
 static_assert(!std::is_copy_constructible_v<MicroAG>);
 static_assert(!std::is_copy_assignable_v<MicroAG>);

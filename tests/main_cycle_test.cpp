@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/configuration.hpp"
 #include "engine/run_clock.hpp"
 #include "engine/seed_time.hpp"
-#include "problem/configuration.hpp"
 #include "problem/truss2.hpp"
 #include "random/random.hpp"
 #include "support/fixtures.hpp"
+
+using namespace microag;
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 
+using namespace microag;
+
 namespace {
 
 // A memory of 50 (35 replaceable), an archive of 100 and 100 grid cells.

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/configuration.hpp"
 #include "engine/seed_time.hpp"
-#include "problem/configuration.hpp"
 #include "problem/truss2.hpp"
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
+
+using namespace microag;
 
 namespace {
 

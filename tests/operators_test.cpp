@@ -16,6 +16,8 @@
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 
+using namespace microag;
+
 namespace {
 
 const double noNumero = std::numeric_limits<double>::quiet_NaN();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace microag;
+
 namespace {
 
 LineaDeOrdenes lee(std::vector<std::string> argumentos) {

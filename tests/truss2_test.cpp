@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "problem/configuration.hpp"
+#include "engine/configuration.hpp"
 #include "problem/truss2.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
+
+using namespace microag;
 
 namespace {
 

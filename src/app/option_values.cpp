@@ -6,6 +6,8 @@
 
 #include "app/options.hpp"
 
+namespace microag {
+
 namespace {
 
 // Whether the whole text is a number of type T, read into valor.
@@ -68,3 +70,5 @@ Variable leeVariable(const std::string& opcion, const std::string& texto) {
   }
   return v;
 }
+
+}  // namespace microag

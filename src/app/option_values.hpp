@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "problem/configuration.hpp"
+#include "engine/configuration.hpp"
+
+namespace microag {
 
 // A decimal integer that fits an int.
 int leeEntero(const std::string& opcion, const std::string& texto);
@@ -20,3 +22,5 @@ Variable leeVariable(const std::string& opcion, const std::string& texto);
 // Throws OpcionInvalida with "<opcion> <texto>: <aceptado>".
 [[noreturn]] void rechazaOpcion(const std::string& opcion, const std::string& texto,
                                 const std::string& aceptado);
+
+}  // namespace microag

@@ -10,6 +10,8 @@
 #include "app/option_values.hpp"
 #include "encoding/Representacion.hpp"
 
+namespace microag {
+
 namespace {
 
 // An option that sets one engine parameter of the configuration directly.
@@ -137,18 +139,14 @@ std::string listaDeProblemas() {
 }
 
 std::string pieDeAyuda() {
-  std::string pie =
-      "Defaults are the built-in configuration of the truss2 program, with the problem's own "
-      "variables and number of objectives.\n\nProblems (--problem):\n";
-  std::size_t ancho = 0;
-  for (const Problema& p : catalogo()) {
-    ancho = std::max(ancho, p.nombre.size());
-  }
-  for (const Problema& p : catalogo()) {
-    pie += "  " + p.nombre + std::string(ancho + 2 - p.nombre.size(), ' ') + p.descripcion + "\n";
-  }
-  return pie;
+  return "Defaults are the built-in configuration of the truss2 program, with the problem's own "
+         "variables and number of objectives.\n\nProblems (--problem):\n" +
+         listaDelCatalogo();
 }
+
+// Thrown by --list-problems as soon as it is read, so that no OUTPUT_FILE is
+// needed.
+struct ListaPedida {};
 
 // The command line's options, their texts going into `textos`.
 void declaraOpciones(CLI::App& app, Textos& textos) {
@@ -181,6 +179,9 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
       ->type_name("M")
       ->take_last();
   app.add_flag("--quiet", textos.silencioso, "no encoding summary on standard output");
+  app.add_flag_callback(
+      "--list-problems", [] { throw ListaPedida{}; },
+      "print the problems with their objectives, default variables and constraints");
   app.add_option("OUTPUT_FILE", textos.archivoSalida, "the file for the final archive")->required();
   app.set_version_flag("--version", std::string("microag ") + MICROAG_VERSION);
   app.footer(pieDeAyuda());
@@ -301,6 +302,8 @@ LineaDeOrdenes leeLineaDeOrdenes(int argc, const char* const* argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     return {std::nullopt, app.help()};
+  } catch (const ListaPedida&) {
+    return {std::nullopt, listaDelCatalogo()};
   } catch (const CLI::CallForVersion& version) {
     return {std::nullopt, std::string(version.what()) + "\n"};
   } catch (const CLI::ParseError& error) {
@@ -313,3 +316,5 @@ LineaDeOrdenes leeLineaDeOrdenes(int argc, const char* const* argv) {
   }
   return {opcionesDe(textos), ""};
 }
+
+}  // namespace microag

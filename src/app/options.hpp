@@ -8,8 +8,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/configuration.hpp"
 #include "problem/catalogue.hpp"
-#include "problem/configuration.hpp"
+
+namespace microag {
 
 // Exit status of a run refused for bad input.
 constexpr int kEstadoEntradaInvalida = 2;
@@ -32,11 +34,14 @@ struct Opciones {
 };
 
 struct LineaDeOrdenes {
-  // A run, or empty when the command line asks for --help or --version.
+  // A run, or empty when the command line asks for --help, --list-problems
+  // or --version.
   std::optional<Opciones> opciones;
-  // For --help or --version: the text for standard output.
+  // For --help, --list-problems or --version: the text for standard output.
   std::string texto;
 };
 
 // Reads the command line (argv[0] is the program). Throws OpcionInvalida.
 LineaDeOrdenes leeLineaDeOrdenes(int argc, const char* const* argv);
+
+}  // namespace microag

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace microag {
+
 namespace {
 
 constexpr auto kEsperaInicial = std::chrono::seconds(1);
@@ -37,3 +39,5 @@ void LineaDeProgreso::borra() {
   destino_ << '\r' << std::string(ancho_, ' ') << '\r' << std::flush;
   ancho_ = 0;
 }
+
+}  // namespace microag

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <ostream>
 
+namespace microag {
+
 class LineaDeProgreso {
  public:
   // The run's clock starts here.
@@ -28,3 +30,5 @@ class LineaDeProgreso {
   Reloj::time_point ultimoDibujo_;
   std::size_t ancho_ = 0;  // characters of the line on screen, 0 when there is none
 };
+
+}  // namespace microag

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "encoding/report_stream.hpp"
 #include "random/random.hpp"
 
 namespace {
@@ -27,37 +28,38 @@ Representacion::Representacion(int base_, int ngenes_, const double* L, const do
       lsup(new double[ngenes_]),
       linf(new double[ngenes_]),
       base(base_) {
-  std::cout << "b " << base_ << " ngenes " << ngenes_ << " iguales " << iguales << std::endl;
+  std::ostream& informe = microag::destinoInforme();
+  informe << "b " << base_ << " ngenes " << ngenes_ << " iguales " << iguales << std::endl;
   for (int i = 0; i < ngenes_; ++i) {
     const int s = iguales == 1 ? 0 : i;
     precision[i] = P[s];
-    std::cout << L[s] << " " << U[s] << " " << P[s] << std::endl;
+    informe << L[s] << " " << U[s] << " " << P[s] << std::endl;
     bitsVar[i] = cuentaDigitos(L[s], U[s], P[s], base_);
-    std::cout << bitsVar[i] << " " << i << " " << s << std::endl;
+    informe << bitsVar[i] << " " << i << " " << s << std::endl;
     nBits += bitsVar[i];
     linf[i] = L[s];
     lsup[i] = U[s];
-    std::cout << "linf " << linf[i] << " lsup " << lsup[i] << std::endl;
+    informe << "linf " << linf[i] << " lsup " << lsup[i] << std::endl;
   }
   // The summary block reads entries 4, 3, 0, 1 and 2 of the caller's arrays;
   // an entry beyond the number of variables is not read and prints nothing.
   const auto legible = [ngenes_](int entrada) { return entrada < ngenes_; };
   if (legible(4)) {
-    std::cout << U[4] - L[4] << std::endl;
-    std::cout << std::pow(10.0, P[4]) << std::endl;
+    informe << U[4] - L[4] << std::endl;
+    informe << std::pow(10.0, P[4]) << std::endl;
   }
-  std::cout << std::log(static_cast<double>(base_));
+  informe << std::log(static_cast<double>(base_));
   if (legible(4)) {
-    std::cout << cuentaDigitos(L[4], U[4], P[4], base_);
+    informe << cuentaDigitos(L[4], U[4], P[4], base_);
   }
-  std::cout << std::endl;
+  informe << std::endl;
   for (const int entrada : {3, 0, 1, 2}) {
     if (legible(entrada)) {
-      std::cout << cuentaDigitos(L[entrada], U[entrada], P[entrada], base_) << std::endl;
+      informe << cuentaDigitos(L[entrada], U[entrada], P[entrada], base_) << std::endl;
     }
   }
   ngenes = ngenes_;
-  std::cout << nBits << "bits\n";
+  informe << nBits << "bits\n";
 }
 
 Representacion::~Representacion() {

@@ -8,7 +8,8 @@
 class Representacion {
  public:
   // Lays out the chromosome from the caller's arrays (copied; the caller keeps
-  // its own) and prints the layout to standard output. With iguales 1 every
+  // its own) and prints the layout to the report stream
+  // (report_stream.hpp). With iguales 1 every
   // variable takes entry 0 of the arrays.
   Representacion(int base, int ngenes, const double* linf, const double* lsup, const int* precision,
                  int iguales);

@@ -3,22 +3,30 @@
 // writes the final archive. A micro-population of tamPob individuals evolves
 // nGenMicro generations per cycle and is refilled every cycle from a
 // population memory; a bounded Pareto archive, kept diverse by an adaptive
-// grid over objective space, collects the non-dominated solutions.
+// grid over objective space, collects the non-dominated solutions. Every
+// objective is minimised.
 //
 // The operations live in one source per concern: lifecycle.cpp (construction,
 // copies, output), main_cycle.cpp (Alg), operators.cpp (dominance and the
 // micro-population operators), memory.cpp (populations and memory),
 // archive.cpp (admission to the archive) and grid.cpp (the adaptive grid).
+//
+// Fields are public: a problem and the operations read and write them
+// directly. The generators' state is process-wide, so one engine runs at a
+// time in a process. The operations below are called by Alg in a fixed order
+// that defines the random stream; calling them by hand is for tests and for
+// callers that know that order.
 #pragma once
 
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "encoding/Representacion.hpp"
-#include "engine/dominance.hpp"
 #include "engine/configuration.hpp"
+#include "engine/dominance.hpp"
 
 // One solution. The engine's individuals own their two arrays for the whole
 // run and are only ever copied into one another.
@@ -28,74 +36,183 @@ struct Individuo {
   int loc;            // grid cell of an archive member while the archive is full
 };
 
+namespace microag {
+
+// An archive member as a caller sees it, decoded.
+struct Solucion {
+  // The ngenes decoded values; not a number for a variable without digits.
+  std::vector<double> variables;
+  std::vector<double> objetivos;  // nObj values
+  int restriccion;                // restricciones of its chromosome: 0 is feasible
+};
+
+}  // namespace microag
+
 class MicroAG : public Representacion {
  public:
-  // The 18 parameters of a run. Refuses a configuration it cannot run with
-  // ConfiguracionInvalida (a std::invalid_argument) before printing or
-  // creating anything; refuses an output file that cannot be opened with
-  // std::runtime_error. The output file is created (mode 0664 before the
-  // umask) or emptied, and the generators are seeded from the time source
-  // (seed_time.hpp).
+  // The 18 parameters of a run. Checks them first (validaConfiguracion) and
+  // throws microag::ConfiguracionInvalida, a std::invalid_argument naming the
+  // parameter, before printing or creating anything. Then prints the encoding
+  // summary to the report stream (encoding/report_stream.hpp), derives
+  // nLocalidades and nReemplazable, allocates the grid arrays and calls
+  // iniciar. With a null archivoSalida no file is opened and the results stay
+  // in memory (soluciones()).
   MicroAG(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta, int ngenes, int nObj,
           int tamPareto, int tamMemoria, int nDivisiones, int base, const double* linf,
           const double* lsup, const int* precision, int iguales, int periodoElitismo,
           double pNoReemplazable, const char* archivoSalida);
+  // The same from a configuration value; a derived problem that writes
+  // `using MicroAG::MicroAG;` gets both.
+  MicroAG(const microag::Configuracion& c, const char* archivoSalida);
   MicroAG(const MicroAG&) = delete;
   MicroAG& operator=(const MicroAG&) = delete;
 
-  // Writes the results of the run from the given individuals (Alg passes the
-  // archive). Default: nothing.
+  // Writes the results of the run from the given individuals; Alg passes the
+  // archive, whose first nPareto entries are its members. Default: nothing.
   virtual void salida(Individuo* individuos);
-  // Evaluates a chromosome into nObj objective values. Default: nothing.
+  // Evaluates a chromosome of nBits digits into nObj objective values written
+  // to objetivos. Called wherever an individual is created or changed.
+  // Default: nothing (the array keeps what it held).
   virtual void evalua(int* cromosoma, double* objetivos);
-  // Constraint violation of a chromosome: 0 is feasible, larger is worse.
-  // Default: 0.
+  // Constraint measure of a chromosome: 0 violates nothing, larger is worse.
+  // Read by Domina (the smaller measure dominates) and by the archive, which
+  // never admits a measure above 0. Default: 0.
   virtual int restricciones(int* cromosoma);
+  // Releases every array and closes the output file (flushing it; call
+  // terminaSalida first to learn of a failed write). Safe at any stage.
   virtual ~MicroAG();
 
   // Lifecycle (lifecycle.cpp).
+
+  // Opens (creates with mode 0664 before the umask, or empties) the output
+  // file when a name is given, throwing std::runtime_error naming the file and
+  // the reason when it cannot; seeds rand, the secondary generator and the
+  // subtractive generator from two readings of the seed time
+  // (seed_time.hpp); zeroes nCruzas, nMutaciones, posMemoria and nPareto.
+  // Called once, by the constructor.
   void iniciar(const char* archivoSalida);
+  // Exchanges the arrays pob and nuevaPob; nothing is copied.
   void nuevaGeneracion();
+  // Copies the chromosome, the objectives and loc of origen into destino's own
+  // arrays (destination first). A copy onto itself changes nothing.
   void copiaxxx(Individuo* destino, const Individuo* origen);
+  // Writes cuantos values to the output file, each followed by one blank, in
+  // the stream's default format; no newline.
   void almacena(const double* valores, int cuantos);
   // Flushes and closes the output file; throws std::runtime_error naming the
-  // file and the reason when anything written to it was lost.
+  // file and the reason when anything written to it was lost. Does nothing
+  // when no file is open.
   void terminaSalida();
+  // The archive's members, decoded, in archive order.
+  std::vector<microag::Solucion> soluciones();
 
-  // Main cycle (main_cycle.cpp). Runs once per engine: a second call throws
-  // std::logic_error.
+  // Main cycle (main_cycle.cpp).
+
+  // The run: generaPoblacion, then nCiclos cycles (obtPoblacion; nGenMicro
+  // micro-generations of seleccion, cruzaYMutacion, elitismo during the first
+  // 2 * periodoElitismo cycles, nuevaGeneracion; Mejores, memorizarMejores,
+  // guardaPobEnPareto, sdoElitismo), then salida(pareto) and, on the report
+  // stream `informe`, the archive count line and the line
+  // "tiempo= <seconds> segundos". Runs once per engine: a second call throws
+  // std::logic_error. The archive's two diagnostic stops end the process
+  // inside Alg (see FunPARETO).
   void Alg();
 
-  // Dominance and micro-population operators (operators.cpp).
+  // Dominance and micro-population operators (operators.cpp). They need the
+  // populations of generaPoblacion; none allocates.
+
+  // Dominance code of a over b (dominance.hpp): the constraint measures
+  // (restricciones of a, then of b; both always called) decide first, the
+  // smaller dominating; on equal measures the objectives: kDomina, kEsDominado,
+  // kIguales (all equal, a NaN counting as equal), or kNoComparables at the
+  // first objective that contradicts an earlier strict difference.
   int Domina(Individuo* a, Individuo* b);
+  // Fills nuevaPob[0..tamPob-1] with binary-tournament winners of pob: draws
+  // 2 * tamPob indices first, then one flip(0.5) per tournament of
+  // incomparable contestants.
   void seleccion();
+  // For each pair (i, i+1) of nuevaPob: with probability pCruza a two-point
+  // crossover between genes 1 and nBits-2 (nCruzas += 1), then mutation of
+  // both (nMutaciones += genes changed), then evaluation of both.
   void cruzaYMutacion();
+  // Index of the first individual of p (tamPob entries) that dominates p[0];
+  // 0 when none does.
   int mejorI(Individuo* p);
+  // Copies pob[mejorI(pob)] over the first entry of nuevaPob that it
+  // dominates, unless an equal entry comes first.
   void elitismo();
+  // First choice: mejorI(pob). Second choice: the first other individual that
+  // dominates or is incomparable with the first choice, or -1.
   void Mejores(int* primero, int* segundo);
+  // 1 when each pair (0, 1), (2, 3), ... of pob is equal; otherwise 0. Not
+  // used by the run.
   int pobUniforme();
 
-  // Populations and memory (memory.cpp).
+  // Populations and memory (memory.cpp). Slots 0 to nReemplazable - 1 of the
+  // memory are replaceable; the others keep their random start individuals.
+
+  // Creates pob (random, evaluated) and nuevaPob (random, not evaluated),
+  // then calls iniciaMemoria. Called once, by Alg.
   void generaPoblacion();
+  // Creates the archive's tamPareto slots and fills the memory with random
+  // individuals, evaluating each and offering it to the archive before the
+  // next is made.
   void iniciaMemoria();
+  // Every entry of pob becomes a copy of a memory individual drawn at random.
   void obtPoblacion();
+  // Replaces the memory slot posMemoria by the candidate when they are equal
+  // (Domina gives kIguales), then moves posMemoria on, cyclically over the
+  // replaceable slots.
   void memoriza(Individuo* candidato);
+  // memoriza of pob[primero], then of pob[segundo] unless segundo is -1.
   void memorizarMejores(int primero, int segundo);
+  // Every periodoElitismo completed cycles, with a non-empty archive, rewrites
+  // the replaceable slots from the archive: shared out among the occupied
+  // cells when the archive is full, then cycling through the members.
   void sdoElitismo(long ciclosCompletos);
 
   // Pareto archive (archive.cpp).
+
+  // Offers pob[0..tamPob-1] to the archive; the two indices have no effect.
   void guardaPobEnPareto(int primero, int segundo);
+  // Admission of one evaluated candidate: refused with a constraint measure
+  // above 0; appended to an empty archive; otherwise dominaAPareto decides,
+  // and a non-dominated candidate is appended while there is room (the grid is
+  // built when the last slot fills) or, in a full archive, replaces a member
+  // of the most crowded cell. Two diagnostic stops, reached only when the
+  // grid's counts disagree with the members' cells, print a line to standard
+  // output and end the process with status 3: "aqui se sale" (candidate
+  // outside the grid) and "<cell> -1 <count>" then "aqui se sale2" (inside).
   void FunPARETO(Individuo* candidato);
+  // Appends a copy of the individual as member nPareto; the caller makes sure
+  // there is room.
   void gPARETO(Individuo* individuo);
+  // Compares the candidate with the members in order: -1 as soon as one
+  // dominates or equals it; otherwise the number of members it dominates,
+  // having taken the place of the first and removed the others; 0 when it
+  // dominates none.
   int dominaAPareto(Individuo* candidato);
+  // Removes the members whose mark (one per member) is 1, closing the gaps in
+  // order; every kept member's loc becomes 0.
   void eliminaDominados(int* marcas);
 
-  // Adaptive grid (grid.cpp).
+  // Adaptive grid (grid.cpp). Cells run from 0 to nLocalidades - 1: a point's
+  // coordinates read as the digits of a number in base nDivisiones, objective
+  // 0 the most significant; -1 means outside the grid.
+
+  // Rebuilds the grid from the current members (bounds, widths, every loc,
+  // every count).
   void actualizaLoc();
+  // Sets every count to 0.
   void inicializaDivisiones();
+  // Cell of the individual's objective vector, or -1 outside the grid.
   int cualLoc(Individuo* ind);
+  // 1 when a and b are the same cell or a holds strictly more members;
+  // otherwise 0.
   int masPoblado(int a, int b);
+  // The most crowded cell, the lowest number on ties; -1 only without cells.
   int buscaMasPoblado();
+  // Index of the first member whose loc is the cell, or -1.
   int buscaIndConLoc(long celda);
 
   int tamPob;                // micro-population size
@@ -127,8 +244,16 @@ class MicroAG : public Representacion {
   // Called by Alg after every cycle with the number of cycles completed, when
   // set; programs use it to report progress. Costs nothing when empty.
   std::function<void(long ciclosCompletos)> observadorCiclo;
+  // Where Alg writes the archive count and the time line: the report stream
+  // in effect at construction; nullptr writes nothing.
+  std::ostream* informe;
 
  private:
+  MicroAG(const microag::Configuracion& c, const microag::ArreglosVariables& v,
+          const char* archivoSalida);
+
+  // Opens the output file, or throws std::runtime_error naming it.
+  void abreSalida(const char* archivoSalida);
   // Releases every array the engine owns; safe on arrays never created.
   void liberaTodo();
   // Gives an individual the chromosome, a new objective vector and loc 0.

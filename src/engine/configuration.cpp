@@ -1,4 +1,5 @@
-// Validation of a run's configuration and the sizes derived from it.
+// The built-in configuration, the validation of a configuration and the sizes
+// derived from it.
 #include "engine/configuration.hpp"
 
 #include <charconv>
@@ -6,6 +7,8 @@
 #include <limits>
 
 #include "encoding/Representacion.hpp"
+
+namespace microag {
 
 namespace {
 
@@ -72,6 +75,39 @@ void validaVariables(int base, int ngenes, const double* linf, const double* lsu
 
 }  // namespace
 
+Configuracion configuracionIncorporada() {
+  Configuracion c;
+  c.nCiclos = 3000;
+  c.nGenMicro = 4;
+  c.tamPob = 4;
+  c.pCruza = 0.7;
+  c.pMuta = 0.0196078431372549;  // the double nearest to 1/51
+  c.nObj = 2;
+  c.tamPareto = 100;
+  c.tamMemoria = 50;
+  c.nDivisiones = 25;
+  c.base = 2;
+  // The last two variables have their lower bound above the upper: they get
+  // no digit and are never decoded.
+  c.variables = {{0.05, 0.15, 2},
+                 {0.070710678, 0.15, 2},
+                 {0.070710678, 0.15, 2},
+                 {1.05, 1.015, 2},
+                 {1.05, 1.015, 2}};
+  c.iguales = 0;
+  c.periodoElitismo = 50;
+  c.pNoReemplazable = 0.3;
+  return c;
+}
+
+ArreglosVariables::ArreglosVariables(const std::vector<Variable>& variables) {
+  for (const Variable& v : variables) {
+    linf.push_back(v.linf);
+    lsup.push_back(v.lsup);
+    precision.push_back(v.precision);
+  }
+}
+
 int cuentaReemplazables(double pNoReemplazable, int tamMemoria) {
   return static_cast<int>(std::floor((1.0 - pNoReemplazable) * tamMemoria));
 }
@@ -111,3 +147,13 @@ void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, 
                 std::to_string(tamMemoria) + ") must be at least 1");
   }
 }
+
+void validaConfiguracion(const Configuracion& c) {
+  const ArreglosVariables v(c.variables);
+  validaConfiguracion(c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta,
+                      static_cast<int>(c.variables.size()), c.nObj, c.tamPareto, c.tamMemoria,
+                      c.nDivisiones, c.base, v.linf.data(), v.lsup.data(), v.precision.data(),
+                      c.iguales, c.periodoElitismo, c.pNoReemplazable);
+}
+
+}  // namespace microag

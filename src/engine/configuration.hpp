@@ -1,11 +1,46 @@
-// Checking a run's configuration before anything is built: every limit the
+// A run's configuration as one value (the engine's parameters in constructor
+// order, the decision variables as a vector), the built-in configuration, and
+// the check of a configuration before anything is built: every limit the
 // engine relies on, with a message that names the parameter, its value and
 // what is accepted.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
+
+namespace microag {
+
+// A decision variable: its bounds and its decimal digits of precision.
+struct Variable {
+  double linf;
+  double lsup;
+  int precision;
+};
+
+struct Configuracion {
+  int nCiclos;
+  int nGenMicro;
+  int tamPob;
+  double pCruza;
+  double pMuta;
+  int nObj;
+  int tamPareto;
+  int tamMemoria;
+  int nDivisiones;
+  int base;
+  std::vector<Variable> variables;  // their count is ngenes
+  int iguales;
+  int periodoElitismo;
+  double pNoReemplazable;
+};
+
+// The built-in configuration of the truss2 program: 3000 cycles of 4
+// micro-generations of 4 individuals, an archive of 100, a memory of 50, a
+// 25-division grid, binary Gray-coded genes and truss2's five variables.
+Configuracion configuracionIncorporada();
 
 class ConfiguracionInvalida : public std::invalid_argument {
  public:
@@ -29,7 +64,7 @@ class ConfiguracionInvalida : public std::invalid_argument {
 };
 
 // Throws ConfiguracionInvalida for the first parameter, in constructor order,
-// that the engine cannot run with.
+// that the engine cannot run with. The engine's constructor calls it first.
 void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta,
                          int ngenes, int nObj, int tamPareto, int tamMemoria, int nDivisiones,
                          int base, const double* linf, const double* lsup, const int* precision,
@@ -41,3 +76,29 @@ int cuentaReemplazables(double pNoReemplazable, int tamMemoria);
 // Number of grid cells, nDivisiones to the power nObj, as a double so that a
 // count beyond an int can be seen.
 double cuentaLocalidades(int nDivisiones, int nObj);
+// The same check of a configuration value.
+void validaConfiguracion(const Configuracion& c);
+
+// The variables as the three arrays that the engine's constructor takes.
+struct ArreglosVariables {
+  explicit ArreglosVariables(const std::vector<Variable>& variables);
+  std::vector<double> linf;
+  std::vector<double> lsup;
+  std::vector<int> precision;
+};
+
+// Constructs a problem of class P, whose constructor takes `antes...` and then
+// the engine's 18 parameters, on the configuration. A null output file name
+// keeps the results in memory only.
+template <class P, class... Antes>
+std::unique_ptr<P> construyeProblema(const Configuracion& c, const char* archivoSalida,
+                                     Antes&&... antes) {
+  const ArreglosVariables v(c.variables);
+  return std::make_unique<P>(std::forward<Antes>(antes)..., c.nCiclos, c.nGenMicro, c.tamPob,
+                             c.pCruza, c.pMuta, static_cast<int>(c.variables.size()), c.nObj,
+                             c.tamPareto, c.tamMemoria, c.nDivisiones, c.base, v.linf.data(),
+                             v.lsup.data(), v.precision.data(), c.iguales, c.periodoElitismo,
+                             c.pNoReemplazable, archivoSalida);
+}
+
+}  // namespace microag

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "encoding/report_stream.hpp"
 #include "engine/MicroAG.hpp"
 #include "engine/seed_time.hpp"
 #include "random/randEvolutiva.hpp"
@@ -39,12 +40,12 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
                  int iguales_, int periodoElitismo_, double pNoReemplazable_,
                  const char* archivoSalida)
     // The configuration is checked before the encoding prints its summary.
-    : Representacion(
-          (validaConfiguracion(nCiclos_, nGenMicro_, tamPob_, pCruza_, pMuta_, ngenes_, nObj_,
-                               tamPareto_, tamMemoria_, nDivisiones_, base_, linf_, lsup_,
-                               precision_, iguales_, periodoElitismo_, pNoReemplazable_),
-           base_),
-          ngenes_, linf_, lsup_, precision_, iguales_),
+    : Representacion((microag::validaConfiguracion(nCiclos_, nGenMicro_, tamPob_, pCruza_, pMuta_,
+                                                   ngenes_, nObj_, tamPareto_, tamMemoria_,
+                                                   nDivisiones_, base_, linf_, lsup_, precision_,
+                                                   iguales_, periodoElitismo_, pNoReemplazable_),
+                      base_),
+                     ngenes_, linf_, lsup_, precision_, iguales_),
       tamPob(tamPob_),
       nObj(nObj_),
       nGenMicro(nGenMicro_),
@@ -69,20 +70,31 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
       nDivisiones(nDivisiones_),
       anchoDiv(nullptr),
       inicioDiv(nullptr),
+      informe(microag::informeApagado() ? nullptr : &microag::destinoInforme()),
       indicesTorneo(2 * static_cast<std::size_t>(tamPob_)),
       marcasPareto(static_cast<std::size_t>(tamPareto_)) {
   try {
     anchoDiv = new double[nObj];
     inicioDiv = new double[nObj];
-    nLocalidades = static_cast<int>(cuentaLocalidades(nDivisiones, nObj));
+    nLocalidades = static_cast<int>(microag::cuentaLocalidades(nDivisiones, nObj));
     cuentaLoc = new int[nLocalidades];
-    nReemplazable = cuentaReemplazables(pNoReemplazable, tamMemoria);
+    nReemplazable = microag::cuentaReemplazables(pNoReemplazable, tamMemoria);
     iniciar(archivoSalida);
   } catch (...) {
     liberaTodo();
     throw;
   }
 }
+
+MicroAG::MicroAG(const microag::Configuracion& c, const char* archivoSalida)
+    : MicroAG(c, microag::ArreglosVariables(c.variables), archivoSalida) {}
+
+MicroAG::MicroAG(const microag::Configuracion& c, const microag::ArreglosVariables& v,
+                 const char* archivoSalida)
+    : MicroAG(c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta,
+              static_cast<int>(c.variables.size()), c.nObj, c.tamPareto, c.tamMemoria,
+              c.nDivisiones, c.base, v.linf.data(), v.lsup.data(), v.precision.data(), c.iguales,
+              c.periodoElitismo, c.pNoReemplazable, archivoSalida) {}
 
 MicroAG::~MicroAG() {
   liberaTodo();
@@ -103,6 +115,21 @@ void MicroAG::liberaTodo() {
 }
 
 void MicroAG::iniciar(const char* archivoSalida) {
+  if (archivoSalida != nullptr) {
+    abreSalida(archivoSalida);
+  }
+  std::srand(static_cast<unsigned>(microag::leeTiempoSemilla()));
+  initrandom(static_cast<int>(microag::leeTiempoSemilla()));
+  Rseed = static_cast<float>(randreal2());
+  randomize();
+
+  nCruzas = 0;
+  nMutaciones = 0;
+  posMemoria = 0;
+  nPareto = 0;
+}
+
+void MicroAG::abreSalida(const char* archivoSalida) {
   nombreSalida = archivoSalida;
   // Created with mode 0664 (before the umask), or emptied when it exists.
   const int descriptor = ::open(archivoSalida, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
@@ -117,16 +144,6 @@ void MicroAG::iniciar(const char* archivoSalida) {
     const int error = errno;
     throw std::runtime_error("cannot open output file '" + nombreSalida + "': " + razon(error));
   }
-
-  std::srand(static_cast<unsigned>(leeTiempoSemilla()));
-  initrandom(static_cast<int>(leeTiempoSemilla()));
-  Rseed = static_cast<float>(randreal2());
-  randomize();
-
-  nCruzas = 0;
-  nMutaciones = 0;
-  posMemoria = 0;
-  nPareto = 0;
 }
 
 void MicroAG::nuevaGeneracion() {
@@ -166,6 +183,18 @@ void MicroAG::terminaSalida() {
   if (fallo) {
     throw std::runtime_error("cannot write output file '" + nombreSalida + "': " + razon(error));
   }
+}
+
+std::vector<microag::Solucion> MicroAG::soluciones() {
+  std::vector<microag::Solucion> miembros(static_cast<std::size_t>(nPareto));
+  for (int i = 0; i < nPareto; ++i) {
+    microag::Solucion& s = miembros[static_cast<std::size_t>(i)];
+    s.variables.resize(static_cast<std::size_t>(ngenes));
+    decodificaTodas(pareto[i].cromosoma, s.variables.data());
+    s.objetivos.assign(pareto[i].objetivos, pareto[i].objetivos + nObj);
+    s.restriccion = restricciones(pareto[i].cromosoma);
+  }
+  return miembros;
 }
 
 void MicroAG::creaIndividuo(Individuo& ind, int* cromosoma) {

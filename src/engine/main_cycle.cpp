@@ -1,7 +1,7 @@
 // The run: the populations are created, nCiclos cycles of the micro genetic
 // algorithm run, the problem writes the archive, and the archive's size and
 // the run's wall-clock duration are reported.
-#include <iostream>
+#include <ostream>
 #include <stdexcept>
 
 #include "engine/MicroAG.hpp"
@@ -11,7 +11,7 @@ void MicroAG::Alg() {
   if (pob != nullptr) {
     throw std::logic_error("Alg: this engine has already run; construct a new one for another run");
   }
-  const Instante inicio = instanteActual();
+  const microag::Instante inicio = microag::instanteActual();
   generaPoblacion();
   for (int ciclo = 0; ciclo < nCiclos; ++ciclo) {
     obtPoblacion();
@@ -34,7 +34,11 @@ void MicroAG::Alg() {
     }
   }
   salida(pareto);
-  std::cout << nPareto << "\n";
-  const Instante fin = instanteActual();
-  std::cout << "tiempo= " << duracionSegundos(inicio, fin) << " segundos\n";
+  if (informe != nullptr) {
+    *informe << nPareto << "\n";
+  }
+  const microag::Instante fin = microag::instanteActual();
+  if (informe != nullptr) {
+    *informe << "tiempo= " << microag::duracionSegundos(inicio, fin) << " segundos\n";
+  }
 }

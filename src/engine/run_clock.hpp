@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+namespace microag {
+
 struct Instante {
   std::time_t segundos;
   int milisegundos;  // 0 to 999
@@ -14,3 +16,5 @@ Instante instanteActual();
 // Seconds from inicio to fin. The millisecond difference is signed, so a later
 // instant with fewer milliseconds lowers the fraction instead of wrapping it.
 double duracionSegundos(const Instante& inicio, const Instante& fin);
+
+}  // namespace microag

@@ -1,6 +1,8 @@
 // The settable time source from which engines seed their generators.
 #include "engine/seed_time.hpp"
 
+namespace microag {
+
 namespace {
 
 bool tiempoFijado = false;
@@ -20,3 +22,5 @@ void usaTiempoReal() {
 std::time_t leeTiempoSemilla() {
   return tiempoFijado ? tiempoFijo : std::time(nullptr);
 }
+
+}  // namespace microag

@@ -5,9 +5,13 @@
 
 #include <ctime>
 
+namespace microag {
+
 // Every later reading gives t.
 void fijaTiempoSemilla(std::time_t t);
 // Back to the real calendar time.
 void usaTiempoReal();
 // One reading of the time source.
 std::time_t leeTiempoSemilla();
+
+}  // namespace microag

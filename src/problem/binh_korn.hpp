@@ -5,20 +5,14 @@
 #pragma once
 
 #include "problem/catalogue.hpp"
-#include "problem/catalogue_problem.hpp"
+
+namespace microag {
 
 // f[0] = 4x^2 + 4y^2 and f[1] = (x - 5)^2 + (y - 5)^2.
 void evaluaBinhKorn(const double x[2], double f[2]);
 // How many of the two constraints the point violates.
 int violacionesBinhKorn(const double x[2]);
 
-class binhKorn : public ProblemaDelCatalogo {
- public:
-  using ProblemaDelCatalogo::ProblemaDelCatalogo;
-
-  void evalua(int* cromosoma, double* objetivos) override;
-  int restricciones(int* cromosoma) override;
-};
-
-// Two objectives; two variables, x in [0, 5] and y in [0, 3], at precision 4.
 Problema problemaBinhKorn();
+
+}  // namespace microag

@@ -1,5 +1,9 @@
 #include "problem/catalogue.hpp"
 
+#include <algorithm>
+#include <sstream>
+
+#include "engine/function_problem.hpp"
 #include "problem/binh_korn.hpp"
 #include "problem/dtlz2.hpp"
 #include "problem/kursawe.hpp"
@@ -7,41 +11,25 @@
 #include "problem/srinivas.hpp"
 #include "problem/tanaka.hpp"
 #include "problem/truss2.hpp"
-#include "problem/zdt1.hpp"
-#include "problem/zdt2.hpp"
-#include "problem/zdt3.hpp"
-#include "problem/zdt4.hpp"
-#include "problem/zdt6.hpp"
+#include "problem/zdt.hpp"
+
+namespace microag {
 
 namespace {
 
-std::vector<Variable> variablesTruss2(int /*nObj*/) {
-  return configuracionIncorporada().variables;
-}
-
-int tresVariables(int /*nObj*/) {
-  return 3;
+std::string rango(std::size_t primera, std::size_t ultima) {
+  const std::string x = "x" + std::to_string(primera + 1);
+  return primera == ultima ? x : x + ".." + "x" + std::to_string(ultima + 1);
 }
 
 }  // namespace
 
-// Each problem's header gives its source, its defaults and its number of
-// objectives. Unconstrained problems first, then the constrained ones.
+// Unconstrained problems first, then the constrained ones.
 const std::vector<Problema>& catalogo() {
   static const std::vector<Problema> problemas = {
-      {"truss2", "Kursawe's function on the built-in five variables (the truss2 program)", 2, false,
-       variablesTruss2, tresVariables, construyeProblema<truss2>},
-      problemaKursawe(),
-      problemaZDT1(),
-      problemaZDT2(),
-      problemaZDT3(),
-      problemaZDT4(),
-      problemaZDT6(),
-      problemaDTLZ2(),
-      problemaBinhKorn(),
-      problemaOsyczkaKundu(),
-      problemaSrinivas(),
-      problemaTanaka(),
+      problemaTruss2(),   problemaKursawe(),      problemaZDT(1),     problemaZDT(2),
+      problemaZDT(3),     problemaZDT(4),         problemaZDT(6),     problemaDTLZ2(),
+      problemaBinhKorn(), problemaOsyczkaKundu(), problemaSrinivas(), problemaTanaka(),
   };
   return problemas;
 }
@@ -54,3 +42,67 @@ const Problema* buscaProblema(const std::string& nombre) {
   }
   return nullptr;
 }
+
+std::unique_ptr<MicroAG> creaProblema(const Problema& p, const Configuracion& c,
+                                      const char* archivoSalida) {
+  if (p.clase != nullptr) {
+    return p.clase(c, archivoSalida);
+  }
+  const int n = static_cast<int>(c.variables.size());
+  const int m = c.nObj;
+  const FuncionObjetivos objetivos = p.objetivos;
+  ProblemaDeFunciones::Restricciones restricciones;
+  if (p.violaciones != nullptr) {
+    restricciones = p.violaciones;
+  }
+  return std::make_unique<ProblemaDeFunciones>(
+      c, [objetivos, n, m](const double* x, double* f) { objetivos(x, n, m, f); },
+      std::move(restricciones), archivoSalida);
+}
+
+std::string resumenVariables(const std::vector<Variable>& variables) {
+  const auto iguales = [](const Variable& a, const Variable& b) {
+    return a.linf == b.linf && a.lsup == b.lsup && a.precision == b.precision;
+  };
+  const bool unaPrecision = std::all_of(variables.begin(), variables.end(), [&](const Variable& v) {
+    return v.precision == variables.front().precision;
+  });
+  std::ostringstream texto;
+  for (std::size_t i = 0; i < variables.size();) {
+    std::size_t fin = i;
+    while (fin + 1 < variables.size() && iguales(variables[fin + 1], variables[i])) {
+      ++fin;
+    }
+    const Variable& v = variables[i];
+    texto << (i > 0 ? ", " : "") << rango(i, fin) << " in [" << v.linf << ", " << v.lsup << "]";
+    if (!unaPrecision) {
+      texto << " at precision " << v.precision;
+    }
+    i = fin + 1;
+  }
+  if (unaPrecision && !variables.empty()) {
+    texto << " at precision " << variables.front().precision;
+  }
+  return texto.str();
+}
+
+std::string listaDelCatalogo() {
+  std::size_t ancho = 0;
+  for (const Problema& p : catalogo()) {
+    ancho = std::max(ancho, p.nombre.size());
+  }
+  std::string lista;
+  for (const Problema& p : catalogo()) {
+    lista +=
+        "  " + p.nombre + std::string(ancho + 2 - p.nombre.size(), ' ') + p.descripcion + "\n" +
+        std::string(ancho + 4, ' ') + std::to_string(p.nObj) +
+        (p.objetivosEscalables ? " objectives (any number with --objectives)" : " objectives") +
+        "; " + resumenVariables(p.variables(p.nObj)) + "; " +
+        (p.nRestricciones == 0 ? std::string("no constraints")
+                               : std::to_string(p.nRestricciones) + " constraints") +
+        "\n";
+  }
+  return lista;
+}
+
+}  // namespace microag

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "problem/catalogue_parts.hpp"
+
+namespace microag {
+
 void evaluaDTLZ2(const double* x, int n, int nObj, double* f) {
   double g = 0.0;
   for (int i = nObj - 1; i < n; ++i) {
@@ -18,17 +22,18 @@ void evaluaDTLZ2(const double* x, int n, int nObj, double* f) {
   f[0] = producto;
 }
 
-void dtlz2::evalua(int* cromosoma, double* objetivos) {
-  evaluaDTLZ2(decodificaVariables(cromosoma), ngenes, nObj, objetivos);
-}
-
 Problema problemaDTLZ2() {
   return {"dtlz2",
-          "DTLZ2 (Deb, Thiele, Laumanns, Zitzler 2002): spherical front, any number M of "
-          "objectives (default 3); M + 9 variables in [0, 1] at precision 4",
+          "DTLZ2 (Deb, Thiele, Laumanns, Zitzler 2002): spherical front; M + 9 variables for M "
+          "objectives",
           3,
           true,
+          0,
           [](int nObj) { return variablesIguales(nObj + 9, 0.0, 1.0); },
           [](int nObj) { return nObj; },
-          construyeProblema<dtlz2>};
+          evaluaDTLZ2,
+          nullptr,
+          nullptr};
 }
+
+}  // namespace microag

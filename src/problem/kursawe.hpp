@@ -1,20 +1,17 @@
 // Kursawe's two-objective function of three real variables (F. Kursawe, "A
-// variant of evolution strategies for vector optimization", PPSN I, 1991) on
-// its usual domain [-5, 5]^3: the objectives of truss2 without truss2's narrow
-// bounds. Its front is disconnected.
+// variant of evolution strategies for vector optimization", PPSN I, 1991),
+// both objectives minimised, on its usual domain [-5, 5]^3. Its front is
+// disconnected. truss2 evaluates the same function on narrow bounds.
 #pragma once
 
 #include "problem/catalogue.hpp"
-#include "problem/catalogue_problem.hpp"
 
-class kursawe : public ProblemaDelCatalogo {
- public:
-  using ProblemaDelCatalogo::ProblemaDelCatalogo;
+namespace microag {
 
-  // Variables 0, 1 and 2; any further variables have no effect.
-  void evalua(int* cromosoma, double* objetivos) override;
-};
+// f[0] = -10 exp(-0.2 sqrt(x0^2 + x1^2)) - 10 exp(-0.2 sqrt(x1^2 + x2^2)) and
+// f[1] = the sum over i of |xi|^0.8 + 5 sin(xi^3), with pow for every power.
+void evaluaKursawe(const double x[3], double f[2]);
 
-// Two objectives; three variables in [-5, 5] at precision 3 (14 binary digits
-// each).
 Problema problemaKursawe();
+
+}  // namespace microag

@@ -1,5 +1,9 @@
 #include "problem/osyczka_kundu.hpp"
 
+#include "problem/catalogue_parts.hpp"
+
+namespace microag {
+
 namespace {
 
 double cuadrado(double v) {
@@ -23,25 +27,21 @@ int violacionesOsyczkaKundu(const double x[6]) {
                             cuadrado(x[4] - 3.0) + x[5] - 4.0});
 }
 
-void osyczkaKundu::evalua(int* cromosoma, double* objetivos) {
-  evaluaOsyczkaKundu(decodificaVariables(cromosoma), objetivos);
-}
-
-int osyczkaKundu::restricciones(int* cromosoma) {
-  return violacionesOsyczkaKundu(decodificaVariables(cromosoma));
-}
-
 Problema problemaOsyczkaKundu() {
   return {"osyczka-kundu",
-          "Osyczka and Kundu (1995): six constraints, front in five pieces; x1, x2, x6 in "
-          "[0, 10], x3, x5 in [1, 5], x4 in [0, 6] at precision 4",
+          "Osyczka and Kundu (1995): front in five pieces along the constraints",
           2,
           false,
+          6,
           [](int) {
             const int p = precisionCatalogo;
             return std::vector<Variable>{{0.0, 10.0, p}, {0.0, 10.0, p}, {1.0, 5.0, p},
                                          {0.0, 6.0, p},  {1.0, 5.0, p},  {0.0, 10.0, p}};
           },
           [](int) { return 6; },
-          construyeProblema<osyczkaKundu>};
+          [](const double* x, int, int, double* f) { evaluaOsyczkaKundu(x, f); },
+          violacionesOsyczkaKundu,
+          nullptr};
 }
+
+}  // namespace microag

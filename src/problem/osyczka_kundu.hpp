@@ -6,7 +6,8 @@
 #pragma once
 
 #include "problem/catalogue.hpp"
-#include "problem/catalogue_problem.hpp"
+
+namespace microag {
 
 // f[0] = -(25 (x1 - 2)^2 + (x2 - 2)^2 + (x3 - 1)^2 + (x4 - 4)^2 + (x5 - 1)^2)
 // and f[1] = the sum of the squares of x1 to x6 (x1 is x[0]).
@@ -16,14 +17,6 @@ void evaluaOsyczkaKundu(const double x[6], double f[2]);
 // (x5 - 3)^2 + x6 >= 4.
 int violacionesOsyczkaKundu(const double x[6]);
 
-class osyczkaKundu : public ProblemaDelCatalogo {
- public:
-  using ProblemaDelCatalogo::ProblemaDelCatalogo;
-
-  void evalua(int* cromosoma, double* objetivos) override;
-  int restricciones(int* cromosoma) override;
-};
-
-// Two objectives; six variables, x1, x2 and x6 in [0, 10], x3 and x5 in
-// [1, 5], x4 in [0, 6], at precision 4.
 Problema problemaOsyczkaKundu();
+
+}  // namespace microag

@@ -6,20 +6,14 @@
 #pragma once
 
 #include "problem/catalogue.hpp"
-#include "problem/catalogue_problem.hpp"
+
+namespace microag {
 
 // f[0] = 2 + (x - 2)^2 + (y - 1)^2 and f[1] = 9x - (y - 1)^2.
 void evaluaSrinivas(const double x[2], double f[2]);
 // How many of the two constraints the point violates.
 int violacionesSrinivas(const double x[2]);
 
-class srinivas : public ProblemaDelCatalogo {
- public:
-  using ProblemaDelCatalogo::ProblemaDelCatalogo;
-
-  void evalua(int* cromosoma, double* objetivos) override;
-  int restricciones(int* cromosoma) override;
-};
-
-// Two objectives; two variables in [-20, 20] at precision 4.
 Problema problemaSrinivas();
+
+}  // namespace microag

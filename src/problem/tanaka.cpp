@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "problem/catalogue_parts.hpp"
+
+namespace microag {
+
 void evaluaTanaka(const double x[2], double f[2]) {
   f[0] = x[0];
   f[1] = x[1];
@@ -13,21 +17,17 @@ int violacionesTanaka(const double x[2]) {
                             0.5 - (x[0] - 0.5) * (x[0] - 0.5) - (x[1] - 0.5) * (x[1] - 0.5)});
 }
 
-void tanaka::evalua(int* cromosoma, double* objetivos) {
-  evaluaTanaka(decodificaVariables(cromosoma), objetivos);
-}
-
-int tanaka::restricciones(int* cromosoma) {
-  return violacionesTanaka(decodificaVariables(cromosoma));
-}
-
 Problema problemaTanaka() {
   return {"tanaka",
-          "Tanaka et al. (1995): two constraints, disconnected front; x and y in [0, pi] at "
-          "precision 4",
+          "Tanaka et al. (1995): disconnected front on a wavy curve",
           2,
           false,
+          2,
           [](int) { return variablesIguales(2, 0.0, pi); },
           [](int) { return 2; },
-          construyeProblema<tanaka>};
+          [](const double* x, int, int, double* f) { evaluaTanaka(x, f); },
+          violacionesTanaka,
+          nullptr};
 }
+
+}  // namespace microag

@@ -8,7 +8,8 @@
 #pragma once
 
 #include "problem/catalogue.hpp"
-#include "problem/catalogue_problem.hpp"
+
+namespace microag {
 
 // f[0] = x and f[1] = y.
 void evaluaTanaka(const double x[2], double f[2]);
@@ -16,13 +17,6 @@ void evaluaTanaka(const double x[2], double f[2]);
 // as atan2(x, y): the same constraint without the division by y = 0.
 int violacionesTanaka(const double x[2]);
 
-class tanaka : public ProblemaDelCatalogo {
- public:
-  using ProblemaDelCatalogo::ProblemaDelCatalogo;
-
-  void evalua(int* cromosoma, double* objetivos) override;
-  int restricciones(int* cromosoma) override;
-};
-
-// Two objectives; two variables in [0, pi] at precision 4.
 Problema problemaTanaka();
+
+}  // namespace microag

@@ -1,10 +1,10 @@
-// The test problem that the program carries: Kursawe's two-objective function
-// of three real variables (F. Kursawe, "A variant of evolution strategies for
-// vector optimization", PPSN I, 1991), both objectives minimised. Variables 0,
-// 1 and 2 are decoded; any further variables have no effect.
+// The test problem that the truss2 program carries: Kursawe's two-objective
+// function of three real variables (kursawe.hpp). Variables 0, 1 and 2 are
+// decoded; any further variables have no effect.
 #pragma once
 
 #include "engine/MicroAG.hpp"
+#include "problem/catalogue.hpp"
 
 class truss2 : public MicroAG {
  public:
@@ -18,14 +18,13 @@ class truss2 : public MicroAG {
          double pNoReemplazable, const char* archivoSalida);
 
   void evalua(int* cromosoma, double* objetivos) override;
-  // One line per archive member: its objective values, each followed by one
-  // blank, in the stream's default format (six significant digits).
+  // The result file's format (engine/result_file.hpp).
   void salida(Individuo* individuos) override;
 };
 
-// Kursawe's objectives of three variables, into f[0] and f[1].
-void evaluaKursawe(const double x[3], double f[2]);
+namespace microag {
 
-// The output file's format: one line per archive member (the first nPareto
-// individuals), its nObj objective values each followed by one blank.
-void escribeObjetivosPorLinea(MicroAG& motor, const Individuo* individuos);
+// truss2 in the catalogue, with the built-in configuration's variables.
+Problema problemaTruss2();
+
+}  // namespace microag

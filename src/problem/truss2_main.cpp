@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/run.hpp"
-#include "problem/configuration.hpp"
+#include "engine/configuration.hpp"
+#include "problem/run_frame.hpp"
 #include "problem/truss2.hpp"
 
 namespace {
@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
     std::exit(1);
   }
   const char* archivo = argv[1];
-  Corrida corrida;
+  microag::Corrida corrida;
   corrida.antesYDespues = fecha;
-  return ejecutaCorrida(argv[0], corrida, [archivo] {
-    return construyeProblema<truss2>(configuracionIncorporada(), archivo);
+  return microag::ejecutaCorrida(argv[0], corrida, [archivo]() -> std::unique_ptr<MicroAG> {
+    return microag::construyeProblema<truss2>(microag::configuracionIncorporada(), archivo);
   });
 }

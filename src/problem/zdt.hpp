@@ -1,20 +1,30 @@
-// The shape shared by the ZDT test problems (E. Zitzler, K. Deb and L. Thiele,
-// "Comparison of multiobjective evolutionary algorithms: empirical results",
-// Evolutionary Computation 8(2), 2000): f1 depends on x1 alone, a distance g
-// on the other variables is 1 on the Pareto front and larger off it, and
-// f2 = g * h(f1, g). Each problem needs at least two variables.
+// The ZDT test problems (E. Zitzler, K. Deb and L. Thiele, "Comparison of
+// multiobjective evolutionary algorithms: empirical results", Evolutionary
+// Computation 8(2), 2000), one family by number as in the paper: f1 depends
+// on x1 alone, a distance g on the other variables is 1 on the Pareto front
+// and larger off it, and f2 = g * h(f1, g). Each needs at least two
+// variables.
+//   ZDT1: convex front f2 = 1 - sqrt(f1), reached where x2.. are 0.
+//   ZDT2: non-convex front f2 = 1 - f1^2.
+//   ZDT3: the non-dominated parts of f2 = 1 - sqrt(f1) - f1 sin(10 pi f1),
+//         five disconnected pieces.
+//   ZDT4: the convex front of ZDT1 behind 21^9 local fronts (x2.. in
+//         [-5, 5], g with cosines).
+//   ZDT6: non-convex front f2 = 1 - f1^2 with f1 from 0.2807753 to 1;
+//         solutions are sparse near the front and crowd towards f1 = 1.
+// (ZDT5 is binary-coded and not part of the family here.)
 #pragma once
 
-// f[0] = f1 and f[1] = g * h(f1, g).
-void objetivosZDT(double f1, double g, double (*h)(double f1, double g), double f[2]);
-// Mean of the n variables x.
-double mediaZDT(const double* x, int n);
-// 1 + 9 times the mean of the n variables: the distance of ZDT1, ZDT2 and ZDT3.
-double distanciaLineal(const double* resto, int n);
-// 1 - sqrt(f1 / g): the convex front f2 = 1 - sqrt(f1) of ZDT1 and ZDT4.
-double hConvexa(double f1, double g);
-// 1 - (f1 / g)^2: the non-convex front f2 = 1 - f1^2 of ZDT2 and ZDT6.
-double hNoConvexa(double f1, double g);
+#include "problem/catalogue.hpp"
 
-// The fewest variables a ZDT problem evaluates.
-constexpr int minimoVariablesZDT = 2;
+namespace microag {
+
+// Whether id names a problem of the family: 1, 2, 3, 4 or 6.
+bool esZDT(int id);
+// The objectives of ZDT<id> at the n >= 2 variables x, into f[0] and f[1].
+void evaluaZDT(int id, const double* x, int n, double f[2]);
+
+// ZDT<id> in the catalogue.
+Problema problemaZDT(int id);
+
+}  // namespace microag

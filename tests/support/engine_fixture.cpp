@@ -5,6 +5,8 @@
 
 #include "engine/seed_time.hpp"
 
+using namespace microag;
+
 void ProblemaDePrueba::evalua(int* cromosoma, double* objetivos) {
   ++evaluaciones;
   if (evaluacion) {

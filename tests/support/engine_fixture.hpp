@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/MicroAG.hpp"
-#include "problem/configuration.hpp"
+#include "engine/configuration.hpp"
 
 class ProblemaDePrueba : public MicroAG {
  public:
@@ -28,12 +28,13 @@ class ProblemaDePrueba : public MicroAG {
 // A small configuration for the engine's tests: 2 objectives, a micro-population
 // of 4, an archive of 10, a memory of 10 (7 replaceable), 5 grid divisions,
 // three binary variables of 4 genes each, elitism period 5, 3 cycles.
-Configuracion configuracionDePrueba();
+microag::Configuracion configuracionDePrueba();
 
 // The test problem on the configuration, seeded with time 12345, writing to
 // the given file, with its populations, memory and archive created and the
 // archive empty (nPareto 0): the state in which Alg starts its cycles.
-std::unique_ptr<ProblemaDePrueba> motorPoblado(const Configuracion& c, const std::string& archivo);
+std::unique_ptr<ProblemaDePrueba> motorPoblado(const microag::Configuracion& c,
+                                               const std::string& archivo);
 
 // Writes the objective values into the individual.
 void fijaObjetivos(Individuo& ind, std::initializer_list<double> valores);

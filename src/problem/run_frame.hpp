@@ -1,6 +1,6 @@
-// One way of running an engine, shared by the programs: construct it, run it,
-// complete the output file, and turn every failure into a message on
-// standard error and a non-zero exit status.
+// The programs' frame of a run, shared by truss2 and microag: construct the
+// engine, run it, complete the output file, and turn every failure into a
+// message on standard error and a non-zero exit status.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/MicroAG.hpp"
+
+namespace microag {
 
 struct Corrida {
   // Called just before and just after Alg, when set.
@@ -24,3 +26,5 @@ constexpr int kEstadoFalloSalida = 1;
 // "<programa>: <reason>" on standard error).
 int ejecutaCorrida(const std::string& programa, const Corrida& corrida,
                    const std::function<std::unique_ptr<MicroAG>()>& crea);
+
+}  // namespace microag

@@ -1,7 +1,9 @@
-#include "app/run.hpp"
+#include "problem/run_frame.hpp"
 
 #include <exception>
 #include <iostream>
+
+namespace microag {
 
 int ejecutaCorrida(const std::string& programa, const Corrida& corrida,
                    const std::function<std::unique_ptr<MicroAG>()>& crea) {
@@ -24,3 +26,5 @@ int ejecutaCorrida(const std::string& programa, const Corrida& corrida,
     return kEstadoFalloSalida;
   }
 }
+
+}  // namespace microag

@@ -1,19 +1,10 @@
-#include "problem/catalogue_problem.hpp"
+#include "problem/catalogue_parts.hpp"
 
-#include "problem/truss2.hpp"
+namespace microag {
 
 std::vector<Variable> variablesIguales(int cuantas, double linf, double lsup) {
   return std::vector<Variable>(static_cast<std::size_t>(cuantas),
                                Variable{linf, lsup, precisionCatalogo});
-}
-
-void ProblemaDelCatalogo::salida(Individuo* individuos) {
-  escribeObjetivosPorLinea(*this, individuos);
-}
-
-const double* ProblemaDelCatalogo::decodificaVariables(const int* cromosoma) {
-  decodificaTodas(cromosoma, decodificadas.data());
-  return decodificadas.data();
 }
 
 int cuentaViolaciones(std::initializer_list<double> holguras) {
@@ -25,3 +16,5 @@ int cuentaViolaciones(std::initializer_list<double> holguras) {
   }
   return violadas;
 }
+
+}  // namespace microag

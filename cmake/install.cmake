@@ -1,0 +1,32 @@
+# `cmake --install` puts the headers, the two libraries and a CMake package
+# under the prefix:
+#   find_package(microag CONFIG REQUIRED)
+#   target_link_libraries(app PRIVATE microag::engine)    # or microag::problems
+# The programs are installed too when they are built.
+include(CMakePackageConfigHelpers)
+
+set(MICROAG_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/microag)
+
+install(TARGETS microag_engine microag_problems EXPORT microagTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/microag)
+foreach(folder random encoding engine problem)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder}
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/microag
+          FILES_MATCHING PATTERN "*.hpp")
+endforeach()
+install(EXPORT microagTargets NAMESPACE microag:: DESTINATION ${MICROAG_CMAKE_DIR})
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/microag-config.cmake.in
+                              ${CMAKE_CURRENT_BINARY_DIR}/microag-config.cmake
+                              INSTALL_DESTINATION ${MICROAG_CMAKE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/microag-config-version.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/microag-config.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/microag-config-version.cmake
+        DESTINATION ${MICROAG_CMAKE_DIR})
+
+if(MICROAG_BUILD_PROGRAMS)
+  install(TARGETS truss2 microag RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
