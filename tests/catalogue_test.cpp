@@ -129,6 +129,27 @@ TEST(CatalogueDefaults, GiveEachProblemItsStandardDomain) {
   }
 }
 
+TEST(CatalogueDefaults, ListingSummarisesTheDefaultVariables) {
+  EXPECT_EQ(resumenVariables(buscaProblema("zdt4")->variables(2)),
+            "x1 in [0, 1], x2..x10 in [-5, 5] at precision 4");
+  EXPECT_EQ(resumenVariables({{0, 1, 2}, {0, 1, 3}}),
+            "x1 in [0, 1] at precision 2, x2 in [0, 1] at precision 3");
+  const std::string lista = listaDelCatalogo();
+  EXPECT_NE(lista.find("zdt1           ZDT1 (Zitzler, Deb, Thiele 2000): convex front\n"
+                       "                 2 objectives; x1..x30 in [0, 1] at precision 4; no "
+                       "constraints\n"),
+            std::string::npos)
+      << lista;
+  EXPECT_NE(lista.find("; 6 constraints\n"), std::string::npos) << lista;
+}
+
+TEST(ZdtFormulas, TheFamilyHasNoFifthMember) {
+  double f[2];
+  const double x[2] = {0.5, 0.5};
+  EXPECT_THROW(evaluaZDT(5, x, 2, f), std::invalid_argument);
+  EXPECT_THROW(problemaZDT(5), std::invalid_argument);
+}
+
 TEST(CatalogueDefaults, Dtlz2TakesNineVariablesMoreThanItsObjectives) {
   const Problema* p = buscaProblema("dtlz2");
   ASSERT_NE(p, nullptr);

@@ -146,6 +146,11 @@ TEST(Options, HelpListsEveryProblemAndVersionNamesTheProgram) {
     EXPECT_NE(ayuda.texto.find(p.nombre), std::string::npos) << p.nombre;
     EXPECT_NE(ayuda.texto.find(p.descripcion), std::string::npos) << p.nombre;
   }
+  // --list-problems needs no output file and prints the same catalogue.
+  const LineaDeOrdenes lista = lee({"--list-problems"});
+  EXPECT_FALSE(lista.opciones.has_value());
+  EXPECT_EQ(lista.texto, listaDelCatalogo());
+  EXPECT_NE(ayuda.texto.find(lista.texto), std::string::npos);
   const LineaDeOrdenes version = lee({"--version"});
   EXPECT_FALSE(version.opciones.has_value());
   EXPECT_EQ(version.texto.rfind("microag ", 0), 0u) << version.texto;

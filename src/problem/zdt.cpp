@@ -110,15 +110,6 @@ Problema problemaDe() {
 
 }  // namespace
 
-bool esZDT(int id) {
-  for (const MiembroZDT& m : kFamilia) {
-    if (m.id == id) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void evaluaZDT(int id, const double* x, int n, double f[2]) {
   const MiembroZDT& m = miembro(id);
   const double f1 = f1ZDT(id, x[0]);

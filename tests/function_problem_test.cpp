@@ -1,0 +1,131 @@
+// The engine as a library: a problem given as function objects, a run without
+// an output file whose archive stays in memory, decoded, and the stream the
+// engine prints its reports to.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "encoding/report_stream.hpp"
+#include "engine/function_problem.hpp"
+#include "engine/result_file.hpp"
+#include "engine/seed_time.hpp"
+#include "support/fixtures.hpp"
+
+using namespace microag;
+
+namespace {
+
+void schaffer(const double* x, double* f) {
+  f[0] = x[0] * x[0];
+  f[1] = (x[0] - 2) * (x[0] - 2);
+}
+
+// The same problem as a derived class, the way the README shows it.
+class Schaffer : public MicroAG {
+ public:
+  using MicroAG::MicroAG;
+  void evalua(int* cromosoma, double* objetivos) override {
+    const double x = decodifica(0, cromosoma);
+    schaffer(&x, objetivos);
+  }
+  void salida(Individuo* archivo) override { escribeObjetivosPorLinea(*this, archivo); }
+};
+
+Configuracion configuracion(int nVariables = 1) {
+  Configuracion c = configuracionIncorporada();
+  c.nCiclos = 200;
+  c.variables.assign(static_cast<std::size_t>(nVariables), Variable{-10.0, 10.0, 3});
+  return c;
+}
+
+}  // namespace
+
+TEST(FunctionProblem, GivesTheArchiveOfTheEquivalentDerivedClass) {
+  DirectorioTemporal dir;
+  const DestinoInforme silencio(nullptr);
+  fijaTiempoSemilla(77);
+  Schaffer clase(configuracion(), dir.archivo("clase.txt").c_str());
+  clase.Alg();
+  clase.terminaSalida();
+  fijaTiempoSemilla(77);
+  ProblemaDeFunciones funciones(configuracion(), schaffer, nullptr,
+                                dir.archivo("funciones.txt").c_str());
+  funciones.Alg();
+  funciones.terminaSalida();
+  ASSERT_GT(clase.nPareto, 1);
+  EXPECT_EQ(leeArchivo(dir.archivo("funciones.txt")), leeArchivo(dir.archivo("clase.txt")));
+}
+
+TEST(FunctionProblem, KeepsInfeasibleSolutionsOutOfTheArchive) {
+  const DestinoInforme silencio(nullptr);
+  fijaTiempoSemilla(5);
+  ProblemaDeFunciones motor(configuracion(), schaffer,
+                            [](const double* x) { return x[0] < 1.0 ? 1 : 0; });
+  motor.Alg();
+  ASSERT_GT(motor.nPareto, 0);
+  for (const Solucion& s : motor.soluciones()) {
+    EXPECT_GE(s.variables[0], 1.0);
+    EXPECT_EQ(s.restriccion, 0);
+  }
+}
+
+TEST(FunctionProblem, RefusesAnEmptyObjectiveFunctionAndABadConfiguration) {
+  EXPECT_THROW(ProblemaDeFunciones(configuracion(), nullptr), std::invalid_argument);
+  Configuracion impar = configuracion();
+  impar.tamPob = 3;
+  EXPECT_THROW(ProblemaDeFunciones(impar, schaffer), ConfiguracionInvalida);
+}
+
+TEST(ResultsInMemory, WithoutAnOutputFileTheArchiveComesBackDecoded) {
+  DirectorioTemporal dir;
+  const DestinoInforme silencio(nullptr);
+  fijaTiempoSemilla(9);
+  ProblemaDeFunciones motor(configuracion(2), [](const double* x, double* f) {
+    f[0] = x[0] * x[0] + x[1];
+    f[1] = (x[0] - 2) * (x[0] - 2) - x[1];
+  });
+  motor.Alg();
+  motor.terminaSalida();  // nothing to complete
+  const std::vector<Solucion> archivo = motor.soluciones();
+  ASSERT_EQ(archivo.size(), static_cast<std::size_t>(motor.nPareto));
+  for (int i = 0; i < motor.nPareto; ++i) {
+    const Solucion& s = archivo[static_cast<std::size_t>(i)];
+    ASSERT_EQ(s.variables.size(), 2u);
+    EXPECT_EQ(s.variables[0], motor.decodifica(0, motor.pareto[i].cromosoma));
+    EXPECT_EQ(s.variables[1], motor.decodifica(1, motor.pareto[i].cromosoma));
+    ASSERT_EQ(s.objetivos.size(), 2u);
+    EXPECT_EQ(s.objetivos[0], motor.pareto[i].objetivos[0]);
+    EXPECT_EQ(s.objetivos[1], motor.pareto[i].objetivos[1]);
+    EXPECT_EQ(s.objetivos[0], s.variables[0] * s.variables[0] + s.variables[1]);
+  }
+}
+
+TEST(ReportStream, TheCallerChoosesWhereTheEngineReports) {
+  std::ostringstream informe;
+  std::ostringstream salidaEstandar;
+  std::streambuf* const original = std::cout.rdbuf(salidaEstandar.rdbuf());
+  {
+    const DestinoInforme destino(&informe);
+    fijaTiempoSemilla(3);
+    ProblemaDeFunciones motor(configuracion(), schaffer);
+    motor.Alg();
+  }
+  {
+    const DestinoInforme destino(nullptr);
+    ProblemaDeFunciones motor(configuracion(), schaffer);
+    EXPECT_EQ(motor.informe, nullptr);
+    motor.Alg();
+  }
+  std::cout.rdbuf(original);
+  EXPECT_EQ(salidaEstandar.str(), "");
+  const std::vector<std::string> texto = lineas(informe.str());
+  ASSERT_GE(texto.size(), 3u);
+  EXPECT_EQ(texto.front(), "b 2 ngenes 1 iguales 0");  // the encoding summary first
+  EXPECT_EQ(texto[texto.size() - 3], "15bits");
+  EXPECT_EQ(texto.back().rfind("tiempo= ", 0), 0u);  // the count, then the time line
+  EXPECT_EQ(&destinoInforme(), &std::cout);          // restored
+}
