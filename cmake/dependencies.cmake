@@ -1,5 +1,5 @@
-# Finds the libraries that the parts being built need. The engine and the
-# problems need none. On a fresh Debian machine (run as root, and only when
+# Finds the libraries that the parts being built need. The engine's sources
+# use cereal (header-only, so an installed engine needs nothing). On a fresh Debian machine (run as root, and only when
 # MICROAG_INSTALL_MISSING_PACKAGES is on, as it is for the top-level project)
 # a missing library is installed from Debian's package registry, so that the
 # README's commands work on their own.
@@ -21,6 +21,12 @@ function(microag_apt_install package)
     message(FATAL_ERROR "Could not install the Debian package ${package}:\n${install_errors}")
   endif()
 endfunction()
+
+find_package(cereal CONFIG QUIET)
+if(NOT cereal_FOUND)
+  microag_apt_install(libcereal-dev)
+  find_package(cereal CONFIG REQUIRED)
+endif()
 
 if(MICROAG_BUILD_PROGRAMS)
   find_package(CLI11 CONFIG QUIET)

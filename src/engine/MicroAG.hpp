@@ -38,6 +38,8 @@ struct Individuo {
 
 namespace microag {
 
+class AccesoEstado;
+
 // An archive member as a caller sees it, decoded.
 struct Solucion {
   // The ngenes decoded values; not a number for a variable without digits.
@@ -115,8 +117,16 @@ class MicroAG : public Representacion {
   // stream `informe`, the archive count line and the line
   // "tiempo= <seconds> segundos". Runs once per engine: a second call throws
   // std::logic_error. The archive's two diagnostic stops end the process
-  // inside Alg (see FunPARETO).
+  // inside Alg (see FunPARETO). When `detener` is set (by observadorCiclo, say)
+  // the run stops after the cycle in progress and goes on to salida and the
+  // report lines with the archive reached.
   void Alg();
+  // The cycles from ciclosCorridos to nCiclos of a run whose state was
+  // restored (checkpoint.hpp) or that `detener` stopped, then salida and the
+  // report lines as Alg has them: a run continued from the end of cycle k ends
+  // as the run made without a stop. Throws std::logic_error on an engine that
+  // has neither run nor been restored.
+  void continuaAlg();
 
   // Dominance and micro-population operators (operators.cpp). They need the
   // populations of generaPoblacion; none allocates.
@@ -247,8 +257,18 @@ class MicroAG : public Representacion {
   // Where Alg writes the archive count and the time line: the report stream
   // in effect at construction; nullptr writes nothing.
   std::ostream* informe;
+  // Cycles of the run completed so far.
+  long ciclosCorridos = 0;
+  // Set to stop the run after the cycle in progress.
+  bool detener = false;
 
  private:
+  // Saving and restoring a run (checkpoint.hpp) reach the private helpers.
+  friend class microag::AccesoEstado;
+
+  // The cycles from ciclosCorridos on, after generaPoblacion when the run
+  // starts from the beginning, then salida and the report lines.
+  void corre(bool desdeElPrincipio);
   MicroAG(const microag::Configuracion& c, const microag::ArreglosVariables& v,
           const char* archivoSalida);
 

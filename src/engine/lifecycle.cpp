@@ -118,7 +118,7 @@ void MicroAG::iniciar(const char* archivoSalida) {
   if (archivoSalida != nullptr) {
     abreSalida(archivoSalida);
   }
-  std::srand(static_cast<unsigned>(microag::leeTiempoSemilla()));
+  siembraRand(static_cast<unsigned>(microag::leeTiempoSemilla()));
   initrandom(static_cast<int>(microag::leeTiempoSemilla()));
   Rseed = static_cast<float>(randreal2());
   randomize();

@@ -11,9 +11,23 @@ void MicroAG::Alg() {
   if (pob != nullptr) {
     throw std::logic_error("Alg: this engine has already run; construct a new one for another run");
   }
+  corre(true);
+}
+
+void MicroAG::continuaAlg() {
+  if (pob == nullptr) {
+    throw std::logic_error(
+        "continuaAlg: this engine has no run to continue; restore a saved state first");
+  }
+  corre(false);
+}
+
+void MicroAG::corre(bool desdeElPrincipio) {
   const microag::Instante inicio = microag::instanteActual();
-  generaPoblacion();
-  for (int ciclo = 0; ciclo < nCiclos; ++ciclo) {
+  if (desdeElPrincipio) {
+    generaPoblacion();
+  }
+  for (long ciclo = ciclosCorridos; ciclo < nCiclos && !detener; ++ciclo) {
     obtPoblacion();
     for (int generacion = 0; generacion < nGenMicro; ++generacion) {
       seleccion();
@@ -29,8 +43,9 @@ void MicroAG::Alg() {
     memorizarMejores(primero, segundo);
     guardaPobEnPareto(primero, segundo);
     sdoElitismo(ciclo + 1);
+    ciclosCorridos = ciclo + 1;
     if (observadorCiclo) {
-      observadorCiclo(ciclo + 1);
+      observadorCiclo(ciclosCorridos);
     }
   }
   salida(pareto);

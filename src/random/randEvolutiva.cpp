@@ -7,6 +7,8 @@ namespace {
 
 int Seed = 0;
 int isinit = 0;
+unsigned siembra = 1;        // rand()'s seed before any srand
+long long extracciones = 0;  // rand() values drawn since
 
 double densidadLateral(double valor) {
   return (0.39894228 * std::exp(-0.5 * valor * valor) - 0.443299126) + 0.209694057 * valor;
@@ -20,9 +22,10 @@ double densidadInterior(double valor) {
 
 double randreal2() {
   if (isinit == 0) {
-    std::srand(static_cast<unsigned>(Seed));
+    siembraRand(static_cast<unsigned>(Seed));
     isinit = 1;
   }
+  ++extracciones;
   return static_cast<double>(std::rand()) / 2147483647.0;
 }
 
@@ -64,4 +67,23 @@ double Gauss(double sigma) {
 
 double N(double media, double desviacion) {
   return Gauss(desviacion) + media;
+}
+
+void siembraRand(unsigned semilla) {
+  std::srand(semilla);
+  siembra = semilla;
+  extracciones = 0;
+}
+
+EstadoRandEvolutiva estadoRandEvolutiva() {
+  return {Seed, isinit, siembra, extracciones};
+}
+
+void restauraRandEvolutiva(const EstadoRandEvolutiva& estado) {
+  Seed = estado.semilla;
+  isinit = estado.iniciado;
+  siembraRand(estado.siembra);
+  for (; extracciones < estado.extracciones; ++extracciones) {
+    static_cast<void>(std::rand());
+  }
 }

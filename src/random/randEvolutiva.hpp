@@ -14,3 +14,19 @@ int randint(int lo, int hi);
 double Gauss(double sigma);
 // media + Gauss(desviacion).
 double N(double media, double desviacion);
+
+// srand through this module, so that rand()'s state can be saved: the last
+// seed and the values drawn since.
+void siembraRand(unsigned semilla);
+
+// The secondary generator's whole state, rand()'s included.
+struct EstadoRandEvolutiva {
+  int semilla;             // the seed of initrandom
+  int iniciado;            // whether the first draw has seeded rand() with it
+  unsigned siembra;        // the last seed given to srand
+  long long extracciones;  // rand() values drawn since
+};
+EstadoRandEvolutiva estadoRandEvolutiva();
+// Brings the state back, rand()'s included: rand() is seeded again with the
+// last seed and the same number of values is drawn.
+void restauraRandEvolutiva(const EstadoRandEvolutiva& estado);

@@ -1,0 +1,375 @@
+// The saved state of a run: what it holds, its format, and the checks that
+// refuse a state that cannot be trusted before anything is changed.
+#include "engine/checkpoint.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cereal/archives/portable_binary.hpp>
+#include <cereal/types/array.hpp>
+#include <cereal/types/string.hpp>
+#include <cereal/types/utility.hpp>
+#include <cereal/types/vector.hpp>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "random/randEvolutiva.hpp"
+#include "random/random.hpp"
+
+namespace microag {
+
+namespace {
+
+constexpr char kCabecera[] = "microag checkpoint\n";
+constexpr std::uint32_t kVersionFormato = 1;
+
+struct IndividuoGuardado {
+  std::vector<double> objetivos;
+  std::vector<int> cromosoma;
+  int loc = 0;
+
+  template <class Archivo>
+  void serialize(Archivo& a) {
+    a(objetivos, cromosoma, loc);
+  }
+};
+
+// The engine's configuration as (name, value) pairs; reals in hexadecimal so
+// that a difference in the last bit shows.
+using Huella = std::vector<std::pair<std::string, std::string>>;
+
+struct Estado {
+  std::string version;
+  std::string identidad;
+  Huella configuracion;
+  std::array<double, 55> oldrand{};
+  int jrand = 0;
+  float rseed = 0.0f;
+  double rndx2 = 0.0;
+  int rndcalcflag = 0;
+  int semillaSecundaria = 0;
+  int secundariaIniciada = 0;
+  unsigned siembra = 0;
+  long long extracciones = 0;
+  long long nCruzas = 0;
+  long long nMutaciones = 0;
+  int posMemoria = 0;
+  int nPareto = 0;
+  long long ciclosCorridos = 0;
+  std::vector<IndividuoGuardado> pob, nuevaPob, memoria, pareto;
+  std::vector<double> anchoDiv, inicioDiv;
+
+  template <class Archivo>
+  void serialize(Archivo& a) {
+    a(version, identidad, configuracion, oldrand, jrand, rseed, rndx2, rndcalcflag,
+      semillaSecundaria, secundariaIniciada, siembra, extracciones, nCruzas, nMutaciones,
+      posMemoria, nPareto, ciclosCorridos, pob, nuevaPob, memoria, pareto, anchoDiv, inicioDiv);
+  }
+};
+
+std::uint64_t fnv1a(const std::string& datos) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : datos) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+template <typename T>
+std::string texto(T valor) {
+  std::ostringstream s;
+  s << std::hexfloat << valor;
+  return s.str();
+}
+
+std::string razon(int error) {
+  return error != 0 ? std::strerror(error) : "unknown error";
+}
+
+}  // namespace
+
+// The engine's private parts that saving and restoring reach.
+class AccesoEstado {
+ public:
+  static Huella huella(const MicroAG& m) {
+    Huella h = {{"nCiclos", texto(m.nCiclos)},
+                {"nGenMicro", texto(m.nGenMicro)},
+                {"tamPob", texto(m.tamPob)},
+                {"pCruza", texto(m.pCruza)},
+                {"pMuta", texto(m.pMuta)},
+                {"ngenes", texto(m.ngenes)},
+                {"nObj", texto(m.nObj)},
+                {"tamPareto", texto(m.tamPareto)},
+                {"tamMemoria", texto(m.tamMemoria)},
+                {"nDivisiones", texto(m.nDivisiones)},
+                {"base", texto(m.base)},
+                {"periodoElitismo", texto(m.periodoElitismo)},
+                {"pNoReemplazable", texto(m.pNoReemplazable)},
+                {"nBits", texto(m.nBits)}};
+    for (int v = 0; v < m.ngenes; ++v) {
+      h.emplace_back("variable " + std::to_string(v),
+                     texto(m.linf[v]) + " " + texto(m.lsup[v]) + " " + texto(m.precision[v]));
+    }
+    return h;
+  }
+
+  static Estado estado(const MicroAG& m, const std::string& identidad) {
+    if (m.pob == nullptr) {
+      throw std::logic_error("guardaEstado: the engine has not run; there is no state to save");
+    }
+    Estado e;
+    e.version = MICROAG_VERSION;
+    e.identidad = identidad;
+    e.configuracion = huella(m);
+    std::copy(std::begin(oldrand), std::end(oldrand), e.oldrand.begin());
+    e.jrand = jrand;
+    e.rseed = Rseed;
+    e.rndx2 = rndx2;
+    e.rndcalcflag = rndcalcflag;
+    const EstadoRandEvolutiva secundaria = estadoRandEvolutiva();
+    e.semillaSecundaria = secundaria.semilla;
+    e.secundariaIniciada = secundaria.iniciado;
+    e.siembra = secundaria.siembra;
+    e.extracciones = secundaria.extracciones;
+    e.nCruzas = m.nCruzas;
+    e.nMutaciones = m.nMutaciones;
+    e.posMemoria = m.posMemoria;
+    e.nPareto = m.nPareto;
+    e.ciclosCorridos = m.ciclosCorridos;
+    e.pob = guarda(m, m.pob, m.tamPob);
+    e.nuevaPob = guarda(m, m.nuevaPob, m.tamPob);
+    e.memoria = guarda(m, m.memoria, m.tamMemoria);
+    e.pareto = guarda(m, m.pareto, m.tamPareto);
+    e.anchoDiv.assign(m.anchoDiv, m.anchoDiv + m.nObj);
+    e.inicioDiv.assign(m.inicioDiv, m.inicioDiv + m.nObj);
+    return e;
+  }
+
+  // Refuses a state that does not fit the engine, before anything changes.
+  static void exigeCompatible(const MicroAG& m, const Estado& e, const std::string& identidad) {
+    if (e.version != MICROAG_VERSION) {
+      throw EstadoInvalido("saved by microag " + e.version + ", this is microag " +
+                           MICROAG_VERSION);
+    }
+    if (e.identidad != identidad) {
+      throw EstadoInvalido("saved by a run of " + e.identidad + ", not of " + identidad);
+    }
+    const Huella propia = huella(m);
+    for (std::size_t i = 0; i < propia.size(); ++i) {
+      if (i >= e.configuracion.size() || e.configuracion[i] != propia[i]) {
+        const std::string guardado =
+            i < e.configuracion.size() ? e.configuracion[i].second : "nothing";
+        throw EstadoInvalido("saved by a run of another configuration: " + propia[i].first +
+                             " was " + guardado + ", here " + propia[i].second);
+      }
+    }
+    const bool tamanos = encaja(m, e.pob, m.tamPob) && encaja(m, e.nuevaPob, m.tamPob) &&
+                         encaja(m, e.memoria, m.tamMemoria) && encaja(m, e.pareto, m.tamPareto) &&
+                         e.anchoDiv.size() == static_cast<std::size_t>(m.nObj) &&
+                         e.inicioDiv.size() == static_cast<std::size_t>(m.nObj);
+    const bool contadores = e.jrand >= 0 && e.jrand < 55 && e.nPareto >= 0 &&
+                            e.nPareto <= m.tamPareto && e.posMemoria >= 0 &&
+                            e.posMemoria < m.nReemplazable && e.ciclosCorridos >= 0 &&
+                            e.ciclosCorridos <= m.nCiclos;
+    if (!tamanos || !contadores) {
+      throw EstadoInvalido("the state does not fit its own configuration (corrupted)");
+    }
+    if (e.nPareto == m.tamPareto) {
+      for (int i = 0; i < e.nPareto; ++i) {
+        const int loc = e.pareto[static_cast<std::size_t>(i)].loc;
+        if (loc < 0 || loc >= m.nLocalidades) {
+          throw EstadoInvalido("an archive member lies outside the grid (corrupted)");
+        }
+      }
+    }
+  }
+
+  static void aplica(MicroAG& m, const Estado& e) {
+    if (m.pob != nullptr) {
+      throw std::logic_error("restauraEstado: the engine has run; construct a new one");
+    }
+    m.pob = restaura(m, e.pob);
+    m.nuevaPob = restaura(m, e.nuevaPob);
+    m.memoria = restaura(m, e.memoria);
+    m.pareto = restaura(m, e.pareto);
+    std::copy(e.anchoDiv.begin(), e.anchoDiv.end(), m.anchoDiv);
+    std::copy(e.inicioDiv.begin(), e.inicioDiv.end(), m.inicioDiv);
+    m.nCruzas = static_cast<int>(e.nCruzas);
+    m.nMutaciones = static_cast<int>(e.nMutaciones);
+    m.posMemoria = e.posMemoria;
+    m.nPareto = e.nPareto;
+    m.ciclosCorridos = static_cast<long>(e.ciclosCorridos);
+    // The counts matter only while the archive is full, and then they are
+    // the number of members in each cell.
+    m.inicializaDivisiones();
+    if (m.nPareto == m.tamPareto) {
+      for (int i = 0; i < m.nPareto; ++i) {
+        ++m.cuentaLoc[m.pareto[i].loc];
+      }
+    }
+    std::copy(e.oldrand.begin(), e.oldrand.end(), std::begin(oldrand));
+    jrand = e.jrand;
+    Rseed = e.rseed;
+    rndx2 = e.rndx2;
+    rndcalcflag = e.rndcalcflag;
+    restauraRandEvolutiva({e.semillaSecundaria, e.secundariaIniciada, e.siembra, e.extracciones});
+  }
+
+ private:
+  static std::vector<IndividuoGuardado> guarda(const MicroAG& m, const Individuo* inds, int n) {
+    std::vector<IndividuoGuardado> guardados(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      IndividuoGuardado& g = guardados[static_cast<std::size_t>(i)];
+      g.objetivos.assign(inds[i].objetivos, inds[i].objetivos + m.nObj);
+      g.cromosoma.assign(inds[i].cromosoma, inds[i].cromosoma + m.nBits);
+      g.loc = inds[i].loc;
+    }
+    return guardados;
+  }
+
+  static bool encaja(const MicroAG& m, const std::vector<IndividuoGuardado>& inds, int n) {
+    if (inds.size() != static_cast<std::size_t>(n)) {
+      return false;
+    }
+    for (const IndividuoGuardado& g : inds) {
+      if (g.objetivos.size() != static_cast<std::size_t>(m.nObj) ||
+          g.cromosoma.size() != static_cast<std::size_t>(m.nBits)) {
+        return false;
+      }
+      for (const int digito : g.cromosoma) {
+        if (digito < 0 || digito >= m.base) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  static Individuo* restaura(MicroAG& m, const std::vector<IndividuoGuardado>& guardados) {
+    const std::size_t n = guardados.size();
+    Individuo* inds = new Individuo[n]();
+    for (std::size_t i = 0; i < n; ++i) {
+      m.creaIndividuo(inds[i], m.inicializa());
+      std::copy(guardados[i].objetivos.begin(), guardados[i].objetivos.end(), inds[i].objetivos);
+      std::copy(guardados[i].cromosoma.begin(), guardados[i].cromosoma.end(), inds[i].cromosoma);
+      inds[i].loc = guardados[i].loc;
+    }
+    return inds;
+  }
+};
+
+void guardaEstado(const MicroAG& motor, const std::string& identidad, std::ostream& destino) {
+  std::ostringstream carga;
+  {
+    cereal::PortableBinaryOutputArchive archivo(carga);
+    Estado e = AccesoEstado::estado(motor, identidad);
+    archivo(e);
+  }
+  const std::string datos = carga.str();
+  destino << kCabecera;
+  cereal::PortableBinaryOutputArchive encabezado(destino);
+  encabezado(kVersionFormato, static_cast<std::uint64_t>(datos.size()), fnv1a(datos));
+  destino.write(datos.data(), static_cast<std::streamsize>(datos.size()));
+}
+
+void restauraEstado(MicroAG& motor, const std::string& identidad, std::istream& origen) {
+  std::string cabecera(sizeof kCabecera - 1, '\0');
+  if (!origen.read(&cabecera[0], static_cast<std::streamsize>(cabecera.size())) ||
+      cabecera != kCabecera) {
+    throw EstadoInvalido("not a microag checkpoint");
+  }
+  std::uint32_t version = 0;
+  std::uint64_t longitud = 0;
+  std::uint64_t suma = 0;
+  try {
+    cereal::PortableBinaryInputArchive encabezado(origen);
+    encabezado(version, longitud, suma);
+  } catch (const cereal::Exception&) {
+    throw EstadoInvalido("truncated: the header is incomplete");
+  }
+  if (version != kVersionFormato) {
+    throw EstadoInvalido("checkpoint format version " + std::to_string(version) +
+                         ", this program reads version " + std::to_string(kVersionFormato));
+  }
+  std::string datos((std::istreambuf_iterator<char>(origen)), std::istreambuf_iterator<char>());
+  if (datos.size() < longitud) {
+    throw EstadoInvalido("truncated: " + std::to_string(datos.size()) + " of " +
+                         std::to_string(longitud) + " bytes");
+  }
+  if (datos.size() > longitud || fnv1a(datos) != suma) {
+    throw EstadoInvalido("corrupted: the checksum does not match");
+  }
+  Estado e;
+  try {
+    std::istringstream carga(datos);
+    cereal::PortableBinaryInputArchive archivo(carga);
+    archivo(e);
+  } catch (const cereal::Exception&) {
+    throw EstadoInvalido("corrupted: the state cannot be read");
+  }
+  AccesoEstado::exigeCompatible(motor, e, identidad);
+  AccesoEstado::aplica(motor, e);
+}
+
+void guardaEstadoEnArchivo(const MicroAG& motor, const std::string& identidad,
+                           const std::string& ruta) {
+  std::ostringstream contenido;
+  guardaEstado(motor, identidad, contenido);
+  const std::string datos = contenido.str();
+  std::string temporal = ruta + ".XXXXXX";
+  const int descriptor = ::mkstemp(&temporal[0]);
+  if (descriptor < 0) {
+    const int error = errno;
+    throw std::runtime_error("cannot write checkpoint '" + ruta + "': " + razon(error));
+  }
+  std::size_t escritos = 0;
+  int error = 0;
+  while (escritos < datos.size()) {
+    const ssize_t n = ::write(descriptor, datos.data() + escritos, datos.size() - escritos);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      error = errno;
+      break;
+    }
+    escritos += static_cast<std::size_t>(n);
+  }
+  if (error == 0 && ::fsync(descriptor) != 0) {
+    error = errno;
+  }
+  if (::close(descriptor) != 0 && error == 0) {
+    error = errno;
+  }
+  if (error == 0 && ::rename(temporal.c_str(), ruta.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    ::unlink(temporal.c_str());
+    throw std::runtime_error("cannot write checkpoint '" + ruta + "': " + razon(error));
+  }
+}
+
+void restauraEstadoDeArchivo(MicroAG& motor, const std::string& identidad,
+                             const std::string& ruta) {
+  std::ifstream archivo(ruta, std::ios::binary);
+  if (!archivo) {
+    const int error = errno;
+    throw std::runtime_error("cannot read checkpoint '" + ruta + "': " + razon(error));
+  }
+  try {
+    restauraEstado(motor, identidad, archivo);
+  } catch (const EstadoInvalido& rechazo) {
+    throw EstadoInvalido("checkpoint '" + ruta + "': " + rechazo.what());
+  }
+}
+
+}  // namespace microag
