@@ -29,11 +29,11 @@ void PrintTo(const CasoDorado& caso, std::ostream* os) {
   }
 }
 
-CasoDorado microag(const std::string& nombre, const std::vector<std::string>& argumentos) {
+CasoDorado casoMicroag(const std::string& nombre, const std::vector<std::string>& argumentos) {
   return {nombre, MICROAG_PROGRAM, argumentos, ""};
 }
 
-CasoDorado truss2EnElSegundo(const std::string& nombre, const std::string& segundo) {
+CasoDorado casoTruss2(const std::string& nombre, const std::string& segundo) {
   return {nombre, TRUSS2_PROGRAM, {}, segundo};
 }
 
@@ -42,66 +42,55 @@ CasoDorado truss2EnElSegundo(const std::string& nombre, const std::string& segun
 // per cycle and refill period.
 CasoDorado pasos(const std::string& nombre, const std::string& ciclos,
                  const std::string& generaciones, const std::string& periodo) {
-  return microag(nombre, {"--variable",
-                          "-5:5:2",
-                          "--variable",
-                          "-5:5:2",
-                          "--variable",
-                          "-5:5:2",
-                          "--archive",
-                          "10",
-                          "--memory",
-                          "20",
-                          "--divisions",
-                          "5",
-                          "--cycles",
-                          ciclos,
-                          "--micro-generations",
-                          generaciones,
-                          "--elitism-period",
-                          periodo,
-                          "--seed",
-                          "2024"});
+  std::vector<std::string> argumentos;
+  for (int i = 0; i < 3; ++i) {
+    argumentos.insert(argumentos.end(), {"--variable", "-5:5:2"});
+  }
+  argumentos.insert(argumentos.end(), {"--archive", "10", "--memory", "20", "--divisions", "5",
+                                       "--cycles", ciclos, "--micro-generations", generaciones,
+                                       "--elitism-period", periodo, "--seed", "2024"});
+  return casoMicroag(nombre, argumentos);
 }
 
 const std::vector<CasoDorado> casos = {
     // The truss2 program: full runs of the built-in configuration. At second 1
     // it writes the file of microag --seed 1.
-    truss2EnElSegundo("truss2_t1", "1"),
-    truss2EnElSegundo("truss2_t1700000000", "1700000000"),
+    casoTruss2("truss2_t1", "1"),
+    casoTruss2("truss2_t1700000000", "1700000000"),
     // microag's default run is truss2's; Kursawe's full run.
-    microag("truss2_s1", {"--seed", "1"}),
-    microag("truss2_s42", {"--seed", "42"}),
-    microag("kursawe_s7", {"--problem", "kursawe", "--seed", "7"}),
+    casoMicroag("truss2_s1", {"--seed", "1"}),
+    casoMicroag("truss2_s42", {"--seed", "42"}),
+    casoMicroag("kursawe_s7", {"--problem", "kursawe", "--seed", "7"}),
     // The catalogue, in shorter runs; dtlz2 with its default 3 objectives and
     // with 4 on 8 divisions; the last four are constrained.
-    microag("zdt1_s3", {"--problem", "zdt1", "--seed", "3", "--cycles", "1000"}),
-    microag("zdt2_s5", {"--problem", "zdt2", "--seed", "5", "--cycles", "800"}),
-    microag("zdt3_s9", {"--problem", "zdt3", "--seed", "9", "--cycles", "800"}),
-    microag("zdt4_s2", {"--problem", "zdt4", "--seed", "2", "--cycles", "800"}),
-    microag("zdt6_s4", {"--problem", "zdt6", "--seed", "4", "--cycles", "800"}),
-    microag("dtlz2_s6", {"--problem", "dtlz2", "--seed", "6", "--cycles", "600"}),
-    microag("dtlz2m4_s6", {"--problem", "dtlz2", "--objectives", "4", "--divisions", "8", "--seed",
-                           "6", "--cycles", "300"}),
-    microag("binh_s8", {"--problem", "binh-korn", "--seed", "8", "--cycles", "800"}),
-    microag("osy_s8", {"--problem", "osyczka-kundu", "--seed", "8", "--cycles", "800"}),
-    microag("srin_s8", {"--problem", "srinivas", "--seed", "8", "--cycles", "800"}),
-    microag("tanaka_s8", {"--problem", "tanaka", "--seed", "8", "--cycles", "800"}),
+    casoMicroag("zdt1_s3", {"--problem", "zdt1", "--seed", "3", "--cycles", "1000"}),
+    casoMicroag("zdt2_s5", {"--problem", "zdt2", "--seed", "5", "--cycles", "800"}),
+    casoMicroag("zdt3_s9", {"--problem", "zdt3", "--seed", "9", "--cycles", "800"}),
+    casoMicroag("zdt4_s2", {"--problem", "zdt4", "--seed", "2", "--cycles", "800"}),
+    casoMicroag("zdt6_s4", {"--problem", "zdt6", "--seed", "4", "--cycles", "800"}),
+    casoMicroag("dtlz2_s6", {"--problem", "dtlz2", "--seed", "6", "--cycles", "600"}),
+    casoMicroag("dtlz2m4_s6", {"--problem", "dtlz2", "--objectives", "4", "--divisions", "8",
+                               "--seed", "6", "--cycles", "300"}),
+    casoMicroag("binh_s8", {"--problem", "binh-korn", "--seed", "8", "--cycles", "800"}),
+    casoMicroag("osy_s8", {"--problem", "osyczka-kundu", "--seed", "8", "--cycles", "800"}),
+    casoMicroag("srin_s8", {"--problem", "srinivas", "--seed", "8", "--cycles", "800"}),
+    casoMicroag("tanaka_s8", {"--problem", "tanaka", "--seed", "8", "--cycles", "800"}),
     // Other configurations: a small archive on a coarse grid, which fills up,
     // so that crowding decides admissions and the refills share the memory
     // out among the cells; base 3; a micro-population of 6 with other
     // probabilities; one range for every variable; no cycle at all.
-    microag("kur_small", {"--problem", "kursawe", "--seed", "11", "--archive", "10", "--divisions",
-                          "5", "--memory", "20", "--elitism-period", "7", "--cycles", "500"}),
-    microag("kur_base3",
-            {"--problem", "kursawe", "--seed", "12", "--base", "3", "--cycles", "500"}),
-    microag("kur_pop6",
-            {"--problem", "kursawe", "--seed", "13", "--population", "6", "--micro-generations",
-             "2", "--mutation", "0.1", "--crossover", "1", "--cycles", "500"}),
-    microag("kur_same",
-            {"--problem", "kursawe", "--seed", "14", "--same-variables", "--variable", "-3:4:3",
-             "--variable", "0:1:1", "--variable", "0:1:1", "--cycles", "500"}),
-    microag("kur_c0", {"--problem", "kursawe", "--seed", "15", "--cycles", "0"}),
+    casoMicroag("kur_small",
+                {"--problem", "kursawe", "--seed", "11", "--archive", "10", "--divisions", "5",
+                 "--memory", "20", "--elitism-period", "7", "--cycles", "500"}),
+    casoMicroag("kur_base3",
+                {"--problem", "kursawe", "--seed", "12", "--base", "3", "--cycles", "500"}),
+    casoMicroag("kur_pop6",
+                {"--problem", "kursawe", "--seed", "13", "--population", "6", "--micro-generations",
+                 "2", "--mutation", "0.1", "--crossover", "1", "--cycles", "500"}),
+    casoMicroag("kur_same",
+                {"--problem", "kursawe", "--seed", "14", "--same-variables", "--variable", "-3:4:3",
+                 "--variable", "0:1:1", "--variable", "0:1:1", "--cycles", "500"}),
+    casoMicroag("kur_c0", {"--problem", "kursawe", "--seed", "15", "--cycles", "0"}),
     // The steps of the main cycle: cycles without micro-generations; elitism
     // in cycles 0 to 3 only, with refills after cycles 2, 4, 6 and 8; a
     // longer horizon whose archive fills up.

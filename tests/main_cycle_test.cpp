@@ -2,7 +2,7 @@
 // evaluations before and in every cycle, the refills of the memory, the call
 // of salida, the two lines it prints, and its single use per engine. The
 // order of its steps, which decides every draw, is held by the recorded
-// archives of golden_test.cpp (its cases steps_*, on these configurations).
+// archives of golden_test.cpp (its cases steps_*, on configurations like these).
 #include <gtest/gtest.h>
 
 #include <algorithm>
