@@ -3,7 +3,6 @@
 // operators with the draws they take from the subtractive generator.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,22 +10,10 @@
 #include "encoding/Representacion.hpp"
 #include "random/random.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/generator_state.hpp"
+#include "support/standard_output.hpp"
 
 namespace {
-
-// Collects what is written to std::cout while it lives.
-class CapturaSalida {
- public:
-  CapturaSalida() : anterior_(std::cout.rdbuf(texto_.rdbuf())) {}
-  ~CapturaSalida() { std::cout.rdbuf(anterior_); }
-  CapturaSalida(const CapturaSalida&) = delete;
-  CapturaSalida& operator=(const CapturaSalida&) = delete;
-  std::string texto() const { return texto_.str(); }
-
- private:
-  std::ostringstream texto_;
-  std::streambuf* anterior_;
-};
 
 // The caller's arrays, sized exactly, so that the sanitizer catches a read
 // beyond them.
@@ -351,25 +338,18 @@ struct Prediccion {
 // a binary chromosome a mutation with probability p changes: each gene takes
 // one trial, and a changed one takes draws of a digit until one differs.
 Prediccion predice(const int* cromosoma, int nBits, float p) {
-  double tabla[55];
-  for (int i = 0; i < 55; ++i) {
-    tabla[i] = oldrand[i];
-  }
-  const int j = jrand;
-  Prediccion prediccion{std::vector<bool>(static_cast<std::size_t>(nBits)), 0.0f};
-  for (int i = 0; i < nBits; ++i) {
-    if (randomperc() <= p) {
-      prediccion.muta[static_cast<std::size_t>(i)] = true;
-      while ((randomperc() >= 0.5f ? 1 : 0) == cromosoma[i]) {
+  return sorteosSiguientes([&] {
+    Prediccion prediccion{std::vector<bool>(static_cast<std::size_t>(nBits)), 0.0f};
+    for (int i = 0; i < nBits; ++i) {
+      if (randomperc() <= p) {
+        prediccion.muta[static_cast<std::size_t>(i)] = true;
+        while ((randomperc() >= 0.5f ? 1 : 0) == cromosoma[i]) {
+        }
       }
     }
-  }
-  prediccion.siguiente = randomperc();
-  for (int i = 0; i < 55; ++i) {
-    oldrand[i] = tabla[i];
-  }
-  jrand = j;
-  return prediccion;
+    prediccion.siguiente = randomperc();
+    return prediccion;
+  });
 }
 
 }  // namespace

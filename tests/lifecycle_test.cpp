@@ -23,6 +23,8 @@
 #include "random/random.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
+#include "support/generator_state.hpp"
+#include "support/standard_output.hpp"
 
 using namespace microag;
 
@@ -39,17 +41,6 @@ bool existe(const std::string& ruta) {
 
 bool contiene(const std::string& texto, const std::string& parte) {
   return texto.find(parte) != std::string::npos;
-}
-
-// The subtractive generator's whole state.
-struct EstadoGenerador {
-  std::vector<double> tabla;
-  int j;
-  bool operator==(const EstadoGenerador& otro) const { return tabla == otro.tabla && j == otro.j; }
-};
-
-EstadoGenerador estadoGenerador() {
-  return {std::vector<double>(oldrand, oldrand + 55), jrand};
 }
 
 struct CasoInvalido {
@@ -114,19 +105,13 @@ TEST(Configuration, RefusesWhatTheEngineCannotRunBeforePrintingOrCreating) {
     SCOPED_TRACE(caso.nombre);
     Configuracion c = configuracionDePrueba();
     caso.cambia(c);
-    testing::internal::CaptureStdout();
-    try {
-      construyeProblema<ProblemaDePrueba>(c, archivo.c_str());
-      ADD_FAILURE() << "constructed";
-    } catch (const ConfiguracionInvalida& error) {
-      EXPECT_EQ(error.parametro(), caso.parametro);
+    if (const auto rechazo = rechazoDe<ProblemaDePrueba>(c, archivo)) {
+      EXPECT_EQ(rechazo->parametro(), caso.parametro);
       const std::string prefijo = std::string(caso.parametro) + " = " + caso.valor + ": ";
-      const std::string mensaje = error.what();
+      const std::string mensaje = rechazo->what();
       EXPECT_EQ(mensaje.substr(0, prefijo.size()), prefijo);
       EXPECT_GT(mensaje.size(), prefijo.size()) << "says nothing of what is accepted";
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_FALSE(existe(archivo));
   }
 }
 
@@ -206,10 +191,10 @@ TEST(Seeding, RseedIsTheFirstRandOfTheTimeOverLargestRand) {
     EXPECT_EQ(Rseed, esperado);
     EXPECT_EQ(std::rand(), segundo) << "rand() was seeded with another value or drawn again";
     // The table is the one randomize() warms from that Rseed, untouched since.
-    const EstadoGenerador construido = estadoGenerador();
+    const EstadoGenerador construido = guardaGenerador();
     Rseed = esperado;
     randomize();
-    EXPECT_EQ(estadoGenerador(), construido);
+    EXPECT_TRUE(guardaGenerador() == construido);
   }
 }
 
@@ -231,34 +216,61 @@ TEST(Seeding, EnginesWithTheSameTimeDrawTheSameStream) {
   EXPECT_NE(corrida(424243), primera);
 }
 
-TEST(Seeding, RunsWithTheSameTimeGiveTheSameArchiveBitForBit) {
-  DirectorioTemporal dir;
-  Configuracion c = configuracionDePrueba();
-  c.nCiclos = 40;
-  const auto corrida = [&](const std::string& archivo) {
-    fijaTiempoSemilla(987654);
-    auto motor = construyeProblema<truss2>(c, archivo.c_str());
+// What a complete run of truss2 leaves: its archive and its output file.
+struct Resultado {
+  std::vector<double> objetivos;
+  std::vector<int> genes;
+  std::string archivo;
+};
+
+Resultado corridaCompleta(const Configuracion& c, std::time_t t, const std::string& archivo) {
+  fijaTiempoSemilla(t);
+  Resultado resultado;
+  salidaDe([&] {
+    const auto motor = construyeProblema<truss2>(c, archivo.c_str());
     motor->Alg();
     motor->terminaSalida();
-    std::vector<double> objetivos;
-    std::vector<int> genes;
     for (int i = 0; i < motor->nPareto; ++i) {
-      objetivos.insert(objetivos.end(), motor->pareto[i].objetivos,
-                       motor->pareto[i].objetivos + motor->nObj);
-      genes.insert(genes.end(), motor->pareto[i].cromosoma,
-                   motor->pareto[i].cromosoma + motor->nBits);
+      const Individuo& miembro = motor->pareto[i];
+      resultado.objetivos.insert(resultado.objetivos.end(), miembro.objetivos,
+                                 miembro.objetivos + motor->nObj);
+      const std::vector<int> genes = genesDe(*motor, miembro);
+      resultado.genes.insert(resultado.genes.end(), genes.begin(), genes.end());
     }
-    return std::make_pair(objetivos, genes);
-  };
-  const auto primera = corrida(dir.archivo("a"));
-  const auto segunda = corrida(dir.archivo("b"));
-  ASSERT_FALSE(primera.first.empty());
-  ASSERT_EQ(primera.first.size(), segunda.first.size());
-  EXPECT_EQ(std::memcmp(primera.first.data(), segunda.first.data(),
-                        primera.first.size() * sizeof(double)),
-            0);
-  EXPECT_EQ(primera.second, segunda.second);
-  EXPECT_EQ(leeArchivo(dir.archivo("a")), leeArchivo(dir.archivo("b")));
+  });
+  resultado.archivo = leeArchivo(archivo);
+  return resultado;
+}
+
+// Two runs from the same time in one process give the same archive, bit for
+// bit, and the same file: nothing of the first run carries over into the
+// second. Another time gives another archive.
+TEST(Seeding, RunsFromTheSameTimeGiveTheSameArchiveBitForBit) {
+  DirectorioTemporal dir;
+  Configuracion corta = configuracionDePrueba();
+  corta.nCiclos = 40;
+  // Kursawe's front over [-5, 5] is long: the small archive fills up and the
+  // grid takes part.
+  Configuracion kursawe = configuracionIncorporada();
+  kursawe.nCiclos = 300;
+  kursawe.tamPareto = 10;
+  kursawe.tamMemoria = 20;
+  kursawe.nDivisiones = 5;
+  kursawe.variables = {{-5.0, 5.0, 2}, {-5.0, 5.0, 2}, {-5.0, 5.0, 2}};
+  for (const Configuracion& c : {corta, configuracionIncorporada(), kursawe}) {
+    SCOPED_TRACE(std::to_string(c.nCiclos) + " cycles");
+    const Resultado primera = corridaCompleta(c, 424242, dir.archivo("a"));
+    const Resultado segunda = corridaCompleta(c, 424242, dir.archivo("b"));
+    ASSERT_FALSE(primera.objetivos.empty());
+    ASSERT_EQ(primera.objetivos.size(), segunda.objetivos.size());
+    EXPECT_EQ(std::memcmp(primera.objetivos.data(), segunda.objetivos.data(),
+                          primera.objetivos.size() * sizeof(double)),
+              0);
+    EXPECT_EQ(primera.genes, segunda.genes);
+    EXPECT_EQ(primera.archivo, segunda.archivo);
+  }
+  EXPECT_NE(corridaCompleta(kursawe, 424243, dir.archivo("c")).archivo,
+            corridaCompleta(kursawe, 424242, dir.archivo("a")).archivo);
 }
 
 TEST(Seeding, RealTimeIsReadWhenNothingIsFixed) {
@@ -370,12 +382,12 @@ TEST(Engine, CopiaxxxCopiesIntoTheDestinationsOwnArrays) {
   double* const objetivosDestino = destino.objetivos;
   fijaObjetivos(origen, {1.25, -3.0});
   origen.loc = 17;
-  const std::vector<int> genesOrigen(origen.cromosoma, origen.cromosoma + motor->nBits);
+  const std::vector<int> genesOrigen = genesDe(*motor, origen);
 
   motor->copiaxxx(&destino, &origen);
   EXPECT_EQ(destino.cromosoma, genesDestino);
   EXPECT_EQ(destino.objetivos, objetivosDestino);
-  EXPECT_EQ(std::vector<int>(destino.cromosoma, destino.cromosoma + motor->nBits), genesOrigen);
+  EXPECT_EQ(genesDe(*motor, destino), genesOrigen);
   EXPECT_EQ(destino.objetivos[0], 1.25);
   EXPECT_EQ(destino.objetivos[1], -3.0);
   EXPECT_EQ(destino.loc, 17);
@@ -386,7 +398,7 @@ TEST(Engine, CopiaxxxCopiesIntoTheDestinationsOwnArrays) {
   EXPECT_EQ(destino.objetivos[0], 1.25);
 
   motor->copiaxxx(&destino, &destino);
-  EXPECT_EQ(std::vector<int>(destino.cromosoma, destino.cromosoma + motor->nBits), genesOrigen);
+  EXPECT_EQ(genesDe(*motor, destino), genesOrigen);
   EXPECT_EQ(destino.objetivos[1], -3.0);
   EXPECT_EQ(destino.loc, 17);
 }

@@ -1,8 +1,11 @@
-// Tests of the run Alg: the order of its calls, what it hands to salida, the
-// two lines it prints, the cycle observer, its single use per engine, and the
-// repetition of a run from the same time source.
+// Tests of the run Alg as its problem and its cycle observer see it: the
+// evaluations before and in every cycle, the refills of the memory, the call
+// of salida, the two lines it prints, and its single use per engine. The
+// order of its steps, which decides every draw, is held by the recorded
+// archives of golden_test.cpp (its cases steps_*, on configurations like these).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -16,8 +19,10 @@
 #include "engine/run_clock.hpp"
 #include "engine/seed_time.hpp"
 #include "problem/truss2.hpp"
-#include "random/random.hpp"
+#include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
+#include "support/generator_state.hpp"
+#include "support/standard_output.hpp"
 
 using namespace microag;
 
@@ -37,35 +42,42 @@ Configuracion configuracionKursawe(int nCiclos, int nGenMicro, int periodoElitis
   return c;
 }
 
-// truss2 that marks on standard output the moment salida is called.
+// truss2 that counts its evaluations and marks on standard output the moment
+// salida is called.
 class Truss2Anotado : public truss2 {
  public:
   using truss2::truss2;
+  void evalua(int* cromosoma, double* objetivos) override {
+    ++evaluaciones;
+    truss2::evalua(cromosoma, objetivos);
+  }
   void salida(Individuo* individuos) override {
     ++llamadasSalida;
     recibido = individuos;
+    evaluacionesEnSalida = evaluaciones;
     std::cout << "<salida>";
     truss2::salida(individuos);
   }
+  long evaluaciones = 0;
   int llamadasSalida = 0;
   Individuo* recibido = nullptr;
+  long evaluacionesEnSalida = -1;
 };
 
 std::unique_ptr<Truss2Anotado> construye(const Configuracion& c, const std::string& archivo,
                                          std::time_t semilla) {
   fijaTiempoSemilla(semilla);
-  std::unique_ptr<MicroAG> motor = construyeProblema<Truss2Anotado>(c, archivo.c_str());
+  std::unique_ptr<MicroAG> motor;
+  salidaDe([&] { motor = construyeProblema<Truss2Anotado>(c, archivo.c_str()); });
   return std::unique_ptr<Truss2Anotado>(static_cast<Truss2Anotado*>(motor.release()));
 }
 
-// Everything a run changes: the populations, the memory, the archive, the
-// counters and the generator.
+// The individuals and counters that a run changes.
 struct Estado {
   std::vector<double> objetivos;
   std::vector<int> cromosomas;
   std::vector<int> locs;
   std::vector<int> contadores;
-  std::vector<double> generador;
 };
 
 void agrega(Estado& estado, const MicroAG& motor, const Individuo* individuos, int cuantos,
@@ -75,7 +87,8 @@ void agrega(Estado& estado, const MicroAG& motor, const Individuo* individuos, i
     if (conObjetivos) {
       estado.objetivos.insert(estado.objetivos.end(), ind.objetivos, ind.objetivos + motor.nObj);
     }
-    estado.cromosomas.insert(estado.cromosomas.end(), ind.cromosoma, ind.cromosoma + motor.nBits);
+    const std::vector<int> genes = genesDe(motor, ind);
+    estado.cromosomas.insert(estado.cromosomas.end(), genes.begin(), genes.end());
     estado.locs.push_back(ind.loc);
   }
 }
@@ -87,31 +100,21 @@ Estado estadoDe(const MicroAG& motor) {
   agrega(estado, motor, motor.nuevaPob, motor.tamPob, false);
   agrega(estado, motor, motor.memoria, motor.tamMemoria);
   agrega(estado, motor, motor.pareto, motor.nPareto);
-  estado.contadores = {motor.nPareto, motor.posMemoria, motor.nCruzas, motor.nMutaciones, jrand};
-  estado.generador.assign(oldrand, oldrand + 55);
+  estado.contadores = {motor.nPareto, motor.posMemoria, motor.nCruzas, motor.nMutaciones};
   return estado;
 }
 
-// The run as a sequence of the engine's steps.
-void corridaPorPasos(MicroAG& m) {
-  m.generaPoblacion();
-  for (int c = 0; c < m.nCiclos; ++c) {
-    m.obtPoblacion();
-    for (int g = 0; g < m.nGenMicro; ++g) {
-      m.seleccion();
-      m.cruzaYMutacion();
-      if (c < 2 * m.periodoElitismo) {
-        m.elitismo();
-      }
-      m.nuevaGeneracion();
+// Whether the individual has the objectives and the chromosome of an archive
+// member.
+bool copiaDelArchivo(const MicroAG& motor, const Individuo& ind) {
+  for (int m = 0; m < motor.nPareto; ++m) {
+    const Individuo& miembro = motor.pareto[m];
+    if (genesDe(motor, ind) == genesDe(motor, miembro) &&
+        std::equal(ind.objetivos, ind.objetivos + motor.nObj, miembro.objetivos)) {
+      return true;
     }
-    int primero = 0;
-    int segundo = 0;
-    m.Mejores(&primero, &segundo);
-    m.memorizarMejores(primero, segundo);
-    m.guardaPobEnPareto(primero, segundo);
-    m.sdoElitismo(c + 1);
   }
+  return false;
 }
 
 struct CasoCorrida {
@@ -125,42 +128,69 @@ void PrintTo(const CasoCorrida& caso, std::ostream* os) {
       << caso.periodoElitismo;
 }
 
-class OrdenTest : public ::testing::TestWithParam<CasoCorrida> {};
+class CorridaTest : public ::testing::TestWithParam<CasoCorrida> {};
 
-TEST_P(OrdenTest, AlgRunsTheStepsInTheDocumentedOrder) {
-  const Configuracion c =
-      configuracionKursawe(GetParam().nCiclos, GetParam().nGenMicro, GetParam().periodoElitismo);
+// Before the first cycle the micro-population and the memory are evaluated,
+// once per individual; every micro-generation then evaluates each child once.
+// The observer sees every cycle after the offer of its chosen individuals to
+// the memory and after its refill, if it is one; then salida gets the
+// archive, and no evaluation comes after the last cycle.
+TEST_P(CorridaTest, EvaluatesAndRefillsAsTheCyclesGo) {
+  const CasoCorrida& caso = GetParam();
+  const Configuracion c = configuracionKursawe(caso.nCiclos, caso.nGenMicro, caso.periodoElitismo);
   DirectorioTemporal dir;
-  Estado esperado;
-  {
-    const auto referencia = construye(c, dir.archivo("referencia"), 2024);
-    corridaPorPasos(*referencia);
-    esperado = estadoDe(*referencia);
-  }
-  const auto motor = construye(c, dir.archivo("alg"), 2024);
-  testing::internal::CaptureStdout();
-  motor->Alg();
-  testing::internal::GetCapturedStdout();
-  const Estado obtenido = estadoDe(*motor);
+  const auto motor = construye(c, dir.archivo("salida.txt"), 2024);
+  const long alEmpezar = c.tamPob + c.tamMemoria;
+  const long porCiclo = static_cast<long>(c.nGenMicro) * c.tamPob;
+  std::vector<long> ciclosVistos;
+  int rellenosVistos = 0;
+  int posicionAnterior = 0;
+  motor->observadorCiclo = [&](long ciclos) {
+    ciclosVistos.push_back(ciclos);
+    EXPECT_EQ(motor->evaluaciones, alEmpezar + ciclos * porCiclo) << "after cycle " << ciclos;
+    EXPECT_EQ(motor->llamadasSalida, 0) << "after cycle " << ciclos;
+    // The cycle's pob is still in place and Mejores draws nothing: its choice
+    // is the one the memory was offered, one slot per chosen individual.
+    int primero = 0;
+    int segundo = -1;
+    motor->Mejores(&primero, &segundo);
+    EXPECT_EQ(motor->posMemoria,
+              (posicionAnterior + (segundo == -1 ? 1 : 2)) % motor->nReemplazable)
+        << "after cycle " << ciclos;
+    posicionAnterior = motor->posMemoria;
+    if (ciclos % c.periodoElitismo == 0 && motor->nPareto > 0) {
+      ++rellenosVistos;
+      for (int slot = 0; slot < motor->nReemplazable; ++slot) {
+        EXPECT_TRUE(copiaDelArchivo(*motor, motor->memoria[slot]))
+            << "slot " << slot << " after cycle " << ciclos;
+      }
+    }
+  };
+  salidaDe([&] { motor->Alg(); });
 
-  EXPECT_EQ(obtenido.contadores, esperado.contadores);
-  EXPECT_EQ(obtenido.objetivos, esperado.objetivos);
-  EXPECT_EQ(obtenido.cromosomas, esperado.cromosomas);
-  EXPECT_EQ(obtenido.locs, esperado.locs);
-  EXPECT_EQ(obtenido.generador, esperado.generador);
+  std::vector<long> esperados;
+  for (long ciclo = 1; ciclo <= c.nCiclos; ++ciclo) {
+    esperados.push_back(ciclo);
+  }
+  EXPECT_EQ(ciclosVistos, esperados);
+  EXPECT_EQ(rellenosVistos, c.nCiclos / c.periodoElitismo);
   EXPECT_EQ(motor->llamadasSalida, 1);
   EXPECT_EQ(motor->recibido, motor->pareto);
-  if (GetParam().nGenMicro == 0) {
+  EXPECT_EQ(motor->evaluacionesEnSalida, alEmpezar + c.nCiclos * porCiclo);
+  EXPECT_EQ(motor->evaluaciones, motor->evaluacionesEnSalida);
+  if (c.nGenMicro == 0) {
     EXPECT_EQ(motor->nCruzas, 0);
     EXPECT_EQ(motor->nMutaciones, 0);
   }
 }
 
 // No cycle; cycles without micro-generations; elitism that stops after cycle
-// 3 with refills after cycles 2, 4, 6 and 8; a full-length horizon.
-INSTANTIATE_TEST_SUITE_P(MainCycle, OrdenTest,
+// 3 with refills after cycles 2, 4, 6 and 8; horizons whose last refill comes
+// with the last cycle and before it.
+INSTANTIATE_TEST_SUITE_P(MainCycle, CorridaTest,
                          ::testing::Values(CasoCorrida{0, 4, 50}, CasoCorrida{7, 0, 2},
-                                           CasoCorrida{9, 3, 2}, CasoCorrida{120, 4, 50}),
+                                           CasoCorrida{9, 3, 2}, CasoCorrida{100, 4, 50},
+                                           CasoCorrida{120, 4, 50}),
                          [](const auto& caso) {
                            return "Cycles" + std::to_string(caso.param.nCiclos) + "Generations" +
                                   std::to_string(caso.param.nGenMicro) + "Period" +
@@ -170,9 +200,7 @@ INSTANTIATE_TEST_SUITE_P(MainCycle, OrdenTest,
 TEST(MainCycle, PrintsTheCountAfterSalidaAndThenTheTime) {
   DirectorioTemporal dir;
   const auto motor = construye(configuracionKursawe(30, 4, 5), dir.archivo("salida"), 99);
-  testing::internal::CaptureStdout();
-  motor->Alg();
-  const std::string salida = testing::internal::GetCapturedStdout();
+  const std::string salida = salidaDe([&] { motor->Alg(); });
 
   std::smatch partes;
   ASSERT_TRUE(std::regex_match(salida, partes,
@@ -202,15 +230,13 @@ TEST(MainCycle, DurationTakesTheMillisecondDifferenceSigned) {
   }
 }
 
-TEST(MainCycle, ObserverSeesEveryCycleAndTheNonReplaceablePartNeverChanges) {
+TEST(MainCycle, TheNonReplaceablePartOfTheMemoryNeverChanges) {
   DirectorioTemporal dir;
   const Configuracion c = configuracionKursawe(60, 4, 5);
   const auto motor = construye(c, dir.archivo("salida"), 7);
-  std::vector<long> vistos;
   Estado inicial;
   bool inalterado = true;
   motor->observadorCiclo = [&](long ciclos) {
-    vistos.push_back(ciclos);
     Estado noReemplazable;
     agrega(noReemplazable, *motor, motor->memoria + motor->nReemplazable,
            motor->tamMemoria - motor->nReemplazable);
@@ -221,15 +247,8 @@ TEST(MainCycle, ObserverSeesEveryCycleAndTheNonReplaceablePartNeverChanges) {
                  noReemplazable.cromosomas == inicial.cromosomas &&
                  noReemplazable.locs == inicial.locs;
   };
-  testing::internal::CaptureStdout();
-  motor->Alg();
-  testing::internal::GetCapturedStdout();
+  salidaDe([&] { motor->Alg(); });
 
-  std::vector<long> esperados;
-  for (long ciclo = 1; ciclo <= c.nCiclos; ++ciclo) {
-    esperados.push_back(ciclo);
-  }
-  EXPECT_EQ(vistos, esperados);
   EXPECT_TRUE(inalterado);
   EXPECT_EQ(std::vector<int>(inicial.locs.size(), 0), inicial.locs);
 }
@@ -237,45 +256,17 @@ TEST(MainCycle, ObserverSeesEveryCycleAndTheNonReplaceablePartNeverChanges) {
 TEST(MainCycle, SecondRunThrowsLogicErrorAndChangesNothing) {
   DirectorioTemporal dir;
   const auto motor = construye(configuracionKursawe(5, 2, 2), dir.archivo("salida"), 5);
-  testing::internal::CaptureStdout();
-  motor->Alg();
-  testing::internal::GetCapturedStdout();
+  salidaDe([&] { motor->Alg(); });
   const Estado despuesDeLaCorrida = estadoDe(*motor);
+  const EstadoGenerador generador = guardaGenerador();
 
-  testing::internal::CaptureStdout();
-  EXPECT_THROW(motor->Alg(), std::logic_error);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(salidaDe([&] { EXPECT_THROW(motor->Alg(), std::logic_error); }), "");
   const Estado ahora = estadoDe(*motor);
   EXPECT_EQ(ahora.objetivos, despuesDeLaCorrida.objetivos);
+  EXPECT_EQ(ahora.cromosomas, despuesDeLaCorrida.cromosomas);
   EXPECT_EQ(ahora.contadores, despuesDeLaCorrida.contadores);
+  EXPECT_TRUE(guardaGenerador() == generador);
   EXPECT_EQ(motor->llamadasSalida, 1);
-}
-
-// A complete run into a file, seeded from time t; returns the file's content.
-std::string corridaCompleta(const Configuracion& c, const DirectorioTemporal& dir,
-                            const std::string& nombre, std::time_t t) {
-  {
-    const auto motor = construye(c, dir.archivo(nombre), t);
-    testing::internal::CaptureStdout();
-    motor->Alg();
-    testing::internal::GetCapturedStdout();
-    motor->terminaSalida();
-  }
-  return leeArchivo(dir.archivo(nombre));
-}
-
-TEST(MainCycle, SameTimeSourceGivesByteIdenticalFiles) {
-  DirectorioTemporal dir;
-  for (const Configuracion& c : {configuracionIncorporada(), configuracionKursawe(300, 4, 50)}) {
-    const std::string primera = corridaCompleta(c, dir, "primera", 424242);
-    const std::string segunda = corridaCompleta(c, dir, "segunda", 424242);
-    ASSERT_FALSE(primera.empty());
-    EXPECT_EQ(primera, segunda);
-  }
-  // The Kursawe front over [-5, 5] depends on the stream: another time source
-  // gives another archive.
-  const Configuracion c = configuracionKursawe(300, 4, 50);
-  EXPECT_NE(corridaCompleta(c, dir, "otra", 424243), corridaCompleta(c, dir, "primera", 424242));
 }
 
 }  // namespace

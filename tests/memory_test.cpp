@@ -14,6 +14,7 @@
 #include "random/random.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
+#include "support/generator_state.hpp"
 
 using namespace microag;
 
@@ -44,10 +45,6 @@ void marca(MicroAG& motor, Individuo& ind, int id, int loc) {
   const std::vector<int> genes = cromosomaDe(id, motor.nBits);
   std::copy(genes.begin(), genes.end(), ind.cromosoma);
   ind.loc = loc;
-}
-
-std::vector<int> genesDe(const MicroAG& motor, const Individuo& ind) {
-  return std::vector<int>(ind.cromosoma, ind.cromosoma + motor.nBits);
 }
 
 // The id of a marked individual (-1 when it is not marked as one).
@@ -285,15 +282,14 @@ TEST_F(MemoriaTest, MemorizarMejoresOffersTheFirstThenTheSecondChoice) {
 }
 
 TEST_F(MemoriaTest, ObtPoblacionCopiesTheMemoryIndividualsItDraws) {
-  // The draws that obtPoblacion will make, read from a copy of the generator.
-  const std::vector<double> tabla(oldrand, oldrand + 55);
-  const int indice = jrand;
-  std::vector<int> esperados;
-  for (int i = 0; i < motor->tamPob; ++i) {
-    esperados.push_back(1000 + rnd(0, motor->tamMemoria - 1));
-  }
-  std::copy(tabla.begin(), tabla.end(), oldrand);
-  jrand = indice;
+  // The draws that obtPoblacion will make.
+  const std::vector<int> esperados = sorteosSiguientes([&] {
+    std::vector<int> ids;
+    for (int i = 0; i < motor->tamPob; ++i) {
+      ids.push_back(1000 + rnd(0, motor->tamMemoria - 1));
+    }
+    return ids;
+  });
 
   motor->obtPoblacion();
   std::vector<int> obtenidos;

@@ -13,6 +13,7 @@
 #include "problem/truss2.hpp"
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
+#include "support/standard_output.hpp"
 
 using namespace microag;
 
@@ -69,15 +70,13 @@ TEST(MicroagProgram, WithoutASeedThePrintedOneRepeatsTheRun) {
 TEST(MicroagProgram, ASeedGivesTheRunOfTruss2StartedAtThatSecond) {
   constexpr std::time_t kSegundo = 1234567890;
   DirectorioTemporal dir;
-  testing::internal::CaptureStdout();
   fijaTiempoSemilla(kSegundo);
-  {
+  const std::string salidaTruss2 = salidaDe([&] {
     auto motor = construyeProblema<truss2>(configuracionIncorporada(), dir.archivo("t").c_str());
     motor->Alg();
     motor->terminaSalida();
-  }
+  });
   usaTiempoReal();
-  const std::string salidaTruss2 = testing::internal::GetCapturedStdout();
 
   const ResultadoProceso r = microag({"--seed", std::to_string(kSegundo), dir.archivo("m")});
   ASSERT_EQ(r.estado, 0) << r.errores;

@@ -12,38 +12,22 @@
 #include <vector>
 
 #include "engine/MicroAG.hpp"
+#include "engine/dominance.hpp"
 #include "random/random.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
+#include "support/generator_state.hpp"
 
 using namespace microag;
 
 namespace {
 
+using microag::kDomina;
+using microag::kEsDominado;
+using microag::kIguales;
+using microag::kNoComparables;
+
 const double noNumero = std::numeric_limits<double>::quiet_NaN();
-
-// The subtractive generator's whole state, to replay its draws.
-struct EstadoGenerador {
-  std::array<double, 55> tabla;
-  int j;
-  bool operator==(const EstadoGenerador& otro) const { return tabla == otro.tabla && j == otro.j; }
-};
-
-EstadoGenerador guardaGenerador() {
-  EstadoGenerador e{};
-  std::copy(oldrand, oldrand + 55, e.tabla.begin());
-  e.j = jrand;
-  return e;
-}
-
-void restauraGenerador(const EstadoGenerador& e) {
-  std::copy(e.tabla.begin(), e.tabla.end(), oldrand);
-  jrand = e.j;
-}
-
-std::vector<int> genes(const MicroAG& motor, const Individuo& ind) {
-  return std::vector<int>(ind.cromosoma, ind.cromosoma + motor.nBits);
-}
 
 using Cuatro = std::array<std::array<double, 2>, 4>;
 
@@ -71,19 +55,19 @@ struct CasoDomina {
 
 TEST_F(Operators, DominaCodesWithConstraintMeasuresFirst) {
   const CasoDomina casos[] = {
-      {"a better in one, equal in the other", {1, 5}, {2, 5}, 0, 0, 1},
-      {"b better in one, equal in the other", {2, 5}, {1, 5}, 0, 0, -1},
-      {"a better first, worse second", {1, 6}, {2, 5}, 0, 0, 11},
-      {"a worse first, better second", {2, 5}, {1, 6}, 0, 0, 11},
-      {"equal", {1, 5}, {1, 5}, 0, 0, 0},
-      {"equal measures above 0 leave it to the objectives", {1, 5}, {2, 5}, 2, 2, 1},
-      {"smaller measure wins although worse everywhere", {9, 9}, {1, 1}, 0, 3, 1},
-      {"larger measure loses although better everywhere", {1, 1}, {9, 9}, 3, 0, -1},
-      {"measures compare as signed", {9, 9}, {1, 1}, -1, 0, 1},
-      {"NaN against a number is equal", {noNumero, 5}, {0, 5}, 0, 0, 0},
-      {"NaN beside a strict difference", {noNumero, 1}, {0, 2}, 0, 0, 1},
-      {"NaN after a strict difference does not contradict it", {1, noNumero}, {2, 0}, 0, 0, 1},
-      {"NaN on both sides", {noNumero, noNumero}, {1, 2}, 0, 0, 0},
+      {"a better in one, equal in the other", {1, 5}, {2, 5}, 0, 0, kDomina},
+      {"b better in one, equal in the other", {2, 5}, {1, 5}, 0, 0, kEsDominado},
+      {"a better first, worse second", {1, 6}, {2, 5}, 0, 0, kNoComparables},
+      {"a worse first, better second", {2, 5}, {1, 6}, 0, 0, kNoComparables},
+      {"equal", {1, 5}, {1, 5}, 0, 0, kIguales},
+      {"equal measures above 0 leave it to the objectives", {1, 5}, {2, 5}, 2, 2, kDomina},
+      {"smaller measure wins although worse everywhere", {9, 9}, {1, 1}, 0, 3, kDomina},
+      {"larger measure loses although better everywhere", {1, 1}, {9, 9}, 3, 0, kEsDominado},
+      {"measures compare as signed", {9, 9}, {1, 1}, -1, 0, kDomina},
+      {"NaN against a number is equal", {noNumero, 5}, {0, 5}, 0, 0, kIguales},
+      {"NaN beside a strict difference", {noNumero, 1}, {0, 2}, 0, 0, kDomina},
+      {"NaN after a strict difference keeps it", {1, noNumero}, {2, 0}, 0, 0, kDomina},
+      {"NaN on both sides", {noNumero, noNumero}, {1, 2}, 0, 0, kIguales},
   };
   Individuo& a = motor->pob[0];
   Individuo& b = motor->pob[1];
@@ -105,7 +89,7 @@ TEST_F(Operators, DominaOfAnIndividualWithItselfIsZero) {
   for (const std::array<double, 2> objetivos :
        {std::array<double, 2>{1, 5}, std::array<double, 2>{noNumero, -2}}) {
     fijaObjetivos(motor->pob[2], {objetivos[0], objetivos[1]});
-    EXPECT_EQ(motor->Domina(&motor->pob[2], &motor->pob[2]), 0);
+    EXPECT_EQ(motor->Domina(&motor->pob[2], &motor->pob[2]), kIguales);
   }
 }
 
@@ -120,14 +104,17 @@ TEST(Dominance, StopsAtTheFirstObjectiveThatContradictsAnEarlierOne) {
   std::vector<double> objetivosB = {2, 1};
   Individuo a{objetivosA.data(), motor->pob[0].cromosoma, 0};
   Individuo b{objetivosB.data(), motor->pob[1].cromosoma, 0};
-  EXPECT_EQ(motor->Domina(&a, &b), 11);
-  EXPECT_EQ(motor->Domina(&b, &a), 11);
+  EXPECT_EQ(motor->Domina(&a, &b), kNoComparables);
+  EXPECT_EQ(motor->Domina(&b, &a), kNoComparables);
 }
 
 // Codes of Domina(pob[i], pob[j]) for the population of the replay tests:
 // (1, 1), (2, 2), (0, 3) and (1, 1).
 const Cuatro poblacionDeTorneo = {{{1, 1}, {2, 2}, {0, 3}, {1, 1}}};
-const int codigosDeTorneo[4][4] = {{0, 1, 11, 0}, {-1, 0, 11, -1}, {11, 11, 0, 11}, {0, 1, 11, 0}};
+const int codigosDeTorneo[4][4] = {{kIguales, kDomina, kNoComparables, kIguales},
+                                   {kEsDominado, kIguales, kNoComparables, kEsDominado},
+                                   {kNoComparables, kNoComparables, kIguales, kNoComparables},
+                                   {kIguales, kDomina, kNoComparables, kIguales}};
 
 TEST_F(Operators, SeleccionDrawsEveryIndexFirstThenFlipsOnlyForIncomparablePairs) {
   fijaPoblacion(motor->pob, poblacionDeTorneo);
@@ -148,8 +135,8 @@ TEST_F(Operators, SeleccionDrawsEveryIndexFirstThenFlipsOnlyForIncomparablePairs
       const int segundo = indices[2 * k + 1];
       const int codigo = codigosDeTorneo[primero][segundo];
       codigosVistos.insert(codigo);
-      bool ganaPrimero = codigo != -1;
-      if (codigo == 11) {
+      bool ganaPrimero = codigo != kEsDominado;
+      if (codigo == kNoComparables) {
         ganaPrimero = flip(0.5f) == 1;
         volados.insert(ganaPrimero);
       }
@@ -163,11 +150,11 @@ TEST_F(Operators, SeleccionDrawsEveryIndexFirstThenFlipsOnlyForIncomparablePairs
     for (int k = 0; k < 4; ++k) {
       const Individuo& ganador = motor->pob[ganadores[k]];
       ASSERT_EQ(motor->nuevaPob[k].loc, ganadores[k]) << "round " << ronda << ", tournament " << k;
-      EXPECT_EQ(genes(*motor, motor->nuevaPob[k]), genes(*motor, ganador));
+      EXPECT_EQ(genesDe(*motor, motor->nuevaPob[k]), genesDe(*motor, ganador));
       EXPECT_EQ(motor->nuevaPob[k].objetivos[1], ganador.objetivos[1]);
     }
   }
-  EXPECT_EQ(codigosVistos, (std::set<int>{-1, 0, 1, 11}));
+  EXPECT_EQ(codigosVistos, (std::set<int>{kEsDominado, kIguales, kDomina, kNoComparables}));
   EXPECT_EQ(volados, (std::set<bool>{false, true}));
 }
 
@@ -197,7 +184,7 @@ TEST_F(Operators, CruzaYMutacionDrawsCutsOnlyAfterASuccessfulFlipAndReevaluatesB
       const EstadoGenerador antes = guardaGenerador();
       std::vector<std::vector<int>> hijos;
       for (int i = 0; i < 4; ++i) {
-        hijos.push_back(genes(*motor, motor->nuevaPob[i]));
+        hijos.push_back(genesDe(*motor, motor->nuevaPob[i]));
       }
       int cruzas = 0;
       int mutaciones = 0;
@@ -229,7 +216,7 @@ TEST_F(Operators, CruzaYMutacionDrawsCutsOnlyAfterASuccessfulFlipAndReevaluatesB
       ASSERT_EQ(evaluados.size(), 4u);
       for (int i = 0; i < 4; ++i) {
         const Individuo& hijo = motor->nuevaPob[i];
-        EXPECT_EQ(genes(*motor, hijo), hijos[i]) << "child " << i;
+        EXPECT_EQ(genesDe(*motor, hijo), hijos[i]) << "child " << i;
         EXPECT_EQ(evaluados[i], hijo.cromosoma) << "evaluation " << i;
         EXPECT_EQ(hijo.objetivos[1], i + 1);
       }
@@ -246,7 +233,7 @@ TEST_F(Operators, CrossoverCutsAreDistinctInnerGenesAndCoverEveryPair) {
     std::fill(motor->nuevaPob[0].cromosoma, motor->nuevaPob[0].cromosoma + nBits, 0);
     std::fill(motor->nuevaPob[1].cromosoma, motor->nuevaPob[1].cromosoma + nBits, 1);
     motor->cruzaYMutacion();
-    const std::vector<int> hijo = genes(*motor, motor->nuevaPob[0]);
+    const std::vector<int> hijo = genesDe(*motor, motor->nuevaPob[0]);
     const auto primero = std::find(hijo.begin(), hijo.end(), 1);
     const auto ultimo = std::find(hijo.rbegin(), hijo.rend(), 1);
     ASSERT_NE(primero, hijo.end()) << "round " << ronda;
@@ -256,7 +243,7 @@ TEST_F(Operators, CrossoverCutsAreDistinctInnerGenesAndCoverEveryPair) {
     ASSERT_LT(desde, hasta);
     ASSERT_LE(hasta, nBits - 2);
     ASSERT_EQ(std::count(hijo.begin(), hijo.end(), 1), hasta - desde + 1) << "not one segment";
-    const std::vector<int> otro = genes(*motor, motor->nuevaPob[1]);
+    const std::vector<int> otro = genesDe(*motor, motor->nuevaPob[1]);
     for (int g = 0; g < nBits; ++g) {
       ASSERT_EQ(otro[g], 1 - hijo[g]);
     }
@@ -350,7 +337,7 @@ TEST_F(Operators, ElitismoCopiesTheLeaderOverTheFirstDominatedUnlessAnEqualComes
     }
     std::vector<std::vector<int>> antes;
     for (int i = 0; i < 4; ++i) {
-      antes.push_back(genes(*motor, motor->nuevaPob[i]));
+      antes.push_back(genesDe(*motor, motor->nuevaPob[i]));
     }
     motor->elitismo();
     for (int i = 0; i < 4; ++i) {
@@ -358,11 +345,11 @@ TEST_F(Operators, ElitismoCopiesTheLeaderOverTheFirstDominatedUnlessAnEqualComes
       if (i == caso.reemplazado) {
         const Individuo& lider = motor->pob[caso.lider];
         EXPECT_EQ(entrada.loc, lider.loc);
-        EXPECT_EQ(genes(*motor, entrada), genes(*motor, lider));
+        EXPECT_EQ(genesDe(*motor, entrada), genesDe(*motor, lider));
         EXPECT_EQ(entrada.objetivos[0], lider.objetivos[0]);
       } else {
         EXPECT_EQ(entrada.loc, i) << "entry " << i;
-        EXPECT_EQ(genes(*motor, entrada), antes[i]) << "entry " << i;
+        EXPECT_EQ(genesDe(*motor, entrada), antes[i]) << "entry " << i;
         EXPECT_EQ(entrada.objetivos[0], caso.nueva[i][0]) << "entry " << i;
       }
     }

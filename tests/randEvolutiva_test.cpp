@@ -1,111 +1,92 @@
 // Tests of the secondary generator on the C library's rand: how its first
-// draw seeds rand, how it scales rand's values, and which region, sign and
-// number of draws each Gaussian deviate takes. Expected values come from rand
-// itself, so they hold for whatever sequence the platform's rand yields.
+// draw seeds rand, how it scales rand's values, and which value, sign and
+// number of draws each Gaussian deviate takes. This program replaces rand and
+// srand with a script: rand hands out the values a test queued and srand
+// records its seeds, so every draw is one the test chose and every expected
+// value is worked out from the generator's stated constants.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "random/randEvolutiva.hpp"
 
 namespace {
 
-double escala(int valor) {
-  return static_cast<double>(valor) / 2147483647.0;
-}
+namespace guion {
+std::deque<int> valores;         // what rand hands out next
+int tomados = 0;                 // how many rand has handed out
+std::vector<unsigned> semillas;  // the seeds given to srand, in order
+}  // namespace guion
 
-// The first draws of rand's sequence for a seed, scaled as randreal2 does.
-std::vector<double> secuencia(unsigned semilla, int cuantos) {
-  std::srand(semilla);
-  std::vector<double> tiradas;
-  for (int i = 0; i < cuantos; ++i) {
-    tiradas.push_back(escala(std::rand()));
+}  // namespace
+
+extern "C" int rand() noexcept {
+  if (guion::valores.empty()) {
+    // A deviate that keeps rejecting would loop for ever on any value.
+    const testing::TestInfo* prueba = testing::UnitTest::GetInstance()->current_test_info();
+    std::fprintf(stderr, "rand drawn beyond the script in %s\n",
+                 prueba != nullptr ? prueba->name() : "no test");
+    std::abort();
   }
-  return tiradas;
+  const int valor = guion::valores.front();
+  guion::valores.pop_front();
+  ++guion::tomados;
+  return valor;
 }
 
-// Puts rand at the start of a seed's sequence. The module's first draw of the
-// process seeds rand on its own, so it is taken first.
-void empiezaSecuencia(unsigned semilla) {
-  randreal2();
-  std::srand(semilla);
+extern "C" void srand(unsigned semilla) noexcept {
+  guion::semillas.push_back(semilla);
 }
 
-// The smallest seed whose first draws satisfy the condition.
-template <typename Condicion>
-unsigned buscaSemilla(int cuantas, Condicion condicion) {
-  for (unsigned semilla = 1;; ++semilla) {
-    if (condicion(secuencia(semilla, cuantas))) {
-      return semilla;
-    }
-  }
+namespace {
+
+constexpr double kMayorRand = 2147483647.0;
+
+// Queues the values for the coming draws.
+void guionCon(const std::vector<int>& valores) {
+  guion::valores.assign(valores.begin(), valores.end());
+  guion::tomados = 0;
+  guion::semillas.clear();
 }
 
-constexpr double limiteCentral = 0.919544406;
-
-double densidad(double y) {
-  return 0.39894228 * std::exp(-0.5 * y * y);
+// The rand value whose scaled draw is nearest to u; the largest below a
+// limit and the smallest at or above it.
+int u(double valor) {
+  return static_cast<int>(std::lround(valor * kMayorRand));
+}
+int justoDebajo(double limite) {
+  return static_cast<int>(std::floor(limite * kMayorRand));
+}
+int justoEncima(double limite) {
+  return justoDebajo(limite) + 1;
 }
 
-// A region outside the centre: the first draws that choose it, the value that
-// a trial's first draw gives, and whether the trial's second draw rejects it.
-struct Region {
-  const char* nombre;
-  double desdeU;
-  double hastaU;
-  double (*valor)(double u1);
-  bool (*rechaza)(double y, double u2);
-};
-
-const Region regiones[] = {
-    {"inner", limiteCentral, 0.925852334, [](double u1) { return 0.289729574 * u1; },
-     [](double y, double u2) { return densidad(y) - 0.382544556 < 0.0163977244 * u2; }},
-    {"middle", 0.925852334, 0.949990709, [](double u1) { return 0.289729574 + 1.55066917 * u1; },
-     [](double y, double u2) {
-       return (densidad(y) - 0.443299126) + 0.209694057 * y < 0.0159745227 * u2;
-     }},
-    {"outer", 0.949990709, 0.965487131, [](double u1) { return 1.84039875 + 0.273629336 * u1; },
-     [](double y, double u2) {
-       return (densidad(y) - 0.443299126) + 0.209694057 * y < 0.0427025816 * u2;
-     }},
-    {"tail", 0.965487131, 1.0, [](double u1) { return std::sqrt(4.46911474 - 2.0 * std::log(u1)); },
-     [](double y, double u2) { return y * u2 > 2.11402808; }},
-};
-
-constexpr int tiradasLeidas = 40;
-
-// The deviate (for sigma 1) that a region gives for a sequence of draws, and
-// how many draws it takes; 0 draws when no trial is accepted before the last
-// draw of the sequence, which is kept to check what follows.
-struct Desviacion {
-  double x;
-  int tiradas;
-};
-
-Desviacion desviacionEsperada(const Region& region, const std::vector<double>& u) {
-  for (int k = 2; k + 2 < static_cast<int>(u.size()); k += 2) {
-    const double y = region.valor(u[static_cast<std::size_t>(k)]);
-    if (!region.rechaza(y, u[static_cast<std::size_t>(k + 1)])) {
-      return {u[1] >= 0.5 ? -y : y, k + 2};
-    }
-  }
-  return {0.0, 0};
-}
+// The first draw's limits between the regions of the Gaussian deviate.
+constexpr double kCentral = 0.919544406;  // below: the central region
+constexpr double kInterior = 0.925852334;
+constexpr double kMedia = 0.949990709;
+constexpr double kExterior = 0.965487131;  // from here on: the tail
 
 }  // namespace
 
 // Each case runs in a fresh process, where no draw has seeded rand yet.
 TEST(RandReal2, FirstDrawOfTheProcessSeedsRandWithTheStoredSeed) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (const int semilla : {12345, 12345, 7}) {
+  for (const int semilla : {12345, 7, 0}) {
     EXPECT_EXIT(
         {
-          std::srand(99);
+          guionCon({1000, 2000});
           initrandom(semilla);
-          const double primera = randreal2();
-          std::exit(primera == secuencia(static_cast<unsigned>(semilla), 1)[0] ? 0 : 1);
+          const bool primera = randreal2() == 1000 / kMayorRand;
+          const bool segunda = randreal2() == 2000 / kMayorRand;
+          const bool sembrada =
+              guion::semillas == std::vector<unsigned>{static_cast<unsigned>(semilla)};
+          std::exit(primera && segunda && sembrada ? 0 : 1);
         },
         testing::ExitedWithCode(0), "")
         << "seed " << semilla;
@@ -113,30 +94,59 @@ TEST(RandReal2, FirstDrawOfTheProcessSeedsRandWithTheStoredSeed) {
 }
 
 TEST(RandReal2, InitrandomAfterTheFirstDrawChangesNothing) {
-  const double esperada = secuencia(99, 1)[0];
+  guionCon({5, 6});
   randreal2();
-  std::srand(99);
+  guion::semillas.clear();
   initrandom(12345);
-  EXPECT_EQ(randreal2(), esperada);
+  EXPECT_EQ(randreal2(), 6 / kMayorRand);
+  EXPECT_TRUE(guion::semillas.empty());
 }
 
-TEST(RandReal2, ScalesEachRandValueByItsLargest) {
-  const std::vector<double> esperadas = secuencia(2024, 1000);
-  empiezaSecuencia(2024);
-  for (const double esperada : esperadas) {
-    const double r = randreal2();
-    ASSERT_EQ(r, esperada);
-    ASSERT_LE(r, 1.0);
+TEST(RandReal2, DividesEachRandValueByTheLargestAndDrawsOnce) {
+  const std::vector<int> valores = {0, 1, 1073741824, 2147483646, 2147483647};
+  guionCon(valores);
+  for (const int valor : valores) {
+    EXPECT_EQ(randreal2(), valor / kMayorRand) << valor;
+  }
+  EXPECT_EQ(guion::tomados, 5);
+  guionCon({0, 2147483647});
+  EXPECT_EQ(randreal2(), 0.0);
+  EXPECT_EQ(randreal2(), 1.0);
+}
+
+TEST(Randint, TruncatesTheScaledDrawOverTheWidth) {
+  const struct {
+    int lo;
+    int hi;
+    int valor;
+    int esperado;
+  } casos[] = {
+      {0, 9, 0, 0},
+      {0, 9, u(0.05), 0},
+      {0, 9, u(0.35), 3},
+      {0, 9, justoDebajo(0.5), 4},
+      {0, 9, u(0.95), 9},
+      {0, 9, 2147483646, 9},
+      // Only a draw of exactly 1.0 gives hi + 1.
+      {0, 9, 2147483647, 10},
+      {3, 3, 0, 3},
+      {3, 3, 2147483646, 3},
+      {3, 3, 2147483647, 4},
+      {-4, 5, u(0.55), 1},
+  };
+  for (const auto& caso : casos) {
+    guionCon({caso.valor});
+    EXPECT_EQ(randint(caso.lo, caso.hi), caso.esperado)
+        << caso.lo << ".." << caso.hi << " from rand " << caso.valor;
+    EXPECT_EQ(guion::tomados, 1);
   }
 }
 
-TEST(Randint, TruncatesTheScaledDrawAndCoversTheRange) {
-  const std::vector<double> u = secuencia(31, 1000);
-  empiezaSecuencia(31);
+TEST(Randint, GivesEveryValueOfTheRange) {
   bool visto[10] = {};
-  for (const double r : u) {
+  for (int k = 0; k < 10; ++k) {
+    guionCon({u((k + 0.5) / 10)});
     const int valor = randint(0, 9);
-    ASSERT_EQ(valor, static_cast<int>(r * 10));
     ASSERT_GE(valor, 0);
     ASSERT_LE(valor, 9);
     visto[valor] = true;
@@ -146,68 +156,121 @@ TEST(Randint, TruncatesTheScaledDrawAndCoversTheRange) {
   }
 }
 
-TEST(Randint, SingleValueRangeStillDrawsOnce) {
-  const std::vector<double> u = secuencia(5, 2);
-  empiezaSecuencia(5);
-  EXPECT_EQ(randint(3, 3), 3);
-  EXPECT_EQ(randint(-4, 5), static_cast<int>(u[1] * 10) - 4);
-}
+// The draws u, u0 and then u1, u2 per trial; the deviate for sigma 1.
+// Each region's trials use u1 = 0.5 first, with a u2 just within or just past
+// the bound beyond which the region rejects that trial (1e-7 of it either
+// way), and u1 = 0.25, u2 = 0.01 for an accepted second trial. A trial is
+// rejected in the inner region when h(y) < 0.0163977244 u2, in the middle and
+// outer ones when g(y) < 0.0159745227 u2 and g(y) < 0.0427025816 u2, in the
+// tail when y u2 > 2.11402808; h(y) = 0.39894228 exp(-y^2 / 2) - 0.382544556
+// and g(y) = 0.39894228 exp(-y^2 / 2) - 0.443299126 + 0.209694057 y.
+struct CasoGauss {
+  const char* nombre;
+  std::vector<int> sorteos;
+  double desviacion;
+  int tomados;
+};
 
-TEST(Gauss, CentralRegionUsesTwoDrawsAndNoSignStep) {
-  // The first draw lies just below the region's limit and the second would
-  // call for a minus sign elsewhere.
-  const unsigned semilla = buscaSemilla(3, [](const std::vector<double>& u) {
-    return u[0] >= limiteCentral - 1e-4 && u[0] < limiteCentral && u[1] >= 0.5;
-  });
-  const std::vector<double> u = secuencia(semilla, 3);
-  const double x = 2.40375766 * (u[1] + 0.825339283 * u[0]) - 2.11402808;
-  for (const double sigma : {1.0, 2.5, -1.0}) {
-    empiezaSecuencia(semilla);
-    EXPECT_EQ(Gauss(sigma), sigma * x) << "sigma " << sigma;
-    EXPECT_EQ(randreal2(), u[2]) << "sigma " << sigma;
-  }
-}
+// Worked out from the regions' formulas for the scaled draws.
+const CasoGauss casosGauss[] = {
+    // 2.40375766 * (u0 + 0.825339283 * u) - 2.11402808, no sign step.
+    {"central, zero draws", {0, 0}, -2.11402808, 2},
+    {"central, just below its limit, second draw 0.9 keeps the sign",
+     {justoDebajo(kCentral), u(0.9)},
+     1.873652326799414,
+     2},
+    // 0.289729574 * u1.
+    {"inner, just above the central limit",
+     {justoEncima(kCentral), u(0.25), u(0.5), u(0.1)},
+     0.14486478706745792,
+     4},
+    {"inner, just below its upper limit",
+     {justoDebajo(kInterior), u(0.25), u(0.5), u(0.1)},
+     0.14486478706745792,
+     4},
+    // Bound u2 = 0.746051483.
+    {"inner, accepted just within its bound",
+     {u(0.92), u(0.25), u(0.5), 1602133199},
+     0.14486478706745792,
+     4},
+    {"inner, first trial rejected, second draw 0.75 gives the minus sign",
+     {u(0.92), u(0.75), u(0.5), 1602133521, u(0.25), u(0.01)},
+     -0.07243239353372896,
+     6},
+    // 0.289729574 + 1.55066917 * u1.
+    {"middle, just above the inner limit",
+     {justoEncima(kInterior), u(0.25), u(0.5), u(0.1)},
+     1.0650641593610433,
+     4},
+    {"middle, just below its upper limit",
+     {justoDebajo(kMedia), u(0.25), u(0.5), u(0.1)},
+     1.0650641593610433,
+     4},
+    // Bound u2 = 0.393591857.
+    {"middle, accepted just within its bound",
+     {u(0.94), u(0.25), u(0.5), 845231991},
+     1.0650641593610433,
+     4},
+    {"middle, first trial rejected, minus sign",
+     {u(0.94), u(0.75), u(0.5), 845232161, u(0.25), u(0.01)},
+     -0.6773968666805217,
+     6},
+    // 1.84039875 + 0.273629336 * u1.
+    {"outer, just above the middle limit",
+     {justoEncima(kMedia), u(0.25), u(0.5), u(0.1)},
+     1.9772134180637093,
+     4},
+    {"outer, just below the tail",
+     {justoDebajo(kExterior), u(0.25), u(0.5), u(0.1)},
+     1.9772134180637093,
+     4},
+    // Bound u2 = 0.651120894.
+    {"outer, accepted just within its bound",
+     {u(0.96), u(0.25), u(0.5), 1398271332},
+     1.9772134180637093,
+     4},
+    {"outer, first trial rejected, minus sign",
+     {u(0.96), u(0.75), u(0.5), 1398271613, u(0.25), u(0.01)},
+     -1.9088060840318548,
+     6},
+    // sqrt(4.46911474 - 2 ln u1).
+    {"tail, from its limit",
+     {justoEncima(kExterior), u(0.25), u(0.5), u(0.1)},
+     2.419795259973159,
+     4},
+    // Bound u2 = 0.873639235.
+    {"tail, accepted just within its bound",
+     {u(0.99), u(0.25), u(0.5), 1876125783},
+     2.419795259973159,
+     4},
+    {"tail, first trial rejected, minus sign",
+     {u(0.99), u(0.75), u(0.5), 1876126159, u(0.25), u(0.01)},
+     -2.691041334002222,
+     6},
+};
 
-TEST(Gauss, ZeroFactorGivesZeroAndStillDraws) {
-  const unsigned semilla =
-      buscaSemilla(3, [](const std::vector<double>& u) { return u[0] < limiteCentral; });
-  const std::vector<double> u = secuencia(semilla, 3);
-  empiezaSecuencia(semilla);
-  EXPECT_EQ(Gauss(0.0), 0.0);
-  EXPECT_EQ(randreal2(), u[2]);
-}
-
-TEST(Gauss, OtherRegionsRepeatTheirTrialAndTakeTheSignOfTheSecondDraw) {
-  struct Caso {
-    bool cercaDelLimite;  // the first draw lies just above the region's lower limit
-    bool negativo;
-    bool rechazaLaPrimera;
-  };
-  const Caso casos[] = {{true, false, false}, {false, true, true}, {false, false, true}};
-  for (const Region& region : regiones) {
-    for (const Caso& caso : casos) {
-      const auto elige = [&](const std::vector<double>& u) {
-        const double hasta = caso.cercaDelLimite ? region.desdeU + 1e-4 : region.hastaU;
-        const Desviacion d = desviacionEsperada(region, u);
-        return u[0] >= region.desdeU && u[0] < hasta && (u[1] >= 0.5) == caso.negativo &&
-               d.tiradas > 0 && (d.tiradas > 4) == caso.rechazaLaPrimera;
-      };
-      const unsigned semilla = buscaSemilla(tiradasLeidas, elige);
-      const std::vector<double> u = secuencia(semilla, tiradasLeidas);
-      const Desviacion esperada = desviacionEsperada(region, u);
-      for (const double sigma : {1.0, -3.0}) {
-        empiezaSecuencia(semilla);
-        EXPECT_EQ(Gauss(sigma), sigma * esperada.x) << region.nombre << " seed " << semilla;
-        EXPECT_EQ(randreal2(), u[static_cast<std::size_t>(esperada.tiradas)])
-            << region.nombre << " seed " << semilla;
-      }
+TEST(Gauss, EachRegionGivesItsValueSignAndDraws) {
+  for (const CasoGauss& caso : casosGauss) {
+    for (const double sigma : {1.0, 2.5, -3.0}) {
+      SCOPED_TRACE(std::string(caso.nombre) + ", sigma " + std::to_string(sigma));
+      guionCon(caso.sorteos);
+      EXPECT_NEAR(Gauss(sigma), sigma * caso.desviacion, 1e-12);
+      EXPECT_EQ(guion::tomados, caso.tomados);
     }
   }
 }
 
+TEST(Gauss, ZeroFactorGivesZeroAndStillDraws) {
+  for (const CasoGauss& caso : casosGauss) {
+    SCOPED_TRACE(caso.nombre);
+    guionCon(caso.sorteos);
+    EXPECT_EQ(Gauss(0.0), 0.0);
+    EXPECT_EQ(guion::tomados, caso.tomados);
+  }
+}
+
 TEST(N, AddsTheMeanToTheScaledDeviate) {
-  empiezaSecuencia(77);
-  const double x = Gauss(2.0);
-  empiezaSecuencia(77);
-  EXPECT_EQ(N(5.0, 2.0), x + 5.0);
+  guionCon({0, 0});
+  EXPECT_NEAR(N(5.0, 2.0), 5.0 - 2 * 2.11402808, 1e-12);
+  EXPECT_EQ(guion::tomados, 2);
 }

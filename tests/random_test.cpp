@@ -3,9 +3,11 @@
 // Bernoulli, real and normal draws built on the uniform draw.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "random/random.hpp"
+#include "support/generator_state.hpp"
 
 namespace {
 
@@ -48,10 +50,7 @@ TEST(RandomPerc, SeedingAgainRestartsTheStream) {
 TEST(RandomPerc, HandsOutEntriesOneTo54ThenEntryOneOfTheRefreshedTable) {
   siembra(0.5f);
   EXPECT_EQ(jrand, 0);
-  double tabla[55];
-  for (int i = 0; i < 55; ++i) {
-    tabla[i] = oldrand[i];
-  }
+  const std::array<double, 55> tabla = guardaGenerador().tabla;
   for (int i = 1; i <= 54; ++i) {
     EXPECT_EQ(randomperc(), static_cast<float>(tabla[i])) << "draw " << i;
   }

@@ -111,15 +111,9 @@ TEST(Truss2, RefusesFewerThanThreeVariablesOrOtherThanTwoObjectives) {
     Configuracion c = configuracionDePrueba();
     c.nObj = caso.nObj;
     c.variables = caso.variables;
-    testing::internal::CaptureStdout();
-    try {
-      construyeProblema<truss2>(c, archivo.c_str());
-      ADD_FAILURE() << "constructed";
-    } catch (const ConfiguracionInvalida& error) {
-      EXPECT_EQ(error.parametro(), caso.parametro);
+    if (const auto rechazo = rechazoDe<truss2>(c, archivo)) {
+      EXPECT_EQ(rechazo->parametro(), caso.parametro);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_NE(::access(archivo.c_str(), F_OK), 0);
   }
 }
 

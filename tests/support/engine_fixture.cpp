@@ -54,6 +54,10 @@ std::unique_ptr<ProblemaDePrueba> motorPoblado(const Configuracion& c, const std
   return motor;
 }
 
+std::vector<int> genesDe(const MicroAG& motor, const Individuo& ind) {
+  return std::vector<int>(ind.cromosoma, ind.cromosoma + motor.nBits);
+}
+
 void fijaObjetivos(Individuo& ind, std::initializer_list<double> valores) {
   int i = 0;
   for (const double v : valores) {

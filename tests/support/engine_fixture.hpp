@@ -3,14 +3,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/MicroAG.hpp"
 #include "engine/configuration.hpp"
+#include "support/standard_output.hpp"
 
 class ProblemaDePrueba : public MicroAG {
  public:
@@ -36,6 +40,9 @@ microag::Configuracion configuracionDePrueba();
 std::unique_ptr<ProblemaDePrueba> motorPoblado(const microag::Configuracion& c,
                                                const std::string& archivo);
 
+// The individual's chromosome, gene by gene.
+std::vector<int> genesDe(const MicroAG& motor, const Individuo& ind);
+
 // Writes the objective values into the individual.
 void fijaObjetivos(Individuo& ind, std::initializer_list<double> valores);
 // Makes the archive hold one member per objective vector, in order (nPareto
@@ -45,3 +52,24 @@ void llenaArchivo(MicroAG& motor, std::initializer_list<std::initializer_list<do
 // Every archive member's loc is its cell under the current grid, and every
 // count of cuentaLoc is the number of members in that cell.
 ::testing::AssertionResult rejillaConsistente(MicroAG& motor);
+
+// Constructs a problem of class P on a configuration that it must refuse, and
+// returns the refusal (none when P was built). The test fails when P is
+// built, and when anything was printed or the output file created before the
+// refusal.
+template <class P>
+std::optional<microag::ConfiguracionInvalida> rechazoDe(const microag::Configuracion& c,
+                                                        const std::string& archivo) {
+  std::optional<microag::ConfiguracionInvalida> rechazo;
+  const std::string impreso = salidaDe([&] {
+    try {
+      microag::construyeProblema<P>(c, archivo.c_str());
+      ADD_FAILURE() << "constructed";
+    } catch (const microag::ConfiguracionInvalida& error) {
+      rechazo = error;
+    }
+  });
+  EXPECT_EQ(impreso, "") << "printed before the refusal";
+  EXPECT_NE(::access(archivo.c_str(), F_OK), 0) << archivo << " created before the refusal";
+  return rechazo;
+}

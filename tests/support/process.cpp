@@ -5,15 +5,53 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "support/fixtures.hpp"
 
 extern char** environ;
 
+namespace {
+
+// The variable's name in a "NAME=value" entry.
+std::string nombreDe(const std::string& entrada) {
+  return entrada.substr(0, entrada.find('='));
+}
+
+// This process's environment with the given entries added or replacing the
+// variables of the same name.
+std::vector<std::string> entornoCon(const std::vector<std::string>& entradas) {
+  std::vector<std::string> resultado;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string actual = *variable;
+    const bool reemplazada =
+        std::any_of(entradas.begin(), entradas.end(),
+                    [&](const std::string& e) { return nombreDe(e) == nombreDe(actual); });
+    if (!reemplazada) {
+      resultado.push_back(actual);
+    }
+  }
+  resultado.insert(resultado.end(), entradas.begin(), entradas.end());
+  return resultado;
+}
+
+// The null-terminated vector of pointers into the strings that execve expects.
+std::vector<char*> punteros(std::vector<std::string>& cadenas) {
+  std::vector<char*> resultado;
+  for (std::string& cadena : cadenas) {
+    resultado.push_back(cadena.data());
+  }
+  resultado.push_back(nullptr);
+  return resultado;
+}
+
+}  // namespace
+
 ResultadoProceso ejecutaPrograma(const std::string& programa,
                                  const std::vector<std::string>& argumentos,
-                                 const std::string& directorio) {
+                                 const std::string& directorio,
+                                 const std::vector<std::string>& entorno) {
   DirectorioTemporal capturas;
   const std::string rutaSalida = capturas.archivo("stdout");
   const std::string rutaErrores = capturas.archivo("stderr");
@@ -32,14 +70,13 @@ ResultadoProceso ejecutaPrograma(const std::string& programa,
   std::vector<std::string> copias;
   copias.push_back(programa);
   copias.insert(copias.end(), argumentos.begin(), argumentos.end());
-  std::vector<char*> argv;
-  for (std::string& argumento : copias) {
-    argv.push_back(argumento.data());
-  }
-  argv.push_back(nullptr);
+  std::vector<char*> argv = punteros(copias);
+  std::vector<std::string> variables = entornoCon(entorno);
+  std::vector<char*> envp = punteros(variables);
 
   pid_t hijo = 0;
-  const int error = posix_spawn(&hijo, programa.c_str(), &acciones, nullptr, argv.data(), environ);
+  const int error =
+      posix_spawn(&hijo, programa.c_str(), &acciones, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&acciones);
   if (error != 0) {
     throw std::runtime_error("cannot start " + programa);

@@ -12,7 +12,10 @@ struct ResultadoProceso {
 
 // Runs the program with the arguments (argv[0] is the program itself) in the
 // given working directory (the current one when empty), with standard input
-// closed and both output streams captured.
+// read from /dev/null and both output streams captured. The program inherits
+// this process's environment, in which each "NAME=value" of `entorno` adds or
+// replaces a variable.
 ResultadoProceso ejecutaPrograma(const std::string& programa,
                                  const std::vector<std::string>& argumentos,
-                                 const std::string& directorio = "");
+                                 const std::string& directorio = "",
+                                 const std::vector<std::string>& entorno = {});
