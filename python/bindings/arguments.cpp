@@ -17,39 +17,39 @@ std::string textoReal(double valor) {
   return std::string(cifras, fin.ptr);
 }
 
+}  // namespace
+
 std::string nombreDeTipo(py::handle valor) {
   return py::str(py::type::handle_of(valor).attr("__name__"));
 }
 
-}  // namespace
-
-long long leeEntero(py::handle valor, const std::string& nombre) {
+long long leeEntero(py::handle valor, const std::string& nombre, long long minimo,
+                    long long maximo) {
+  py::object indice;
   if (PyBool_Check(valor.ptr()) == 0) {
-    py::object indice = py::reinterpret_steal<py::object>(PyNumber_Index(valor.ptr()));
-    if (indice) {
-      int desborde = 0;
-      const long long v = PyLong_AsLongLongAndOverflow(indice.ptr(), &desborde);
-      if (desborde == 0) {
-        return v;
-      }
-      throw ParametroRechazado(nombre, py::str(indice), "is too large an integer");
+    indice = py::reinterpret_steal<py::object>(PyNumber_Index(valor.ptr()));
+    if (!indice) {
+      PyErr_Clear();
     }
-    PyErr_Clear();
   }
-  throw py::type_error(nombre + " must be an integer, not " + nombreDeTipo(valor));
+  if (!indice) {
+    throw py::type_error(nombre + " must be an integer, not " + nombreDeTipo(valor));
+  }
+  int desborde = 0;
+  const long long v = PyLong_AsLongLongAndOverflow(indice.ptr(), &desborde);
+  if (desborde != 0 || v < minimo || v > maximo) {
+    throw ParametroRechazado(
+        nombre, py::str(indice),
+        "must be an integer from " + std::to_string(minimo) + " to " + std::to_string(maximo));
+  }
+  return v;
 }
 
 namespace {
 
 int enteroDeInt(py::handle valor, const std::string& nombre) {
-  const long long v = leeEntero(valor, nombre);
-  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-    throw ParametroRechazado(nombre, std::to_string(v),
-                             "must be an integer from " +
-                                 std::to_string(std::numeric_limits<int>::min()) + " to " +
-                                 std::to_string(std::numeric_limits<int>::max()));
-  }
-  return static_cast<int>(v);
+  return static_cast<int>(
+      leeEntero(valor, nombre, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // A real number (an int, a float, a NumPy number; not a bool or a text), or a
@@ -182,11 +182,8 @@ int leeNumeroDeObjetivos(py::handle nObj) {
 }
 
 std::uint32_t leeSemilla(py::handle semilla) {
-  const long long v = leeEntero(semilla, "seed");
-  if (v < 0 || v > std::numeric_limits<std::uint32_t>::max()) {
-    throw ParametroRechazado("seed", std::to_string(v), "must be an integer from 0 to 4294967295");
-  }
-  return static_cast<std::uint32_t>(v);
+  return static_cast<std::uint32_t>(
+      leeEntero(semilla, "seed", 0, std::numeric_limits<std::uint32_t>::max()));
 }
 
 void validaConfiguracionPython(const Configuracion& c) {

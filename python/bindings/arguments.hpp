@@ -34,9 +34,13 @@ class ParametroRechazado : public std::invalid_argument {
   std::string aceptado_;
 };
 
-// An integer (a Python int, a NumPy integer; not a bool), or a TypeError
-// naming it.
-long long leeEntero(py::handle valor, const std::string& nombre);
+// The name of the value's type, for a message.
+std::string nombreDeTipo(py::handle valor);
+// An integer (a Python int, a NumPy integer; not a bool) from minimo to
+// maximo: a TypeError naming it when it is not an integer, a
+// ParametroRechazado when it is out of range.
+long long leeEntero(py::handle valor, const std::string& nombre, long long minimo,
+                    long long maximo);
 
 // The keyword of an engine parameter: its user name with '_' for '-'.
 std::string palabraClave(const ParametroDelMotor& p);

@@ -146,21 +146,22 @@ void leeObjetivos(const py::object& devueltos, int nObj, double* f) {
 
 // constraints' measure: an integer from 0 (feasible), or a bool (True: 1).
 int leeMedida(const py::object& devuelta) {
-  const long long v = PyBool_Check(devuelta.ptr()) == 1
-                          ? static_cast<long long>(devuelta.cast<bool>())
-                          : leeEntero(devuelta, "the constraint measure that constraints returns");
-  if (v < 0 || v > std::numeric_limits<int>::max()) {
-    throw py::value_error("constraints returned " + std::to_string(v) +
+  if (PyBool_Check(devuelta.ptr()) == 1) {
+    return devuelta.cast<bool>() ? 1 : 0;
+  }
+  try {
+    return static_cast<int>(leeEntero(devuelta, "the constraint measure that constraints returns",
+                                      0, std::numeric_limits<int>::max()));
+  } catch (const ParametroRechazado& fuera) {
+    throw py::value_error("constraints returned " + fuera.valor() +
                           ": the constraint measure must be an integer from 0 (feasible) to " +
                           std::to_string(std::numeric_limits<int>::max()));
   }
-  return static_cast<int>(v);
 }
 
 void exigeInvocable(const py::object& f, const char* nombre) {
   if (PyCallable_Check(f.ptr()) == 0) {
-    throw py::type_error(std::string(nombre) + " must be callable, not " +
-                         py::str(py::type::handle_of(f).attr("__name__")).cast<std::string>());
+    throw py::type_error(std::string(nombre) + " must be callable, not " + nombreDeTipo(f));
   }
 }
 

@@ -6,7 +6,7 @@ import os
 import threading
 import uuid
 from dataclasses import dataclass
-from typing import Any, Callable, Optional, Sequence
+from typing import Callable, Optional, Sequence
 
 from ._api import catalogue, minimize, run
 
@@ -62,8 +62,15 @@ class Study:
 _one_run_at_a_time = threading.Lock()
 
 
+def _name(problem):
+    """The problem's name in the table."""
+    return problem.name if isinstance(problem, Problem) else problem
+
+
 def _one_run(problem, setting, parameters, seed, measures):
-    name = problem.name if isinstance(problem, Problem) else problem
+    """One run of a study, in a worker: its row and its Result. An error
+    gets a note naming the run."""
+    name = _name(problem)
     try:
         with _one_run_at_a_time:
             if isinstance(problem, Problem):
@@ -71,24 +78,28 @@ def _one_run(problem, setting, parameters, seed, measures):
                                   problem.constraints, seed=seed, **parameters)
             else:
                 result = run(problem, seed=seed, **parameters)
-        row = {"problem": name, "setting": setting, "seed": seed,
+        row = {"problem": name, "setting": setting, "seed": result.seed,
                "evaluations": result.evaluations, "time": result.time,
                "solutions": len(result.F)}
         for column, measure in measures.items():
             row[column] = measure(result)
     except Exception as error:
-        error.add_note(f"in the run of problem {name!r}, setting {setting!r}, seed {seed}")
+        if hasattr(error, "add_note"):  # Python 3.11 and later
+            error.add_note(f"in the run of problem {name!r}, setting {setting!r}, seed {seed}")
         raise
     return row, result
 
 
 def _labelled(settings):
+    """The settings as (label, keyword arguments) pairs."""
     if hasattr(settings, "items"):
         return list(settings.items())
     return list(enumerate(settings))
 
 
 def _check(problems, measures):
+    """Refuses, before any run, a problem that is not one and a measure that
+    would overwrite a column."""
     names = {p["name"] for p in catalogue()}
     for problem in problems:
         if not isinstance(problem, Problem) and problem not in names:
@@ -159,10 +170,11 @@ def study(problems, settings, seeds, client=None, output=None, measures=None):
 
 
 def _gather(client, runs, measures):
+    """Submits every run as a task of its own and waits for their (row,
+    Result) pairs, in the order of the runs."""
     futures = []
     for problem, label, parameters, seed in runs:
-        name = problem.name if isinstance(problem, Problem) else problem
-        key = f"microag-run-{name}-{label}-{seed}-{uuid.uuid4().hex}"
+        key = f"microag-run-{_name(problem)}-{label}-{seed}-{uuid.uuid4().hex}"
         futures.append(client.submit(_one_run, problem, label, dict(parameters), seed, measures,
                                      key=key, pure=False))
     return client.gather(futures)

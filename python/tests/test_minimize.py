@@ -4,6 +4,7 @@ them ends the run and reaches the caller unchanged, with nothing kept."""
 
 import gc
 import sys
+import threading
 import weakref
 
 import numpy as np
@@ -101,5 +102,27 @@ def test_a_run_started_while_one_runs_is_refused_and_ends_the_outer_run():
 
     with pytest.raises(RuntimeError, match="another run is in progress in this process"):
         microag.minimize(fun, [(0, 1, 4)], 2, seed=1, cycles=5)
+
+
+def test_a_run_started_from_another_thread_while_one_runs_is_refused():
+    refusals = []
+
+    def from_another_thread():
+        try:
+            microag.run("zdt1", seed=1, cycles=1)
+        except RuntimeError as refusal:
+            refusals.append(refusal)
+
+    def fun(x):
+        if not refusals:
+            other = threading.Thread(target=from_another_thread)
+            other.start()
+            other.join()
+        return [x[0], 1 - x[0]]
+
+    outer = microag.minimize(fun, [(0, 1, 4)], 2, seed=1, cycles=5)
+    assert len(refusals) == 1 and "another run is in progress" in str(refusals[0])
+    assert np.array_equal(outer.F, microag.minimize(lambda x: [x[0], 1 - x[0]], [(0, 1, 4)], 2,
+                                                    seed=1, cycles=5).F)
     assert len(microag.minimize(lambda x: [x[0], 1 - x[0]], [(0, 1, 4)], 2, seed=1,
                                 cycles=5).F) > 0

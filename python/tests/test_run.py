@@ -1,6 +1,10 @@
 """microag.run: the catalogue's problems, with the same archive as the
 microag program's, and results that repeat and describe their run."""
 
+import os
+import signal
+import threading
+
 import numpy as np
 import pytest
 
@@ -90,3 +94,14 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
     assert set(configuration) == set(parameters) | {"n_obj", "variables"}
     for name in parameters:
         assert name in microag.minimize.__doc__ and name in microag.run.__doc__
+
+
+def test_ctrl_c_ends_a_long_run_with_keyboard_interrupt_and_frees_the_process():
+    timer = threading.Timer(0.2, os.kill, (os.getpid(), signal.SIGINT))
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            microag.run("zdt1", seed=1, cycles=10 ** 8)  # hours, but for the signal
+    finally:
+        timer.cancel()
+    assert len(microag.run("zdt1", seed=1, cycles=5).F) > 0
