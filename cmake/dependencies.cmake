@@ -4,21 +4,24 @@
 # a missing library is installed from Debian's package registry, so that the
 # README's commands work on their own.
 
-function(microag_apt_install package)
+# Installs the Debian packages given, or stops with a message naming them.
+function(microag_apt_install)
+  set(packages ${ARGN})
+  list(JOIN packages " " package)
   find_program(APT_GET apt-get)
   execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT MICROAG_INSTALL_MISSING_PACKAGES OR NOT APT_GET OR NOT uid STREQUAL "0")
-    message(FATAL_ERROR "The Debian package ${package} is missing: install it with "
+    message(FATAL_ERROR "Missing Debian packages: install them with "
                         "'sudo apt-get install ${package}' and configure again.")
   endif()
-  message(STATUS "Installing the Debian package ${package}")
+  message(STATUS "Installing the Debian packages ${package}")
   execute_process(COMMAND ${APT_GET} update -qq OUTPUT_QUIET)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env DEBIAN_FRONTEND=noninteractive
-            ${APT_GET} install -y -qq ${package}
+            ${APT_GET} install -y -qq ${packages}
     RESULT_VARIABLE install_result OUTPUT_QUIET ERROR_VARIABLE install_errors)
   if(NOT install_result EQUAL 0)
-    message(FATAL_ERROR "Could not install the Debian package ${package}:\n${install_errors}")
+    message(FATAL_ERROR "Could not install the Debian packages ${package}:\n${install_errors}")
   endif()
 endfunction()
 

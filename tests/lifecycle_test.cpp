@@ -18,6 +18,7 @@
 
 #include "engine/MicroAG.hpp"
 #include "engine/configuration.hpp"
+#include "engine/file_error.hpp"
 #include "engine/seed_time.hpp"
 #include "problem/truss2.hpp"
 #include "random/random.hpp"
@@ -326,9 +327,11 @@ TEST(OutputFile, OneThatCannotBeOpenedIsRefusedWithItsNameAndReason) {
     try {
       construyeProblema<ProblemaDePrueba>(configuracionDePrueba(), caso.ruta.c_str());
       ADD_FAILURE() << "constructed";
-    } catch (const std::runtime_error& error) {
+    } catch (const ErrorDeArchivo& error) {
       EXPECT_TRUE(contiene(error.what(), caso.ruta)) << error.what();
       EXPECT_TRUE(contiene(error.what(), std::strerror(caso.error))) << error.what();
+      EXPECT_EQ(error.archivo(), caso.ruta);
+      EXPECT_EQ(error.codigo(), caso.error);
     }
   }
 }
@@ -356,9 +359,11 @@ TEST(OutputFile, TerminaSalidaReportsALostWriteWithNameAndReason) {
   try {
     motor->terminaSalida();
     ADD_FAILURE() << "no error reported";
-  } catch (const std::runtime_error& error) {
+  } catch (const ErrorDeArchivo& error) {
     EXPECT_TRUE(contiene(error.what(), "/dev/full")) << error.what();
     EXPECT_TRUE(contiene(error.what(), std::strerror(ENOSPC))) << error.what();
+    EXPECT_EQ(error.archivo(), "/dev/full");
+    EXPECT_EQ(error.codigo(), ENOSPC);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/array_index.hpp"
 #include "app/option_values.hpp"
 #include "encoding/Representacion.hpp"
 
@@ -87,6 +88,7 @@ struct Textos {
   std::string problema;
   std::string objetivos;
   std::string semilla;
+  std::string indiceArreglo;
   std::vector<std::string> variables;
   bool iguales = false;
   bool silencioso = false;
@@ -158,6 +160,11 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
   app.add_option("--seed", textos.semilla,
                  "the calendar time with which the generators are seeded, 0 to 4294967295 "
                  "(default: the current time)")
+      ->type_name("N")
+      ->take_last();
+  app.add_option("--array-index", textos.indiceArreglo,
+                 "run N of an array of runs (a Slurm job array): seed --seed + N, and N before "
+                 "the extension of OUTPUT_FILE")
       ->type_name("N")
       ->take_last();
   for (std::size_t i = 0; i < std::size(kOpcionesDelMotor); ++i) {
@@ -285,6 +292,9 @@ Opciones opcionesDe(const Textos& textos) {
   exigeDigitos(c, textos);
   o.silencioso = textos.silencioso;
   o.archivoSalida = textos.archivoSalida;
+  if (textos.dada("--array-index")) {
+    aplicaIndiceDeArreglo(o, textos.indiceArreglo);
+  }
   return o;
 }
 

@@ -87,10 +87,11 @@ class MicroAG : public Representacion {
   // Lifecycle (lifecycle.cpp).
 
   // Opens (creates with mode 0664 before the umask, or empties) the output
-  // file when a name is given, throwing std::runtime_error naming the file and
-  // the reason when it cannot; seeds rand, the secondary generator and the
-  // subtractive generator from two readings of the seed time
-  // (seed_time.hpp); zeroes nCruzas, nMutaciones, posMemoria and nPareto.
+  // file when a name is given, throwing microag::ErrorDeArchivo (a
+  // std::runtime_error, engine/file_error.hpp) naming the file and the reason
+  // when it cannot; seeds rand, the secondary generator and the subtractive
+  // generator from two readings of the seed time (seed_time.hpp); zeroes
+  // nCruzas, nMutaciones, posMemoria and nPareto.
   // Called once, by the constructor.
   void iniciar(const char* archivoSalida);
   // Exchanges the arrays pob and nuevaPob; nothing is copied.
@@ -101,9 +102,9 @@ class MicroAG : public Representacion {
   // Writes cuantos values to the output file, each followed by one blank, in
   // the stream's default format; no newline.
   void almacena(const double* valores, int cuantos);
-  // Flushes and closes the output file; throws std::runtime_error naming the
-  // file and the reason when anything written to it was lost. Does nothing
-  // when no file is open.
+  // Flushes and closes the output file; throws microag::ErrorDeArchivo naming
+  // the file and the reason when anything written to it was lost. Does
+  // nothing when no file is open.
   void terminaSalida();
   // The archive's members, decoded, in archive order.
   std::vector<microag::Solucion> soluciones();
@@ -272,7 +273,7 @@ class MicroAG : public Representacion {
   MicroAG(const microag::Configuracion& c, const microag::ArreglosVariables& v,
           const char* archivoSalida);
 
-  // Opens the output file, or throws std::runtime_error naming it.
+  // Opens the output file, or throws microag::ErrorDeArchivo naming it.
   void abreSalida(const char* archivoSalida);
   // Releases every array the engine owns; safe on arrays never created.
   void liberaTodo();

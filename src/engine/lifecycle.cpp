@@ -10,6 +10,7 @@
 
 #include "encoding/report_stream.hpp"
 #include "engine/MicroAG.hpp"
+#include "engine/file_error.hpp"
 #include "engine/seed_time.hpp"
 #include "random/randEvolutiva.hpp"
 #include "random/random.hpp"
@@ -30,6 +31,13 @@ void liberaIndividuos(Individuo*& individuos, int cuantos) {
 
 std::string razon(int error) {
   return error != 0 ? std::strerror(error) : "unknown error";
+}
+
+// "cannot <accion> output file '<archivo>': <reason>".
+microag::ErrorDeArchivo errorDeSalida(const char* accion, const std::string& archivo, int error) {
+  return microag::ErrorDeArchivo(
+      std::string("cannot ") + accion + " output file '" + archivo + "': " + razon(error), archivo,
+      error);
 }
 
 }  // namespace
@@ -135,14 +143,14 @@ void MicroAG::abreSalida(const char* archivoSalida) {
   const int descriptor = ::open(archivoSalida, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
   if (descriptor < 0) {
     const int error = errno;
-    throw std::runtime_error("cannot open output file '" + nombreSalida + "': " + razon(error));
+    throw errorDeSalida("open", nombreSalida, error);
   }
   ::close(descriptor);
   errno = 0;
   archSalida.open(archivoSalida, std::ios::out | std::ios::trunc);
   if (!archSalida.is_open()) {
     const int error = errno;
-    throw std::runtime_error("cannot open output file '" + nombreSalida + "': " + razon(error));
+    throw errorDeSalida("open", nombreSalida, error);
   }
 }
 
@@ -181,7 +189,7 @@ void MicroAG::terminaSalida() {
     error = error != 0 ? error : errno;
   }
   if (fallo) {
-    throw std::runtime_error("cannot write output file '" + nombreSalida + "': " + razon(error));
+    throw errorDeSalida("write", nombreSalida, error);
   }
 }
 

@@ -1,7 +1,7 @@
 // Replaces the global operators new and delete with versions that count the
-// allocations made while counting is on, so that a test can prove a path
-// allocates nothing. It defines the replacements: include it in exactly one
-// source of a test program.
+// allocations and releases made while counting is on, so that a test can
+// prove a path allocates nothing, or releases all it allocates. It defines
+// the replacements: include it in exactly one source of a test program.
 #pragma once
 
 #include <cstdlib>
@@ -11,6 +11,7 @@ namespace contadorAsignaciones {
 
 inline bool contando = false;
 inline long asignaciones = 0;
+inline long liberaciones = 0;
 
 inline void* asigna(std::size_t tamano) {
   if (contando) {
@@ -23,6 +24,13 @@ inline void* asigna(std::size_t tamano) {
   return p;
 }
 
+inline void libera(void* p) {
+  if (contando && p != nullptr) {
+    ++liberaciones;
+  }
+  std::free(p);
+}
+
 }  // namespace contadorAsignaciones
 
 // The heap allocations made while the function runs.
@@ -33,6 +41,18 @@ long cuentaAsignaciones(Funcion&& funcion) {
   funcion();
   contadorAsignaciones::contando = false;
   return contadorAsignaciones::asignaciones;
+}
+
+// The heap allocations made while the function runs, less its releases: 0
+// when it releases everything it allocates. The function must not throw.
+template <typename Funcion>
+long asignacionesSinLiberar(Funcion&& funcion) {
+  contadorAsignaciones::asignaciones = 0;
+  contadorAsignaciones::liberaciones = 0;
+  contadorAsignaciones::contando = true;
+  funcion();
+  contadorAsignaciones::contando = false;
+  return contadorAsignaciones::asignaciones - contadorAsignaciones::liberaciones;
 }
 
 void* operator new(std::size_t tamano) {
@@ -52,20 +72,20 @@ void* operator new[](std::size_t tamano, const std::nothrow_t& nothrow) noexcept
   return operator new(tamano, nothrow);
 }
 void operator delete(void* p) noexcept {
-  std::free(p);
+  contadorAsignaciones::libera(p);
 }
 void operator delete[](void* p) noexcept {
-  std::free(p);
+  contadorAsignaciones::libera(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
+  contadorAsignaciones::libera(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
+  contadorAsignaciones::libera(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
+  contadorAsignaciones::libera(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
+  contadorAsignaciones::libera(p);
 }

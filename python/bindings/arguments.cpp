@@ -1,0 +1,229 @@
+#include "arguments.hpp"
+
+#include <charconv>
+#include <limits>
+#include <utility>
+
+#include "encoding/Representacion.hpp"
+
+namespace microag::python {
+
+namespace {
+
+// The shortest text that reads back as the same double, as Python's repr.
+std::string textoReal(double valor) {
+  char cifras[32];
+  const std::to_chars_result fin = std::to_chars(cifras, cifras + sizeof cifras, valor);
+  return std::string(cifras, fin.ptr);
+}
+
+}  // namespace
+
+std::string nombreDeTipo(py::handle valor) {
+  return py::str(py::type::handle_of(valor).attr("__name__"));
+}
+
+long long leeEntero(py::handle valor, const std::string& nombre, long long minimo,
+                    long long maximo) {
+  py::object indice;
+  if (PyBool_Check(valor.ptr()) == 0) {
+    indice = py::reinterpret_steal<py::object>(PyNumber_Index(valor.ptr()));
+    if (!indice) {
+      PyErr_Clear();
+    }
+  }
+  if (!indice) {
+    throw py::type_error(nombre + " must be an integer, not " + nombreDeTipo(valor));
+  }
+  int desborde = 0;
+  const long long v = PyLong_AsLongLongAndOverflow(indice.ptr(), &desborde);
+  if (desborde != 0 || v < minimo || v > maximo) {
+    throw ParametroRechazado(
+        nombre, py::str(indice),
+        "must be an integer from " + std::to_string(minimo) + " to " + std::to_string(maximo));
+  }
+  return v;
+}
+
+namespace {
+
+int enteroDeInt(py::handle valor, const std::string& nombre) {
+  return static_cast<int>(
+      leeEntero(valor, nombre, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// A real number (an int, a float, a NumPy number; not a bool or a text), or a
+// TypeError naming it.
+double real(py::handle valor, const std::string& nombre) {
+  if (PyBool_Check(valor.ptr()) == 0 && PyNumber_Check(valor.ptr()) == 1) {
+    const double v = PyFloat_AsDouble(valor.ptr());
+    if (!(v == -1.0 && PyErr_Occurred() != nullptr)) {
+      return v;
+    }
+    PyErr_Clear();
+  }
+  throw py::type_error(nombre + " must be a number, not " + nombreDeTipo(valor));
+}
+
+// True or False (a Python or NumPy bool), or a TypeError naming it.
+bool logico(py::handle valor, const std::string& nombre) {
+  if (PyBool_Check(valor.ptr()) == 1 ||
+      py::isinstance(valor, py::module_::import("numpy").attr("bool_"))) {
+    return PyObject_IsTrue(valor.ptr()) == 1;
+  }
+  throw py::type_error(nombre + " must be True or False, not " + nombreDeTipo(valor));
+}
+
+std::string textoVariable(const Variable& v) {
+  return "(" + textoReal(v.linf) + ", " + textoReal(v.lsup) + ", " + std::to_string(v.precision) +
+         ")";
+}
+
+// The engine's words in the keywords' terms.
+std::string enPalabrasClave(std::string texto) {
+  for (const ParametroDelMotor& p : kParametrosDelMotor) {
+    texto = reemplazaPalabra(texto, p.nombre, palabraClave(p));
+  }
+  return reemplazaPalabra(texto, "nObj", "n_obj");
+}
+
+ParametroRechazado traduce(const ConfiguracionInvalida& r, const Configuracion& c) {
+  const std::string& n = r.parametro();
+  const std::string aceptado = enPalabrasClave(r.aceptado());
+  if (const ParametroDelMotor* p = buscaParametro(n)) {
+    return ParametroRechazado(palabraClave(*p), r.valor(), aceptado);
+  }
+  if (n == "nObj") {
+    return ParametroRechazado("n_obj", r.valor(), aceptado);
+  }
+  if (n.rfind("variable ", 0) == 0) {
+    const std::size_t i = std::stoul(n.substr(9));
+    return ParametroRechazado("variables[" + std::to_string(i) + "]", textoVariable(c.variables[i]),
+                              aceptado);
+  }
+  if (n == "ngenes") {
+    return ParametroRechazado("variables", "[]", "must hold at least one variable");
+  }
+  if (n == "nBits") {
+    return ParametroRechazado("variables", "(a chromosome of " + r.valor() + " genes)", aceptado);
+  }
+  return ParametroRechazado(n, r.valor(), aceptado);
+}
+
+}  // namespace
+
+ParametroRechazado::ParametroRechazado(std::string parametro, std::string valor,
+                                       std::string aceptado)
+    : std::invalid_argument(parametro + " = " + valor + ": " + aceptado),
+      parametro_(std::move(parametro)),
+      valor_(std::move(valor)),
+      aceptado_(std::move(aceptado)) {}
+
+std::string palabraClave(const ParametroDelMotor& p) {
+  std::string palabra = p.opcion;
+  for (char& letra : palabra) {
+    letra = letra == '-' ? '_' : letra;
+  }
+  return palabra;
+}
+
+void aplicaParametros(Configuracion& c, const py::dict& parametros, const std::string& funcion) {
+  for (const auto& [clave, valor] : parametros) {
+    const std::string nombre = py::str(clave);
+    if (nombre == kMismasVariables) {
+      c.iguales = logico(valor, nombre) ? 1 : 0;
+      continue;
+    }
+    const ParametroDelMotor* parametro = nullptr;
+    for (const ParametroDelMotor& p : kParametrosDelMotor) {
+      if (palabraClave(p) == nombre) {
+        parametro = &p;
+      }
+    }
+    if (parametro == nullptr) {
+      std::string validas;
+      for (const ParametroDelMotor& p : kParametrosDelMotor) {
+        validas += palabraClave(p) + ", ";
+      }
+      throw py::type_error(funcion + "() got an unexpected keyword argument '" + nombre +
+                           "'; the engine's parameters are " + validas + kMismasVariables);
+    }
+    if (parametro->entero != nullptr) {
+      c.*parametro->entero = enteroDeInt(valor, nombre);
+    } else {
+      c.*parametro->real = real(valor, nombre);
+    }
+  }
+}
+
+std::vector<Variable> leeVariables(py::handle variables) {
+  if (PySequence_Check(variables.ptr()) == 0 || py::isinstance<py::str>(variables)) {
+    throw py::type_error("variables must be a sequence of (lo, hi, precision), not " +
+                         nombreDeTipo(variables));
+  }
+  std::vector<Variable> leidas;
+  const py::sequence secuencia = py::reinterpret_borrow<py::sequence>(variables);
+  for (std::size_t i = 0; i < secuencia.size(); ++i) {
+    const std::string nombre = "variables[" + std::to_string(i) + "]";
+    const py::object v = secuencia[i];
+    if (PySequence_Check(v.ptr()) == 0 || py::isinstance<py::str>(v) || py::len(v) != 3) {
+      throw py::type_error(nombre + " must be a triple (lo, hi, precision), not " +
+                           py::repr(v).cast<std::string>());
+    }
+    const py::sequence t = py::reinterpret_borrow<py::sequence>(v);
+    leidas.push_back({real(t[0], nombre + " lo"), real(t[1], nombre + " hi"),
+                      enteroDeInt(t[2], nombre + " precision")});
+  }
+  return leidas;
+}
+
+int leeNumeroDeObjetivos(py::handle nObj) {
+  return enteroDeInt(nObj, "n_obj");
+}
+
+std::uint32_t leeSemilla(py::handle semilla) {
+  return static_cast<std::uint32_t>(
+      leeEntero(semilla, "seed", 0, std::numeric_limits<std::uint32_t>::max()));
+}
+
+void validaConfiguracionPython(const Configuracion& c) {
+  try {
+    validaConfiguracion(c);
+  } catch (const ConfiguracionInvalida& rechazo) {
+    throw traduce(rechazo, c);
+  }
+}
+
+void exigeDigitos(const Configuracion& c) {
+  // With same_variables every variable takes the first one's bounds.
+  const std::size_t cuantas = c.iguales == 1 ? 1 : c.variables.size();
+  for (std::size_t i = 0; i < cuantas; ++i) {
+    const Variable& v = c.variables[i];
+    if (Representacion::cuentaDigitos(v.linf, v.lsup, v.precision, c.base) == 0) {
+      throw ParametroRechazado("variables[" + std::to_string(i) + "]", textoVariable(v),
+                               "must give at least one digit: hi - lo must be at least "
+                               "10**-precision");
+    }
+  }
+}
+
+py::dict comoPalabrasClave(const Configuracion& c) {
+  py::dict d;
+  for (const ParametroDelMotor& p : kParametrosDelMotor) {
+    if (p.entero != nullptr) {
+      d[palabraClave(p).c_str()] = c.*p.entero;
+    } else {
+      d[palabraClave(p).c_str()] = c.*p.real;
+    }
+  }
+  d[kMismasVariables] = c.iguales == 1;
+  d["n_obj"] = c.nObj;
+  py::list variables;
+  for (const Variable& v : c.variables) {
+    variables.append(py::make_tuple(v.linf, v.lsup, v.precision));
+  }
+  d["variables"] = variables;
+  return d;
+}
+
+}  // namespace microag::python

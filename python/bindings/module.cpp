@@ -1,0 +1,78 @@
+// The compiled part of the Python package microag: the runs, the catalogue
+// and the engine's parameters, with the engine's errors as Python
+// exceptions. The package's Python modules give the public interface
+// (microag.minimize, microag.run, microag.study) on top of it.
+#include <pybind11/pybind11.h>
+
+#include <cstring>
+
+#include "arguments.hpp"
+#include "engine/file_error.hpp"
+#include "runs.hpp"
+
+namespace py = pybind11;
+using namespace microag;
+using namespace microag::python;
+
+namespace {
+
+py::list parametros() {
+  const Configuracion c = configuracionIncorporada();
+  py::list lista;
+  for (const ParametroDelMotor& p : kParametrosDelMotor) {
+    const py::object defecto =
+        p.entero != nullptr ? py::object(py::int_(c.*p.entero)) : py::object(py::float_(c.*p.real));
+    lista.append(
+        py::make_tuple(palabraClave(p), p.entero != nullptr ? "int" : "float", defecto, p.ayuda));
+  }
+  lista.append(py::make_tuple(kMismasVariables, "bool", false,
+                              "every variable takes the first one's bounds"));
+  return lista;
+}
+
+// ParametroRechazado becomes microag.ConfigurationError, a ValueError with
+// the keyword, the value and what is accepted; ErrorDeArchivo an OSError
+// (FileNotFoundError and the like) with errno and the file's name.
+void traduceErrores(std::exception_ptr error) {
+  try {
+    if (error) {
+      std::rethrow_exception(error);
+    }
+  } catch (const ParametroRechazado& e) {
+    const py::object clase = py::module_::import("microag._errors").attr("ConfigurationError");
+    const py::object instancia = clase(e.parametro(), e.valor(), e.aceptado());
+    PyErr_SetObject(clase.ptr(), instancia.ptr());
+  } catch (const ErrorDeArchivo& e) {
+    const py::object instancia = e.codigo() != 0
+                                     ? py::reinterpret_borrow<py::object>(PyExc_OSError)(
+                                           e.codigo(), std::strerror(e.codigo()), e.archivo())
+                                     : py::reinterpret_borrow<py::object>(PyExc_OSError)(e.what());
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instancia.ptr())), instancia.ptr());
+  }
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_microag, m) {
+  m.doc() =
+      "The compiled engine behind the microag package: one run at a time in a process (the "
+      "generators are process-wide). Use the package's functions (microag.minimize, "
+      "microag.run, microag.study), which document every argument.";
+  m.attr("__version__") = MICROAG_VERSION;
+  py::register_exception_translator(traduceErrores);
+
+  m.def("parameters", &parametros,
+        "The engine's parameters as (keyword, type name, default, description) tuples, in the "
+        "engine's order; the defaults are the built-in configuration of the truss2 program.");
+  m.def("catalogue", &catalogoPython,
+        "The problems of the catalogue as dicts: name, description, n_obj, "
+        "scalable_objectives, constraints, variables (the default (lo, hi, precision) list).");
+  m.def("minimize", &minimiza, py::arg("fun"), py::arg("variables"), py::arg("n_obj"),
+        py::arg("constraints"), py::arg("seed"), py::arg("parameters"), py::arg("output"),
+        "One run of the engine on fun; the arguments as microag.minimize's, the engine's "
+        "parameters in a dict. Returns a dict: X, F, CV, seed, evaluations, configuration.");
+  m.def("run", &corre, py::arg("problem"), py::arg("seed"), py::arg("parameters"), py::arg("n_obj"),
+        py::arg("variables"), py::arg("output"),
+        "One run of a problem of the catalogue; the arguments as microag.run's, the engine's "
+        "parameters in a dict. Returns a dict as minimize's, with the problem's name.");
+}

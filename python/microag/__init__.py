@@ -1,0 +1,41 @@
+"""microag: multi-objective optimisation with a micro genetic algorithm.
+
+A micro-population of four individuals evolves a few generations at a time
+and is refilled from a population memory; a bounded Pareto archive, kept
+diverse by an adaptive grid, collects the non-dominated solutions. Every
+objective is minimised, and a run is repeated exactly by its seed.
+
+    import microag
+    r = microag.minimize(lambda x: [x[0] ** 2, (x[0] - 2) ** 2],
+                         variables=[(-5, 5, 4)], n_obj=2, seed=1, cycles=500)
+    r.X, r.F          # the archive's variables and objectives
+
+- ``minimize``: the engine on objectives written in Python.
+- ``run``: a problem of the catalogue (``catalogue()``), the same archive as
+  the ``microag`` program's.
+- ``study``: problems x settings x seeds on a Dask cluster, one row per run.
+- ``parameters()``: the engine's parameters, by the names the functions take.
+
+The engine's generators are process-wide: one run at a time in a process
+(a second one raises RuntimeError); ``study`` spreads runs over processes.
+"""
+
+from . import _microag
+from ._api import Result, catalogue, draw_seed, minimize, parameters, run
+from ._errors import ConfigurationError
+from ._study import Problem, Study, study
+
+__version__ = _microag.__version__
+
+__all__ = [
+    "ConfigurationError",
+    "Problem",
+    "Result",
+    "Study",
+    "catalogue",
+    "draw_seed",
+    "minimize",
+    "parameters",
+    "run",
+    "study",
+]

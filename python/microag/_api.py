@@ -1,0 +1,170 @@
+"""Single runs: the engine on a Python function (minimize) and on a problem
+of the catalogue (run), their result, and what the engine offers."""
+
+import os
+import time
+
+from . import _microag
+
+
+class Result:
+    """The outcome of one run: the final Pareto archive and how it was made.
+
+    Attributes:
+        X: ``numpy.ndarray`` of shape ``(members, n_var)``, the decoded
+            variables of each archive member, in archive order (NaN for a
+            variable whose bounds and precision give it no digit).
+        F: ``numpy.ndarray`` of shape ``(members, n_obj)``, their objective
+            values, all minimised.
+        CV: ``numpy.ndarray`` of integers, shape ``(members,)``, their
+            constraint measures. The archive admits only measure 0
+            (feasible), so every entry is 0; a run that found no feasible
+            solution has an empty archive.
+        seed: the seed of the run (0 to 4294967295); the same seed and
+            configuration give the same archive, bit for bit.
+        evaluations: the number of evaluations of the objectives.
+        configuration: the keyword arguments that repeat the run with the
+            seed: every engine parameter, ``same_variables``, ``n_obj`` and
+            ``variables``. ``minimize(fun, seed=r.seed, **r.configuration)``
+            or ``run(r.problem, seed=r.seed, **r.configuration)``.
+        problem: the catalogue's name of the problem, or None for a run of
+            ``minimize``.
+        time: the run's wall-clock time in seconds.
+    """
+
+    def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0):
+        self.X = X
+        self.F = F
+        self.CV = CV
+        self.seed = seed
+        self.evaluations = evaluations
+        self.configuration = configuration
+        self.problem = problem
+        self.time = time
+
+    def __repr__(self):
+        return (
+            f"Result(problem={self.problem!r}, seed={self.seed}, members={len(self.F)}, "
+            f"evaluations={self.evaluations}, time={self.time:.3g})"
+        )
+
+
+def draw_seed():
+    """A seed drawn from the operating system's entropy source: an integer
+    from 0 to 4294967295, as a run without ``seed`` gets."""
+    return int.from_bytes(os.urandom(4), "little")
+
+
+def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, **parameters):
+    """Minimises the objectives of ``fun`` with the micro genetic algorithm.
+
+    Args:
+        fun: a callable taking a one-dimensional NumPy array of the decoded
+            variables (a new array at each call) and returning the ``n_obj``
+            objective values (a sequence or a one-dimensional array of
+            numbers), all minimised.
+        variables: the decision variables, a sequence of ``(lo, hi,
+            precision)``: the bounds and the number of decimal digits kept;
+            each gets as many digits as its range and precision need.
+        n_obj: the number of objectives.
+        constraints: None, or a callable taking the decoded variables and
+            returning their constraint measure: an integer, 0 when nothing is
+            violated, larger when worse (say, the number of violated
+            constraints; True counts as 1). It must depend on the variables
+            alone: the engine calls it at every comparison, so keep it cheap.
+            Only feasible solutions enter the archive.
+        seed: the run's seed, an integer from 0 to 4294967295; None draws one
+            from the operating system's entropy (see ``Result.seed``).
+        output: None, or a file name (str or path-like) to which the final
+            archive is written as the ``microag`` program writes it: one line
+            per member, its objective values each followed by a blank.
+        **parameters: the engine's parameters by name (below); the others
+            keep the built-in configuration.
+
+    {parameters}
+
+    Returns:
+        Result: the archive and how it was made; ``evaluations`` counts the
+        calls of ``fun``.
+
+    Raises:
+        ConfigurationError: (a ValueError) a value the engine cannot run
+            with, naming the parameter.
+        TypeError: an unknown keyword or a value of the wrong type, named.
+        OSError: the output file could not be created or written.
+        RuntimeError: another run is in progress in this process (the
+            engine's generators are process-wide).
+        Any exception raised by ``fun`` or ``constraints`` ends the run and
+        reaches the caller unchanged.
+    """
+    seed = draw_seed() if seed is None else seed
+    start = time.perf_counter()
+    outcome = _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output)
+    return Result(**outcome, time=time.perf_counter() - start)
+
+
+def run(problem, seed=None, n_obj=None, variables=None, output=None, **parameters):
+    """One run of a problem of the catalogue (see ``catalogue()``).
+
+    With the same seed and parameters its archive is that of
+    ``microag --problem NAME --seed SEED`` with the same options: the output
+    file is byte for byte the program's.
+
+    Args:
+        problem: the problem's name, such as ``"zdt1"``.
+        seed: the run's seed, an integer from 0 to 4294967295; None draws one
+            from the operating system's entropy.
+        n_obj: the number of objectives, for a problem that can scale it
+            (``dtlz2``); None keeps the problem's own.
+        variables: None for the problem's own variables, or a sequence of
+            ``(lo, hi, precision)`` replacing them (no fewer than the problem
+            needs).
+        output: None, or a file name for the final archive, in the
+            ``microag`` program's format.
+        **parameters: the engine's parameters by name (below).
+
+    {parameters}
+
+    Returns:
+        Result: the archive and how it was made, with ``problem`` set.
+
+    Raises:
+        ConfigurationError, TypeError, OSError, RuntimeError: as
+        ``minimize``. KeyboardInterrupt (Ctrl-C) ends the run at the end of
+        the current cycle.
+    """
+    seed = draw_seed() if seed is None else seed
+    start = time.perf_counter()
+    outcome = _microag.run(problem, seed, parameters, n_obj, variables, output)
+    return Result(**outcome, time=time.perf_counter() - start)
+
+
+def catalogue():
+    """The problems of the catalogue, each a dict: ``name``, ``description``
+    (its source and the shape of its front), ``n_obj``,
+    ``scalable_objectives`` (whether ``n_obj`` may be changed),
+    ``constraints`` (their number) and ``variables`` (the default ``(lo, hi,
+    precision)`` list)."""
+    return _microag.catalogue()
+
+
+def parameters():
+    """The engine's parameters, each a dict: ``name`` (the keyword),
+    ``type``, ``default`` (the built-in configuration of the truss2 program)
+    and ``description``. Every ``minimize``, ``run`` and ``study`` takes them
+    by name."""
+    return [
+        {"name": name, "type": kind, "default": default, "description": description}
+        for name, kind, default, description in _microag.parameters()
+    ]
+
+
+def _parameter_lines():
+    lines = ["Engine parameters:"]
+    for p in parameters():
+        lines.append(f"        {p['name']} ({p['type']}, default {p['default']!r}): {p['description']}")
+    return "\n".join(lines)
+
+
+minimize.__doc__ = minimize.__doc__.replace("{parameters}", _parameter_lines())
+run.__doc__ = run.__doc__.replace("{parameters}", _parameter_lines())

@@ -1,0 +1,24 @@
+"""The exceptions of the microag package."""
+
+
+class ConfigurationError(ValueError):
+    """A value that the engine cannot run with.
+
+    The message reads ``"<parameter> = <value>: <what is accepted>"``, for
+    instance ``"population = 3: must be an even number, at least 2"``.
+
+    Attributes:
+        parameter: the keyword argument refused, as the caller gave it
+            (``"population"``, ``"n_obj"``, ``"variables[2]"``, ``"seed"``).
+        value: the refused value, as text.
+        accepted: what the engine accepts instead.
+    """
+
+    def __init__(self, parameter, value, accepted):
+        super().__init__(parameter, value, accepted)
+        self.parameter = parameter
+        self.value = value
+        self.accepted = accepted
+
+    def __str__(self):
+        return f"{self.parameter} = {self.value}: {self.accepted}"

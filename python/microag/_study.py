@@ -1,0 +1,180 @@
+"""Studies: many independent runs (problems x settings x seeds) on a Dask
+cluster, gathered into one table."""
+
+import csv
+import os
+import threading
+import uuid
+from dataclasses import dataclass
+from typing import Callable, Optional, Sequence
+
+from ._api import catalogue, minimize, run
+
+COLUMNS = ("problem", "setting", "seed", "evaluations", "time", "solutions")
+
+
+@dataclass(frozen=True)
+class Problem:
+    """A problem written in Python, for ``study``: the arguments of
+    ``minimize`` under a name. ``fun`` and ``constraints`` travel to the
+    workers, so they must be picklable by Dask (module-level functions,
+    lambdas and closures are)."""
+
+    name: str
+    fun: Callable
+    variables: Sequence
+    n_obj: int
+    constraints: Optional[Callable] = None
+
+
+class Study:
+    """The outcome of ``study``: one row and one ``Result`` per run, in the
+    order problems x settings x seeds.
+
+    Attributes:
+        columns: the names of the columns: problem, setting, seed,
+            evaluations, time (the run's wall-clock seconds), solutions (the
+            archive's size), then one per measure.
+        rows: one dict per run, keyed by the columns
+            (``pandas.DataFrame(s.rows)`` makes a data frame of them).
+        results: the runs' ``Result`` objects, in the order of the rows.
+    """
+
+    def __init__(self, columns, rows, results):
+        self.columns = columns
+        self.rows = rows
+        self.results = results
+
+    def to_csv(self, path):
+        """Writes the rows as CSV with a header line; numbers read back to
+        the same values."""
+        with open(path, "w", newline="") as f:
+            writer = csv.DictWriter(f, fieldnames=self.columns)
+            writer.writeheader()
+            writer.writerows(self.rows)
+
+    def __repr__(self):
+        return f"Study(runs={len(self.rows)}, columns={self.columns!r})"
+
+
+# The runs of one worker process go one after another, whatever the worker's
+# number of threads: the engine's generators are process-wide.
+_one_run_at_a_time = threading.Lock()
+
+
+def _name(problem):
+    """The problem's name in the table."""
+    return problem.name if isinstance(problem, Problem) else problem
+
+
+def _one_run(problem, setting, parameters, seed, measures):
+    """One run of a study, in a worker: its row and its Result. An error
+    gets a note naming the run."""
+    name = _name(problem)
+    try:
+        with _one_run_at_a_time:
+            if isinstance(problem, Problem):
+                result = minimize(problem.fun, problem.variables, problem.n_obj,
+                                  problem.constraints, seed=seed, **parameters)
+            else:
+                result = run(problem, seed=seed, **parameters)
+        row = {"problem": name, "setting": setting, "seed": result.seed,
+               "evaluations": result.evaluations, "time": result.time,
+               "solutions": len(result.F)}
+        for column, measure in measures.items():
+            row[column] = measure(result)
+    except Exception as error:
+        if hasattr(error, "add_note"):  # Python 3.11 and later
+            error.add_note(f"in the run of problem {name!r}, setting {setting!r}, seed {seed}")
+        raise
+    return row, result
+
+
+def _labelled(settings):
+    """The settings as (label, keyword arguments) pairs."""
+    if hasattr(settings, "items"):
+        return list(settings.items())
+    return list(enumerate(settings))
+
+
+def _check(problems, measures):
+    """Refuses, before any run, a problem that is not one and a measure that
+    would overwrite a column."""
+    names = {p["name"] for p in catalogue()}
+    for problem in problems:
+        if not isinstance(problem, Problem) and problem not in names:
+            raise ValueError(f"problems: {problem!r} is neither a Problem nor a problem of the "
+                             f"catalogue ({', '.join(sorted(names))})")
+    for column in measures:
+        if column in COLUMNS:
+            raise ValueError(f"measures: {column!r} is already a column of the table")
+
+
+def study(problems, settings, seeds, client=None, output=None, measures=None):
+    """Runs every problem with every setting and every seed, each run a task
+    of its own on a Dask cluster, and gathers one row per run.
+
+    Runs share nothing: each is a task that runs in a worker process, one at
+    a time per process (the engine's generators are process-wide), and its
+    archive is the one the same run gives alone (``run`` or ``minimize``
+    with that seed).
+
+    Args:
+        problems: names of the catalogue's problems (``"zdt1"``) and
+            ``Problem`` objects.
+        settings: the settings to compare, a dict from a label to the keyword
+            arguments of a run (engine parameters such as ``cycles``; for a
+            catalogue problem also ``n_obj`` and ``variables``), or a
+            sequence of such dicts, labelled by their index.
+        seeds: the seeds (integers from 0 to 4294967295), the same for every
+            problem and setting.
+        client: a ``dask.distributed.Client``; None starts a ``LocalCluster``
+            of worker processes (``processes=True``, one thread each, as many
+            as the machine has processors but no more than the runs) for the
+            study and closes it afterwards.
+        output: None, or a file name to which the table is written as CSV.
+        measures: None, or a dict from a column name to a callable that takes
+            a run's ``Result`` and returns a value for the row, computed in
+            the worker (an indicator of the front, say).
+
+    Returns:
+        Study: the rows, their columns and every run's ``Result``.
+
+    Raises:
+        ValueError: an unknown problem name or a measure named as a column.
+        The first run that fails raises its exception, with a note naming
+        its problem, setting and seed.
+    """
+    problems = list(problems)
+    labelled = _labelled(settings)
+    seeds = list(seeds)
+    measures = dict(measures or {})
+    _check(problems, measures)
+    runs = [(problem, label, parameters, seed)
+            for problem in problems for label, parameters in labelled for seed in seeds]
+    if client is None:
+        from dask.distributed import Client, LocalCluster
+
+        # No more worker processes than runs.
+        workers = max(1, min(os.cpu_count() or 1, len(runs)))
+        with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True) as cluster, \
+                Client(cluster) as own:
+            gathered = _gather(own, runs, measures)
+    else:
+        gathered = _gather(client, runs, measures)
+    outcome = Study(list(COLUMNS) + list(measures), [row for row, _ in gathered],
+                    [result for _, result in gathered])
+    if output is not None:
+        outcome.to_csv(output)
+    return outcome
+
+
+def _gather(client, runs, measures):
+    """Submits every run as a task of its own and waits for their (row,
+    Result) pairs, in the order of the runs."""
+    futures = []
+    for problem, label, parameters, seed in runs:
+        key = f"microag-run-{_name(problem)}-{label}-{seed}-{uuid.uuid4().hex}"
+        futures.append(client.submit(_one_run, problem, label, dict(parameters), seed, measures,
+                                     key=key, pure=False))
+    return client.gather(futures)

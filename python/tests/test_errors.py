@@ -1,0 +1,146 @@
+"""Refused arguments: a ConfigurationError (a ValueError) naming the
+parameter for a value the engine cannot run with, a TypeError naming it for a
+value of the wrong type, an OSError for an output file; in every case before
+the run starts and without touching the output file."""
+
+import errno
+import os
+
+import numpy as np
+import pytest
+
+import microag
+
+VARIABLES = [(0, 1, 4)]
+
+
+def objectives(x):
+    return [x[0], 1 - x[0]]
+
+
+def minimize(**keywords):
+    arguments = {"fun": objectives, "variables": VARIABLES, "n_obj": 2, "seed": 1, "cycles": 5}
+    arguments.update(keywords)
+    return microag.minimize(**arguments)
+
+
+def run(**keywords):
+    return microag.run(**{"problem": "zdt1", "seed": 1, "cycles": 5, **keywords})
+
+
+# (the call, the parameter named, the message)
+CONFIGURATION_ERRORS = [
+    (lambda: run(population=3), "population", "population = 3: must be an even number, at least 2"),
+    (lambda: run(cycles=-1), "cycles", "cycles = -1: must be at least 0"),
+    (lambda: run(crossover=1.5), "crossover", "crossover = 1.5: must be a probability from 0 to 1"),
+    (lambda: run(archive=10**10), "archive",
+     "archive = 10000000000: must be an integer from -2147483648 to 2147483647"),
+    (lambda: run(memory=4, non_replaceable=0.9), "non_replaceable",
+     "non_replaceable = 0.9: must leave at least one replaceable slot: (1 - non_replaceable) * "
+     "memory (4) must be at least 1"),
+    (lambda: run(seed=-1), "seed", "seed = -1: must be an integer from 0 to 4294967295"),
+    (lambda: run(seed=2 ** 32), "seed", "seed = 4294967296: must be an integer from 0 to 4294967295"),
+    (lambda: run(problem="zdt5"), "problem", "problem = 'zdt5': must be one of truss2, kursawe, "
+     "zdt1, zdt2, zdt3, zdt4, zdt6, dtlz2, binh-korn, osyczka-kundu, srinivas, tanaka"),
+    (lambda: run(n_obj=3), "n_obj", "n_obj = 3: zdt1 has a fixed number of objectives: must be 2"),
+    (lambda: run(variables=[(0, 1, 4)]), "variables",
+     "variables = (1 given): zdt1 needs at least 2 variables"),
+    (lambda: run(variables=[(0, 1, 4), (1, 0, 4)]), "variables[1]",
+     "variables[1] = (1, 0, 4): must give at least one digit: hi - lo must be at least "
+     "10**-precision"),
+    (lambda: minimize(n_obj=0), "n_obj", "n_obj = 0: must be at least 1"),
+    (lambda: minimize(variables=[]), "variables", "variables = []: must hold at least one variable"),
+    (lambda: minimize(variables=[(0, float("inf"), 4)]), "variables[0]",
+     "variables[0] = (0, inf, 4): bounds must be finite numbers"),
+    (lambda: minimize(variables=[(0, 1, 0)]), "variables",
+     "variables = (a chromosome of 1 genes): the variables' bounds and precisions must give a "
+     "chromosome of at least 4 genes"),
+]
+
+
+@pytest.mark.parametrize("call, parameter, message", CONFIGURATION_ERRORS,
+                         ids=[case[2].split(":")[0] for case in CONFIGURATION_ERRORS])
+def test_a_value_the_engine_refuses_is_a_value_error_naming_the_parameter(call, parameter,
+                                                                           message):
+    with pytest.raises(microag.ConfigurationError) as caught:
+        call()
+    assert isinstance(caught.value, ValueError)
+    assert caught.value.parameter == parameter
+    assert str(caught.value) == message
+
+
+TYPE_ERRORS = [
+    (lambda: run(cycels=3), "run() got an unexpected keyword argument 'cycels'"),
+    (lambda: minimize(cycels=3), "minimize() got an unexpected keyword argument 'cycels'"),
+    (lambda: run(cycles=3.5), "cycles must be an integer, not float"),
+    (lambda: run(cycles=True), "cycles must be an integer, not bool"),
+    (lambda: run(crossover="0.5"), "crossover must be a number, not str"),
+    (lambda: run(same_variables=1), "same_variables must be True or False, not int"),
+    (lambda: run(seed="7"), "seed must be an integer, not str"),
+    (lambda: minimize(fun=3), "fun must be callable, not int"),
+    (lambda: minimize(constraints=0), "constraints must be callable, not int"),
+    (lambda: minimize(variables="abc"), "variables must be a sequence of (lo, hi, precision)"),
+    (lambda: minimize(variables=[(0, 1)]), "variables[0] must be a triple (lo, hi, precision)"),
+    (lambda: minimize(variables=[(0, 1, 4.0)]), "variables[0] precision must be an integer"),
+    (lambda: minimize(n_obj=2.0), "n_obj must be an integer, not float"),
+]
+
+
+@pytest.mark.parametrize("call, message", TYPE_ERRORS, ids=[m for _, m in TYPE_ERRORS])
+def test_a_value_of_the_wrong_type_is_a_type_error_naming_the_argument(call, message):
+    with pytest.raises(TypeError) as caught:
+        call()
+    assert str(caught.value).startswith(message)
+
+
+# (fun's return value, the exception, the message)
+RETURNED = [
+    ([1.0, 2.0, 3.0], ValueError, "fun returned 3 values; n_obj is 2"),
+    (np.zeros((1, 2)), ValueError, "fun returned an array of 2 dimensions"),
+    ("ab", TypeError, "fun must return a sequence of n_obj numbers, not str"),
+    (None, TypeError, "fun must return a sequence of n_obj numbers, not NoneType"),
+]
+
+
+@pytest.mark.parametrize("returned, error, message", RETURNED, ids=[m for _, _, m in RETURNED])
+def test_objectives_of_the_wrong_shape_or_type_end_the_run(returned, error, message):
+    with pytest.raises(error) as caught:
+        minimize(fun=lambda x: returned)
+    assert str(caught.value).startswith(message)
+
+
+@pytest.mark.parametrize("measure, error", [(-1, ValueError), (0.5, TypeError),
+                                            (2 ** 31, ValueError)])
+def test_a_constraint_measure_that_is_not_a_natural_int_ends_the_run(measure, error):
+    with pytest.raises(error, match="constraint measure"):
+        minimize(constraints=lambda x: measure)
+
+
+def test_an_output_file_that_cannot_be_written_is_an_os_error_with_errno_and_name(tmp_path):
+    missing = tmp_path / "missing" / "front.txt"
+    with pytest.raises(FileNotFoundError) as caught:
+        run(output=missing)
+    assert caught.value.errno == errno.ENOENT and caught.value.filename == str(missing)
+    if os.path.exists("/dev/full"):
+        with pytest.raises(OSError) as full:
+            run(output="/dev/full")
+        assert full.value.errno == errno.ENOSPC and full.value.filename == "/dev/full"
+
+
+def test_a_refusal_leaves_an_existing_output_file_untouched(tmp_path):
+    front = tmp_path / "front.txt"
+    front.write_text("an earlier archive\n")
+    for call in (lambda: run(population=3, output=front), lambda: run(cycels=1, output=front)):
+        with pytest.raises((ValueError, TypeError)):
+            call()
+    assert front.read_text() == "an earlier archive\n"
+
+
+def test_configuration_errors_survive_pickling_as_dask_sends_them():
+    import pickle
+
+    with pytest.raises(microag.ConfigurationError) as caught:
+        run(population=3)
+    copy = pickle.loads(pickle.dumps(caught.value))
+    assert (copy.parameter, copy.value, copy.accepted, str(copy)) == (
+        "population", "3", "must be an even number, at least 2", str(caught.value))

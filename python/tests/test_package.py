@@ -1,0 +1,69 @@
+"""The package as a user meets it: the README's Python examples and Slurm
+script run as written, and `cmake --install --component python` installs a
+package that imports and runs on its own."""
+
+import os
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+ROOT = Path(__file__).resolve().parents[2]
+
+
+def readme_blocks(language, after):
+    """The README's code blocks in that language after the heading `after`."""
+    text = (ROOT / "README.md").read_text()
+    section = text[text.index(after):]
+    return re.findall(r"```" + language + r"\n(.*?)```", section, re.S)
+
+
+def environment(**extra):
+    env = dict(os.environ)
+    env.update(extra)
+    return env
+
+
+@pytest.mark.parametrize("block", range(2))
+def test_the_readmes_python_examples_run_as_written(tmp_path, block):
+    code = readme_blocks("python", "## Python")[block]
+    (tmp_path / "example.py").write_text(code)
+    done = subprocess.run([sys.executable, "example.py"], cwd=tmp_path, capture_output=True,
+                          text=True, timeout=600)
+    assert done.returncode == 0, done.stderr
+
+
+def test_the_readmes_sbatch_script_is_one_task_of_the_array(tmp_path, program):
+    script = readme_blocks("bash", "### Job arrays on Slurm")[0]
+    (tmp_path / "zdt1.sbatch").write_text(script)
+    bin_dir = os.path.dirname(os.environ["MICROAG_PROGRAM"])
+    path = bin_dir + os.pathsep + os.environ.get("PATH", "")
+    done = subprocess.run(["bash", "zdt1.sbatch"], cwd=tmp_path, capture_output=True, text=True,
+                          env=environment(SLURM_ARRAY_TASK_ID="3", PATH=path))
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.startswith("seed 1003\n")
+    program("--problem", "zdt1", "--seed", "1003", tmp_path / "alone.txt")
+    assert (tmp_path / "runs" / "zdt1-3.txt").read_bytes() == (tmp_path / "alone.txt").read_bytes()
+
+
+def test_the_installed_package_imports_and_runs_on_its_own(tmp_path):
+    build, site = os.environ.get("MICROAG_BUILD_DIR"), os.environ.get("MICROAG_PYTHON_INSTALL_DIR")
+    if not build or not site:
+        pytest.skip("MICROAG_BUILD_DIR and MICROAG_PYTHON_INSTALL_DIR are set by ctest")
+    cmake = os.environ.get("MICROAG_CMAKE", "cmake")
+    stage = tmp_path / "stage"
+    subprocess.run([cmake, "--install", build, "--component", "python"], check=True,
+                   capture_output=True, env=environment(DESTDIR=str(stage)))
+    installed = stage / site.lstrip("/")
+    assert sorted(p.name for p in (installed / "microag").iterdir() if p.suffix == ".py") == [
+        "__init__.py", "_api.py", "_errors.py", "_study.py"]
+    check = ("import microag, sys; r = microag.run('zdt1', seed=42, cycles=50); "
+             "print(microag.__file__); print(len(r.F))")
+    env = environment(PYTHONPATH=str(installed))
+    done = subprocess.run([sys.executable, "-c", check], cwd=tmp_path, capture_output=True,
+                          text=True, env=env)
+    assert done.returncode == 0, done.stderr
+    where, members = done.stdout.split()
+    assert where.startswith(str(installed)) and int(members) > 0

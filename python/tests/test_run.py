@@ -1,0 +1,107 @@
+"""microag.run: the catalogue's problems, with the same archive as the
+microag program's, and results that repeat and describe their run."""
+
+import os
+import signal
+import threading
+
+import numpy as np
+import pytest
+
+import microag
+
+# (problem, seed, keyword arguments, the program's options for the same run)
+SAME_RUNS = [
+    ("zdt1", 42, {}, []),
+    ("truss2", 1234567890, {}, []),
+    ("kursawe", 7, {"cycles": 400, "population": 6, "mutation": 0.05},
+     ["--cycles", "400", "--population", "6", "--mutation", "0.05"]),
+    ("dtlz2", 3, {"n_obj": 4, "cycles": 200, "divisions": 5},
+     ["--objectives", "4", "--cycles", "200", "--divisions", "5"]),
+    ("binh-korn", 4294967295, {"cycles": 300, "archive": 30}, ["--cycles", "300", "--archive", "30"]),
+    ("zdt4", 11, {"cycles": 200, "variables": [(0, 1, 3)] + [(-5, 5, 3)] * 4,
+                  "same_variables": False},
+     ["--cycles", "200", "--variable", "0:1:3"] + ["--variable", "-5:5:3"] * 4),
+    ("zdt2", 5, {"cycles": 150, "same_variables": True}, ["--cycles", "150", "--same-variables"]),
+]
+
+
+@pytest.mark.parametrize("problem, seed, keywords, options", SAME_RUNS,
+                         ids=[case[0] for case in SAME_RUNS])
+def test_the_archive_file_is_the_programs_byte_for_byte(tmp_path, program, problem, seed,
+                                                        keywords, options):
+    program("--problem", problem, "--seed", seed, "--quiet", *options, tmp_path / "program.txt")
+    result = microag.run(problem, seed=seed, output=tmp_path / "module.txt", **keywords)
+    expected = (tmp_path / "program.txt").read_bytes()
+    assert (tmp_path / "module.txt").read_bytes() == expected
+    assert len(result.F) == len(expected.splitlines())
+    assert result.problem == problem and result.seed == seed
+
+
+def test_the_result_holds_the_archive_decoded_and_the_configuration_repeats_it():
+    first = microag.run("binh-korn", seed=99, cycles=300)
+    n = len(first.F)
+    assert n > 0
+    assert first.X.shape == (n, 2) and first.F.shape == (n, 2) and first.CV.shape == (n,)
+    assert first.X.dtype == np.float64 and first.F.dtype == np.float64
+    assert np.issubdtype(first.CV.dtype, np.integer) and not first.CV.any()
+    assert ((first.X >= 0) & (first.X <= [5, 3])).all()
+    # The objectives are the problem's of the decoded variables.
+    x0, x1 = first.X[:, 0], first.X[:, 1]
+    np.testing.assert_allclose(first.F[:, 0], 4 * x0 ** 2 + 4 * x1 ** 2)
+
+    assert first.configuration["cycles"] == 300
+    assert first.configuration["variables"] == [(0.0, 5.0, 4), (0.0, 3.0, 4)]
+    again = microag.run(first.problem, seed=first.seed, **first.configuration)
+    assert np.array_equal(again.X, first.X) and np.array_equal(again.F, first.F)
+    assert not np.array_equal(microag.run("binh-korn", seed=100, cycles=300).F, first.F)
+
+
+def test_truss2s_own_variables_repeat_although_two_have_no_digit():
+    first = microag.run("truss2", seed=5, cycles=100)
+    assert np.isnan(first.X[:, 3:]).all()
+    again = microag.run("truss2", seed=5, **first.configuration)
+    assert np.array_equal(again.F, first.F)
+
+
+def test_evaluations_are_the_population_the_memory_and_each_micro_generation():
+    r = microag.run("zdt1", seed=1, cycles=25, micro_generations=3, population=6, memory=20)
+    assert r.evaluations == 6 + 20 + 25 * 3 * 6
+    assert microag.run("zdt1", seed=1).evaluations == 4 + 50 + 3000 * 4 * 4
+
+
+def test_without_a_seed_each_run_draws_its_own_and_reports_it():
+    runs = [microag.run("zdt1", cycles=30) for _ in range(3)]
+    assert len({r.seed for r in runs}) == 3
+    assert all(0 <= r.seed <= 4294967295 for r in runs)
+    again = microag.run("zdt1", seed=runs[0].seed, cycles=30)
+    assert np.array_equal(again.F, runs[0].F)
+
+
+def test_the_catalogue_and_the_parameters_describe_what_run_takes():
+    problems = {p["name"]: p for p in microag.catalogue()}
+    assert list(problems)[0] == "truss2"
+    assert problems["dtlz2"]["scalable_objectives"] and problems["dtlz2"]["n_obj"] == 3
+    assert problems["tanaka"]["constraints"] == 2
+    assert len(problems["zdt1"]["variables"]) == 30
+    parameters = {p["name"]: p for p in microag.parameters()}
+    assert list(parameters) == ["cycles", "micro_generations", "population", "crossover",
+                                "mutation", "archive", "memory", "divisions", "base",
+                                "elitism_period", "non_replaceable", "same_variables"]
+    assert parameters["cycles"]["default"] == 3000 and parameters["mutation"]["type"] == "float"
+    # What the results give back is what the functions take.
+    configuration = microag.run("zdt1", seed=1, cycles=1).configuration
+    assert set(configuration) == set(parameters) | {"n_obj", "variables"}
+    for name in parameters:
+        assert name in microag.minimize.__doc__ and name in microag.run.__doc__
+
+
+def test_ctrl_c_ends_a_long_run_with_keyboard_interrupt_and_frees_the_process():
+    timer = threading.Timer(0.2, os.kill, (os.getpid(), signal.SIGINT))
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            microag.run("zdt1", seed=1, cycles=10 ** 8)  # hours, but for the signal
+    finally:
+        timer.cancel()
+    assert len(microag.run("zdt1", seed=1, cycles=5).F) > 0

@@ -1,0 +1,87 @@
+"""microag.study on a Dask LocalCluster of worker processes: every run's
+archive is the same run's made alone, and the table holds one row per run."""
+
+import csv
+import os
+
+import cloudpickle
+import numpy as np
+import pytest
+from dask.distributed import Client, LocalCluster
+
+import conftest
+import microag
+
+# The Python problems travel to the workers by value: there the tests'
+# modules cannot be imported.
+cloudpickle.register_pickle_by_value(conftest)
+
+PROBLEMS = [
+    "zdt1",
+    "binh-korn",
+    microag.Problem("python-binh-korn", conftest.binh_korn, [(0.0, 5.0, 4), (0.0, 3.0, 4)], 2,
+                    conftest.binh_korn_violations),
+]
+SETTINGS = {"short": {"cycles": 40}, "wide": {"cycles": 30, "population": 6, "archive": 20}}
+SEEDS = [1, 4294967295]
+
+
+@pytest.fixture(scope="module")
+def client():
+    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                      dashboard_address=None) as cluster, Client(cluster) as c:
+        yield c
+
+
+def alone(problem, parameters, seed):
+    if isinstance(problem, microag.Problem):
+        return microag.minimize(problem.fun, problem.variables, problem.n_obj,
+                                problem.constraints, seed=seed, **parameters)
+    return microag.run(problem, seed=seed, **parameters)
+
+
+def test_every_run_of_the_study_is_the_same_run_made_alone(client, tmp_path):
+    output = tmp_path / "study.csv"
+    s = microag.study(PROBLEMS, SETTINGS, SEEDS, client=client, output=output,
+                      measures={"pid": lambda r: os.getpid(), "best_f1": lambda r: r.F[:, 0].min()})
+    assert s.columns == ["problem", "setting", "seed", "evaluations", "time", "solutions", "pid",
+                         "best_f1"]
+    expected = [(p, label, seed) for p in PROBLEMS for label in SETTINGS for seed in SEEDS]
+    assert len(s.rows) == len(s.results) == len(expected) == 12
+    for row, result, (problem, label, seed) in zip(s.rows, s.results, expected):
+        same = alone(problem, SETTINGS[label], seed)
+        assert np.array_equal(result.X, same.X) and np.array_equal(result.F, same.F), row
+        name = problem.name if isinstance(problem, microag.Problem) else problem
+        assert (row["problem"], row["setting"], row["seed"]) == (name, label, seed)
+        assert row["evaluations"] == same.evaluations and row["solutions"] == len(same.F)
+        assert row["time"] > 0 and row["best_f1"] == same.F[:, 0].min()
+    # Each run ran in a worker process, not in this one.
+    workers = set(client.run(os.getpid).values())
+    assert {row["pid"] for row in s.rows} <= workers and os.getpid() not in workers
+
+    with open(output, newline="") as f:
+        table = list(csv.DictReader(f))
+    assert [list(r) for r in table] == [s.columns] * len(s.rows)
+    for read, row in zip(table, s.rows):
+        assert read["problem"] == row["problem"] and int(read["seed"]) == row["seed"]
+        assert float(read["time"]) == row["time"] and float(read["best_f1"]) == row["best_f1"]
+
+
+def test_a_failed_run_reaches_the_caller_naming_its_run(client):
+    with pytest.raises(microag.ConfigurationError) as caught:
+        microag.study(["zdt1"], [{"cycles": 5}, {"population": 3}], [7], client=client)
+    assert caught.value.parameter == "population"
+    assert "in the run of problem 'zdt1', setting 1, seed 7" in caught.value.__notes__
+
+
+def test_refusals_before_any_run():
+    with pytest.raises(ValueError, match="'zdt5' is neither a Problem nor a problem of the"):
+        microag.study(["zdt5"], [{}], [1])
+    with pytest.raises(ValueError, match="'seed' is already a column"):
+        microag.study(["zdt1"], [{}], [1], measures={"seed": len})
+
+
+def test_without_a_client_the_study_starts_and_closes_a_cluster_of_its_own(tmp_path):
+    s = microag.study(["zdt1"], [{"cycles": 10}], [3, 4], output=tmp_path / "s.csv")
+    assert [(r["setting"], r["seed"]) for r in s.rows] == [(0, 3), (0, 4)]
+    assert np.array_equal(s.results[1].F, microag.run("zdt1", seed=4, cycles=10).F)

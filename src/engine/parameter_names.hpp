@@ -1,0 +1,51 @@
+// The engine's parameters as a user names them. The programs' options are
+// "--" followed by the name ("--micro-generations"); the Python module's
+// keywords are the name with '_' for '-' ("micro_generations"). A refusal of
+// the configuration names the engine's parameter ("nGenMicro"); a caller
+// turns it into the user's name with this table.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/configuration.hpp"
+
+namespace microag {
+
+// A parameter that sets one field of the configuration.
+struct ParametroDelMotor {
+  const char* nombre;           // the engine's name, as ConfiguracionInvalida gives it
+  const char* opcion;           // the user's name, words joined by '-'
+  const char* ayuda;            // what it sets, in a few words
+  int Configuracion::*entero;   // the field, when it is an int
+  double Configuracion::*real;  // the field, when it is a double
+};
+
+// In the engine's constructor order. The number of objectives, the variables
+// and iguales are not here: each caller has its own way to give them.
+inline constexpr ParametroDelMotor kParametrosDelMotor[] = {
+    {"nCiclos", "cycles", "cycles of the run", &Configuracion::nCiclos, nullptr},
+    {"nGenMicro", "micro-generations", "micro-generations per cycle", &Configuracion::nGenMicro,
+     nullptr},
+    {"tamPob", "population", "micro-population size (even)", &Configuracion::tamPob, nullptr},
+    {"pCruza", "crossover", "crossover probability of a pair", nullptr, &Configuracion::pCruza},
+    {"pMuta", "mutation", "mutation probability of a gene", nullptr, &Configuracion::pMuta},
+    {"tamPareto", "archive", "capacity of the Pareto archive", &Configuracion::tamPareto, nullptr},
+    {"tamMemoria", "memory", "size of the population memory", &Configuracion::tamMemoria, nullptr},
+    {"nDivisiones", "divisions", "grid divisions per objective", &Configuracion::nDivisiones,
+     nullptr},
+    {"base", "base", "digits of a gene (2: Gray-coded binary)", &Configuracion::base, nullptr},
+    {"periodoElitismo", "elitism-period", "cycles between refills of the memory from the archive",
+     &Configuracion::periodoElitismo, nullptr},
+    {"pNoReemplazable", "non-replaceable", "share of the memory that is never replaced", nullptr,
+     &Configuracion::pNoReemplazable},
+};
+
+// The entry of the engine's parameter of that name, or nullptr.
+const ParametroDelMotor* buscaParametro(const std::string& nombre);
+
+// The text with every whole word `palabra` replaced by `por`: a refusal's
+// words in a caller's terms.
+std::string reemplazaPalabra(std::string texto, const std::string& palabra, const std::string& por);
+
+}  // namespace microag
