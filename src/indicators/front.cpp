@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -58,24 +57,35 @@ bool domina(const double* a, const double* b, std::size_t nObj) {
 
 Frente noDominados(const Frente& frente) {
   const std::size_t m = frente.nObj();
-  // In lexicographic order a point can only be dominated by, or equal to, one
-  // that comes before it, so each point is compared with the kept ones only.
   std::vector<std::size_t> orden;
   for (std::size_t i = 0; i < frente.tam(); ++i) {
     if (!tieneNaN(frente[i], m)) {
       orden.push_back(i);
     }
   }
+  // In lexicographic order a point can only be dominated by, or equal to, one
+  // that comes before it.
   std::stable_sort(orden.begin(), orden.end(), [&](std::size_t a, std::size_t b) {
     return std::lexicographical_compare(frente[a], frente[a] + m, frente[b], frente[b] + m);
   });
   std::vector<std::size_t> conservados;
-  for (const std::size_t i : orden) {
-    const bool cubierto = std::any_of(conservados.begin(), conservados.end(), [&](std::size_t j) {
-      return domina(frente[j], frente[i], m) || std::equal(frente[j], frente[j] + m, frente[i]);
-    });
-    if (!cubierto) {
-      conservados.push_back(i);
+  if (m == 2) {
+    // With 2 objectives, exactly the points that lower the best f2 so far.
+    for (const std::size_t i : orden) {
+      if (conservados.empty() || frente[i][1] < frente[conservados.back()][1]) {
+        conservados.push_back(i);
+      }
+    }
+  } else {
+    // Comparing with the kept points is enough: whatever dominates a point is
+    // itself kept or dominated by a kept one.
+    for (const std::size_t i : orden) {
+      const bool cubierto = std::any_of(conservados.begin(), conservados.end(), [&](std::size_t j) {
+        return domina(frente[j], frente[i], m) || std::equal(frente[j], frente[j] + m, frente[i]);
+      });
+      if (!cubierto) {
+        conservados.push_back(i);
+      }
     }
   }
   std::sort(conservados.begin(), conservados.end());

@@ -47,6 +47,7 @@ double espaciado(const Frente& frente);
 struct Referencia {
   Frente frente;              // the problem's Pareto front, sampled
   std::vector<double> punto;  // the hypervolume's reference point
+  std::string origen;         // how the two were obtained, for reports
 };
 
 // The reference point for a reference front given without one: its nadir
