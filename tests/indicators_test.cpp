@@ -5,6 +5,7 @@
 // non-dominated filter that the indicators share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 
 #include "indicators/front.hpp"
 #include "indicators/indicators.hpp"
+#include "indicators/thinning.hpp"
 
 using microag::Frente;
 
@@ -151,6 +153,36 @@ TEST(Frente, NoDominadosDejaUnaVezCadaPuntoQueNadieDomina) {
   EXPECT_EQ(microag::noDominados(f).valores(), (std::vector<double>{1.0, 2.0, 0.0, 3.0, 3.0, 0.0}));
   EXPECT_THROW(Frente(2, {1.0, 2.0, 3.0}), std::invalid_argument);
   EXPECT_THROW((Frente{{1.0, 2.0}, {3.0}}), std::invalid_argument);
+}
+
+// A dense segment from (0, 1) to (1, 0), thinned: evenly spaced points, both
+// ends kept; with a gap in the middle, both ends of the gap kept too.
+TEST(Frente, AdelgazarRepartePuntosYConservaLosExtremosDeCadaTramo) {
+  Frente denso(2);
+  Frente conHueco(2);
+  for (int i = 0; i <= 10000; ++i) {
+    const std::vector<double> p = {i / 10000.0, 1.0 - i / 10000.0};
+    denso.agrega(p);
+    if (p[0] <= 0.4 || p[0] >= 0.6) {
+      conHueco.agrega(p);
+    }
+  }
+  const Frente delgado = microag::adelgazaFrente(denso, 11);
+  ASSERT_EQ(delgado.tam(), 11u);
+  for (std::size_t i = 0; i < delgado.tam(); ++i) {
+    EXPECT_NEAR(delgado[i][0], static_cast<double>(i) / 10.0, 1e-3) << i;
+  }
+  const Frente dosTramos = microag::adelgazaFrente(conHueco, 9);
+  std::vector<double> f1;
+  for (std::size_t i = 0; i < dosTramos.tam(); ++i) {
+    f1.push_back(dosTramos[i][0]);
+  }
+  EXPECT_EQ(f1.front(), 0.0);
+  EXPECT_EQ(f1.back(), 1.0);
+  EXPECT_NE(std::find(f1.begin(), f1.end(), 0.4), f1.end());
+  EXPECT_NE(std::find(f1.begin(), f1.end(), 0.6), f1.end());
+  EXPECT_LE(f1.size(), 9u + 2u);
+  EXPECT_THROW(microag::adelgazaFrente(Frente(3), 10), std::invalid_argument);
 }
 
 }  // namespace

@@ -67,14 +67,16 @@ ReferenciaElegida referenciaDeArchivo(const std::string& ruta) {
   }
 }
 
+// A problem with a fixed number of objectives has its own; one that can
+// scale it, when not told, takes the files' (or its default without any).
 ReferenciaElegida referenciaDeProblema(const std::string& problema, std::size_t nObj,
                                        const std::vector<Grupo>& grupos) {
-  if (nObj == 0) {
+  const Problema* p = buscaProblema(problema);
+  if (nObj == 0 && p != nullptr && p->objetivosEscalables) {
     nObj = objetivosDeLosArchivos(grupos);
   }
-  if (nObj == 0) {
-    const Problema* p = buscaProblema(problema);
-    nObj = p == nullptr ? 1 : static_cast<std::size_t>(p->nObj);
+  if (nObj == 0 && p != nullptr) {
+    nObj = static_cast<std::size_t>(p->nObj);
   }
   try {
     return {referenciaDelProblema(problema, nObj), problema};

@@ -105,7 +105,8 @@ void leeTexto(std::istream& entrada, FrenteLeido& leido) {
 void leeCSV(std::istream& entrada, FrenteLeido& leido) {
   std::string linea;
   std::getline(entrada, linea);
-  const std::vector<std::string_view> cabecera = separa(linea, ',');
+  const std::vector<std::string_view> vistas = separa(linea, ',');
+  const std::vector<std::string> cabecera(vistas.begin(), vistas.end());
   // The column of each objective f1..fM, and that of the constraint measure.
   std::vector<std::size_t> columnaObjetivo;
   std::size_t columnaRestriccion = std::numeric_limits<std::size_t>::max();
