@@ -29,19 +29,29 @@ void validaReferencia(const Frente& frente, const Frente& referencia) {
   }
 }
 
+// The front's points without a NaN objective.
+std::vector<const double*> comparables(const Frente& frente) {
+  std::vector<const double*> puntos;
+  for (std::size_t i = 0; i < frente.tam(); ++i) {
+    if (!tieneNaN(frente[i], frente.nObj())) {
+      puntos.push_back(frente[i]);
+    }
+  }
+  return puntos;
+}
+
 // The mean over the reference points of the least distancia(a, r) over the
 // front's comparable points a.
 template <class Distancia>
 double mediaDeMinimos(const Frente& frente, const Frente& referencia, Distancia distancia) {
   validaReferencia(frente, referencia);
   const std::size_t m = referencia.nObj();
+  const std::vector<const double*> puntos = comparables(frente);
   double suma = 0.0;
   for (std::size_t j = 0; j < referencia.tam(); ++j) {
     double menor = kInfinito;
-    for (std::size_t i = 0; i < frente.tam(); ++i) {
-      if (!tieneNaN(frente[i], m)) {
-        menor = std::min(menor, distancia(frente[i], referencia[j], m));
-      }
+    for (const double* a : puntos) {
+      menor = std::min(menor, distancia(a, referencia[j], m));
     }
     suma += menor;
   }
@@ -78,16 +88,14 @@ double igdMas(const Frente& frente, const Frente& referencia) {
 double epsilonAditivo(const Frente& frente, const Frente& referencia) {
   validaReferencia(frente, referencia);
   const std::size_t m = referencia.nObj();
+  const std::vector<const double*> puntos = comparables(frente);
   double epsilon = -kInfinito;
   for (std::size_t j = 0; j < referencia.tam(); ++j) {
     double menor = kInfinito;
-    for (std::size_t i = 0; i < frente.tam(); ++i) {
-      if (tieneNaN(frente[i], m)) {
-        continue;
-      }
+    for (const double* a : puntos) {
       double mayor = -kInfinito;
       for (std::size_t k = 0; k < m; ++k) {
-        mayor = std::max(mayor, frente[i][k] - referencia[j][k]);
+        mayor = std::max(mayor, a[k] - referencia[j][k]);
       }
       menor = std::min(menor, mayor);
     }
