@@ -56,11 +56,12 @@ struct Textos {
 void declaraOpciones(CLI::App& app, Textos& t) {
   app.add_option("FILE", t.archivos,
                  "result files (text, CSV or JSON) or directories of them: the first group")
+      ->type_name("")
       ->required();
   app.add_option(
          "--versus", t.contra,
          "a second group of files or directories (another setting), compared with the first")
-      ->type_name("FILE...");
+      ->type_name("FILE");
   app.add_option("--problem", t.problema,
                  "the catalogue's problem whose reference front and point to use (default: the "
                  "one the JSON results name)")

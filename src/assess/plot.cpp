@@ -94,21 +94,38 @@ void escribeDatos(const Frente& f, std::size_t m, const fs::path& ruta) {
   }
 }
 
+// Each file's name in the key: its own name, or the path as given when two
+// files of the group share a name.
+std::vector<std::string> titulosDeArchivos(const GrupoEvaluado& g) {
+  std::vector<std::string> titulos;
+  for (const ArchivoEvaluado& a : g.archivos) {
+    titulos.push_back(fs::path(a.leido.ruta).filename().string());
+  }
+  std::vector<std::string> ordenados = titulos;
+  std::sort(ordenados.begin(), ordenados.end());
+  if (std::adjacent_find(ordenados.begin(), ordenados.end()) != ordenados.end()) {
+    for (std::size_t i = 0; i < titulos.size(); ++i) {
+      titulos[i] = g.archivos[i].leido.ruta;
+    }
+  }
+  return titulos;
+}
+
 std::vector<Serie> series(const Evaluacion& e) {
   std::vector<Serie> s = {
       {"reference front", &e.referencia.referencia.frente, kColorReferencia, 7, 0.4}};
-  const bool dosGrupos = e.grupos.size() == 2;
-  std::size_t n = 0;
+  if (e.grupos.size() == 1) {
+    const std::vector<std::string> titulos = titulosDeArchivos(e.grupos[0]);
+    for (std::size_t i = 0; i < titulos.size(); ++i) {
+      s.push_back({titulos[i], &e.grupos[0].archivos[i].leido.frente,
+                   kColores[i % std::size(kColores)], kMarcadores[0], 0.7});
+    }
+    return s;
+  }
   for (std::size_t g = 0; g < e.grupos.size(); ++g) {
-    for (std::size_t i = 0; i < e.grupos[g].archivos.size(); ++i, ++n) {
-      const ArchivoEvaluado& a = e.grupos[g].archivos[i];
-      if (dosGrupos) {
-        s.push_back(
-            {i == 0 ? e.grupos[g].nombre : "", &a.leido.frente, kColores[g], kMarcadores[g], 0.7});
-      } else {
-        s.push_back({fs::path(a.leido.ruta).filename().string(), &a.leido.frente,
-                     kColores[n % std::size(kColores)], kMarcadores[0], 0.7});
-      }
+    for (std::size_t i = 0; i < e.grupos[g].archivos.size(); ++i) {
+      s.push_back({i == 0 ? e.grupos[g].nombre : "", &e.grupos[g].archivos[i].leido.frente,
+                   kColores[g], kMarcadores[g], 0.7});
     }
   }
   return s;

@@ -10,7 +10,8 @@
 namespace microag {
 namespace {
 
-using nlohmann::json;
+// In the order written: the reference first, then the groups.
+using json = nlohmann::ordered_json;
 
 const char* const kEstadisticos[] = {"median", "iqr", "min", "max"};
 
