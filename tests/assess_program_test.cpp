@@ -126,10 +126,14 @@ TEST(AssessProgram, ReferenciaDeResultadosJSONODeUnArchivoDeFrente) {
   DirectorioTemporal dir;
   const std::string resultado = dir.archivo("run.json");
   std::ofstream(resultado) << R"({"problem": "zdt2", "members": [
-      {"variables": [0, 0], "objectives": [0.5, 0.5], "constraint": 0}]})";
+      {"variables": [0, 0], "objectives": [0.5, 0.5], "constraint": 0},
+      {"variables": [1, 1], "objectives": [0.1, 0.1], "constraint": 2}]})";
   const ResultadoProceso deJSON = evalua({resultado});
   ASSERT_EQ(deJSON.estado, 0) << deJSON.errores;
   EXPECT_NE(deJSON.salida.find("reference: zdt2 ("), std::string::npos) << deJSON.salida;
+  EXPECT_NE(deJSON.salida.find("run.json: 1 member with a violated constraint left out"),
+            std::string::npos)
+      << deJSON.salida;
 
   // A front file of one point with a given reference point: the
   // hypervolume of (0.5, 0.5) against (1, 2) is 0.75.
