@@ -39,6 +39,27 @@ if(MICROAG_BUILD_PROGRAMS)
   endif()
 endif()
 
+# JSON: microag-assess reads JSON results and writes JSON reports.
+find_package(nlohmann_json 3 CONFIG QUIET)
+if(NOT nlohmann_json_FOUND)
+  microag_apt_install(nlohmann-json3-dev)
+  find_package(nlohmann_json 3 CONFIG REQUIRED)
+endif()
+
+# gnuplot draws microag-assess's pictures. Only a picture needs it, at run
+# time, so when it is missing and cannot be installed it is only named.
+find_program(GNUPLOT gnuplot)
+if(NOT GNUPLOT)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  find_program(APT_GET apt-get)
+  if(APT_GET AND uid STREQUAL "0")
+    microag_apt_install(gnuplot-nox)
+  else()
+    message(STATUS "gnuplot is missing: microag-assess --plot needs it "
+                   "('sudo apt-get install gnuplot-nox')")
+  endif()
+endif()
+
 if(MICROAG_BUILD_TESTS)
   find_package(GTest QUIET)
   if(NOT GTest_FOUND)

@@ -1,17 +1,20 @@
 # `cmake --install` puts the headers, the two libraries and a CMake package
 # under the prefix:
 #   find_package(microag CONFIG REQUIRED)
-#   target_link_libraries(app PRIVATE microag::engine)    # or microag::problems
+#   target_link_libraries(app PRIVATE microag::engine)
+# (microag::problems for the catalogue, microag::indicators for the quality
+# indicators, microag::reference_fronts for the catalogue's reference fronts)
 # The programs are installed too when they are built.
 include(CMakePackageConfigHelpers)
 
 set(MICROAG_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/microag)
 
-install(TARGETS microag_engine microag_problems EXPORT microagTargets
+install(TARGETS microag_engine microag_problems microag_indicators microag_reference_fronts
+        EXPORT microagTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/microag)
-foreach(folder random encoding engine problem)
+foreach(folder random encoding engine problem indicators)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder}
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/microag
           FILES_MATCHING PATTERN "*.hpp")

@@ -1,0 +1,63 @@
+// Speed of the hypervolume in 2 and 3 objectives (O(n log n) sweeps) and in 4
+// and 5 (WFG) on points of the unit sphere's positive part, where every point
+// is non-dominated; and of IGD against a 1000-point reference front.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "indicators/hypervolume.hpp"
+#include "indicators/indicators.hpp"
+
+namespace {
+
+microag::Frente esfera(std::size_t m, std::size_t n, unsigned semilla) {
+  std::mt19937 azar(semilla);
+  std::normal_distribution<double> normal;
+  microag::Frente f(m);
+  std::vector<double> p(m);
+  for (std::size_t i = 0; i < n; ++i) {
+    double norma = 0.0;
+    for (double& v : p) {
+      v = std::fabs(normal(azar));
+      norma += v * v;
+    }
+    for (double& v : p) {
+      v /= std::sqrt(norma);
+    }
+    f.agrega(p);
+  }
+  return f;
+}
+
+void Hipervolumen(benchmark::State& estado) {
+  const std::size_t m = static_cast<std::size_t>(estado.range(0));
+  const std::size_t n = static_cast<std::size_t>(estado.range(1));
+  const microag::Frente f = esfera(m, n, 1);
+  const std::vector<double> r(m, 1.1);
+  for (auto _ : estado) {
+    benchmark::DoNotOptimize(microag::hipervolumen(f, r));
+  }
+  estado.SetComplexityN(static_cast<benchmark::IterationCount>(n));
+}
+BENCHMARK(Hipervolumen)
+    ->Args({2, 1000})
+    ->Args({2, 100000})
+    ->Args({3, 1000})
+    ->Args({3, 100000})
+    ->Args({4, 100})
+    ->Args({4, 400})
+    ->Args({5, 100})
+    ->Unit(benchmark::kMillisecond);
+
+void IGD(benchmark::State& estado) {
+  const microag::Frente f = esfera(2, 100, 1);
+  const microag::Frente r = esfera(2, 1000, 2);
+  for (auto _ : estado) {
+    benchmark::DoNotOptimize(microag::igd(f, r));
+  }
+}
+BENCHMARK(IGD)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

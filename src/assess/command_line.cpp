@@ -1,0 +1,274 @@
+#include "assess/command_line.hpp"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <system_error>
+
+#include "assess/report.hpp"
+#include "problem/catalogue.hpp"
+
+namespace microag {
+namespace {
+
+[[noreturn]] void rechaza(const std::string& opcion, const std::string& valor,
+                          const std::string& aceptado) {
+  throw EntradaInvalida(opcion + " " + valor + ": " + aceptado);
+}
+
+std::vector<std::string> separaComas(const std::string& texto) {
+  std::vector<std::string> partes;
+  std::istringstream entrada(texto);
+  for (std::string parte; std::getline(entrada, parte, ',');) {
+    partes.push_back(parte);
+  }
+  if (!texto.empty() && texto.back() == ',') {
+    partes.emplace_back();
+  }
+  return partes;
+}
+
+bool numeroCompleto(const std::string& texto, double& valor) {
+  const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+  return !texto.empty() && error == std::errc() && fin == texto.data() + texto.size();
+}
+
+bool enteroCompleto(const std::string& texto, long& valor) {
+  const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+  return !texto.empty() && error == std::errc() && fin == texto.data() + texto.size();
+}
+
+struct Textos {
+  std::vector<std::string> archivos;
+  std::vector<std::string> contra;
+  std::string problema;
+  std::string objetivos;
+  std::string frente;
+  std::string punto;
+  std::string nombres;
+  std::string formato = "table";
+  std::string alfa = "0.05";
+  std::string dibujo;
+  std::string tamano;
+};
+
+void declaraOpciones(CLI::App& app, Textos& t) {
+  app.add_option("FILE", t.archivos,
+                 "result files (text, CSV or JSON) or directories of them: the first group")
+      ->type_name("")
+      ->required();
+  app.add_option(
+         "--versus", t.contra,
+         "a second group of files or directories (another setting), compared with the first")
+      ->type_name("FILE");
+  app.add_option("--problem", t.problema,
+                 "the catalogue's problem whose reference front and point to use (default: the "
+                 "one the JSON results name)")
+      ->type_name("NAME")
+      ->take_last();
+  app.add_option("--objectives", t.objetivos,
+                 "the problem's number of objectives, for one that can scale it (default: the "
+                 "files')")
+      ->type_name("M")
+      ->take_last();
+  app.add_option("--front", t.frente,
+                 "a reference front file (text, CSV or JSON) in place of a problem's")
+      ->type_name("FILE")
+      ->take_last();
+  app.add_option("--reference-point", t.punto,
+                 "the hypervolume's reference point (default: the reference's own)")
+      ->type_name("R1,R2,...")
+      ->take_last();
+  app.add_option("--names", t.nombres, "the groups' names in the report and the picture")
+      ->type_name("A[,B]")
+      ->default_str("A,B")
+      ->take_last();
+  app.add_option("--format", t.formato, "the report's format: table, csv or json")
+      ->type_name("FORMAT")
+      ->default_str(t.formato)
+      ->take_last();
+  app.add_option("--alpha", t.alfa, "the rank-sum test's significance level, in (0, 1)")
+      ->type_name("P")
+      ->default_str(t.alfa)
+      ->take_last();
+  app.add_option("--plot", t.dibujo,
+                 "also draw the fronts into this picture (.png or .svg; needs gnuplot)")
+      ->type_name("FILE")
+      ->take_last();
+  app.add_option("--plot-size", t.tamano,
+                 "the picture's width and height (default: 800x600 for 2 objectives, room for "
+                 "each plot for more)")
+      ->type_name("WxH")
+      ->take_last();
+  app.set_version_flag("--version", std::string("microag-assess ") + MICROAG_VERSION);
+  std::string problemas;
+  for (const Problema& p : catalogo()) {
+    problemas += (problemas.empty() ? "" : ", ") + p.nombre;
+  }
+  app.footer(
+      "Indicators: hypervolume (larger is better), IGD, IGD+, additive epsilon and spacing "
+      "(smaller is better). With several files, each group's median, interquartile range, "
+      "minimum and maximum; with --versus, which group is better per indicator by Wilcoxon's "
+      "rank-sum test.\n\nProblems (--problem): " +
+      problemas + "\n");
+}
+
+OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
+  OrdenDeEvaluacion o;
+  o.argumentos.push_back(t.archivos);
+  if (app.count("--versus") > 0) {
+    if (t.contra.empty()) {
+      throw EntradaInvalida("--versus: the files of the second group are missing");
+    }
+    o.argumentos.push_back(t.contra);
+  }
+  o.nombres = {"A", "B"};
+  o.nombres.resize(o.argumentos.size());
+  if (!t.nombres.empty()) {
+    o.nombres = separaComas(t.nombres);
+    if (o.nombres.size() != o.argumentos.size()) {
+      rechaza("--names", t.nombres,
+              "must give " + std::string(o.argumentos.size() == 1 ? "1 name" : "2 names") +
+                  ", one per group, separated by a comma");
+    }
+    for (const std::string& n : o.nombres) {
+      if (n.empty()) {
+        rechaza("--names", t.nombres, "a group's name must not be empty");
+      }
+    }
+    if (o.nombres.size() == 2 && o.nombres[0] == o.nombres[1]) {
+      rechaza("--names", t.nombres, "the two groups need different names");
+    }
+  }
+  o.referencia.problema = t.problema;
+  o.referencia.archivoFrente = t.frente;
+  if (!t.problema.empty() && !t.frente.empty()) {
+    throw EntradaInvalida("--problem and --front: give one of the two, not both");
+  }
+  if (!t.problema.empty() && buscaProblema(t.problema) == nullptr) {
+    std::string problemas;
+    for (const Problema& p : catalogo()) {
+      problemas += (problemas.empty() ? "" : ", ") + p.nombre;
+    }
+    rechaza("--problem", t.problema, "must be one of " + problemas);
+  }
+  if (!t.objetivos.empty()) {
+    long m = 0;
+    if (!enteroCompleto(t.objetivos, m) || m < 1 || m > 1000) {
+      rechaza("--objectives", t.objetivos, "must be a whole number from 1 to 1000");
+    }
+    if (t.problema.empty()) {
+      throw EntradaInvalida("--objectives " + t.objetivos + ": only with --problem");
+    }
+    o.referencia.nObj = static_cast<std::size_t>(m);
+  }
+  if (!t.punto.empty()) {
+    for (const std::string& parte : separaComas(t.punto)) {
+      double v = 0.0;
+      if (!numeroCompleto(parte, v) || !std::isfinite(v)) {
+        rechaza("--reference-point", t.punto,
+                "'" + parte + "' is not a finite number; give the values separated by commas");
+      }
+      o.referencia.punto.push_back(v);
+    }
+  }
+  if (t.formato == "table") {
+    o.formato = FormatoInforme::tabla;
+  } else if (t.formato == "csv") {
+    o.formato = FormatoInforme::csv;
+  } else if (t.formato == "json") {
+    o.formato = FormatoInforme::json;
+  } else {
+    rechaza("--format", t.formato, "must be table, csv or json");
+  }
+  if (!numeroCompleto(t.alfa, o.alfa) || !(o.alfa > 0.0 && o.alfa < 1.0)) {
+    rechaza("--alpha", t.alfa, "must be a number above 0 and below 1");
+  }
+  if (!t.dibujo.empty()) {
+    Dibujo d;
+    d.archivo = t.dibujo;
+    const std::string extension = t.dibujo.size() >= 4 ? t.dibujo.substr(t.dibujo.size() - 4) : "";
+    if (extension != ".png" && extension != ".svg") {
+      rechaza("--plot", t.dibujo, "the picture's name must end in .png or .svg");
+    }
+    if (!t.tamano.empty()) {
+      const std::size_t x = t.tamano.find('x');
+      long ancho = 0;
+      long alto = 0;
+      if (x == std::string::npos || !enteroCompleto(t.tamano.substr(0, x), ancho) ||
+          !enteroCompleto(t.tamano.substr(x + 1), alto) || ancho < 100 || alto < 100 ||
+          ancho > 10000 || alto > 10000) {
+        rechaza("--plot-size", t.tamano, "must be WIDTHxHEIGHT, each from 100 to 10000");
+      }
+      d.ancho = static_cast<int>(ancho);
+      d.alto = static_cast<int>(alto);
+    }
+    o.dibujo = d;
+  } else if (app.count("--plot-size") > 0) {
+    throw EntradaInvalida("--plot-size " + t.tamano + ": only with --plot");
+  }
+  return o;
+}
+
+}  // namespace
+
+LineaDeEvaluacion leeLineaDeEvaluacion(int argc, const char* const* argv) {
+  CLI::App app(
+      "Assesses the fronts of result files against a reference front: quality "
+      "indicators, the summary of a group of runs, the comparison of two groups.",
+      "microag-assess");
+  Textos t;
+  declaraOpciones(app, t);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    return {std::nullopt, app.help()};
+  } catch (const CLI::CallForVersion&) {
+    return {std::nullopt, app.version() + "\n"};
+  } catch (const CLI::ParseError& e) {
+    const std::vector<std::string> sobrantes = app.remaining();
+    const std::string ayuda = "; run 'microag-assess --help' for the options";
+    if (!sobrantes.empty() && sobrantes.front().rfind('-', 0) == 0) {
+      throw EntradaInvalida(sobrantes.front() + ": unknown option" + ayuda);
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
+      throw EntradaInvalida("no result file given" + ayuda);
+    }
+    throw EntradaInvalida(e.what() + ayuda);
+  }
+  return {ordenDe(t, app), ""};
+}
+
+Evaluacion evaluaOrden(const OrdenDeEvaluacion& orden) {
+  try {
+    std::vector<Grupo> grupos;
+    for (std::size_t g = 0; g < orden.argumentos.size(); ++g) {
+      Grupo grupo{orden.nombres[g], {}};
+      for (const std::string& argumento : orden.argumentos[g]) {
+        for (const std::string& archivo : archivosDeResultados(argumento)) {
+          grupo.frentes.push_back(leeFrente(archivo));
+        }
+      }
+      grupos.push_back(std::move(grupo));
+    }
+    ReferenciaElegida referencia = eligeReferencia(orden.referencia, grupos);
+    return evaluaEstudio(std::move(referencia), std::move(grupos), orden.alfa);
+  } catch (const std::runtime_error& e) {
+    throw EntradaInvalida(e.what());
+  }
+}
+
+std::string informe(const Evaluacion& e, FormatoInforme formato) {
+  switch (formato) {
+    case FormatoInforme::csv:
+      return informeCSV(e);
+    case FormatoInforme::json:
+      return informeJSON(e);
+    case FormatoInforme::tabla:
+      break;
+  }
+  return informeTabla(e);
+}
+
+}  // namespace microag

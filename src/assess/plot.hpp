@@ -1,0 +1,30 @@
+// Pictures of a study's fronts, drawn by gnuplot: the reference front in grey
+// behind, the members of each file in front, axes named f1, f2, ...; with one
+// group a colour per file, with two a colour and a marker per group. Two
+// objectives make a scatter plot; three a 3-D scatter plot beside the scatter
+// plots of each pair of objectives; more, the matrix of those pairs.
+#pragma once
+
+#include <string>
+
+#include "assess/assessment.hpp"
+
+namespace microag {
+
+struct Dibujo {
+  std::string archivo;  // ends in .png or .svg, which chooses the format
+  // Pixels (points for SVG); 0: 800 by 600 for 2 objectives, otherwise room
+  // for each plot of the grid.
+  int ancho = 0;
+  int alto = 0;
+};
+
+// The gnuplot program found on the PATH, or empty.
+std::string buscaGnuplot();
+
+// Draws the study into the file. Throws std::runtime_error when the file's
+// name ends in neither .png nor .svg, when gnuplot is not installed (saying
+// what to install), or when it fails (with its message).
+void dibujaEstudio(const Evaluacion& e, const Dibujo& d);
+
+}  // namespace microag

@@ -1,0 +1,44 @@
+// Reading fronts from files: the results that microag writes (text, CSV or
+// JSON) and reference fronts given as files.
+//
+// - text: one point per line, its objective values separated by blanks; empty
+//   lines and lines starting with # are skipped.
+// - CSV: a header row naming the columns, the objectives f1..fM among them,
+//   and an optional column `constraint`; then one row per member.
+// - JSON: an object whose array "members" holds objects with "objectives" (an
+//   array of numbers, null standing for NaN) and an optional "constraint"; an
+//   optional "problem" names the problem (a string, or an object with a
+//   string "name").
+// Numbers are read in the C locale's form, nan and inf included. A member
+// whose constraint measure is not 0 violates a constraint: it is left out and
+// counted.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "indicators/front.hpp"
+
+namespace microag {
+
+struct FrenteLeido {
+  std::string ruta;
+  Frente frente;                // the objectives of the members kept
+  std::size_t infactibles = 0;  // members left out for a violated constraint
+  std::string problema;         // the problem the file names, or empty
+};
+
+// Reads the file, whose format it knows by its content: JSON when its first
+// character that is not blank is '{', CSV when its first line starts with
+// "f1", text otherwise. Throws std::runtime_error naming the file, the line or
+// member where it matters, and what is wrong.
+FrenteLeido leeFrente(const std::string& ruta);
+
+// The files an argument names: the file itself, or the files of a directory
+// whose names end in .txt, .csv or .json, in natural order (front-2 before
+// front-10). Throws std::runtime_error when the argument names neither a file
+// nor a directory, or a directory without such files.
+std::vector<std::string> archivosDeResultados(const std::string& argumento);
+
+}  // namespace microag

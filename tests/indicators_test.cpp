@@ -1,0 +1,188 @@
+// IGD, IGD+, the additive epsilon indicator and spacing on fronts whose values
+// follow by hand: a front on the reference front, shifted away from it or
+// beyond it, single points, and the defined answers for empty fronts, NaN,
+// infinities and bad reference fronts; the default reference point; and the
+// non-dominated filter that the indicators share.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "indicators/front.hpp"
+#include "indicators/indicators.hpp"
+#include "indicators/thinning.hpp"
+
+using microag::Frente;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The lattice points of the plane f1 + ... + fm = 1 with coordinates in steps
+// of 1/4. Shifting such a front by the same amount in every objective keeps
+// each point's shifted copy its nearest: the shift is normal to the plane.
+Frente plano(std::size_t m) {
+  Frente f(m);
+  for (int i = 0; i <= 4; ++i) {
+    for (int j = 0; j <= (m == 3 ? 4 - i : 0); ++j) {
+      if (m == 2) {
+        f.agrega(std::vector<double>{i / 4.0, (4 - i) / 4.0});
+      } else {
+        f.agrega(std::vector<double>{i / 4.0, j / 4.0, (4 - i - j) / 4.0});
+      }
+    }
+  }
+  return f;
+}
+
+Frente desplazado(const Frente& f, double d) {
+  std::vector<double> valores = f.valores();
+  for (double& v : valores) {
+    v += d;
+  }
+  return Frente(f.nObj(), valores);
+}
+
+TEST(Indicadores, FrenteSobreLaReferenciaDesplazadoOMasAlla) {
+  for (std::size_t m = 2; m <= 3; ++m) {
+    const Frente r = plano(m);
+    const double raiz = std::sqrt(static_cast<double>(m));
+    // On the reference front, every indicator of distance is 0.
+    EXPECT_NEAR(microag::igd(r, r), 0.0, 1e-15);
+    EXPECT_NEAR(microag::igdMas(r, r), 0.0, 1e-15);
+    EXPECT_NEAR(microag::epsilonAditivo(r, r), 0.0, 1e-15);
+    // Worse by d in every objective: every point is d sqrt(m) away.
+    const Frente peor = desplazado(r, 0.25);
+    EXPECT_NEAR(microag::igd(peor, r), 0.25 * raiz, 1e-12) << m;
+    EXPECT_NEAR(microag::igdMas(peor, r), 0.25 * raiz, 1e-12) << m;
+    EXPECT_NEAR(microag::epsilonAditivo(peor, r), 0.25, 1e-12) << m;
+    // Better by d: as far for IGD, but it dominates, so IGD+ is 0 and epsilon
+    // is -d.
+    const Frente mejor = desplazado(r, -0.25);
+    EXPECT_NEAR(microag::igd(mejor, r), 0.25 * raiz, 1e-12) << m;
+    EXPECT_EQ(microag::igdMas(mejor, r), 0.0) << m;
+    EXPECT_NEAR(microag::epsilonAditivo(mejor, r), -0.25, 1e-12) << m;
+  }
+}
+
+TEST(Indicadores, ValoresCalculadosAMano) {
+  // One point (1, 3) against the reference point (2, 1): 1 better in f1, 2
+  // worse in f2.
+  const Frente a{{1.0, 3.0}};
+  const Frente r{{2.0, 1.0}};
+  EXPECT_DOUBLE_EQ(microag::igd(a, r), std::sqrt(5.0));
+  EXPECT_DOUBLE_EQ(microag::igdMas(a, r), 2.0);
+  EXPECT_DOUBLE_EQ(microag::epsilonAditivo(a, r), 2.0);
+  // The two ends of a segment against its ends and middle: only the middle
+  // is away, by sqrt(0.5); epsilon must cover it by 0.5.
+  const Frente extremos{{0.0, 1.0}, {1.0, 0.0}};
+  const Frente segmento{{0.0, 1.0}, {0.5, 0.5}, {1.0, 0.0}};
+  EXPECT_DOUBLE_EQ(microag::igd(extremos, segmento), std::sqrt(0.5) / 3.0);
+  EXPECT_DOUBLE_EQ(microag::igdMas(extremos, segmento), std::sqrt(0.25) / 3.0);
+  EXPECT_DOUBLE_EQ(microag::epsilonAditivo(extremos, segmento), 0.5);
+}
+
+TEST(Indicadores, EspaciadoEsLaDesviacionDeLaDistanciaAlVecino) {
+  const Frente regular{{0.0, 4.0}, {1.0, 3.0}, {2.0, 2.0}, {3.0, 1.0}, {4.0, 0.0}};
+  EXPECT_EQ(microag::espaciado(regular), 0.0);
+  // Nearest-neighbour Manhattan distances 1, 1 and 2: mean 4/3, squared
+  // deviations 1/9 + 1/9 + 4/9 over n - 1 = 2.
+  const Frente irregular{{0.0, 3.0}, {0.5, 2.5}, {1.5, 1.5}};
+  EXPECT_DOUBLE_EQ(microag::espaciado(irregular), std::sqrt(1.0 / 3.0));
+  // Points that are not finite take no part.
+  const Frente conNoFinitos{{0.0, 3.0}, {kInf, 0.0}, {0.5, 2.5}, {kNaN, 1.0}, {1.5, 1.5}};
+  EXPECT_DOUBLE_EQ(microag::espaciado(conNoFinitos), std::sqrt(1.0 / 3.0));
+}
+
+TEST(Indicadores, RespuestasDefinidasEnLosBordes) {
+  const Frente r{{0.0, 1.0}, {1.0, 0.0}};
+  // An empty front, or one of NaN points only, approximates nothing.
+  for (const Frente& vacio : {Frente(2), Frente(), Frente{{kNaN, 0.0}}}) {
+    EXPECT_EQ(microag::igd(vacio, r), kInf);
+    EXPECT_EQ(microag::igdMas(vacio, r), kInf);
+    EXPECT_EQ(microag::epsilonAditivo(vacio, r), kInf);
+    EXPECT_EQ(microag::espaciado(vacio), 0.0);
+  }
+  EXPECT_EQ(microag::espaciado(Frente{{0.5, 0.5}}), 0.0);
+  // A NaN point is left out: the front is its other point.
+  const Frente conNaN{{0.0, kNaN}, {0.5, 0.5}};
+  const Frente sinNaN{{0.5, 0.5}};
+  EXPECT_EQ(microag::igd(conNaN, r), microag::igd(sinNaN, r));
+  EXPECT_EQ(microag::igdMas(conNaN, r), microag::igdMas(sinNaN, r));
+  EXPECT_EQ(microag::epsilonAditivo(conNaN, r), microag::epsilonAditivo(sinNaN, r));
+  // Infinities: a point at +inf is infinitely far; one at -inf in f1 still
+  // covers the reference points in f1 and is judged on f2.
+  EXPECT_EQ(microag::igd(Frente{{kInf, 0.0}}, r), kInf);
+  EXPECT_EQ(microag::epsilonAditivo(Frente{{kInf, 0.0}}, r), kInf);
+  EXPECT_EQ(microag::igdMas(Frente{{-kInf, 0.25}}, r), 0.125);
+  EXPECT_EQ(microag::epsilonAditivo(Frente{{-kInf, 0.25}}, r), 0.25);
+}
+
+TEST(Indicadores, RechazanUnaReferenciaInvalida) {
+  const Frente a{{0.0, 0.0}};
+  // Empty, not finite, or of another number of objectives than the front.
+  const std::vector<Frente> invalidas = {Frente(2), Frente{{0.0, kInf}}, Frente{{kNaN, 0.0}},
+                                         Frente{{0.0, 0.0, 0.0}}};
+  for (const Frente& r : invalidas) {
+    EXPECT_THROW(microag::igd(a, r), std::invalid_argument);
+    EXPECT_THROW(microag::igdMas(a, r), std::invalid_argument);
+    EXPECT_THROW(microag::epsilonAditivo(a, r), std::invalid_argument);
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_THROW(microag::puntoReferenciaPorDefecto(invalidas[i]), std::invalid_argument);
+  }
+}
+
+TEST(Indicadores, PuntoDeReferenciaPorDefecto) {
+  // A tenth of the extent beyond the nadir point; where there is no extent, a
+  // tenth of the nadir's magnitude, or 1 at 0.
+  EXPECT_EQ(microag::puntoReferenciaPorDefecto(Frente{{0.0, 1.0}, {1.0, 0.0}}),
+            (std::vector<double>{1.1, 1.1}));
+  EXPECT_EQ(microag::puntoReferenciaPorDefecto(Frente{{-20.0, 0.0}, {-10.0, -5.0}}),
+            (std::vector<double>{-9.0, 0.5}));
+  EXPECT_EQ(microag::puntoReferenciaPorDefecto(Frente{{-20.0, 0.0, 4.0}}),
+            (std::vector<double>{-18.0, 1.0, 4.4}));
+}
+
+TEST(Frente, NoDominadosDejaUnaVezCadaPuntoQueNadieDomina) {
+  const Frente f{{1.0, 2.0}, {2.0, 2.0}, {0.0, 3.0}, {1.0, 2.0}, {kNaN, 0.0}, {3.0, 0.0}};
+  EXPECT_EQ(microag::noDominados(f).valores(), (std::vector<double>{1.0, 2.0, 0.0, 3.0, 3.0, 0.0}));
+  EXPECT_THROW(Frente(2, {1.0, 2.0, 3.0}), std::invalid_argument);
+  EXPECT_THROW((Frente{{1.0, 2.0}, {3.0}}), std::invalid_argument);
+}
+
+// A dense segment from (0, 1) to (1, 0), thinned: evenly spaced points, both
+// ends kept; with a gap in the middle, both ends of the gap kept too.
+TEST(Frente, AdelgazarRepartePuntosYConservaLosExtremosDeCadaTramo) {
+  Frente denso(2);
+  Frente conHueco(2);
+  for (int i = 0; i <= 10000; ++i) {
+    const std::vector<double> p = {i / 10000.0, 1.0 - i / 10000.0};
+    denso.agrega(p);
+    if (p[0] <= 0.4 || p[0] >= 0.6) {
+      conHueco.agrega(p);
+    }
+  }
+  const Frente delgado = microag::adelgazaFrente(denso, 11);
+  ASSERT_EQ(delgado.tam(), 11u);
+  for (std::size_t i = 0; i < delgado.tam(); ++i) {
+    EXPECT_NEAR(delgado[i][0], static_cast<double>(i) / 10.0, 1e-3) << i;
+  }
+  const Frente dosTramos = microag::adelgazaFrente(conHueco, 9);
+  std::vector<double> f1;
+  for (std::size_t i = 0; i < dosTramos.tam(); ++i) {
+    f1.push_back(dosTramos[i][0]);
+  }
+  EXPECT_EQ(f1.front(), 0.0);
+  EXPECT_EQ(f1.back(), 1.0);
+  EXPECT_NE(std::find(f1.begin(), f1.end(), 0.4), f1.end());
+  EXPECT_NE(std::find(f1.begin(), f1.end(), 0.6), f1.end());
+  EXPECT_LE(f1.size(), 9u + 2u);
+  EXPECT_THROW(microag::adelgazaFrente(Frente(3), 10), std::invalid_argument);
+}
+
+}  // namespace
