@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <regex>
@@ -64,7 +65,7 @@ struct Estado {
   std::vector<double> objetivos;
   std::vector<int> cromosomas;
   std::vector<int> locs;
-  std::vector<int> contadores;
+  std::vector<std::int64_t> contadores;
   std::vector<double> generador;
 };
 

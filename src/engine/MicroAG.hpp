@@ -18,6 +18,7 @@
 // callers that know that order.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -88,7 +89,8 @@ class MicroAG : public Representacion {
   // file when a name is given, throwing std::runtime_error naming the file and
   // the reason when it cannot; seeds rand, the secondary generator and the
   // subtractive generator from two readings of the seed time
-  // (seed_time.hpp); zeroes nCruzas, nMutaciones, posMemoria and nPareto.
+  // (seed_time.hpp); zeroes nCruzas, nMutaciones, nEvaluaciones, posMemoria
+  // and nPareto.
   // Called once, by the constructor.
   void iniciar(const char* archivoSalida);
   // Exchanges the arrays pob and nuevaPob; nothing is copied.
@@ -133,7 +135,8 @@ class MicroAG : public Representacion {
   void seleccion();
   // For each pair (i, i+1) of nuevaPob: with probability pCruza a two-point
   // crossover between genes 1 and nBits-2 (nCruzas += 1), then mutation of
-  // both (nMutaciones += genes changed), then evaluation of both.
+  // both (nMutaciones += genes changed), then evaluation of both
+  // (nEvaluaciones += 2).
   void cruzaYMutacion();
   // Index of the first individual of p (tamPob entries) that dominates p[0];
   // 0 when none does.
@@ -151,12 +154,12 @@ class MicroAG : public Representacion {
   // Populations and memory (memory.cpp). Slots 0 to nReemplazable - 1 of the
   // memory are replaceable; the others keep their random start individuals.
 
-  // Creates pob (random, evaluated) and nuevaPob (random, not evaluated),
-  // then calls iniciaMemoria. Called once, by Alg.
+  // Creates pob (random, evaluated: nEvaluaciones += tamPob) and nuevaPob
+  // (random, not evaluated), then calls iniciaMemoria. Called once, by Alg.
   void generaPoblacion();
   // Creates the archive's tamPareto slots and fills the memory with random
-  // individuals, evaluating each and offering it to the archive before the
-  // next is made.
+  // individuals, evaluating each (nEvaluaciones += tamMemoria) and offering
+  // it to the archive before the next is made.
   void iniciaMemoria();
   // Every entry of pob becomes a copy of a memory individual drawn at random.
   void obtPoblacion();
@@ -215,14 +218,17 @@ class MicroAG : public Representacion {
   // Index of the first member whose loc is the cell, or -1.
   int buscaIndConLoc(long celda);
 
-  int tamPob;                // micro-population size
-  int nObj;                  // number of objectives
-  int nGenMicro;             // micro-generations per cycle
-  double pCruza;             // crossover probability of a pair
-  double pMuta;              // mutation probability of a gene
-  int nCiclos;               // cycles of Alg
-  int nCruzas;               // crossovers performed
-  int nMutaciones;           // genes changed by mutation
+  int tamPob;     // micro-population size
+  int nObj;       // number of objectives
+  int nGenMicro;  // micro-generations per cycle
+  double pCruza;  // crossover probability of a pair
+  double pMuta;   // mutation probability of a gene
+  int nCiclos;    // cycles of Alg
+  // The counters are 64-bit: an int would overflow in a long run (nMutaciones
+  // after about 320,000 cycles of a 420-gene chromosome mutated with
+  // probability 1).
+  std::int64_t nCruzas;      // crossovers performed
+  std::int64_t nMutaciones;  // genes changed by mutation
   int posMemoria;            // next replaceable memory slot that memoriza offers
   int tamPareto;             // archive capacity
   int tamMemoria;            // population memory size
@@ -240,6 +246,10 @@ class MicroAG : public Representacion {
   int nDivisiones;           // grid divisions per objective
   double* anchoDiv;          // cell width per objective
   double* inicioDiv;         // grid origin per objective
+
+  // Calls of evalua made by the engine: tamPob + tamMemoria before the first
+  // cycle, then nGenMicro * tamPob per cycle (evaluacionesDeLaCorrida).
+  std::int64_t nEvaluaciones;
 
   // Called by Alg after every cycle with the number of cycles completed, when
   // set; programs use it to report progress. Costs nothing when empty.

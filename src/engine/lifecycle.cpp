@@ -70,6 +70,7 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
       nDivisiones(nDivisiones_),
       anchoDiv(nullptr),
       inicioDiv(nullptr),
+      nEvaluaciones(0),
       informe(microag::informeApagado() ? nullptr : &microag::destinoInforme()),
       indicesTorneo(2 * static_cast<std::size_t>(tamPob_)),
       marcasPareto(static_cast<std::size_t>(tamPareto_)) {
@@ -125,6 +126,7 @@ void MicroAG::iniciar(const char* archivoSalida) {
 
   nCruzas = 0;
   nMutaciones = 0;
+  nEvaluaciones = 0;
   posMemoria = 0;
   nPareto = 0;
 }
