@@ -218,17 +218,14 @@ class MicroAG : public Representacion {
   // Index of the first member whose loc is the cell, or -1.
   int buscaIndConLoc(long celda);
 
-  int tamPob;     // micro-population size
-  int nObj;       // number of objectives
-  int nGenMicro;  // micro-generations per cycle
-  double pCruza;  // crossover probability of a pair
-  double pMuta;   // mutation probability of a gene
-  int nCiclos;    // cycles of Alg
-  // The counters are 64-bit: an int would overflow in a long run (nMutaciones
-  // after about 320,000 cycles of a 420-gene chromosome mutated with
-  // probability 1).
-  std::int64_t nCruzas;      // crossovers performed
-  std::int64_t nMutaciones;  // genes changed by mutation
+  int tamPob;                // micro-population size
+  int nObj;                  // number of objectives
+  int nGenMicro;             // micro-generations per cycle
+  double pCruza;             // crossover probability of a pair
+  double pMuta;              // mutation probability of a gene
+  int nCiclos;               // cycles of Alg
+  std::int64_t nCruzas;      // crossovers performed (64-bit, see nEvaluaciones)
+  std::int64_t nMutaciones;  // genes changed by mutation (64-bit, see nEvaluaciones)
   int posMemoria;            // next replaceable memory slot that memoriza offers
   int tamPareto;             // archive capacity
   int tamMemoria;            // population memory size
@@ -248,7 +245,10 @@ class MicroAG : public Representacion {
   double* inicioDiv;         // grid origin per objective
 
   // Calls of evalua made by the engine: tamPob + tamMemoria before the first
-  // cycle, then nGenMicro * tamPob per cycle (evaluacionesDeLaCorrida).
+  // cycle, then nGenMicro * tamPob per cycle (evaluacionesDeLaCorrida). This
+  // and the two other counters are 64-bit: an int would overflow in a long
+  // run (nMutaciones after about 320,000 cycles of a 420-gene chromosome
+  // mutated with probability 1).
   std::int64_t nEvaluaciones;
 
   // Called by Alg after every cycle with the number of cycles completed, when
