@@ -10,6 +10,7 @@
 
 #include "encoding/report_stream.hpp"
 #include "engine/MicroAG.hpp"
+#include "engine/result_file.hpp"
 #include "engine/seed_time.hpp"
 #include "random/randEvolutiva.hpp"
 #include "random/random.hpp"
@@ -161,9 +162,7 @@ void MicroAG::copiaxxx(Individuo* destino, const Individuo* origen) {
 }
 
 void MicroAG::almacena(const double* valores, int cuantos) {
-  for (int i = 0; i < cuantos; ++i) {
-    archSalida << valores[i] << " ";
-  }
+  microag::escribeValores(archSalida, valores, cuantos);
 }
 
 void MicroAG::terminaSalida() {
