@@ -11,7 +11,13 @@ std::string Textos::valor(const std::string& opcion) const {
 
 std::string Textos::nombre(const std::string& opcion) const {
   const auto o = origen.find(opcion);
-  return o == origen.end() ? opcion : o->second + ": " + claveDe(opcion);
+  if (o == origen.end()) {
+    return opcion;
+  }
+  // The problem and the seed are keys of the document, the others of its
+  // "configuration".
+  const bool arriba = opcion == kProblema || opcion == kSemilla;
+  return o->second + ": " + (arriba ? "" : "configuration.") + claveDe(opcion);
 }
 
 }  // namespace microag

@@ -23,7 +23,7 @@ struct Textos {
   // The option's text, "" when it has none.
   std::string valor(const std::string& opcion) const;
   // How a message names the option: "--cycles" from the command line,
-  // "run.json: cycles" from a configuration file.
+  // "run.json: configuration.cycles" from a configuration file.
   std::string nombre(const std::string& opcion) const;
 };
 

@@ -211,12 +211,14 @@ OpcionInvalida traduceErrorDeLectura(const CLI::App& app, const CLI::ParseError&
   if (!sobrantes.empty() && !trasSeparador && sobrantes.front().rfind('-', 0) == 0) {
     return OpcionInvalida(sobrantes.front() + ": unknown option" + ayuda);
   }
+  if (!sobrantes.empty() && trasSeparador) {
+    return OpcionInvalida(sobrantes.front() +
+                          ": unexpected argument; after --, every argument is "
+                          "taken as OUTPUT_FILE, and " +
+                          app.get_option("OUTPUT_FILE")->results().front() + " already was");
+  }
   if (!sobrantes.empty()) {
-    return OpcionInvalida(sobrantes.front() + ": unexpected argument; OUTPUT_FILE is the only one" +
-                          (trasSeparador
-                               ? " and every argument after -- is taken as it (here " +
-                                     app.get_option("OUTPUT_FILE")->results().front() + ")"
-                               : std::string()));
+    return OpcionInvalida(sobrantes.front() + ": unexpected argument; OUTPUT_FILE is the only one");
   }
   return OpcionInvalida(mensaje + ayuda);
 }

@@ -41,6 +41,7 @@ int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t s
   const MicroAG* motor = nullptr;
 
   Corrida corrida;
+  corrida.salidaEstandar = sola;
   corrida.antes = [&] { inicio = Reloj::now(); };
   corrida.despues = [&](MicroAG& m) {
     resultado.segundos = std::chrono::duration<double>(Reloj::now() - inicio).count();

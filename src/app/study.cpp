@@ -264,9 +264,9 @@ int ejecutaEstudio(const std::string& programa, const Opciones& o) {
   const std::uint32_t primera = o.semilla ? *o.semilla : semillaAlAzar();
   const SemillasDeEstudio semillas = eligeSemillas(primera, corridas);
   if (semillas.usadas.size() < static_cast<std::size_t>(corridas)) {
-    std::cerr << programa << ": --runs " << corridas << ": from seed " << primera
-              << " there are only " << semillas.usadas.size()
-              << " seeds of distinct streams up to 4294967295\n";
+    std::cerr << programa << ": --runs " << corridas << ": the seeds from " << primera
+              << " up to the largest, 4294967295, give only " << semillas.usadas.size()
+              << " distinct generator streams\n";
     return kEstadoEntradaInvalida;
   }
   for (const SemillasDeEstudio::Saltada& s : semillas.saltadas) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "encoding/Representacion.hpp"
 #include "engine/run_memory.hpp"
@@ -28,6 +29,13 @@ std::string texto(double valor) {
   char cifras[32];
   const std::to_chars_result fin = std::to_chars(cifras, cifras + sizeof cifras, valor);
   return std::string(cifras, fin.ptr);
+}
+
+// Six significant digits, for a count too large to read in full.
+std::string textoBreve(double valor) {
+  std::ostringstream texto;
+  texto << valor;
+  return texto.str();
 }
 
 template <typename Valor>
@@ -151,7 +159,7 @@ void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, 
   if (celdas > std::numeric_limits<int>::max()) {
     rechaza("nDivisiones", nDivisiones,
             "a grid of " + std::to_string(nDivisiones) + " divisions in each of " +
-                std::to_string(nObj) + " objectives has " + texto(celdas) +
+                std::to_string(nObj) + " objectives has " + textoBreve(celdas) +
                 " cells, more than the 2147483647 an int counts: use fewer divisions or "
                 "fewer objectives");
   }

@@ -9,6 +9,7 @@
 #include <iomanip>
 #include <limits>
 #include <sstream>
+#include <string>
 
 #include "engine/MicroAG.hpp"
 #include "engine/configuration.hpp"
@@ -30,12 +31,39 @@ double limiteDeRecurso(int recurso) {
   return static_cast<double>(limite.rlim_cur);
 }
 
-// The limit of the process's control group ("max" or no file: none).
-double limiteDelGrupo() {
-  std::ifstream archivo("/sys/fs/cgroup/memory.max");
-  double bytes = 0.0;
-  if (archivo >> bytes) {
-    return bytes;
+// A control group's limit less what it uses ("max" or no file: none).
+double libreEnElGrupo() {
+  std::ifstream limite("/sys/fs/cgroup/memory.max");
+  std::ifstream usada("/sys/fs/cgroup/memory.current");
+  double maximo = 0.0;
+  double actual = 0.0;
+  if (limite >> maximo && usada >> actual) {
+    return std::max(0.0, maximo - actual);
+  }
+  return std::numeric_limits<double>::infinity();
+}
+
+// Memory and swap that the kernel can still hand out without reclaiming
+// from other processes: MemAvailable and SwapFree of /proc/meminfo.
+double libreEnLaMaquina() {
+  std::ifstream meminfo("/proc/meminfo");
+  double libre = 0.0;
+  bool leido = false;
+  std::string campo;
+  double kilobytes = 0.0;
+  std::string unidad;
+  while (meminfo >> campo >> kilobytes >> unidad) {
+    if (campo == "MemAvailable:" || campo == "SwapFree:") {
+      libre += kilobytes * 1024.0;
+      leido = true;
+    }
+  }
+  if (leido) {
+    return libre;
+  }
+  struct sysinfo info {};
+  if (sysinfo(&info) == 0) {
+    return (static_cast<double>(info.freeram) + static_cast<double>(info.freeswap)) * info.mem_unit;
   }
   return std::numeric_limits<double>::infinity();
 }
@@ -68,14 +96,8 @@ std::vector<ParteDeMemoria> memoriaDeLaCorrida(int tamPob, int nObj, long long n
 }
 
 double memoriaDeLaMaquina() {
-  double maquina = std::numeric_limits<double>::infinity();
-  struct sysinfo info {};
-  if (sysinfo(&info) == 0) {
-    maquina =
-        (static_cast<double>(info.totalram) + static_cast<double>(info.totalswap)) * info.mem_unit;
-  }
-  return std::min(
-      {maquina, limiteDeRecurso(RLIMIT_AS), limiteDeRecurso(RLIMIT_DATA), limiteDelGrupo()});
+  return std::min({libreEnLaMaquina(), limiteDeRecurso(RLIMIT_AS), limiteDeRecurso(RLIMIT_DATA),
+                   libreEnElGrupo()});
 }
 
 void exigeMemoria(const std::vector<ParteDeMemoria>& partes, double disponible) {
@@ -89,11 +111,11 @@ void exigeMemoria(const std::vector<ParteDeMemoria>& partes, double disponible) 
   const ParteDeMemoria& mayor = *std::max_element(
       partes.begin(), partes.end(),
       [](const ParteDeMemoria& a, const ParteDeMemoria& b) { return a.bytes < b.bytes; });
-  throw ConfiguracionInvalida(mayor.parametro, mayor.valor,
-                              mayor.nombre + " of " + mayor.cuenta + " would need " +
-                                  textoDeBytes(mayor.bytes) + " and the whole run " +
-                                  textoDeBytes(total) + ", more than the " +
-                                  textoDeBytes(disponible) + " of memory this machine offers");
+  throw ConfiguracionInvalida(
+      mayor.parametro, mayor.valor,
+      mayor.nombre + " of " + mayor.cuenta + " would need " + textoDeBytes(mayor.bytes) +
+          " and the whole run " + textoDeBytes(total) + ", more than the " +
+          textoDeBytes(disponible) + " of memory available on this machine");
 }
 
 std::string textoDeBytes(double bytes) {

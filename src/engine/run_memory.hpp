@@ -24,8 +24,10 @@ struct ParteDeMemoria {
 std::vector<ParteDeMemoria> memoriaDeLaCorrida(int tamPob, int nObj, long long nBits, int tamPareto,
                                                int tamMemoria, int nDivisiones);
 
-// Bytes this process can hold: the machine's memory and swap, or less when an
-// address-space, data or control-group limit says so.
+// Bytes this process can still obtain: the memory and swap that the machine
+// has available now (not its total: a run that takes nearly all of it would
+// push every other process out), or less when an address-space, data or
+// control-group limit says so.
 double memoriaDeLaMaquina();
 
 // Throws ConfiguracionInvalida for the parameter of the largest part when the

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/MicroAG.hpp"
+#include "problem/standard_output.hpp"
 
 namespace microag {
 
@@ -19,6 +20,8 @@ struct Corrida {
   std::function<void(MicroAG&)> despues;
   // Called after every cycle with the number of cycles completed, when set.
   std::function<void(long)> observadorCiclo;
+  // Whether the run writes standard output, whose failure then fails it.
+  bool salidaEstandar = true;
 };
 
 // Exit status of a run whose output file (or standard output) could not be
@@ -30,14 +33,5 @@ constexpr int kEstadoFalloSalida = 1;
 // otherwise (with a line "<programa>: <reason>" on standard error).
 int ejecutaCorrida(const std::string& programa, const Corrida& corrida,
                    const std::function<std::unique_ptr<MicroAG>()>& crea);
-
-// Makes a write to a closed pipe fail with EPIPE, to be reported, instead of
-// ending the program silently by SIGPIPE. Called once, first thing.
-void preparaSalidaEstandar();
-// Flushes standard output, remembering the first failure to write it.
-void vaciaSalidaEstandar();
-// Flushes standard output; throws std::runtime_error "cannot write standard
-// output: <reason>" when anything written to it was lost.
-void terminaSalidaEstandar();
 
 }  // namespace microag
