@@ -90,15 +90,6 @@ std::string json(const Resultado& r) {
 
 }  // namespace
 
-const char* nombreDeFormato(Formato formato) {
-  for (const auto& f : kFormatos) {
-    if (f.formato == formato) {
-      return f.nombre;
-    }
-  }
-  return "";
-}
-
 const char* extensionDeFormato(Formato formato) {
   for (const auto& f : kFormatos) {
     if (f.formato == formato) {

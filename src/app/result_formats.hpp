@@ -20,8 +20,6 @@ namespace microag {
 
 enum class Formato { texto, csv, json };
 
-// "text", "csv", "json".
-const char* nombreDeFormato(Formato formato);
 // The file extension of the format, without the dot: "txt", "csv", "json".
 const char* extensionDeFormato(Formato formato);
 // The format of that name, if there is one.
