@@ -172,6 +172,21 @@ TEST(MicroagResults, AnEmptyArchiveIsSaidOnStandardErrorAndIsStillAResult) {
   EXPECT_EQ(leeArchivo(dir.archivo("e.csv")), "f1,f2,x1,x2,constraint\n");
 }
 
+// With --same-variables only the first variable's bounds are used: the later
+// ones only count, are not checked, and a note says so.
+TEST(MicroagResults, SameVariablesSaysTheLaterOnesOnlyCount) {
+  DirectorioTemporal dir;
+  const ResultadoProceso r =
+      microag({"--problem", "kursawe", "--same-variables", "--variable", "-3:4:3", "--variable",
+               "1:0:4", "--variable", "0:1:-3", "--cycles", "5", "--seed", "2", "s.txt"},
+              dir.ruta());
+  EXPECT_EQ(r.estado, 0) << r.errores;
+  EXPECT_TRUE(contiene(r.errores, "--same-variables: every variable takes the first one's"))
+      << r.errores;
+  EXPECT_TRUE(contiene(r.errores, "the other 2 --variable values only set the number"))
+      << r.errores;
+}
+
 // The program's exit status and standard error when its standard output is
 // the write end of a pipe whose read end is already closed.
 ResultadoProceso conTuboCerrado(const std::string& programa,
