@@ -37,6 +37,12 @@ if(MICROAG_BUILD_PROGRAMS)
     microag_apt_install(libcli11-dev)
     find_package(CLI11 CONFIG REQUIRED)
   endif()
+  # The JSON output format and --config of microag.
+  find_package(nlohmann_json 3 CONFIG QUIET)
+  if(NOT nlohmann_json_FOUND)
+    microag_apt_install(nlohmann-json3-dev)
+    find_package(nlohmann_json 3 CONFIG REQUIRED)
+  endif()
 endif()
 
 # JSON: microag-assess reads JSON results and writes JSON reports.

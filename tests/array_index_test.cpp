@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/study.hpp"
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
 
@@ -50,7 +51,7 @@ TEST(ArrayIndex, TheIndexGoesBeforeTheExtensionOfTheFileName) {
       {"front.tar.gz", "front.tar-3.gz"},
   };
   for (const auto& caso : casos) {
-    EXPECT_EQ(archivoConIndice(caso.archivo, 3), caso.conIndice) << caso.archivo;
+    EXPECT_EQ(archivoNumerado(caso.archivo, "3"), caso.conIndice) << caso.archivo;
   }
 }
 

@@ -3,6 +3,7 @@
 // be trusted or belongs to another run is refused and changes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 
@@ -33,8 +34,9 @@ Configuracion configuracion(const Problema& p) {
 struct Final {
   std::string archivo;
   int nPareto;
-  int nCruzas;
-  int nMutaciones;
+  std::int64_t nCruzas;
+  std::int64_t nMutaciones;
+  std::int64_t nEvaluaciones;
 };
 
 Final corridaEntera(const Problema& p, const std::string& ruta) {
@@ -42,7 +44,8 @@ Final corridaEntera(const Problema& p, const std::string& ruta) {
   const auto motor = creaProblema(p, configuracion(p), ruta.c_str());
   motor->Alg();
   motor->terminaSalida();
-  return {leeArchivo(ruta), motor->nPareto, motor->nCruzas, motor->nMutaciones};
+  return {leeArchivo(ruta), motor->nPareto, motor->nCruzas, motor->nMutaciones,
+          motor->nEvaluaciones};
 }
 
 // The state at the end of cycle k of the run.
@@ -75,7 +78,8 @@ Final corridaReanudada(const Problema& p, const std::string& estado, const std::
   }
   motor->continuaAlg();
   motor->terminaSalida();
-  return {leeArchivo(ruta), motor->nPareto, motor->nCruzas, motor->nMutaciones};
+  return {leeArchivo(ruta), motor->nPareto, motor->nCruzas, motor->nMutaciones,
+          motor->nEvaluaciones};
 }
 
 class Checkpoint : public ::testing::Test {
@@ -101,6 +105,7 @@ TEST_F(Checkpoint, ResumedRunsEndAsTheRunWithoutAStop) {
       EXPECT_EQ(reanudada.nPareto, entera.nPareto) << donde;
       EXPECT_EQ(reanudada.nCruzas, entera.nCruzas) << donde;
       EXPECT_EQ(reanudada.nMutaciones, entera.nMutaciones) << donde;
+      EXPECT_EQ(reanudada.nEvaluaciones, entera.nEvaluaciones) << donde;
     }
   }
 }

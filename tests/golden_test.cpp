@@ -153,11 +153,25 @@ TEST_P(Dorado, GivesTheRecordedFileAndStandardOutput) {
           ? ejecutaPrograma(caso.programa, argumentos)
           : ejecutaPrograma(caso.programa, argumentos, "", entornoDeTruss2(dir, caso.segundo));
   ASSERT_EQ(r.estado, 0) << r.errores;
-  EXPECT_EQ(r.errores, "");
+  // Nothing on standard error but microag's note that --same-variables lets
+  // the later --variable values only count.
+  const std::string nota = std::string(MICROAG_PROGRAM) + ": --same-variables: ";
+  EXPECT_TRUE(r.errores.empty() || (r.errores.rfind(nota, 0) == 0 &&
+                                    r.errores.find('\n') == r.errores.size() - 1))
+      << r.errores;
   const std::string salidaRegistrada = dato(caso.nombre + ".stdout");
   ASSERT_FALSE(salidaRegistrada.empty()) << "nothing recorded for " << caso.nombre;
+  // microag adds the evaluation count as a line of its own after the recorded
+  // lines (its value is checked where the count is).
+  std::string salida = r.salida;
+  if (caso.programa == std::string(MICROAG_PROGRAM)) {
+    const std::size_t ultima = salida.rfind("evaluations ");
+    ASSERT_NE(ultima, std::string::npos) << salida;
+    EXPECT_EQ(salida.find('\n', ultima), salida.size() - 1) << "not the last line:\n" << salida;
+    salida.erase(ultima);
+  }
   int lineasDeTiempo = 0;
-  EXPECT_EQ(sinLineasDeTiempo(r.salida, lineasDeTiempo), salidaRegistrada);
+  EXPECT_EQ(sinLineasDeTiempo(salida, lineasDeTiempo), salidaRegistrada);
   EXPECT_EQ(lineasDeTiempo, 1);
   EXPECT_EQ(leeArchivo(dir.archivo("salida.txt")), dato(caso.nombre + ".txt"));
 }

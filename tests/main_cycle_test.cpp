@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <regex>
@@ -77,7 +78,7 @@ struct Estado {
   std::vector<double> objetivos;
   std::vector<int> cromosomas;
   std::vector<int> locs;
-  std::vector<int> contadores;
+  std::vector<std::int64_t> contadores;
 };
 
 void agrega(Estado& estado, const MicroAG& motor, const Individuo* individuos, int cuantos,

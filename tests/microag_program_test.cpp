@@ -83,11 +83,14 @@ TEST(MicroagProgram, ASeedGivesTheRunOfTruss2StartedAtThatSecond) {
   EXPECT_EQ(leeArchivo(dir.archivo("m")), leeArchivo(dir.archivo("t")));
   const std::vector<std::string> m = lineas(r.salida);
   const std::vector<std::string> t = lineas(salidaTruss2);
-  ASSERT_EQ(m.size(), t.size() + 1) << r.salida;
+  // microag adds the seed line first and the evaluation count last.
+  ASSERT_EQ(m.size(), t.size() + 2) << r.salida;
   EXPECT_EQ(m.front(), "seed " + std::to_string(kSegundo));
-  EXPECT_EQ(std::vector<std::string>(m.begin() + 1, m.end() - 1),
+  EXPECT_EQ(std::vector<std::string>(m.begin() + 1, m.end() - 2),
             std::vector<std::string>(t.begin(), t.end() - 1));
-  EXPECT_TRUE(empiezaPor(m.back(), "tiempo= ")) << m.back();
+  EXPECT_TRUE(empiezaPor(m[m.size() - 2], "tiempo= ")) << m[m.size() - 2];
+  EXPECT_EQ(m.back(),
+            "evaluations " + std::to_string(evaluacionesDeLaCorrida(configuracionIncorporada())));
 }
 
 TEST(MicroagProgram, QuietLeavesOutOnlyTheEncodingSummary) {
@@ -97,14 +100,15 @@ TEST(MicroagProgram, QuietLeavesOutOnlyTheEncodingSummary) {
       microag({"--seed", "5", "--cycles", "50", "--quiet", dir.archivo("b")});
   ASSERT_EQ(quieto.estado, 0) << quieto.errores;
   EXPECT_EQ(leeArchivo(dir.archivo("b")), leeArchivo(dir.archivo("a")));
-  // The seed line, the count line and the time line.
+  // The seed line, the count line, the time line and the evaluation count.
   const std::vector<std::string> n = lineas(normal.salida);
   const std::vector<std::string> q = lineas(quieto.salida);
-  ASSERT_GT(n.size(), 3u);
-  ASSERT_EQ(q.size(), 3u) << quieto.salida;
+  ASSERT_GT(n.size(), 4u);
+  ASSERT_EQ(q.size(), 4u) << quieto.salida;
   EXPECT_EQ(q[0], n[0]);
-  EXPECT_EQ(q[1], n[n.size() - 2]);
+  EXPECT_EQ(q[1], n[n.size() - 3]);
   EXPECT_TRUE(empiezaPor(q[2], "tiempo= ")) << q[2];
+  EXPECT_EQ(q[3], n.back());
 }
 
 TEST(MicroagProgram, HelpAndVersionExitWithZero) {

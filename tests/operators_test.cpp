@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <string>
@@ -206,8 +207,8 @@ TEST_F(Operators, CruzaYMutacionDrawsCutsOnlyAfterASuccessfulFlipAndReevaluatesB
       const EstadoGenerador despues = guardaGenerador();
 
       restauraGenerador(antes);
-      const int nCruzas = motor->nCruzas;
-      const int nMutaciones = motor->nMutaciones;
+      const std::int64_t nCruzas = motor->nCruzas;
+      const std::int64_t nMutaciones = motor->nMutaciones;
       evaluados.clear();
       motor->cruzaYMutacion();
       ASSERT_TRUE(guardaGenerador() == despues) << "other draws in round " << ronda;

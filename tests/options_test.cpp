@@ -166,7 +166,7 @@ TEST(Options, EngineRefusalsNameTheOptionAndTheTextGiven) {
   } casos[] = {
       {{"--population", "3"}, "--population 3: must be an even number"},
       {{"--crossover", "1.50"}, "--crossover 1.50: must be a probability"},
-      {{"--cycles", "-1"}, "--cycles -1: must be at least 0"},
+      {{"--cycles", "-1"}, "--cycles -1: must be an integer from 0 to 2147483647"},
       {{"--memory", "1"}, "--non-replaceable 0.3: must leave at least one replaceable slot"},
       {{"--base", "16"}, "--variable (a chromosome of 3 genes): "},
       {{"--variable", "0:1:2", "--variable", "0:1:2", "--variable", "0:inf:2"},

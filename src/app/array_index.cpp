@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/option_values.hpp"
+#include "app/study.hpp"
 
 namespace microag {
 
@@ -11,17 +12,6 @@ namespace {
 constexpr const char* kIndice = "--array-index";
 
 }  // namespace
-
-std::string archivoConIndice(const std::string& archivo, std::uint32_t indice) {
-  const std::string::size_type carpeta = archivo.rfind('/');
-  const std::string::size_type nombre = carpeta == std::string::npos ? 0 : carpeta + 1;
-  std::string::size_type punto = archivo.rfind('.');
-  // A dot that starts the name (".front") marks no extension.
-  if (punto == std::string::npos || punto <= nombre) {
-    punto = archivo.size();
-  }
-  return archivo.substr(0, punto) + "-" + std::to_string(indice) + archivo.substr(punto);
-}
 
 void aplicaIndiceDeArreglo(Opciones& o, const std::string& texto) {
   const std::uint32_t indice = leeSemilla(kIndice, texto);
@@ -35,7 +25,7 @@ void aplicaIndiceDeArreglo(Opciones& o, const std::string& texto) {
                       std::to_string(base) + ")");
   }
   o.semilla = base + indice;
-  o.archivoSalida = archivoConIndice(o.archivoSalida, indice);
+  o.archivoSalida = archivoNumerado(o.archivoSalida, std::to_string(indice));
 }
 
 }  // namespace microag

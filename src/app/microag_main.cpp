@@ -1,64 +1,43 @@
-// The microag program: one run of a problem of the catalogue, configured on
-// the command line (microag --help), with the output file and the report
-// lines of the truss2 program. Usage: microag [OPTIONS] OUTPUT_FILE.
-#include <unistd.h>
-
-#include <ctime>
+// The microag program: runs of a problem of the catalogue, configured on the
+// command line (microag --help) or in a JSON file, with the output file and
+// the report lines of the truss2 program. Usage: microag [OPTIONS]
+// OUTPUT_FILE.
+#include <exception>
 #include <iostream>
-#include <memory>
 
 #include "app/options.hpp"
-#include "app/progress.hpp"
-#include "encoding/report_stream.hpp"
-#include "engine/seed_time.hpp"
+#include "app/seeds.hpp"
+#include "app/single_run.hpp"
+#include "app/study.hpp"
 #include "problem/run_frame.hpp"
 
-namespace {
-
-// Constructs the problem; when quiet, the encoding summary that the
-// construction prints goes nowhere, while the report lines of the run stay on
-// standard output.
-std::unique_ptr<MicroAG> construye(const microag::Opciones& o) {
-  std::unique_ptr<MicroAG> motor;
-  {
-    const microag::DestinoInforme resumen(o.silencioso ? nullptr : &std::cout);
-    motor = microag::creaProblema(*o.problema, o.configuracion, o.archivoSalida.c_str());
-  }
-  motor->informe = &std::cout;
-  return motor;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  microag::preparaSalidaEstandar();
+  const char* programa = argc > 0 ? argv[0] : "microag";
   microag::LineaDeOrdenes linea;
   try {
     linea = microag::leeLineaDeOrdenes(argc, argv);
   } catch (const microag::OpcionInvalida& error) {
-    std::cerr << argv[0] << ": " << error.what() << "\n";
+    std::cerr << programa << ": " << error.what() << "\n";
     return microag::kEstadoEntradaInvalida;
   }
-  if (!linea.opciones) {
-    std::cout << linea.texto;
-    return 0;
+  for (const std::string& aviso : linea.avisos) {
+    std::cerr << programa << ": " << aviso << "\n";
   }
-  const microag::Opciones& opciones = *linea.opciones;
-
-  // Read once and then fixed, so that both readings at seeding agree and the
-  // printed seed repeats the run.
-  const std::time_t semilla = opciones.semilla ? *opciones.semilla : microag::leeTiempoSemilla();
-  microag::fijaTiempoSemilla(semilla);
-  std::cout << "seed " << semilla << "\n";
-
-  const MicroAG* motor = nullptr;
-  microag::LineaDeProgreso progreso(std::cerr, opciones.configuracion.nCiclos);
-  microag::Corrida corrida;
-  if (isatty(STDERR_FILENO) == 1) {
-    corrida.observadorCiclo = [&](long completos) { progreso.ciclo(completos, motor->nPareto); };
+  try {
+    if (!linea.opciones) {
+      std::cout << linea.texto;
+      microag::terminaSalidaEstandar();
+      return 0;
+    }
+    const microag::Opciones& opciones = *linea.opciones;
+    if (opciones.corridas) {
+      return microag::ejecutaEstudio(programa, opciones);
+    }
+    const std::uint32_t semilla = opciones.semilla ? *opciones.semilla : microag::semillaAlAzar();
+    return microag::corridaUnica(programa, opciones, semilla, opciones.archivoSalida);
+  } catch (const std::exception& error) {
+    std::cerr << programa << ": " << error.what() << "\n";
+    return microag::kEstadoFalloSalida;
   }
-  return microag::ejecutaCorrida(argv[0], corrida, [&] {
-    std::unique_ptr<MicroAG> construido = construye(opciones);
-    motor = construido.get();
-    return construido;
-  });
 }

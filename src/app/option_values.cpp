@@ -1,7 +1,6 @@
 #include "app/option_values.hpp"
 
 #include <charconv>
-#include <limits>
 #include <system_error>
 
 #include "app/options.hpp"
@@ -19,9 +18,14 @@ bool leeNumero(const std::string& texto, T& valor) {
 }
 
 template <typename T>
-std::string limites() {
-  return "from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
-         std::to_string(std::numeric_limits<T>::max());
+T leeEnteroEntre(const std::string& opcion, const std::string& texto, T minimo) {
+  T valor = 0;
+  if (!leeNumero(texto, valor) || valor < minimo) {
+    rechazaOpcion(opcion, texto,
+                  "must be an integer from " + std::to_string(minimo) + " to " +
+                      std::to_string(std::numeric_limits<T>::max()));
+  }
+  return valor;
 }
 
 }  // namespace
@@ -31,12 +35,12 @@ void rechazaOpcion(const std::string& opcion, const std::string& texto,
   throw OpcionInvalida(opcion + " " + (texto.empty() ? "\"\"" : texto) + ": " + aceptado);
 }
 
-int leeEntero(const std::string& opcion, const std::string& texto) {
-  int valor = 0;
-  if (!leeNumero(texto, valor)) {
-    rechazaOpcion(opcion, texto, "must be an integer " + limites<int>());
-  }
-  return valor;
+int leeEntero(const std::string& opcion, const std::string& texto, int minimo) {
+  return leeEnteroEntre(opcion, texto, minimo);
+}
+
+std::int64_t leeEntero64(const std::string& opcion, const std::string& texto, std::int64_t minimo) {
+  return leeEnteroEntre(opcion, texto, minimo);
 }
 
 double leeReal(const std::string& opcion, const std::string& texto) {
@@ -48,11 +52,7 @@ double leeReal(const std::string& opcion, const std::string& texto) {
 }
 
 std::uint32_t leeSemilla(const std::string& opcion, const std::string& texto) {
-  std::uint32_t valor = 0;
-  if (!leeNumero(texto, valor)) {
-    rechazaOpcion(opcion, texto, "must be an integer " + limites<std::uint32_t>());
-  }
-  return valor;
+  return leeEnteroEntre<std::uint32_t>(opcion, texto, 0);
 }
 
 Variable leeVariable(const std::string& opcion, const std::string& texto) {
@@ -69,6 +69,12 @@ Variable leeVariable(const std::string& opcion, const std::string& texto) {
                   "decimal digits of precision (an integer)");
   }
   return v;
+}
+
+std::string textoExacto(double valor) {
+  char cifras[32];
+  const std::to_chars_result fin = std::to_chars(cifras, cifras + sizeof cifras, valor);
+  return std::string(cifras, fin.ptr);
 }
 
 }  // namespace microag

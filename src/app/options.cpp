@@ -2,12 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cctype>
-#include <set>
+#include <limits>
 #include <sstream>
-#include <vector>
 
 #include "app/array_index.hpp"
+#include "app/config_file.hpp"
+#include "app/option_refusals.hpp"
+#include "app/option_table.hpp"
+#include "app/option_texts.hpp"
 #include "app/option_values.hpp"
 #include "encoding/Representacion.hpp"
 
@@ -15,121 +17,11 @@ namespace microag {
 
 namespace {
 
-// An option that sets one engine parameter of the configuration directly.
-struct OpcionDelMotor {
-  const char* opcion;
-  const char* parametro;  // the engine's name, as ConfiguracionInvalida gives it
-  const char* ayuda;
-  int Configuracion::*entero;   // the field, when it is an int
-  double Configuracion::*real;  // the field, when it is a double
-};
-
-const OpcionDelMotor kOpcionesDelMotor[] = {
-    {"--cycles", "nCiclos", "cycles of the run", &Configuracion::nCiclos, nullptr},
-    {"--micro-generations", "nGenMicro", "micro-generations per cycle", &Configuracion::nGenMicro,
-     nullptr},
-    {"--population", "tamPob", "micro-population size (even)", &Configuracion::tamPob, nullptr},
-    {"--crossover", "pCruza", "crossover probability of a pair", nullptr, &Configuracion::pCruza},
-    {"--mutation", "pMuta", "mutation probability of a gene", nullptr, &Configuracion::pMuta},
-    {"--archive", "tamPareto", "capacity of the Pareto archive", &Configuracion::tamPareto,
-     nullptr},
-    {"--memory", "tamMemoria", "size of the population memory", &Configuracion::tamMemoria,
-     nullptr},
-    {"--divisions", "nDivisiones", "grid divisions per objective", &Configuracion::nDivisiones,
-     nullptr},
-    {"--base", "base", "digits of a gene (2: Gray-coded binary)", &Configuracion::base, nullptr},
-    {"--elitism-period", "periodoElitismo", "cycles between refills of the memory from the archive",
-     &Configuracion::periodoElitismo, nullptr},
-    {"--non-replaceable", "pNoReemplazable", "share of the memory that is never replaced", nullptr,
-     &Configuracion::pNoReemplazable},
-};
-
-constexpr const char* kVariable = "--variable";
-constexpr const char* kObjetivos = "--objectives";
-
-// The option behind an engine parameter that no entry of kOpcionesDelMotor
-// sets, or "" for none.
-std::string opcionDelParametro(const std::string& parametro) {
-  if (parametro == "nObj") {
-    return kObjetivos;
-  }
-  if (parametro == "ngenes" || parametro == "nBits" || parametro.rfind("variable ", 0) == 0) {
-    return kVariable;
-  }
-  return "";
-}
-
 template <typename T>
 std::string comoTexto(T valor) {
   std::ostringstream texto;
   texto << valor;
   return texto.str();
-}
-
-// The text with every whole word `palabra` replaced by `por`.
-std::string reemplazaPalabra(std::string texto, const std::string& palabra,
-                             const std::string& por) {
-  const auto esDeNombre = [&texto](std::string::size_type i) {
-    return i < texto.size() && std::isalnum(static_cast<unsigned char>(texto[i])) != 0;
-  };
-  for (auto i = texto.find(palabra); i != std::string::npos; i = texto.find(palabra, i)) {
-    if ((i > 0 && esDeNombre(i - 1)) || esDeNombre(i + palabra.size())) {
-      i += palabra.size();
-      continue;
-    }
-    texto.replace(i, palabra.size(), por);
-    i += por.size();
-  }
-  return texto;
-}
-
-// What the command line gave, as text, before it is read into values.
-struct Textos {
-  std::string problema;
-  std::string objetivos;
-  std::string semilla;
-  std::string indiceArreglo;
-  std::vector<std::string> variables;
-  bool iguales = false;
-  bool silencioso = false;
-  std::string archivoSalida;
-  std::vector<std::string> delMotor = std::vector<std::string>(std::size(kOpcionesDelMotor));
-  std::set<std::string> dadas;  // the options that were given, by name
-
-  bool dada(const std::string& opcion) const { return dadas.count(opcion) > 0; }
-};
-
-// The engine's refusal in the command line's terms: the option instead of the
-// parameter, the text given for it (or the value in effect), and what the
-// engine accepts, with the engine's names of parameters replaced by options.
-OpcionInvalida traduceRechazo(const ConfiguracionInvalida& rechazo, const Textos& textos) {
-  std::string valor = rechazo.valor();
-  std::string aceptado = rechazo.aceptado();
-
-  std::string opcion = opcionDelParametro(rechazo.parametro());
-  for (std::size_t i = 0; i < std::size(kOpcionesDelMotor); ++i) {
-    const OpcionDelMotor& o = kOpcionesDelMotor[i];
-    if (rechazo.parametro() == o.parametro) {
-      opcion = o.opcion;
-      if (textos.dada(o.opcion)) {
-        valor = textos.delMotor[i];
-      }
-    }
-    aceptado = reemplazaPalabra(aceptado, o.parametro, o.opcion);
-  }
-  aceptado = reemplazaPalabra(aceptado, "nObj", kObjetivos);
-
-  if (rechazo.parametro() == "nObj" && textos.dada(kObjetivos)) {
-    valor = textos.objetivos;
-  } else if (rechazo.parametro() == "nBits") {
-    valor = "(a chromosome of " + valor + " genes)";
-  } else if (rechazo.parametro().rfind("variable ", 0) == 0 && !textos.variables.empty()) {
-    valor = textos.variables[std::stoul(rechazo.parametro().substr(9))];
-  }
-  if (opcion.empty()) {
-    opcion = rechazo.parametro();
-  }
-  return OpcionInvalida(opcion + " " + valor + ": " + aceptado);
 }
 
 std::string listaDeProblemas() {
@@ -153,64 +45,64 @@ struct ListaPedida {};
 // The command line's options, their texts going into `textos`.
 void declaraOpciones(CLI::App& app, Textos& textos) {
   const Configuracion incorporada = configuracionIncorporada();
-  app.add_option("--problem", textos.problema, "the problem to optimise, from the list below")
-      ->type_name("NAME")
-      ->default_str(textos.problema)
-      ->take_last();
-  app.add_option("--seed", textos.semilla,
-                 "the calendar time with which the generators are seeded, 0 to 4294967295 "
-                 "(default: the current time)")
-      ->type_name("N")
-      ->take_last();
-  app.add_option("--array-index", textos.indiceArreglo,
-                 "run N of an array of runs (a Slurm job array): seed --seed + N, and N before "
-                 "the extension of OUTPUT_FILE")
-      ->type_name("N")
-      ->take_last();
-  for (std::size_t i = 0; i < std::size(kOpcionesDelMotor); ++i) {
-    const OpcionDelMotor& o = kOpcionesDelMotor[i];
-    app.add_option(o.opcion, textos.delMotor[i], o.ayuda)
-        ->type_name(o.entero != nullptr ? "N" : "P")
+  const auto valor = [&](const char* opcion, const char* ayuda, const char* tipo) {
+    return app.add_option(opcion, textos.valores[opcion], ayuda)->type_name(tipo)->take_last();
+  };
+  valor(kProblema, "the problem to optimise, from the list below", "NAME")
+      ->default_str(textos.valor(kProblema));
+  valor(kConfig,
+        "read the options from a JSON file: a result of --format json, or one written by hand; "
+        "the command line overrides it",
+        "FILE");
+  valor(kSemilla,
+        "the seed of the generators, 0 to 4294967295: a calendar time, the run of truss2 "
+        "started at that second (default: drawn from the system's entropy source)",
+        "N");
+  for (const OpcionDelMotor& o : opcionesDelMotor()) {
+    valor(o.opcion, o.ayuda, o.entero != nullptr ? "N" : "P")
         ->default_str(o.entero != nullptr ? comoTexto(incorporada.*o.entero)
-                                          : comoTexto(incorporada.*o.real))
-        ->take_last();
+                                          : comoTexto(incorporada.*o.real));
   }
+  valor(kEvaluaciones,
+        "the budget in evaluations instead of --cycles: the fewest whole cycles whose "
+        "evaluations reach N",
+        "N");
   app.add_option(kVariable, textos.variables,
                  "a decision variable: its bounds and decimal digits of precision; repeated, the "
                  "list replaces the problem's own variables")
       ->type_name("LO:HI:PREC")
       ->allow_extra_args(false);
-  app.add_flag("--same-variables", textos.iguales, "every variable takes the first one's bounds");
-  app.add_option(kObjetivos, textos.objetivos,
-                 "the number of objectives, for a problem that can scale it")
-      ->type_name("M")
-      ->take_last();
-  app.add_flag("--quiet", textos.silencioso, "no encoding summary on standard output");
+  app.add_flag(kMismasVariables, textos.iguales, "every variable takes the first one's bounds")
+      ->disable_flag_override();
+  valor(kObjetivos, "the number of objectives, for a problem that can scale it", "M");
+  valor(kFormato,
+        "the output file's format: text (the objective values, as truss2 writes them), csv or "
+        "json (members with variables, objectives and constraint, and the run's settings)",
+        "FORMAT")
+      ->default_str("text");
+  valor(kCorridas,
+        "R independent runs with seeds S, S+1, ...; run k writes OUTPUT_FILE with -k before "
+        "its extension, or run-k.EXT into OUTPUT_FILE when it is a directory",
+        "R");
+  valor(kIndiceArreglo,
+        "run N of an array of runs (a Slurm job array): seed --seed + N, and N before the "
+        "extension of OUTPUT_FILE",
+        "N");
+  valor(kTrabajos,
+        "with --runs, the runs made at a time, each in a process of its own (default: one per "
+        "processor)",
+        "J");
+  app.add_flag(kSilencioso, textos.silencioso, "no encoding summary on standard output")
+      ->disable_flag_override();
   app.add_flag_callback(
       "--list-problems", [] { throw ListaPedida{}; },
       "print the problems with their objectives, default variables and constraints");
-  app.add_option("OUTPUT_FILE", textos.archivoSalida, "the file for the final archive")->required();
+  app.add_option("OUTPUT_FILE", textos.archivoSalida,
+                 "the file (or, with --runs, the directory) "
+                 "for the final archive")
+      ->required();
   app.set_version_flag("--version", std::string("microag ") + MICROAG_VERSION);
   app.footer(pieDeAyuda());
-}
-
-// A refusal of CLI11's: an unknown option, a missing value, a missing or
-// extra argument.
-OpcionInvalida traduceErrorDeLectura(const CLI::App& app, const CLI::ParseError& error) {
-  const std::string ayuda = "; run '" + app.get_name() + " --help' for the options";
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
-    // CLI11 names the option first: "<option>: 1 required N missing".
-    const std::string mensaje = error.what();
-    return OpcionInvalida(mensaje.substr(0, mensaje.find(':')) + ": the value is missing" + ayuda);
-  }
-  const std::vector<std::string> sobrantes = app.remaining();
-  if (!sobrantes.empty() && sobrantes.front().rfind('-', 0) == 0) {
-    return OpcionInvalida(sobrantes.front() + ": unknown option" + ayuda);
-  }
-  if (!sobrantes.empty()) {
-    return OpcionInvalida(sobrantes.front() + ": unexpected argument; OUTPUT_FILE is the only one");
-  }
-  return OpcionInvalida(error.what() + ayuda);
 }
 
 // The number of objectives: the problem's own, or the one asked for.
@@ -218,15 +110,12 @@ int objetivos(const Problema& problema, const Textos& textos) {
   if (!textos.dada(kObjetivos)) {
     return problema.nObj;
   }
-  const int m = leeEntero(kObjetivos, textos.objetivos);
+  const std::string nombre = textos.nombre(kObjetivos);
+  const int m = leeEntero(nombre, textos.valor(kObjetivos), minimo::nObj);
   if (!problema.objetivosEscalables && m != problema.nObj) {
-    rechazaOpcion(kObjetivos, textos.objetivos,
+    rechazaOpcion(nombre, textos.valor(kObjetivos),
                   problema.nombre + " has a fixed number of objectives: must be " +
                       std::to_string(problema.nObj));
-  }
-  // The catalogue's variables and minimoVariables expect at least one.
-  if (m < 1) {
-    rechazaOpcion(kObjetivos, textos.objetivos, "must be at least 1");
   }
   return m;
 }
@@ -237,11 +126,11 @@ std::vector<Variable> variables(const Problema& problema, int nObj, const Textos
   }
   std::vector<Variable> leidas;
   for (const std::string& texto : textos.variables) {
-    leidas.push_back(leeVariable(kVariable, texto));
+    leidas.push_back(leeVariable(textos.nombre(kVariable), texto));
   }
   const int minimo = problema.minimoVariables(nObj);
   if (leidas.size() < static_cast<std::size_t>(minimo)) {
-    rechazaOpcion(kVariable, "(" + std::to_string(leidas.size()) + " given)",
+    rechazaOpcion(textos.nombre(kVariable), "(" + std::to_string(leidas.size()) + " given)",
                   problema.nombre + " needs at least " + std::to_string(minimo) + " variables");
   }
   return leidas;
@@ -249,51 +138,137 @@ std::vector<Variable> variables(const Problema& problema, int nObj, const Textos
 
 // The problems decode every variable they are given: one that yields no digit
 // would decode to 0/0. (truss2's own two such variables are never decoded.)
-void exigeDigitos(const Configuracion& c, const Textos& textos) {
-  for (std::size_t i = 0; i < textos.variables.size(); ++i) {
+// With --same-variables only the first one's bounds are used.
+void exigeVariablesConDigitos(const Configuracion& c, const Textos& textos) {
+  const std::size_t usadas =
+      c.iguales == 1 ? std::min<std::size_t>(1, textos.variables.size()) : textos.variables.size();
+  for (std::size_t i = 0; i < usadas; ++i) {
     const Variable& v = c.variables[i];
+    const auto rechaza = [&](const std::string& motivo) {
+      rechazaOpcion(textos.nombre(kVariable), textos.variables[i], motivo);
+    };
+    if (v.precision < 0) {
+      rechaza("PREC, the decimal digits of precision, must be 0 or more");
+    }
+    if (v.linf > v.lsup) {
+      rechaza("the bounds are reversed: LO must be below HI");
+    }
+    if (v.linf == v.lsup) {
+      rechaza("the bounds are equal: HI must be above LO");
+    }
     if (Representacion::cuentaDigitos(v.linf, v.lsup, v.precision, c.base) == 0) {
-      rechazaOpcion(kVariable, textos.variables[i],
-                    "must give at least one digit: HI - LO must be at least 10^-PREC");
+      rechaza("must give at least one digit: HI - LO must be at least 10^-PREC");
     }
   }
 }
 
-Opciones opcionesDe(const Textos& textos) {
+// A note when --same-variables makes later --variable values count only as
+// variables.
+void avisaVariablesIgnoradas(const Textos& textos, std::vector<std::string>& avisos) {
+  const bool distintas =
+      std::any_of(textos.variables.begin(), textos.variables.end(),
+                  [&](const std::string& v) { return v != textos.variables.front(); });
+  if (textos.iguales && distintas) {
+    avisos.push_back(textos.nombre(kMismasVariables) +
+                     ": every variable takes the first one's bounds and precision; the other " +
+                     std::to_string(textos.variables.size() - 1) +
+                     " --variable values only set the number of variables");
+  }
+}
+
+// The cycles that reach the budget, for a configuration that is otherwise
+// valid.
+int ciclosDelPresupuesto(const Configuracion& c, std::int64_t evaluaciones, const Textos& textos) {
+  const std::string nombre = textos.nombre(kEvaluaciones);
+  const std::string texto = textos.valor(kEvaluaciones);
+  const std::int64_t ciclos = ciclosParaEvaluaciones(c, evaluaciones);
+  if (ciclos < 0) {
+    rechazaOpcion(nombre, texto,
+                  "a run without micro-generations makes only the " +
+                      std::to_string(evaluacionesIniciales(c)) +
+                      " evaluations before its first cycle");
+  }
+  if (ciclos > std::numeric_limits<int>::max()) {
+    rechazaOpcion(nombre, texto,
+                  "needs " + std::to_string(ciclos) + " cycles, more than the 2147483647 of a run");
+  }
+  return static_cast<int>(ciclos);
+}
+
+// The run's own settings: the seed, the budget, the format and the runs.
+void leeAjustes(const Textos& textos, Opciones& o) {
+  if (textos.dada(kSemilla)) {
+    o.semilla = leeSemilla(textos.nombre(kSemilla), textos.valor(kSemilla));
+  }
+  if (textos.dada(kEvaluaciones)) {
+    if (textos.dada("--cycles")) {
+      rechazaOpcion(textos.nombre(kEvaluaciones), textos.valor(kEvaluaciones),
+                    "give --cycles or --evaluations, not both");
+    }
+    o.evaluaciones = leeEntero64(textos.nombre(kEvaluaciones), textos.valor(kEvaluaciones), 1);
+  }
+  o.formato = Formato::texto;
+  if (textos.dada(kFormato)) {
+    const std::optional<Formato> formato = formatoDeNombre(textos.valor(kFormato));
+    if (!formato) {
+      rechazaOpcion(textos.nombre(kFormato), textos.valor(kFormato),
+                    "must be one of text, csv, json");
+    }
+    o.formato = *formato;
+  }
+  if (textos.dada(kCorridas)) {
+    o.corridas = leeEntero(textos.nombre(kCorridas), textos.valor(kCorridas), 1);
+  }
+  if (textos.dada(kTrabajos)) {
+    o.trabajos = leeEntero(textos.nombre(kTrabajos), textos.valor(kTrabajos), 1);
+    if (!o.corridas) {
+      rechazaOpcion(textos.nombre(kTrabajos), textos.valor(kTrabajos),
+                    "needs --runs: a single run takes one process");
+    }
+  }
+}
+
+Opciones opcionesDe(const Textos& textos, std::vector<std::string>& avisos) {
   Opciones o;
-  o.problema = buscaProblema(textos.problema);
+  o.problema = buscaProblema(textos.valor(kProblema));
   if (o.problema == nullptr) {
-    rechazaOpcion("--problem", textos.problema, "must be one of " + listaDeProblemas());
+    rechazaOpcion(textos.nombre(kProblema), textos.valor(kProblema),
+                  "must be one of " + listaDeProblemas());
   }
   Configuracion& c = o.configuracion;
   c = configuracionIncorporada();
   c.nObj = objetivos(*o.problema, textos);
   c.variables = variables(*o.problema, c.nObj, textos);
   c.iguales = textos.iguales ? 1 : 0;
-  for (std::size_t i = 0; i < std::size(kOpcionesDelMotor); ++i) {
-    const OpcionDelMotor& d = kOpcionesDelMotor[i];
+  for (const OpcionDelMotor& d : opcionesDelMotor()) {
     if (!textos.dada(d.opcion)) {
       continue;
     }
     if (d.entero != nullptr) {
-      c.*d.entero = leeEntero(d.opcion, textos.delMotor[i]);
+      c.*d.entero = leeEntero(textos.nombre(d.opcion), textos.valor(d.opcion), d.minimo);
     } else {
-      c.*d.real = leeReal(d.opcion, textos.delMotor[i]);
+      c.*d.real = leeReal(textos.nombre(d.opcion), textos.valor(d.opcion));
     }
   }
-  if (textos.dada("--seed")) {
-    o.semilla = leeSemilla("--seed", textos.semilla);
-  }
+  leeAjustes(textos, o);
   try {
     validaConfiguracion(c);
   } catch (const ConfiguracionInvalida& rechazo) {
     throw traduceRechazo(rechazo, textos);
   }
-  exigeDigitos(c, textos);
+  exigeVariablesConDigitos(c, textos);
+  if (o.evaluaciones) {
+    c.nCiclos = ciclosDelPresupuesto(c, *o.evaluaciones, textos);
+  }
+  avisaVariablesIgnoradas(textos, avisos);
   o.silencioso = textos.silencioso;
   o.archivoSalida = textos.archivoSalida;
-  if (textos.dada("--array-index")) {
-    aplicaIndiceDeArreglo(o, textos.indiceArreglo);
+  if (textos.dada(kIndiceArreglo)) {
+    if (o.corridas) {
+      rechazaOpcion(textos.nombre(kIndiceArreglo), textos.valor(kIndiceArreglo),
+                    "is one run of an array: give --runs or --array-index, not both");
+    }
+    aplicaIndiceDeArreglo(o, textos.valor(kIndiceArreglo));
   }
   return o;
 }
@@ -302,29 +277,39 @@ Opciones opcionesDe(const Textos& textos) {
 
 LineaDeOrdenes leeLineaDeOrdenes(int argc, const char* const* argv) {
   CLI::App app(
-      "One run of the micro genetic algorithm on a problem of the catalogue; the "
-      "objective vectors of the final Pareto archive go to OUTPUT_FILE.",
+      "Runs of the micro genetic algorithm on a problem of the catalogue; the final Pareto "
+      "archive goes to OUTPUT_FILE.",
       "microag");
   Textos textos;
-  textos.problema = catalogo().front().nombre;
+  textos.valores[kProblema] = catalogo().front().nombre;
   declaraOpciones(app, textos);
+  const std::vector<std::string> argumentos(argv + std::min(argc, 1), argv + argc);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    return {std::nullopt, app.help()};
+    return {std::nullopt, app.help(), {}};
   } catch (const ListaPedida&) {
-    return {std::nullopt, listaDelCatalogo()};
+    return {std::nullopt, listaDelCatalogo(), {}};
   } catch (const CLI::CallForVersion& version) {
-    return {std::nullopt, std::string(version.what()) + "\n"};
+    return {std::nullopt, std::string(version.what()) + "\n", {}};
   } catch (const CLI::ParseError& error) {
-    throw traduceErrorDeLectura(app, error);
+    throw traduceErrorDeLectura(app, error, argumentos);
+  }
+  if (const std::optional<OpcionInvalida> faltante =
+          valorQueEsOpcion(app, "; run '" + app.get_name() + " --help' for the options")) {
+    throw *faltante;
   }
   for (const CLI::Option* opcion : app.get_options()) {
     if (opcion->count() > 0) {
       textos.dadas.insert(opcion->get_name());
     }
   }
-  return {opcionesDe(textos), ""};
+  if (textos.dada(kConfig)) {
+    leeArchivoDeConfiguracion(textos.valor(kConfig), textos);
+  }
+  LineaDeOrdenes linea;
+  linea.opciones = opcionesDe(textos, linea.avisos);
+  return linea;
 }
 
 }  // namespace microag

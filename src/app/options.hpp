@@ -1,13 +1,16 @@
-// The microag program's command line: the problem, the engine's parameters
-// and the run's own settings, read with CLI11 and checked in full, so that bad
-// input is refused before anything is printed or created.
+// The microag program's command line: the problem, the engine's parameters,
+// the output and the runs, read with CLI11 and, with --config, from a JSON
+// file too, and checked in full, so that bad input is refused before anything
+// is printed or created.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "app/result_formats.hpp"
 #include "engine/configuration.hpp"
 #include "problem/catalogue.hpp"
 
@@ -23,13 +26,19 @@ class OpcionInvalida : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-// A run that the command line asks for, with a configuration that
-// validaConfiguracion accepts.
+// A run, or a study of runs, that the command line asks for, with a
+// configuration that validaConfiguracion accepts.
 struct Opciones {
   const Problema* problema;
   Configuracion configuracion;
-  std::optional<std::uint32_t> semilla;  // empty: the current time
+  // --evaluations, when given: configuracion.nCiclos is then the fewest whole
+  // cycles whose evaluations reach it.
+  std::optional<std::int64_t> evaluaciones;
+  std::optional<std::uint32_t> semilla;  // empty: drawn from the entropy source
   bool silencioso;                       // no encoding summary
+  Formato formato;
+  std::optional<int> corridas;  // --runs: a study of that many runs
+  std::optional<int> trabajos;  // --jobs: runs at a time; empty: one per processor
   std::string archivoSalida;
 };
 
@@ -39,6 +48,8 @@ struct LineaDeOrdenes {
   std::optional<Opciones> opciones;
   // For --help, --list-problems or --version: the text for standard output.
   std::string texto;
+  // Notes for standard error on options given to no effect.
+  std::vector<std::string> avisos;
 };
 
 // Reads the command line (argv[0] is the program). Throws OpcionInvalida.

@@ -1,7 +1,5 @@
 #include "app/progress.hpp"
 
-#include <string>
-
 namespace microag {
 
 namespace {
@@ -19,13 +17,16 @@ void LineaDeProgreso::ciclo(long completos, int miembros) {
     borra();
     return;
   }
+  muestra("cycle " + std::to_string(completos) + " of " + std::to_string(totalCiclos_) +
+          ", archive " + std::to_string(miembros));
+}
+
+void LineaDeProgreso::muestra(const std::string& linea) {
   const Reloj::time_point ahora = Reloj::now();
   if (ahora - inicio_ < kEsperaInicial || (ancho_ > 0 && ahora - ultimoDibujo_ < kIntervalo)) {
     return;
   }
   ultimoDibujo_ = ahora;
-  const std::string linea = "cycle " + std::to_string(completos) + " of " +
-                            std::to_string(totalCiclos_) + ", archive " + std::to_string(miembros);
   // Blanks cover whatever is left of a longer previous line.
   const std::size_t relleno = ancho_ > linea.size() ? ancho_ - linea.size() : 0;
   destino_ << '\r' << linea << std::string(relleno, ' ') << std::flush;

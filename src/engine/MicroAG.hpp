@@ -18,6 +18,7 @@
 // callers that know that order.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -91,7 +92,7 @@ class MicroAG : public Representacion {
   // std::runtime_error, engine/file_error.hpp) naming the file and the reason
   // when it cannot; seeds rand, the secondary generator and the subtractive
   // generator from two readings of the seed time (seed_time.hpp); zeroes
-  // nCruzas, nMutaciones, posMemoria and nPareto.
+  // nCruzas, nMutaciones, nEvaluaciones, posMemoria and nPareto.
   // Called once, by the constructor.
   void iniciar(const char* archivoSalida);
   // Exchanges the arrays pob and nuevaPob; nothing is copied.
@@ -144,7 +145,8 @@ class MicroAG : public Representacion {
   void seleccion();
   // For each pair (i, i+1) of nuevaPob: with probability pCruza a two-point
   // crossover between genes 1 and nBits-2 (nCruzas += 1), then mutation of
-  // both (nMutaciones += genes changed), then evaluation of both.
+  // both (nMutaciones += genes changed), then evaluation of both
+  // (nEvaluaciones += 2).
   void cruzaYMutacion();
   // Index of the first individual of p (tamPob entries) that dominates p[0];
   // 0 when none does.
@@ -162,12 +164,12 @@ class MicroAG : public Representacion {
   // Populations and memory (memory.cpp). Slots 0 to nReemplazable - 1 of the
   // memory are replaceable; the others keep their random start individuals.
 
-  // Creates pob (random, evaluated) and nuevaPob (random, not evaluated),
-  // then calls iniciaMemoria. Called once, by Alg.
+  // Creates pob (random, evaluated: nEvaluaciones += tamPob) and nuevaPob
+  // (random, not evaluated), then calls iniciaMemoria. Called once, by Alg.
   void generaPoblacion();
   // Creates the archive's tamPareto slots and fills the memory with random
-  // individuals, evaluating each and offering it to the archive before the
-  // next is made.
+  // individuals, evaluating each (nEvaluaciones += tamMemoria) and offering
+  // it to the archive before the next is made.
   void iniciaMemoria();
   // Every entry of pob becomes a copy of a memory individual drawn at random.
   void obtPoblacion();
@@ -232,8 +234,8 @@ class MicroAG : public Representacion {
   double pCruza;             // crossover probability of a pair
   double pMuta;              // mutation probability of a gene
   int nCiclos;               // cycles of Alg
-  int nCruzas;               // crossovers performed
-  int nMutaciones;           // genes changed by mutation
+  std::int64_t nCruzas;      // crossovers performed (64-bit, see nEvaluaciones)
+  std::int64_t nMutaciones;  // genes changed by mutation (64-bit, see nEvaluaciones)
   int posMemoria;            // next replaceable memory slot that memoriza offers
   int tamPareto;             // archive capacity
   int tamMemoria;            // population memory size
@@ -251,6 +253,13 @@ class MicroAG : public Representacion {
   int nDivisiones;           // grid divisions per objective
   double* anchoDiv;          // cell width per objective
   double* inicioDiv;         // grid origin per objective
+
+  // Calls of evalua made by the engine: tamPob + tamMemoria before the first
+  // cycle, then nGenMicro * tamPob per cycle (evaluacionesDeLaCorrida). This
+  // and the two other counters are 64-bit: an int would overflow in a long
+  // run (nMutaciones after about 320,000 cycles of a 420-gene chromosome
+  // mutated with probability 1).
+  std::int64_t nEvaluaciones;
 
   // Called by Alg after every cycle with the number of cycles completed, when
   // set; programs use it to report progress. Costs nothing when empty.

@@ -58,8 +58,9 @@ struct Estado {
   int secundariaIniciada = 0;
   unsigned siembra = 0;
   long long extracciones = 0;
-  long long nCruzas = 0;
-  long long nMutaciones = 0;
+  std::int64_t nCruzas = 0;
+  std::int64_t nMutaciones = 0;
+  std::int64_t nEvaluaciones = 0;
   int posMemoria = 0;
   int nPareto = 0;
   long long ciclosCorridos = 0;
@@ -70,7 +71,8 @@ struct Estado {
   void serialize(Archivo& a) {
     a(version, identidad, configuracion, oldrand, jrand, rseed, rndx2, rndcalcflag,
       semillaSecundaria, secundariaIniciada, siembra, extracciones, nCruzas, nMutaciones,
-      posMemoria, nPareto, ciclosCorridos, pob, nuevaPob, memoria, pareto, anchoDiv, inicioDiv);
+      nEvaluaciones, posMemoria, nPareto, ciclosCorridos, pob, nuevaPob, memoria, pareto, anchoDiv,
+      inicioDiv);
   }
 };
 
@@ -141,6 +143,7 @@ class AccesoEstado {
     e.extracciones = secundaria.extracciones;
     e.nCruzas = m.nCruzas;
     e.nMutaciones = m.nMutaciones;
+    e.nEvaluaciones = m.nEvaluaciones;
     e.posMemoria = m.posMemoria;
     e.nPareto = m.nPareto;
     e.ciclosCorridos = m.ciclosCorridos;
@@ -202,8 +205,9 @@ class AccesoEstado {
     m.pareto = restaura(m, e.pareto);
     std::copy(e.anchoDiv.begin(), e.anchoDiv.end(), m.anchoDiv);
     std::copy(e.inicioDiv.begin(), e.inicioDiv.end(), m.inicioDiv);
-    m.nCruzas = static_cast<int>(e.nCruzas);
-    m.nMutaciones = static_cast<int>(e.nMutaciones);
+    m.nCruzas = e.nCruzas;
+    m.nMutaciones = e.nMutaciones;
+    m.nEvaluaciones = e.nEvaluaciones;
     m.posMemoria = e.posMemoria;
     m.nPareto = e.nPareto;
     m.ciclosCorridos = static_cast<long>(e.ciclosCorridos);

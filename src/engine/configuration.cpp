@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "encoding/Representacion.hpp"
+#include "engine/run_memory.hpp"
 
 namespace microag {
 
@@ -29,6 +31,13 @@ std::string texto(double valor) {
   return std::string(cifras, fin.ptr);
 }
 
+// Six significant digits, for a count too large to read in full.
+std::string textoBreve(double valor) {
+  std::ostringstream texto;
+  texto << valor;
+  return texto.str();
+}
+
 template <typename Valor>
 [[noreturn]] void rechaza(const std::string& parametro, Valor valor, const std::string& aceptado) {
   throw ConfiguracionInvalida(parametro, texto(valor), aceptado);
@@ -46,19 +55,20 @@ void exigeProbabilidad(const char* parametro, double valor) {
   }
 }
 
-// Chromosome length of the variables, refusing a layout the engine cannot
-// decode or cross.
-void validaVariables(int base, int ngenes, const double* linf, const double* lsup,
-                     const int* precision, int iguales) {
+// Refuses a layout the engine cannot decode or cross; returns the chromosome
+// length.
+long long validaVariables(int base, int ngenes, const double* linf, const double* lsup,
+                          const int* precision, int iguales) {
   if (linf == nullptr || lsup == nullptr || precision == nullptr) {
     rechaza("linf, lsup and precision", "null", "must be arrays of ngenes entries");
   }
+  const auto entrada = [iguales](int i) { return iguales == 1 ? 0 : i; };
+  const auto limites = [&](int s) { return "[" + texto(linf[s]) + ", " + texto(lsup[s]) + "]"; };
   long long nBits = 0;
   for (int i = 0; i < ngenes; ++i) {
-    const int s = iguales == 1 ? 0 : i;
+    const int s = entrada(i);
     if (!std::isfinite(linf[s]) || !std::isfinite(lsup[s])) {
-      rechaza("variable " + std::to_string(i), "[" + texto(linf[s]) + ", " + texto(lsup[s]) + "]",
-              "bounds must be finite numbers");
+      rechaza("variable " + std::to_string(i), limites(s), "bounds must be finite numbers");
     }
     nBits += Representacion::cuentaDigitos(linf[s], lsup[s], precision[s], base);
   }
@@ -71,6 +81,19 @@ void validaVariables(int base, int ngenes, const double* linf, const double* lsu
   if (nBits >= std::numeric_limits<int>::max()) {
     rechaza("nBits", nBits, "the chromosome must have fewer genes than an int can count");
   }
+  // A variable decodes through base to the power of its digit count: where
+  // that is infinite, every value would decode to the lower bound.
+  for (int i = 0; i < ngenes; ++i) {
+    const int s = entrada(i);
+    const int digitos = Representacion::cuentaDigitos(linf[s], lsup[s], precision[s], base);
+    if (!std::isfinite(std::pow(static_cast<double>(base), static_cast<double>(digitos)))) {
+      rechaza("variable " + std::to_string(i), limites(s) + " at precision " + texto(precision[s]),
+              "needs " + std::to_string(digitos) + " digits in base " + std::to_string(base) +
+                  ", and " + std::to_string(base) + " to the power " + std::to_string(digitos) +
+                  " is beyond a double: lower the precision or the base");
+    }
+  }
+  return nBits;
 }
 
 }  // namespace
@@ -120,32 +143,37 @@ void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, 
                          int ngenes, int nObj, int tamPareto, int tamMemoria, int nDivisiones,
                          int base, const double* linf, const double* lsup, const int* precision,
                          int iguales, int periodoElitismo, double pNoReemplazable) {
-  exigeMinimo("nCiclos", nCiclos, 0);
-  exigeMinimo("nGenMicro", nGenMicro, 0);
-  if (tamPob < 2 || tamPob % 2 != 0) {
+  exigeMinimo("nCiclos", nCiclos, minimo::nCiclos);
+  exigeMinimo("nGenMicro", nGenMicro, minimo::nGenMicro);
+  if (tamPob < minimo::tamPob || tamPob % 2 != 0) {
     rechaza("tamPob", tamPob, "must be an even number, at least 2");
   }
   exigeProbabilidad("pCruza", pCruza);
   exigeProbabilidad("pMuta", pMuta);
   exigeMinimo("ngenes", ngenes, 1);
-  exigeMinimo("nObj", nObj, 1);
-  exigeMinimo("tamPareto", tamPareto, 2);
-  exigeMinimo("tamMemoria", tamMemoria, 1);
-  exigeMinimo("nDivisiones", nDivisiones, 2);
-  if (cuentaLocalidades(nDivisiones, nObj) > std::numeric_limits<int>::max()) {
+  exigeMinimo("nObj", nObj, minimo::nObj);
+  exigeMinimo("tamPareto", tamPareto, minimo::tamPareto);
+  exigeMinimo("tamMemoria", tamMemoria, minimo::tamMemoria);
+  exigeMinimo("nDivisiones", nDivisiones, minimo::nDivisiones);
+  const double celdas = cuentaLocalidades(nDivisiones, nObj);
+  if (celdas > std::numeric_limits<int>::max()) {
     rechaza("nDivisiones", nDivisiones,
-            "nDivisiones to the power nObj (" + std::to_string(nObj) +
-                ") must not exceed 2147483647 grid cells");
+            "a grid of " + std::to_string(nDivisiones) + " divisions in each of " +
+                std::to_string(nObj) + " objectives has " + textoBreve(celdas) +
+                " cells, more than the 2147483647 an int counts: use fewer divisions or "
+                "fewer objectives");
   }
-  exigeMinimo("base", base, 2);
-  validaVariables(base, ngenes, linf, lsup, precision, iguales);
-  exigeMinimo("periodoElitismo", periodoElitismo, 1);
+  exigeMinimo("base", base, minimo::base);
+  const long long nBits = validaVariables(base, ngenes, linf, lsup, precision, iguales);
+  exigeMinimo("periodoElitismo", periodoElitismo, minimo::periodoElitismo);
   exigeProbabilidad("pNoReemplazable", pNoReemplazable);
   if (cuentaReemplazables(pNoReemplazable, tamMemoria) < 1) {
     rechaza("pNoReemplazable", pNoReemplazable,
             "must leave at least one replaceable slot: (1 - pNoReemplazable) * tamMemoria (" +
                 std::to_string(tamMemoria) + ") must be at least 1");
   }
+  exigeMemoria(memoriaDeLaCorrida(tamPob, nObj, nBits, tamPareto, tamMemoria, nDivisiones),
+               memoriaDeLaMaquina());
 }
 
 void validaConfiguracion(const Configuracion& c) {
@@ -154,6 +182,30 @@ void validaConfiguracion(const Configuracion& c) {
                       static_cast<int>(c.variables.size()), c.nObj, c.tamPareto, c.tamMemoria,
                       c.nDivisiones, c.base, v.linf.data(), v.lsup.data(), v.precision.data(),
                       c.iguales, c.periodoElitismo, c.pNoReemplazable);
+}
+
+std::int64_t evaluacionesDeLaCorrida(const Configuracion& c) {
+  return evaluacionesIniciales(c) + static_cast<std::int64_t>(c.nCiclos) * evaluacionesPorCiclo(c);
+}
+
+std::int64_t evaluacionesIniciales(const Configuracion& c) {
+  return static_cast<std::int64_t>(c.tamPob) + c.tamMemoria;
+}
+
+std::int64_t evaluacionesPorCiclo(const Configuracion& c) {
+  return static_cast<std::int64_t>(c.nGenMicro) * c.tamPob;
+}
+
+std::int64_t ciclosParaEvaluaciones(const Configuracion& c, std::int64_t evaluaciones) {
+  const std::int64_t faltan = evaluaciones - evaluacionesIniciales(c);
+  if (faltan <= 0) {
+    return 0;
+  }
+  const std::int64_t porCiclo = evaluacionesPorCiclo(c);
+  if (porCiclo <= 0) {
+    return -1;
+  }
+  return faltan / porCiclo + (faltan % porCiclo != 0 ? 1 : 0);
 }
 
 }  // namespace microag

@@ -5,6 +5,7 @@
 // what is accepted.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,20 @@ struct Configuracion {
   double pNoReemplazable;
 };
 
+// The smallest value the engine accepts for each integer parameter (tamPob
+// must also be even).
+namespace minimo {
+constexpr int nCiclos = 0;
+constexpr int nGenMicro = 0;
+constexpr int tamPob = 2;
+constexpr int nObj = 1;
+constexpr int tamPareto = 2;
+constexpr int tamMemoria = 1;
+constexpr int nDivisiones = 2;
+constexpr int base = 2;
+constexpr int periodoElitismo = 1;
+}  // namespace minimo
+
 // The built-in configuration of the truss2 program: 3000 cycles of 4
 // micro-generations of 4 individuals, an archive of 100, a memory of 50, a
 // 25-division grid, binary Gray-coded genes and truss2's five variables.
@@ -64,7 +79,9 @@ class ConfiguracionInvalida : public std::invalid_argument {
 };
 
 // Throws ConfiguracionInvalida for the first parameter, in constructor order,
-// that the engine cannot run with. The engine's constructor calls it first.
+// that the engine cannot run with; last, for the parameter behind the largest
+// part of a run that would not fit in the machine's memory (run_memory.hpp).
+// The engine's constructor calls it first.
 void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta,
                          int ngenes, int nObj, int tamPareto, int tamMemoria, int nDivisiones,
                          int base, const double* linf, const double* lsup, const int* precision,
@@ -78,6 +95,17 @@ int cuentaReemplazables(double pNoReemplazable, int tamMemoria);
 double cuentaLocalidades(int nDivisiones, int nObj);
 // The same check of a configuration value.
 void validaConfiguracion(const Configuracion& c);
+
+// The evaluations a run of the configuration makes: evaluacionesIniciales
+// (pob and the memory, before the first cycle) plus nCiclos times
+// evaluacionesPorCiclo (every micro-generation evaluates nuevaPob).
+std::int64_t evaluacionesDeLaCorrida(const Configuracion& c);
+std::int64_t evaluacionesIniciales(const Configuracion& c);
+std::int64_t evaluacionesPorCiclo(const Configuracion& c);
+// The fewest whole cycles with which a run of the configuration (whatever its
+// nCiclos) makes at least `evaluaciones` evaluations; -1 when no number of
+// cycles does (no evaluation in a cycle).
+std::int64_t ciclosParaEvaluaciones(const Configuracion& c, std::int64_t evaluaciones);
 
 // The variables as the three arrays that the engine's constructor takes.
 struct ArreglosVariables {

@@ -11,6 +11,7 @@
 #include "encoding/report_stream.hpp"
 #include "engine/MicroAG.hpp"
 #include "engine/file_error.hpp"
+#include "engine/result_file.hpp"
 #include "engine/seed_time.hpp"
 #include "random/randEvolutiva.hpp"
 #include "random/random.hpp"
@@ -78,6 +79,7 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
       nDivisiones(nDivisiones_),
       anchoDiv(nullptr),
       inicioDiv(nullptr),
+      nEvaluaciones(0),
       informe(microag::informeApagado() ? nullptr : &microag::destinoInforme()),
       indicesTorneo(2 * static_cast<std::size_t>(tamPob_)),
       marcasPareto(static_cast<std::size_t>(tamPareto_)) {
@@ -133,6 +135,7 @@ void MicroAG::iniciar(const char* archivoSalida) {
 
   nCruzas = 0;
   nMutaciones = 0;
+  nEvaluaciones = 0;
   posMemoria = 0;
   nPareto = 0;
 }
@@ -167,9 +170,7 @@ void MicroAG::copiaxxx(Individuo* destino, const Individuo* origen) {
 }
 
 void MicroAG::almacena(const double* valores, int cuantos) {
-  for (int i = 0; i < cuantos; ++i) {
-    archSalida << valores[i] << " ";
-  }
+  microag::escribeValores(archSalida, valores, cuantos);
 }
 
 void MicroAG::terminaSalida() {

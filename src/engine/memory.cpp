@@ -13,6 +13,7 @@ void MicroAG::generaPoblacion() {
     creaIndividuo(pob[i], genera());
     creaIndividuo(nuevaPob[i], genera());
     evalua(pob[i].cromosoma, pob[i].objetivos);
+    ++nEvaluaciones;
   }
   iniciaMemoria();
 }
@@ -26,6 +27,7 @@ void MicroAG::iniciaMemoria() {
   for (int i = 0; i < tamMemoria; ++i) {
     creaIndividuo(memoria[i], genera());
     evalua(memoria[i].cromosoma, memoria[i].objetivos);
+    ++nEvaluaciones;
     FunPARETO(&memoria[i]);
   }
 }

@@ -68,6 +68,7 @@ void MicroAG::cruzaYMutacion() {
     nMutaciones += muta(hijo2.cromosoma, static_cast<float>(pMuta));
     evalua(hijo1.cromosoma, hijo1.objetivos);
     evalua(hijo2.cromosoma, hijo2.objetivos);
+    nEvaluaciones += 2;
   }
 }
 

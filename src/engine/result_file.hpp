@@ -4,12 +4,21 @@
 // feed. No header, no count; an empty archive gives an empty file.
 #pragma once
 
+#include <ostream>
+#include <vector>
+
 #include "engine/MicroAG.hpp"
 
 namespace microag {
 
+// Writes the values, each followed by one blank, in the stream's format; no
+// line feed. almacena writes through it.
+void escribeValores(std::ostream& destino, const double* valores, int cuantos);
+
 // Writes the first nPareto of the given individuals to the engine's output
 // file in that format.
 void escribeObjetivosPorLinea(MicroAG& motor, const Individuo* individuos);
+// Writes the members' objectives to a stream of default format in that format.
+void escribeObjetivosPorLinea(std::ostream& destino, const std::vector<Solucion>& miembros);
 
 }  // namespace microag

@@ -1,6 +1,8 @@
 // The settable time source from which engines seed their generators.
 #include "engine/seed_time.hpp"
 
+#include <cstdlib>
+
 namespace microag {
 
 namespace {
@@ -21,6 +23,11 @@ void usaTiempoReal() {
 
 std::time_t leeTiempoSemilla() {
   return tiempoFijado ? tiempoFijo : std::time(nullptr);
+}
+
+float semillaDelGenerador(std::time_t t) {
+  std::srand(static_cast<unsigned>(t));
+  return static_cast<float>(static_cast<double>(std::rand()) / 2147483647.0);
 }
 
 }  // namespace microag

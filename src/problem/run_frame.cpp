@@ -2,6 +2,9 @@
 
 #include <exception>
 #include <iostream>
+#include <new>
+
+#include "problem/standard_output.hpp"
 
 namespace microag {
 
@@ -10,21 +13,26 @@ int ejecutaCorrida(const std::string& programa, const Corrida& corrida,
   try {
     const std::unique_ptr<MicroAG> motor = crea();
     motor->observadorCiclo = corrida.observadorCiclo;
-    if (corrida.antesYDespues) {
-      corrida.antesYDespues();
+    if (corrida.antes) {
+      corrida.antes();
     }
     motor->Alg();
-    if (corrida.antesYDespues) {
-      corrida.antesYDespues();
+    if (corrida.despues) {
+      corrida.despues(*motor);
     }
     motor->terminaSalida();
-    std::cout.flush();
+    if (corrida.salidaEstandar) {
+      terminaSalidaEstandar();
+    }
     return 0;
+  } catch (const std::bad_alloc&) {
+    vaciaSalidaEstandar();
+    std::cerr << programa << ": not enough memory for this configuration\n";
   } catch (const std::exception& error) {
-    std::cout.flush();
+    vaciaSalidaEstandar();
     std::cerr << programa << ": " << error.what() << "\n";
-    return kEstadoFalloSalida;
   }
+  return kEstadoFalloSalida;
 }
 
 }  // namespace microag

@@ -1,6 +1,7 @@
 // The programs' frame of a run, shared by truss2 and microag: construct the
 // engine, run it, complete the output file, and turn every failure into a
-// message on standard error and a non-zero exit status.
+// message on standard error and a non-zero exit status, a failure to write
+// standard output included.
 #pragma once
 
 #include <functional>
@@ -8,22 +9,28 @@
 #include <string>
 
 #include "engine/MicroAG.hpp"
+#include "problem/standard_output.hpp"
 
 namespace microag {
 
 struct Corrida {
-  // Called just before and just after Alg, when set.
-  std::function<void()> antesYDespues;
+  // Called just before Alg, when set.
+  std::function<void()> antes;
+  // Called just after Alg, before the output file is completed, when set.
+  std::function<void(MicroAG&)> despues;
   // Called after every cycle with the number of cycles completed, when set.
   std::function<void(long)> observadorCiclo;
+  // Whether the run writes standard output, whose failure then fails it.
+  bool salidaEstandar = true;
 };
 
-// Exit status of a run whose output file could not be opened or written.
+// Exit status of a run whose output file (or standard output) could not be
+// opened or written.
 constexpr int kEstadoFalloSalida = 1;
 
 // Runs the engine that `crea` constructs. Returns 0 after a complete run whose
-// output file was written in full, kEstadoFalloSalida otherwise (with a line
-// "<programa>: <reason>" on standard error).
+// output file and standard output were written in full, kEstadoFalloSalida
+// otherwise (with a line "<programa>: <reason>" on standard error).
 int ejecutaCorrida(const std::string& programa, const Corrida& corrida,
                    const std::function<std::unique_ptr<MicroAG>()>& crea);
 

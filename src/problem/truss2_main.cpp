@@ -12,7 +12,7 @@ namespace {
 void fecha() {
   // Flushed first, so that the date keeps its place when standard output is a
   // file or a pipe. The command's result is not examined.
-  std::cout.flush();
+  microag::vaciaSalidaEstandar();
   const int resultado = std::system("date");
   static_cast<void>(resultado);
 }
@@ -20,6 +20,7 @@ void fecha() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  microag::preparaSalidaEstandar();
   if (argc != 2) {
     // An empty argument vector has no argv[0]; the program's own name stands in.
     std::cout << "Use: " << (argc > 0 ? argv[0] : "truss2") << " output_file\n";
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
   }
   const char* archivo = argv[1];
   microag::Corrida corrida;
-  corrida.antesYDespues = fecha;
+  corrida.antes = fecha;
+  corrida.despues = [](MicroAG&) { fecha(); };
   return microag::ejecutaCorrida(argv[0], corrida, [archivo]() -> std::unique_ptr<MicroAG> {
     return microag::construyeProblema<truss2>(microag::configuracionIncorporada(), archivo);
   });

@@ -1,0 +1,24 @@
+// A JSON configuration file for microag --config: a result of --format json,
+// or a file written by hand in the same shape:
+//   {"problem": "zdt1", "seed": 7,
+//    "configuration": {"cycles": 500, "mutation": 0.01,
+//                      "variables": [{"low": 0, "high": 1, "precision": 4}, ...]}}
+// "configuration" holds options by their keys (option_table.hpp). A result's
+// own keys (program, version, cycles, evaluations, wall_time, members) are
+// read past in a document whose "program" is "microag". An unknown key or a
+// value of the wrong type is refused naming the key.
+#pragma once
+
+#include <string>
+
+#include "app/option_texts.hpp"
+
+namespace microag {
+
+// Reads the file into the texts, for each option the command line did not
+// give; those it gives are marked as coming from the file. A budget given on
+// the command line (--cycles or --evaluations) replaces both of the file's,
+// and of the file's two, "evaluations" wins. Throws OpcionInvalida.
+void leeArchivoDeConfiguracion(const std::string& ruta, Textos& textos);
+
+}  // namespace microag

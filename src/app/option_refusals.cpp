@@ -1,0 +1,130 @@
+#include "app/option_refusals.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/option_table.hpp"
+
+namespace microag {
+
+namespace {
+
+// The option behind an engine parameter that no engine option sets, or ""
+// for none.
+std::string opcionDelParametro(const std::string& parametro) {
+  if (parametro == "nObj") {
+    return kObjetivos;
+  }
+  if (parametro == "ngenes" || parametro == "nBits" || parametro.rfind("variable ", 0) == 0) {
+    return kVariable;
+  }
+  return "";
+}
+
+// The text with every whole word `palabra` replaced by `por`.
+std::string reemplazaPalabra(std::string texto, const std::string& palabra,
+                             const std::string& por) {
+  const auto esDeNombre = [&texto](std::string::size_type i) {
+    return i < texto.size() && std::isalnum(static_cast<unsigned char>(texto[i])) != 0;
+  };
+  for (auto i = texto.find(palabra); i != std::string::npos; i = texto.find(palabra, i)) {
+    if ((i > 0 && esDeNombre(i - 1)) || esDeNombre(i + palabra.size())) {
+      i += palabra.size();
+      continue;
+    }
+    texto.replace(i, palabra.size(), por);
+    i += por.size();
+  }
+  return texto;
+}
+
+}  // namespace
+
+OpcionInvalida traduceRechazo(const ConfiguracionInvalida& rechazo, const Textos& textos) {
+  std::string valor = rechazo.valor();
+  std::string aceptado = rechazo.aceptado();
+  std::string opcion = opcionDelParametro(rechazo.parametro());
+  for (const OpcionDelMotor& o : opcionesDelMotor()) {
+    if (rechazo.parametro() == o.parametro) {
+      opcion = o.opcion;
+    }
+    aceptado = reemplazaPalabra(aceptado, o.parametro, o.opcion);
+  }
+  aceptado = reemplazaPalabra(aceptado, "nObj", kObjetivos);
+  // The grid grows with the objectives too: with the default divisions, the
+  // number of objectives asked for is what makes it too large.
+  if (rechazo.parametro() == "nDivisiones" && !textos.dada("--divisions") &&
+      textos.dada(kObjetivos)) {
+    opcion = kObjetivos;
+  }
+
+  if (textos.dada(opcion) && !textos.valor(opcion).empty()) {
+    valor = textos.valor(opcion);
+  } else if (rechazo.parametro() == "nBits") {
+    valor = "(a chromosome of " + valor + " genes)";
+  } else if (rechazo.parametro().rfind("variable ", 0) == 0 && !textos.variables.empty()) {
+    valor = textos.variables[std::stoul(rechazo.parametro().substr(9))];
+  }
+  if (opcion.empty()) {
+    opcion = rechazo.parametro();
+  }
+  return OpcionInvalida(textos.nombre(opcion) + " " + valor + ": " + aceptado);
+}
+
+std::optional<OpcionInvalida> valorQueEsOpcion(const CLI::App& app, const std::string& ayuda) {
+  for (const CLI::Option* opcion : app.get_options()) {
+    if (!opcion->nonpositional()) {
+      continue;
+    }
+    for (const std::string& valor : opcion->results()) {
+      if (valor.size() > 2 && valor.rfind("--", 0) == 0) {
+        return OpcionInvalida(opcion->get_name() + ": the value is missing (" + valor +
+                              " is an option)" + ayuda);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+OpcionInvalida traduceErrorDeLectura(const CLI::App& app, const CLI::ParseError& error,
+                                     const std::vector<std::string>& argumentos) {
+  const std::string ayuda = "; run '" + app.get_name() + " --help' for the options";
+  if (const std::optional<OpcionInvalida> faltante = valorQueEsOpcion(app, ayuda)) {
+    return *faltante;
+  }
+  const std::string mensaje = error.what();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    // A switch given a value: CLI11 says "<name> was given a disallowed flag
+    // override".
+    if (mensaje.find("flag override") != std::string::npos) {
+      const std::string opcion = "--" + mensaje.substr(0, mensaje.find(' '));
+      const auto dado = std::find_if(argumentos.begin(), argumentos.end(),
+                                     [&](const auto& a) { return a.rfind(opcion + "=", 0) == 0; });
+      return OpcionInvalida((dado != argumentos.end() ? *dado : opcion) + ": " + opcion +
+                            " is a switch and takes no value");
+    }
+    // CLI11 names the option first: "<option>: 1 required N missing".
+    return OpcionInvalida(mensaje.substr(0, mensaje.find(':')) + ": the value is missing" + ayuda);
+  }
+  std::vector<std::string> sobrantes = app.remaining();
+  const auto separador = std::find(sobrantes.begin(), sobrantes.end(), "--");
+  const bool trasSeparador = separador != sobrantes.end();
+  if (trasSeparador) {
+    sobrantes.erase(separador);
+  }
+  if (!sobrantes.empty() && !trasSeparador && sobrantes.front().rfind('-', 0) == 0) {
+    return OpcionInvalida(sobrantes.front() + ": unknown option" + ayuda);
+  }
+  if (!sobrantes.empty() && trasSeparador) {
+    return OpcionInvalida(sobrantes.front() +
+                          ": unexpected argument; after --, every argument is "
+                          "taken as OUTPUT_FILE, and " +
+                          app.get_option("OUTPUT_FILE")->results().front() + " already was");
+  }
+  if (!sobrantes.empty()) {
+    return OpcionInvalida(sobrantes.front() + ": unexpected argument; OUTPUT_FILE is the only one");
+  }
+  return OpcionInvalida(mensaje + ayuda);
+}
+
+}  // namespace microag

@@ -1,0 +1,42 @@
+// The formats of the microag program's output file. text: the result file of
+// truss2 (one line of objective values per archive member, six significant
+// digits). csv: a header row "f1,...,fM,x1,...,xN,constraint", then one row
+// per member with its objectives, its decoded variables and its constraint
+// measure, every number in the shortest text that reads back as the same
+// double. json: one document with the program, its version, the problem, the
+// seed, every option that shapes the run, the cycles and evaluations made, the
+// wall time and every member; it is also a configuration for --config.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/MicroAG.hpp"
+#include "engine/configuration.hpp"
+
+namespace microag {
+
+enum class Formato { texto, csv, json };
+
+// The file extension of the format, without the dot: "txt", "csv", "json".
+const char* extensionDeFormato(Formato formato);
+// The format of that name, if there is one.
+std::optional<Formato> formatoDeNombre(const std::string& nombre);
+
+// What a run leaves for its output file.
+struct Resultado {
+  std::string problema;
+  std::uint32_t semilla;
+  Configuracion configuracion;
+  std::optional<std::int64_t> presupuesto;  // --evaluations, when given
+  std::int64_t evaluaciones;                // made
+  double segundos;                          // wall time of the run
+  std::vector<Solucion> miembros;
+};
+
+// The output file's whole content.
+std::string textoDelResultado(Formato formato, const Resultado& r);
+
+}  // namespace microag

@@ -1,0 +1,30 @@
+// The seeds of microag's runs: drawn from the operating system's entropy
+// source when none is given, and, for a study of many runs, chosen so that no
+// two runs share a generator stream.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace microag {
+
+// A seed from 0 to 4294967295 from the operating system's entropy source
+// (getrandom). Throws std::runtime_error when the source fails.
+std::uint32_t semillaAlAzar();
+
+struct SemillasDeEstudio {
+  struct Saltada {
+    std::uint32_t semilla;
+    std::uint32_t igualA;  // the earlier seed of the same stream
+  };
+  std::vector<std::uint32_t> usadas;  // one per run, in run order
+  std::vector<Saltada> saltadas;
+};
+
+// The first `corridas` seeds from `primera` upwards whose generator streams
+// differ: a seed whose generator seed (semillaDelGenerador) equals an earlier
+// one's gives the same run and is skipped. Fewer seeds than asked for when
+// the seeds run out at 4294967295.
+SemillasDeEstudio eligeSemillas(std::uint32_t primera, int corridas);
+
+}  // namespace microag

@@ -1,0 +1,29 @@
+// A study: --runs R independent runs of one configuration, with the seeds S,
+// S+1, ... (a seed whose generator stream an earlier run has is skipped, and
+// said so on standard error), J at a time, each in a process of its own,
+// since the generators' state is process-wide. Each run writes its own output
+// file, byte for byte what a single run with its seed writes; standard output
+// lists the seeds and then, in run order, each run's result; a run that fails
+// is reported with its seed while the others finish.
+#pragma once
+
+#include <string>
+
+#include "app/options.hpp"
+
+namespace microag {
+
+// Runs the study of the options (o.corridas set); returns the exit status: 0
+// when every run succeeded, kEstadoFalloSalida when one failed,
+// kEstadoEntradaInvalida when the seeds run out before the runs.
+int ejecutaEstudio(const std::string& programa, const Opciones& o);
+
+// The output file of run k (from 1): "<salida>/run-k.<extension>" when
+// salida is a directory, otherwise salida with "-k" before its extension
+// (front.csv gives front-1.csv, front gives front-1).
+std::string archivoDeCorrida(const std::string& salida, bool esDirectorio, int k, Formato formato);
+// The file with the number before its extension: "front.csv" and "3" give
+// "front-3.csv", "front" gives "front-3".
+std::string archivoNumerado(const std::string& archivo, const std::string& numero);
+
+}  // namespace microag

@@ -1,0 +1,40 @@
+// The memory a run holds, estimated from its configuration before anything is
+// allocated, and the memory the machine offers: a configuration that cannot
+// fit is refused at the door, naming the part that does not fit, instead of
+// ending halfway in std::bad_alloc or the kernel's out-of-memory killer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace microag {
+
+struct ParteDeMemoria {
+  std::string nombre;     // "the archive"
+  std::string parametro;  // the engine's parameter that sizes it: "tamPareto"
+  std::string valor;      // that parameter's value, as text
+  std::string cuenta;     // what it holds: "100000000 members"
+  double bytes;
+};
+
+// The parts that grow with the configuration: the micro-populations (with
+// the tournament draws), the population memory, the archive (with its removal
+// marks) and the grid's counts (with the refill's table of cells). Each
+// individual is counted with its two arrays and the allocator's overhead.
+std::vector<ParteDeMemoria> memoriaDeLaCorrida(int tamPob, int nObj, long long nBits, int tamPareto,
+                                               int tamMemoria, int nDivisiones);
+
+// Bytes this process can still obtain: the memory and swap that the machine
+// has available now (not its total: a run that takes nearly all of it would
+// push every other process out), or less when an address-space, data or
+// control-group limit says so.
+double memoriaDeLaMaquina();
+
+// Throws ConfiguracionInvalida for the parameter of the largest part when the
+// parts together need more than `disponible` bytes.
+void exigeMemoria(const std::vector<ParteDeMemoria>& partes, double disponible);
+
+// A byte count to three significant digits: "9.6 GB", "512 kB".
+std::string textoDeBytes(double bytes);
+
+}  // namespace microag
