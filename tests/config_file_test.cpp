@@ -111,7 +111,7 @@ TEST_F(ConfigFile, AJsonResultGivesBackTheRunThatWroteIt) {
                       original.evaluaciones,
                       0,
                       0.0,
-                      {}};
+                      {}, {}};
     const Opciones leida = corrida({"--config", archivo(textoDelResultado(Formato::json, r))});
     EXPECT_EQ(leida.problema, original.problema);
     EXPECT_EQ(leida.semilla, original.semilla);

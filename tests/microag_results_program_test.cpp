@@ -336,3 +336,39 @@ TEST(MicroagResults, BadValuesAreRefusedBeforeAnyFileIsTouched) {
 }
 
 }  // namespace
+
+namespace {
+
+// --indicators: a line per indicator after the evaluation count, the same
+// values in the JSON result, kept by a rerun through --config, and the
+// hypervolume that microag-assess finds for the same file.
+TEST(MicroagResults, IndicatorsFollowTheRunsLinesAndGoIntoTheJsonResult) {
+  DirectorioTemporal dir;
+  const ResultadoProceso r = microag({"--problem", "kursawe", "--cycles", "300", "--seed", "5",
+                                      "--indicators", "--format", "json", "--quiet", "k.json"},
+                                     dir.ruta());
+  ASSERT_EQ(r.estado, 0) << r.errores;
+  const std::vector<std::string> texto = lineas(r.salida);
+  ASSERT_GE(texto.size(), 6u);
+  const std::vector<std::string> nombres = {"hypervolume", "igd", "igd+", "epsilon+", "spacing"};
+  const std::size_t primera = texto.size() - nombres.size();
+  EXPECT_EQ(texto[primera - 1].rfind("evaluations ", 0), 0u);
+  for (std::size_t i = 0; i < nombres.size(); ++i) {
+    EXPECT_EQ(texto[primera + i].rfind(nombres[i] + " ", 0), 0u) << texto[primera + i];
+  }
+  const std::string documento = leeArchivo(dir.archivo("k.json"));
+  EXPECT_TRUE(contiene(documento, "\"indicators\": {\n    \"hypervolume\": ")) << documento;
+
+  const ResultadoProceso otraVez =
+      microag({"--config", dir.archivo("k.json"), dir.archivo("k2.json")});
+  ASSERT_EQ(otraVez.estado, 0) << otraVez.errores;
+  EXPECT_EQ(lineas(otraVez.salida).back(), texto.back());
+
+  const ResultadoProceso evaluacion = ejecutaPrograma(
+      MICROAG_ASSESS_PROGRAM, {"--problem", "kursawe", "--format", "csv", dir.archivo("k.json")});
+  ASSERT_EQ(evaluacion.estado, 0) << evaluacion.errores;
+  const std::string hipervolumen = texto[primera].substr(std::string("hypervolume ").size());
+  EXPECT_TRUE(contiene(evaluacion.salida, hipervolumen.substr(0, 5))) << evaluacion.salida;
+}
+
+}  // namespace

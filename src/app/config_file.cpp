@@ -39,6 +39,7 @@ std::optional<OpcionDeClave> opcionDeClave(const std::string& clave) {
       {kVariable, Tipo::variables},
       {kMismasVariables, Tipo::interruptor},
       {kSilencioso, Tipo::interruptor},
+      {kIndicadores, Tipo::interruptor},
   };
   for (const OpcionDeClave& o : otras) {
     if (claveDe(o.opcion) == clave) {
@@ -48,8 +49,8 @@ std::optional<OpcionDeClave> opcionDeClave(const std::string& clave) {
   return std::nullopt;
 }
 
-const char* const kClavesDelResultado[] = {"program",     "version",   "cycles",
-                                           "evaluations", "wall_time", "members"};
+const char* const kClavesDelResultado[] = {"program",   "version", "cycles",    "evaluations",
+                                           "wall_time", "members", "indicators"};
 
 class Lector {
  public:
@@ -149,7 +150,7 @@ class Lector {
     if (textos_.dada(opcion)) {
       return;
     }
-    (opcion == kMismasVariables ? textos_.iguales : textos_.silencioso) = valor.get<bool>();
+    textos_.interruptor(opcion) = valor.get<bool>();
     marca(opcion);
   }
 

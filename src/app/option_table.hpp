@@ -36,6 +36,7 @@ constexpr const char* kCorridas = "--runs";
 constexpr const char* kTrabajos = "--jobs";
 constexpr const char* kConfig = "--config";
 constexpr const char* kIndiceArreglo = "--array-index";
+constexpr const char* kIndicadores = "--indicators";
 
 // The key of an option in a JSON file: "--cycles" is "cycles", "--variable"
 // is "variables".

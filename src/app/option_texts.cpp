@@ -9,6 +9,13 @@ std::string Textos::valor(const std::string& opcion) const {
   return v == valores.end() ? "" : v->second;
 }
 
+bool& Textos::interruptor(const std::string& opcion) {
+  if (opcion == kMismasVariables) {
+    return iguales;
+  }
+  return opcion == kSilencioso ? silencioso : indicadores;
+}
+
 std::string Textos::nombre(const std::string& opcion) const {
   const auto o = origen.find(opcion);
   if (o == origen.end()) {

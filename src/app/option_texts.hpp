@@ -15,11 +15,14 @@ struct Textos {
   std::vector<std::string> variables;          // the --variable texts
   bool iguales = false;                        // --same-variables
   bool silencioso = false;                     // --quiet
+  bool indicadores = false;                    // --indicators
   std::string archivoSalida;
   std::set<std::string> dadas;                // the options given, by name
   std::map<std::string, std::string> origen;  // the configuration file an option came from
 
   bool dada(const std::string& opcion) const { return dadas.count(opcion) > 0; }
+  // The switch of that name (--same-variables, --quiet, --indicators).
+  bool& interruptor(const std::string& opcion);
   // The option's text, "" when it has none.
   std::string valor(const std::string& opcion) const;
   // How a message names the option: "--cycles" from the command line,

@@ -94,6 +94,10 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
         "J");
   app.add_flag(kSilencioso, textos.silencioso, "no encoding summary on standard output")
       ->disable_flag_override();
+  app.add_flag(kIndicadores, textos.indicadores,
+               "the final front's quality indicators against the problem's reference front: a "
+               "line each after the run's lines, and in a JSON result")
+      ->disable_flag_override();
   app.add_flag_callback(
       "--list-problems", [] { throw ListaPedida{}; },
       "print the problems with their objectives, default variables and constraints");
@@ -262,6 +266,7 @@ Opciones opcionesDe(const Textos& textos, std::vector<std::string>& avisos) {
   }
   avisaVariablesIgnoradas(textos, avisos);
   o.silencioso = textos.silencioso;
+  o.indicadores = textos.indicadores;
   o.archivoSalida = textos.archivoSalida;
   if (textos.dada(kIndiceArreglo)) {
     if (o.corridas) {

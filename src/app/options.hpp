@@ -36,6 +36,7 @@ struct Opciones {
   std::optional<std::int64_t> evaluaciones;
   std::optional<std::uint32_t> semilla;  // empty: drawn from the entropy source
   bool silencioso;                       // no encoding summary
+  bool indicadores = false;              // --indicators
   Formato formato;
   std::optional<int> corridas;  // --runs: a study of that many runs
   std::optional<int> trabajos;  // --jobs: runs at a time; empty: one per processor

@@ -6,6 +6,7 @@
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
 #include "engine/result_file.hpp"
+#include "indicators/reference_fronts.hpp"
 
 namespace microag {
 
@@ -65,6 +66,9 @@ Json configuracion(const Resultado& r) {
   if (r.presupuesto) {
     opciones[claveDe(kEvaluaciones)] = *r.presupuesto;
   }
+  if (r.indicadores) {
+    opciones[claveDe(kIndicadores)] = true;
+  }
   return opciones;
 }
 
@@ -83,6 +87,13 @@ std::string json(const Resultado& r) {
     // A variable without digits decodes to NaN, which JSON writes as null.
     miembros.push_back(
         {{"variables", s.variables}, {"objectives", s.objetivos}, {"constraint", s.restriccion}});
+  }
+  if (r.indicadores) {
+    Json indicadores;
+    for (const DescripcionIndicador& d : descripcionIndicadores()) {
+      indicadores[d.nombre] = (*r.indicadores).*d.valor;
+    }
+    documento["indicators"] = indicadores;
   }
   documento["members"] = miembros;
   return documento.dump(2) + "\n";
@@ -120,6 +131,17 @@ std::string textoDelResultado(Formato formato, const Resultado& r) {
       return texto.str();
     }
   }
+}
+
+Indicadores indicadoresDelResultado(const Resultado& r) {
+  const std::size_t nObj = static_cast<std::size_t>(r.configuracion.nObj);
+  Frente frente(nObj);
+  for (const Solucion& s : r.miembros) {
+    if (s.restriccion == 0) {
+      frente.agrega(s.objetivos);
+    }
+  }
+  return calculaIndicadores(frente, referenciaDelProblema(r.problema, nObj));
 }
 
 }  // namespace microag

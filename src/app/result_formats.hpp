@@ -15,6 +15,7 @@
 
 #include "engine/MicroAG.hpp"
 #include "engine/configuration.hpp"
+#include "indicators/indicators.hpp"
 
 namespace microag {
 
@@ -34,7 +35,14 @@ struct Resultado {
   std::int64_t evaluaciones;                // made
   double segundos;                          // wall time of the run
   std::vector<Solucion> miembros;
+  // With --indicators: the final front's, against the problem's reference.
+  std::optional<Indicadores> indicadores;
 };
+
+// The final front's indicators against the reference front and point of the
+// named problem (indicators/reference_fronts.hpp); infeasible members do not
+// count.
+Indicadores indicadoresDelResultado(const Resultado& r);
 
 // The output file's whole content.
 std::string textoDelResultado(Formato formato, const Resultado& r);

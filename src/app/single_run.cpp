@@ -34,7 +34,7 @@ int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t s
                  const std::string& archivo, const DestinoDeCorrida& destino) {
   const bool sola = destino.descriptorEstudio < 0;
   ArchivoDeResultado salida;
-  Resultado resultado{o.problema->nombre, semilla, o.configuracion, o.evaluaciones, 0, 0.0, {}};
+  Resultado resultado{o.problema->nombre, semilla, o.configuracion, o.evaluaciones, 0, 0.0, {}, {}};
   Reloj::time_point inicio;
   Reloj::time_point ultimoEnvio;
   LineaDeProgreso progreso(std::cerr, o.configuracion.nCiclos);
@@ -47,6 +47,9 @@ int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t s
     resultado.segundos = std::chrono::duration<double>(Reloj::now() - inicio).count();
     resultado.evaluaciones = m.nEvaluaciones;
     resultado.miembros = m.soluciones();
+    if (o.indicadores) {
+      resultado.indicadores = indicadoresDelResultado(resultado);
+    }
     salida.escribe(textoDelResultado(o.formato, resultado));
     if (m.nPareto == 0) {
       std::cerr << programa << ": seed " << semilla
@@ -55,6 +58,11 @@ int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t s
     }
     if (sola) {
       std::cout << "evaluations " << m.nEvaluaciones << "\n";
+      if (resultado.indicadores) {
+        for (const DescripcionIndicador& d : descripcionIndicadores()) {
+          std::cout << d.nombre << " " << (*resultado.indicadores).*d.valor << "\n";
+        }
+      }
     } else {
       envia(destino.descriptorEstudio, std::string(kLineaDeFin) + " " + std::to_string(m.nPareto) +
                                            " " + std::to_string(m.nEvaluaciones));
