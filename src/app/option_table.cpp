@@ -1,31 +1,18 @@
 #include "app/option_table.hpp"
 
+#include "engine/parameter_names.hpp"
+
 namespace microag {
 
 const std::vector<OpcionDelMotor>& opcionesDelMotor() {
-  using C = Configuracion;
-  static const std::vector<OpcionDelMotor> opciones = {
-      {"--cycles", "nCiclos", "cycles of the run", &C::nCiclos, nullptr, minimo::nCiclos},
-      {"--micro-generations", "nGenMicro", "micro-generations per cycle", &C::nGenMicro, nullptr,
-       minimo::nGenMicro},
-      {"--population", "tamPob", "micro-population size (even)", &C::tamPob, nullptr,
-       minimo::tamPob},
-      {"--crossover", "pCruza", "crossover probability of a pair", nullptr, &C::pCruza, 0},
-      {"--mutation", "pMuta", "mutation probability of a gene", nullptr, &C::pMuta, 0},
-      {"--archive", "tamPareto", "capacity of the Pareto archive", &C::tamPareto, nullptr,
-       minimo::tamPareto},
-      {"--memory", "tamMemoria", "size of the population memory", &C::tamMemoria, nullptr,
-       minimo::tamMemoria},
-      {"--divisions", "nDivisiones", "grid divisions per objective", &C::nDivisiones, nullptr,
-       minimo::nDivisiones},
-      {"--base", "base", "digits of a gene (2: Gray-coded binary)", &C::base, nullptr,
-       minimo::base},
-      {"--elitism-period", "periodoElitismo",
-       "cycles between refills of the memory from the archive", &C::periodoElitismo, nullptr,
-       minimo::periodoElitismo},
-      {"--non-replaceable", "pNoReemplazable", "share of the memory that is never replaced",
-       nullptr, &C::pNoReemplazable, 0},
-  };
+  static const std::vector<OpcionDelMotor> opciones = [] {
+    std::vector<OpcionDelMotor> todas;
+    for (const ParametroDelMotor& p : kParametrosDelMotor) {
+      todas.push_back(
+          {std::string("--") + p.opcion, p.nombre, p.ayuda, p.entero, p.real, p.minimo});
+    }
+    return todas;
+  }();
   return opciones;
 }
 

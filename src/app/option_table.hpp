@@ -11,9 +11,10 @@
 
 namespace microag {
 
-// An option that sets one engine parameter of the configuration directly.
+// An option that sets one engine parameter of the configuration directly:
+// "--" and the parameter's user name (engine/parameter_names.hpp).
 struct OpcionDelMotor {
-  const char* opcion;
+  std::string opcion;
   const char* parametro;  // the engine's name, as ConfiguracionInvalida gives it
   const char* ayuda;
   int Configuracion::*entero;   // the field, when it is an int

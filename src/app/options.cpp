@@ -59,7 +59,7 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
         "started at that second (default: drawn from the system's entropy source)",
         "N");
   for (const OpcionDelMotor& o : opcionesDelMotor()) {
-    valor(o.opcion, o.ayuda, o.entero != nullptr ? "N" : "P")
+    valor(o.opcion.c_str(), o.ayuda, o.entero != nullptr ? "N" : "P")
         ->default_str(o.entero != nullptr ? comoTexto(incorporada.*o.entero)
                                           : comoTexto(incorporada.*o.real));
   }

@@ -19,26 +19,31 @@ struct ParametroDelMotor {
   const char* ayuda;            // what it sets, in a few words
   int Configuracion::*entero;   // the field, when it is an int
   double Configuracion::*real;  // the field, when it is a double
+  int minimo;                   // the smallest value, for an int
 };
 
 // In the engine's constructor order. The number of objectives, the variables
 // and iguales are not here: each caller has its own way to give them.
 inline constexpr ParametroDelMotor kParametrosDelMotor[] = {
-    {"nCiclos", "cycles", "cycles of the run", &Configuracion::nCiclos, nullptr},
+    {"nCiclos", "cycles", "cycles of the run", &Configuracion::nCiclos, nullptr, minimo::nCiclos},
     {"nGenMicro", "micro-generations", "micro-generations per cycle", &Configuracion::nGenMicro,
-     nullptr},
-    {"tamPob", "population", "micro-population size (even)", &Configuracion::tamPob, nullptr},
-    {"pCruza", "crossover", "crossover probability of a pair", nullptr, &Configuracion::pCruza},
-    {"pMuta", "mutation", "mutation probability of a gene", nullptr, &Configuracion::pMuta},
-    {"tamPareto", "archive", "capacity of the Pareto archive", &Configuracion::tamPareto, nullptr},
-    {"tamMemoria", "memory", "size of the population memory", &Configuracion::tamMemoria, nullptr},
+     nullptr, minimo::nGenMicro},
+    {"tamPob", "population", "micro-population size (even)", &Configuracion::tamPob, nullptr,
+     minimo::tamPob},
+    {"pCruza", "crossover", "crossover probability of a pair", nullptr, &Configuracion::pCruza, 0},
+    {"pMuta", "mutation", "mutation probability of a gene", nullptr, &Configuracion::pMuta, 0},
+    {"tamPareto", "archive", "capacity of the Pareto archive", &Configuracion::tamPareto, nullptr,
+     minimo::tamPareto},
+    {"tamMemoria", "memory", "size of the population memory", &Configuracion::tamMemoria, nullptr,
+     minimo::tamMemoria},
     {"nDivisiones", "divisions", "grid divisions per objective", &Configuracion::nDivisiones,
-     nullptr},
-    {"base", "base", "digits of a gene (2: Gray-coded binary)", &Configuracion::base, nullptr},
+     nullptr, minimo::nDivisiones},
+    {"base", "base", "digits of a gene (2: Gray-coded binary)", &Configuracion::base, nullptr,
+     minimo::base},
     {"periodoElitismo", "elitism-period", "cycles between refills of the memory from the archive",
-     &Configuracion::periodoElitismo, nullptr},
+     &Configuracion::periodoElitismo, nullptr, minimo::periodoElitismo},
     {"pNoReemplazable", "non-replaceable", "share of the memory that is never replaced", nullptr,
-     &Configuracion::pNoReemplazable},
+     &Configuracion::pNoReemplazable, 0},
 };
 
 // The entry of the engine's parameter of that name, or nullptr.
