@@ -10,13 +10,14 @@ int rndcalcflag = 0;
 
 namespace {
 
-// Subtraction modulo 1 of two table values, in double precision.
+// Subtraction modulo 1 of two table values, in double precision. Adding the
+// comparison's 0 or 1 takes no branch, whose outcome would be a coin toss. It
+// equals adding 1 only below 0 because the table never holds -0 (which adding
+// 0 would turn into +0): a difference of two values of [0, 1] is -0 only when
+// the first is -0, and the seed is a draw of [0, 1], never -0.
 double restaModulo1(double a, double b) {
-  double x = a - b;
-  if (x < 0.0) {
-    x += 1.0;
-  }
-  return x;
+  const double x = a - b;
+  return x + static_cast<double>(x < 0.0);
 }
 
 }  // namespace
