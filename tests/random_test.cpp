@@ -3,6 +3,7 @@
 // Bernoulli, real and normal draws built on the uniform draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "random/random.hpp"
@@ -149,6 +150,38 @@ TEST(Flip, SucceedsWhenTheDrawDoesNotExceedTheProbability) {
     fijaSiguiente(caso.tabla);
     EXPECT_EQ(flip(caso.p), caso.esperado) << caso.tabla << " against " << caso.p;
   }
+}
+
+// ensayosFallidos(p, n) against n calls of flip(p) from the same state: the
+// same count and the same next draw, across table refills; the rounding of
+// the draw to float decides as in flip.
+TEST(EnsayosFallidos, TakesTheDrawsOfTheFlipsItReplaces) {
+  struct Caso {
+    float p;
+    int cuantos;
+  };
+  const Caso casos[] = {{0.02f, 500}, {0.3f, 50}, {1.0f, 10}, {0.0f, 200}, {0.5f, 0}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(::testing::Message() << "p " << caso.p << ", " << caso.cuantos << " trials");
+    siembra(0.5f);
+    for (int inicio = 0; inicio < 120; ++inicio) {
+      double tabla[55];
+      std::copy(oldrand, oldrand + 55, tabla);
+      const int j = jrand;
+      int esperados = 0;
+      while (esperados < caso.cuantos && flip(caso.p) == 0) {
+        ++esperados;
+      }
+      const float siguiente = randomperc();
+      std::copy(tabla, tabla + 55, oldrand);
+      jrand = j;
+      ASSERT_EQ(microag::ensayosFallidos(caso.p, caso.cuantos), esperados) << "from " << inicio;
+      ASSERT_EQ(randomperc(), siguiente) << "from " << inicio;
+    }
+  }
+  siembra(0.5f);
+  fijaSiguiente(std::nextafter(0.25, 1.0));  // rounds to the float 0.25
+  EXPECT_EQ(microag::ensayosFallidos(0.25f, 3), 0);
 }
 
 TEST(Rndreal, MapsTheDrawOntoTheRange) {

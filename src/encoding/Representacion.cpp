@@ -217,26 +217,27 @@ int* Representacion::inicializa() const {
 }
 
 void Representacion::cruza(int* a, int* b, int corte1, int corte2) const {
-  for (int i = 0; i < nBits; ++i) {
-    if (corte1 <= i && i <= corte2) {
-      const int guardado = a[i];
-      a[i] = b[i];
-      b[i] = guardado;
-    }
+  const int desde = corte1 > 0 ? corte1 : 0;
+  const int hasta = corte2 < nBits - 1 ? corte2 : nBits - 1;
+  for (int i = desde; i <= hasta; ++i) {
+    const int guardado = a[i];
+    a[i] = b[i];
+    b[i] = guardado;
   }
 }
 
 int Representacion::muta(int* cromosoma, float p) const {
+  // One trial flip(p) per gene; the trials up to the next success run in one
+  // call, and the new digit is drawn right after the trial that chose it.
   int cambiados = 0;
-  for (int i = 0; i < nBits; ++i) {
-    if (flip(p) == 1) {
-      ++cambiados;
-      int digito = rnd(0, base - 1);
-      while (digito == cromosoma[i]) {
-        digito = rnd(0, base - 1);
-      }
-      cromosoma[i] = digito;
+  for (int i = microag::ensayosFallidos(p, nBits); i < nBits;
+       i += 1 + microag::ensayosFallidos(p, nBits - i - 1)) {
+    ++cambiados;
+    int digito = rnd(0, base - 1);
+    while (digito == cromosoma[i]) {
+      digito = rnd(0, base - 1);
     }
+    cromosoma[i] = digito;
   }
   return cambiados;
 }

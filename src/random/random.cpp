@@ -68,6 +68,24 @@ int flip(float p) {
   return randomperc() <= p ? 1 : 0;
 }
 
+int microag::ensayosFallidos(float p, int cuantos) {
+  // The index stays in a register for the whole run of trials.
+  int j = jrand;
+  int fallidos = 0;
+  for (; fallidos < cuantos; ++fallidos) {
+    ++j;
+    if (j >= 55) {
+      j = 1;
+      advance_random();
+    }
+    if (static_cast<float>(oldrand[j]) <= p) {
+      break;
+    }
+  }
+  jrand = j;
+  return fallidos;
+}
+
 int rnd(int low, int high) {
   if (low >= high) {
     return low;
