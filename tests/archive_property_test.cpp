@@ -106,10 +106,15 @@ void sorteaCandidato(std::mt19937& azar, const Escenario& e, Individuo& ind) {
   return ::testing::AssertionSuccess();
 }
 
-// The lowest cell with the largest count, from the counts themselves.
-int celdaMasPoblada(const MicroAG& motor) {
-  return static_cast<int>(std::max_element(motor.cuentaLoc, motor.cuentaLoc + motor.nLocalidades) -
-                          motor.cuentaLoc);
+// The lowest cell with the largest count, from a scan of every cell.
+long long celdaMasPoblada(const MicroAG& motor) {
+  long long mejor = 0;
+  for (long long c = 1; c < motor.nLocalidades; ++c) {
+    if (motor.cuentaLoc[c] > motor.cuentaLoc[mejor]) {
+      mejor = c;
+    }
+  }
+  return mejor;
 }
 
 // Offers one candidate and checks the archive that results against the one
@@ -118,9 +123,9 @@ void ofreceYComprueba(MicroAG& motor, Individuo& ind, Estadisticas& est) {
   const Archivo antes = instantanea(motor);
   const Punto cand = puntoDe(ind, motor.nObj);
   const bool lleno = motor.nPareto == motor.tamPareto;
-  int masLleno = -1;
-  int celdaCand = -1;
-  std::vector<int> locsAntes;
+  long long masLleno = -1;
+  long long celdaCand = -1;
+  std::vector<long long> locsAntes;
   if (lleno) {
     ++est.ofertasConArchivoLleno;
     masLleno = celdaMasPoblada(motor);

@@ -74,7 +74,7 @@ std::vector<int> idsDeMemoria(const MicroAG& motor) {
 // Archive member m is individual m in cell celdas[m]; the grid counts agree
 // with the cells, as they do whenever the archive is full.
 void llenaConCeldas(MicroAG& motor, const std::vector<int>& celdas) {
-  std::fill(motor.cuentaLoc, motor.cuentaLoc + motor.nLocalidades, 0);
+  motor.cuentaLoc.vacia();
   motor.nPareto = static_cast<int>(celdas.size());
   for (int m = 0; m < motor.nPareto; ++m) {
     marca(motor, motor.pareto[m], m, celdas[m]);

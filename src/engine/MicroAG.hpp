@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "encoding/Representacion.hpp"
+#include "engine/cell_counts.hpp"
 #include "engine/dominance.hpp"
 #include "engine/configuration.hpp"
 
@@ -25,7 +26,7 @@
 struct Individuo {
   double* objetivos;  // nObj objective values, all minimised
   int* cromosoma;     // nBits digits
-  int loc;            // grid cell of an archive member while the archive is full
+  long long loc;      // grid cell of an archive member while the archive is full
 };
 
 class MicroAG : public Representacion {
@@ -93,10 +94,10 @@ class MicroAG : public Representacion {
   // Adaptive grid (grid.cpp).
   void actualizaLoc();
   void inicializaDivisiones();
-  int cualLoc(Individuo* ind);
-  int masPoblado(int a, int b);
-  int buscaMasPoblado();
-  int buscaIndConLoc(long celda);
+  long long cualLoc(Individuo* ind);
+  int masPoblado(long long a, long long b);
+  long long buscaMasPoblado();
+  int buscaIndConLoc(long long celda);
 
   int tamPob;                // micro-population size
   int nObj;                  // number of objectives
@@ -115,14 +116,15 @@ class MicroAG : public Representacion {
   double pNoReemplazable;    // share of the memory never replaced
   int nReemplazable;         // replaceable memory slots, 0 to nReemplazable - 1
   int periodoElitismo;       // refill period of the memory, in cycles
-  int* cuentaLoc;            // archive members per grid cell
   Individuo* pob;            // current micro-population
   Individuo* nuevaPob;       // next micro-population
   std::ofstream archSalida;  // the output file
-  int nLocalidades;          // grid cells, nDivisiones to the power nObj
+  long long nLocalidades;    // grid cells, nDivisiones to the power nObj
   int nDivisiones;           // grid divisions per objective
   double* anchoDiv;          // cell width per objective
   double* inicioDiv;         // grid origin per objective
+  // Archive members per grid cell, held for the occupied cells only.
+  microag::CuentasPorCelda cuentaLoc;
 
   // Called by Alg after every cycle with the number of cycles completed, when
   // set; programs use it to report progress. Costs nothing when empty.
@@ -135,9 +137,11 @@ class MicroAG : public Representacion {
   void creaIndividuo(Individuo& ind, int* cromosoma);
   // Cell of a member for a rebuild: its cell, or, when floating-point limits
   // keep it outside the grid, the nearest cell.
-  int celdaParaReconstruccion(Individuo* ind);
+  long long celdaParaReconstruccion(Individuo* ind);
 
   std::string nombreSalida;
   std::vector<int> indicesTorneo;  // the 2 * tamPob tournament draws of seleccion
   std::vector<int> marcasPareto;   // removal marks of the dominance scan
+  // Copies left per occupied grid cell in the share-out of sdoElitismo.
+  std::vector<int> presupuestoCelda;
 };

@@ -54,8 +54,8 @@ void MicroAG::FunPARETO(Individuo* candidato) {
     actualizaLoc();
     return;
   }
-  const int masLleno = buscaMasPoblado();
-  const int celda = cualLoc(candidato);
+  const long long masLleno = buscaMasPoblado();
+  const long long celda = cualLoc(candidato);
   if (celda == -1) {
     const int k = buscaIndConLoc(masLleno);
     if (k == -1) {

@@ -76,8 +76,15 @@ int cuentaReemplazables(double pNoReemplazable, int tamMemoria) {
   return static_cast<int>(std::floor((1.0 - pNoReemplazable) * tamMemoria));
 }
 
-double cuentaLocalidades(int nDivisiones, int nObj) {
-  return std::floor(std::pow(static_cast<double>(nDivisiones), static_cast<double>(nObj)));
+long long cuentaLocalidades(int nDivisiones, int nObj) {
+  long long celdas = 1;
+  for (int i = 0; i < nObj; ++i) {
+    if (nDivisiones != 0 && celdas > std::numeric_limits<long long>::max() / nDivisiones) {
+      return -1;
+    }
+    celdas *= nDivisiones;
+  }
+  return celdas;
 }
 
 void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta,
@@ -96,10 +103,11 @@ void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, 
   exigeMinimo("tamPareto", tamPareto, 2);
   exigeMinimo("tamMemoria", tamMemoria, 1);
   exigeMinimo("nDivisiones", nDivisiones, 2);
-  if (cuentaLocalidades(nDivisiones, nObj) > std::numeric_limits<int>::max()) {
+  if (cuentaLocalidades(nDivisiones, nObj) < 0) {
     rechaza("nDivisiones", nDivisiones,
             "nDivisiones to the power nObj (" + std::to_string(nObj) +
-                ") must not exceed 2147483647 grid cells");
+                ") must not exceed 9223372036854775807 grid cells, the most that a 64-bit cell "
+                "number can tell apart");
   }
   exigeMinimo("base", base, 2);
   validaVariables(base, ngenes, linf, lsup, precision, iguales);

@@ -1,7 +1,9 @@
 // The adaptive grid over the archive's objective space. Along objective i,
 // coordinate k covers [inicioDiv[i] + k * anchoDiv[i], inicioDiv[i] + (k + 1)
 // * anchoDiv[i]); a cell number reads the coordinates as the digits of a
-// number in base nDivisiones, objective 0 the most significant.
+// number in base nDivisiones, objective 0 the most significant. The counts
+// are kept for the occupied cells only (cell_counts.hpp), so that a rebuild
+// and the most crowded cell cost no more with 10 objectives than with 2.
 #include <cmath>
 #include <limits>
 
@@ -66,14 +68,14 @@ void MicroAG::actualizaLoc() {
     inicioDiv[i] = minimo - anchoDiv[i] * 0.5;
   }
   for (int j = 0; j < nPareto; ++j) {
-    const int celda = celdaParaReconstruccion(&pareto[j]);
+    const long long celda = celdaParaReconstruccion(&pareto[j]);
     pareto[j].loc = celda;
     ++cuentaLoc[celda];
   }
 }
 
-int MicroAG::celdaParaReconstruccion(Individuo* ind) {
-  const int celda = cualLoc(ind);
+long long MicroAG::celdaParaReconstruccion(Individuo* ind) {
+  const long long celda = cualLoc(ind);
   if (celda != -1) {
     return celda;
   }
@@ -81,7 +83,7 @@ int MicroAG::celdaParaReconstruccion(Individuo* ind) {
   // units in the last place apart, a span that overflows to infinity, a width
   // that underflows to 0. Along each axis where that happens the member takes
   // the coordinate nearest to it.
-  int cercana = 0;
+  long long cercana = 0;
   for (int i = 0; i < nObj; ++i) {
     const double c = coordenada(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
     int coordenadaEje = 0;
@@ -99,13 +101,11 @@ int MicroAG::celdaParaReconstruccion(Individuo* ind) {
 }
 
 void MicroAG::inicializaDivisiones() {
-  for (int celda = 0; celda < nLocalidades; ++celda) {
-    cuentaLoc[celda] = 0;
-  }
+  cuentaLoc.vacia();
 }
 
-int MicroAG::cualLoc(Individuo* ind) {
-  int celda = 0;
+long long MicroAG::cualLoc(Individuo* ind) {
+  long long celda = 0;
   for (int i = 0; i < nObj; ++i) {
     const double c = coordenada(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
     if (!(c >= 0.0 && c < nDivisiones)) {
@@ -118,26 +118,18 @@ int MicroAG::cualLoc(Individuo* ind) {
   return celda;
 }
 
-int MicroAG::masPoblado(int a, int b) {
+int MicroAG::masPoblado(long long a, long long b) {
   if (a == b) {
     return 1;
   }
   return cuentaLoc[a] > cuentaLoc[b] ? 1 : 0;
 }
 
-int MicroAG::buscaMasPoblado() {
-  int mejor = -1;
-  int mejorCuenta = -1;
-  for (int celda = 0; celda < nLocalidades; ++celda) {
-    if (cuentaLoc[celda] > mejorCuenta) {
-      mejor = celda;
-      mejorCuenta = cuentaLoc[celda];
-    }
-  }
-  return mejor;
+long long MicroAG::buscaMasPoblado() {
+  return cuentaLoc.masPoblada(nLocalidades);
 }
 
-int MicroAG::buscaIndConLoc(long celda) {
+int MicroAG::buscaIndConLoc(long long celda) {
   for (int i = 0; i < nPareto; ++i) {
     if (pareto[i].loc == celda) {
       return i;

@@ -62,20 +62,20 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
       pNoReemplazable(pNoReemplazable_),
       nReemplazable(0),
       periodoElitismo(periodoElitismo_),
-      cuentaLoc(nullptr),
       pob(nullptr),
       nuevaPob(nullptr),
       nLocalidades(0),
       nDivisiones(nDivisiones_),
       anchoDiv(nullptr),
       inicioDiv(nullptr),
+      cuentaLoc(tamPareto_),
       indicesTorneo(2 * static_cast<std::size_t>(tamPob_)),
       marcasPareto(static_cast<std::size_t>(tamPareto_)) {
+  presupuestoCelda.reserve(static_cast<std::size_t>(tamPareto_));
   try {
     anchoDiv = new double[nObj];
     inicioDiv = new double[nObj];
-    nLocalidades = static_cast<int>(cuentaLocalidades(nDivisiones, nObj));
-    cuentaLoc = new int[nLocalidades];
+    nLocalidades = cuentaLocalidades(nDivisiones, nObj);
     nReemplazable = cuentaReemplazables(pNoReemplazable, tamMemoria);
     iniciar(archivoSalida);
   } catch (...) {
@@ -94,10 +94,8 @@ void MicroAG::liberaTodo() {
   liberaIndividuos(nuevaPob, tamPob);
   liberaIndividuos(pareto, tamPareto);
   liberaIndividuos(memoria, tamMemoria);
-  delete[] cuentaLoc;
   delete[] anchoDiv;
   delete[] inicioDiv;
-  cuentaLoc = nullptr;
   anchoDiv = nullptr;
   inicioDiv = nullptr;
 }
