@@ -44,7 +44,7 @@ struct Estadisticas {
 };
 
 Punto puntoDe(const Individuo& ind, int nObj) {
-  return {std::vector<double>(ind.objetivos, ind.objetivos + nObj), ind.cromosoma[0]};
+  return {std::vector<double>(ind.objetivos, ind.objetivos + nObj), ind.violacion};
 }
 
 Archivo instantanea(const MicroAG& motor) {
@@ -82,7 +82,7 @@ void sorteaCandidato(std::mt19937& azar, const Escenario& e, Individuo& ind) {
     resto -= valor;
   }
   ind.objetivos[e.nObj - 1] = resto;
-  ind.cromosoma[0] = azar() % 10 == 0 ? static_cast<int>(1 + azar() % 3) : 0;
+  ind.violacion = azar() % 10 == 0 ? static_cast<int>(1 + azar() % 3) : 0;
   if (azar() % 50 == 0) {
     const double noFinitos[] = {std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity(),
@@ -198,7 +198,6 @@ void recorreFlujo(const Escenario& e, unsigned semilla, long ofertas, Estadistic
   c.tamPareto = e.tamPareto;
   c.nDivisiones = e.nDivisiones;
   auto motor = motorPoblado(c, dir.archivo("salida.txt"));
-  motor->restriccion = [](int* cromosoma) { return cromosoma[0]; };
   std::mt19937 azar(semilla);
   const long antes = est.ofertasConArchivoLleno;
   for (long k = 0; k < ofertas; ++k) {

@@ -42,6 +42,7 @@ void marca(MicroAG& motor, Individuo& ind, int id, int loc) {
   const std::vector<int> genes = cromosomaDe(id, motor.nBits);
   std::copy(genes.begin(), genes.end(), ind.cromosoma);
   ind.loc = loc;
+  ind.violacion = motor.restricciones(ind.cromosoma);
 }
 
 std::vector<int> genesDe(const MicroAG& motor, const Individuo& ind) {
@@ -346,6 +347,13 @@ TEST(GeneraPoblacion, DrawsPobAndNuevaPobInTurnThenEvaluatesAndOffersEachMemberI
   auto& motor = static_cast<ProblemaDePrueba&>(*base);
   std::vector<const int*> evaluados;
   std::vector<int> archivoAlEvaluar;
+  // Every individual evaluated is measured right after, once; an equal
+  // measure for all keeps every memory individual admitted.
+  std::vector<const int*> medidos;
+  motor.restriccion = [&](int* cromosoma) {
+    medidos.push_back(cromosoma);
+    return -2;
+  };
   motor.evaluacion = [&](int* cromosoma, double* objetivos) {
     // Mutually non-dominated values: every memory individual is admitted.
     const double k = static_cast<double>(evaluados.size());
@@ -357,10 +365,12 @@ TEST(GeneraPoblacion, DrawsPobAndNuevaPobInTurnThenEvaluatesAndOffersEachMemberI
   motor.generaPoblacion();
 
   ASSERT_EQ(evaluados.size(), static_cast<std::size_t>(tamPob + tamMemoria));
+  EXPECT_EQ(medidos, evaluados);
   for (int i = 0; i < tamPob; ++i) {
     EXPECT_EQ(genesDe(motor, motor.pob[i]), sorteos[2 * i]) << "pob " << i;
     EXPECT_EQ(genesDe(motor, motor.nuevaPob[i]), sorteos[2 * i + 1]) << "nuevaPob " << i;
     EXPECT_EQ(evaluados[i], motor.pob[i].cromosoma);
+    EXPECT_EQ(motor.pob[i].violacion, -2);
     EXPECT_EQ(archivoAlEvaluar[i], 0);
     EXPECT_EQ(motor.pob[i].loc, 0);
     EXPECT_EQ(motor.nuevaPob[i].loc, 0);
@@ -368,6 +378,7 @@ TEST(GeneraPoblacion, DrawsPobAndNuevaPobInTurnThenEvaluatesAndOffersEachMemberI
   for (int i = 0; i < tamMemoria; ++i) {
     EXPECT_EQ(genesDe(motor, motor.memoria[i]), sorteos[2 * tamPob + i]) << "memoria " << i;
     EXPECT_EQ(evaluados[tamPob + i], motor.memoria[i].cromosoma);
+    EXPECT_EQ(motor.memoria[i].violacion, -2);
     // Each individual is offered to the archive before the next is evaluated.
     EXPECT_EQ(archivoAlEvaluar[tamPob + i], i);
     EXPECT_EQ(motor.memoria[i].loc, 0);

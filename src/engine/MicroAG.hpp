@@ -27,6 +27,7 @@ struct Individuo {
   double* objetivos;  // nObj objective values, all minimised
   int* cromosoma;     // nBits digits
   long long loc;      // grid cell of an archive member while the archive is full
+  int violacion;      // restricciones of the chromosome, measured when it was evaluated
 };
 
 class MicroAG : public Representacion {
@@ -50,7 +51,10 @@ class MicroAG : public Representacion {
   // Evaluates a chromosome into nObj objective values. Default: nothing.
   virtual void evalua(int* cromosoma, double* objetivos);
   // Constraint violation of a chromosome: 0 is feasible, larger is worse.
-  // Default: 0.
+  // Default: 0. It must be a function of the chromosome alone: the engine
+  // calls it once per evaluation, right after evalua, and every comparison
+  // reads the value carried in Individuo::violacion. An individual built or
+  // changed by hand needs its violacion set.
   virtual int restricciones(int* cromosoma);
   virtual ~MicroAG();
 
@@ -135,6 +139,9 @@ class MicroAG : public Representacion {
   void liberaTodo();
   // Gives an individual the chromosome, a new objective vector and loc 0.
   void creaIndividuo(Individuo& ind, int* cromosoma);
+  // Evaluates an individual's chromosome into its objectives and measures its
+  // constraints.
+  void evaluaIndividuo(Individuo& ind);
   // Cell of a member for a rebuild: its cell, or, when floating-point limits
   // keep it outside the grid, the nearest cell.
   long long celdaParaReconstruccion(Individuo* ind);

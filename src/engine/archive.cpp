@@ -31,7 +31,7 @@ void MicroAG::guardaPobEnPareto(int /*primero*/, int /*segundo*/) {
 }
 
 void MicroAG::FunPARETO(Individuo* candidato) {
-  if (restricciones(candidato->cromosoma) > 0) {
+  if (candidato->violacion > 0) {
     return;
   }
   // A value that is not a finite number cannot be placed on the grid.
@@ -129,6 +129,7 @@ void MicroAG::eliminaDominados(int* marcas) {
       if (nPareto != i) {
         copia(pareto[nPareto].cromosoma, pareto[i].cromosoma, nBits);
         copia(pareto[nPareto].objetivos, pareto[i].objetivos, nObj);
+        pareto[nPareto].violacion = pareto[i].violacion;
       }
       pareto[nPareto].loc = 0;
       ++nPareto;

@@ -137,6 +137,7 @@ void MicroAG::copiaxxx(Individuo* destino, const Individuo* origen) {
   copia(destino->cromosoma, origen->cromosoma, nBits);
   copia(destino->objetivos, origen->objetivos, nObj);
   destino->loc = origen->loc;
+  destino->violacion = origen->violacion;
 }
 
 void MicroAG::almacena(const double* valores, int cuantos) {
@@ -170,6 +171,12 @@ void MicroAG::creaIndividuo(Individuo& ind, int* cromosoma) {
   ind.cromosoma = cromosoma;
   ind.objetivos = new double[nObj];
   ind.loc = 0;
+  ind.violacion = 0;
+}
+
+void MicroAG::evaluaIndividuo(Individuo& ind) {
+  evalua(ind.cromosoma, ind.objetivos);
+  ind.violacion = restricciones(ind.cromosoma);
 }
 
 void MicroAG::salida(Individuo* /*individuos*/) {}

@@ -10,7 +10,7 @@ void MicroAG::generaPoblacion() {
   for (int i = 0; i < tamPob; ++i) {
     creaIndividuo(pob[i], genera());
     creaIndividuo(nuevaPob[i], genera());
-    evalua(pob[i].cromosoma, pob[i].objetivos);
+    evaluaIndividuo(pob[i]);
   }
   iniciaMemoria();
 }
@@ -23,7 +23,7 @@ void MicroAG::iniciaMemoria() {
   }
   for (int i = 0; i < tamMemoria; ++i) {
     creaIndividuo(memoria[i], genera());
-    evalua(memoria[i].cromosoma, memoria[i].objetivos);
+    evaluaIndividuo(memoria[i]);
     FunPARETO(&memoria[i]);
   }
 }

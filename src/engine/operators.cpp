@@ -4,12 +4,11 @@
 #include "random/random.hpp"
 
 int MicroAG::Domina(Individuo* a, Individuo* b) {
-  const int violacionA = restricciones(a->cromosoma);
-  const int violacionB = restricciones(b->cromosoma);
-  if (violacionA < violacionB) {
+  // The constraint measures were taken when the individuals were evaluated.
+  if (a->violacion < b->violacion) {
     return microag::kDomina;
   }
-  if (violacionB < violacionA) {
+  if (b->violacion < a->violacion) {
     return microag::kEsDominado;
   }
   // The verdict is the first strict difference, until an objective
@@ -66,8 +65,8 @@ void MicroAG::cruzaYMutacion() {
     }
     nMutaciones += muta(hijo1.cromosoma, static_cast<float>(pMuta));
     nMutaciones += muta(hijo2.cromosoma, static_cast<float>(pMuta));
-    evalua(hijo1.cromosoma, hijo1.objetivos);
-    evalua(hijo2.cromosoma, hijo2.objetivos);
+    evaluaIndividuo(hijo1);
+    evaluaIndividuo(hijo2);
   }
 }
 

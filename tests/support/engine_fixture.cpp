@@ -65,6 +65,7 @@ void llenaArchivo(MicroAG& motor, std::initializer_list<std::initializer_list<do
     Individuo& miembro = motor.pareto[motor.nPareto++];
     fijaObjetivos(miembro, objetivos);
     miembro.loc = 0;
+    miembro.violacion = 0;
   }
 }
 
