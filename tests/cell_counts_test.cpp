@@ -44,7 +44,7 @@ long long masPobladaDelModelo(const Modelo& modelo, long long n) {
 }
 
 ::testing::AssertionResult coincide(const CuentasPorCelda& cuentas, const Modelo& modelo,
-                                    long long n) {
+                                    long long n, bool conMasPoblada = true) {
   if (cuentas.guardadas() != static_cast<int>(modelo.size())) {
     return ::testing::AssertionFailure()
            << cuentas.guardadas() << " cells held, the model has " << modelo.size();
@@ -57,7 +57,7 @@ long long masPobladaDelModelo(const Modelo& modelo, long long n) {
              << "cell " << celda << " counts " << cuentas[celda] << ", the model " << cuenta;
     }
   }
-  if (cuentas.masPoblada(n) != masPobladaDelModelo(modelo, n)) {
+  if (conMasPoblada && cuentas.masPoblada(n) != masPobladaDelModelo(modelo, n)) {
     return ::testing::AssertionFailure() << "most crowded " << cuentas.masPoblada(n)
                                          << ", the model's " << masPobladaDelModelo(modelo, n);
   }
@@ -97,7 +97,7 @@ TEST(CellCounts, EveryChangeKeepsCountsAndMostCrowdedCellThoseOfAScan) {
       } else if (accion < 90) {
         --cuentas[celda];
         --nueva;
-      } else if (accion < 99) {
+      } else if (accion < 98) {
         nueva = static_cast<int>(azar() % 7) - 2;
         cuentas[celda] = nueva;
       } else {
@@ -110,7 +110,10 @@ TEST(CellCounts, EveryChangeKeepsCountsAndMostCrowdedCellThoseOfAScan) {
       } else {
         modelo[celda] = nueva;
       }
-      ASSERT_TRUE(coincide(cuentas, modelo, e.nLocalidades)) << "step " << paso;
+      // The most crowded cell is asked for now and then, so that runs of
+      // changes come between the queries, after a vacia too.
+      const bool pregunta = azar() % 8 == 0;
+      ASSERT_TRUE(coincide(cuentas, modelo, e.nLocalidades, pregunta)) << "step " << paso;
     }
   }
 }

@@ -11,14 +11,22 @@
 
 namespace {
 
-// Coordinate of a value along one axis, rounded toward minus infinity; not a
-// number when the value has none. With a width of 0 (every member agrees in
-// that objective) only the origin itself lies on the axis, at coordinate 0.
-double coordenada(double valor, double inicio, double ancho) {
+// Position of a value along one axis in cell widths from the origin, whose
+// floor is the coordinate; not a number when the value has none. With a width
+// of 0 (every member agrees in that objective) only the origin itself lies on
+// the axis, at coordinate 0.
+double cociente(double valor, double inicio, double ancho) {
   if (ancho == 0.0) {
     return valor == inicio ? 0.0 : std::numeric_limits<double>::quiet_NaN();
   }
-  return std::floor((valor - inicio) / ancho);
+  return (valor - inicio) / ancho;
+}
+
+// Whether a quotient's floor is a coordinate from 0 to nDivisiones - 1: for
+// an integer n, floor(q) >= 0 exactly when q >= 0 and floor(q) < n exactly
+// when q < n. Within that range the floor is the quotient truncated.
+bool dentro(double q, int nDivisiones) {
+  return q >= 0.0 && q < nDivisiones;
 }
 
 // Smallest and largest value of the members in one objective, starting from
@@ -85,10 +93,10 @@ long long MicroAG::celdaParaReconstruccion(Individuo* ind) {
   // the coordinate nearest to it.
   long long cercana = 0;
   for (int i = 0; i < nObj; ++i) {
-    const double c = coordenada(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
+    const double q = cociente(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
     int coordenadaEje = 0;
-    if (c >= 0.0 && c < nDivisiones) {
-      coordenadaEje = static_cast<int>(c);
+    if (dentro(q, nDivisiones)) {
+      coordenadaEje = static_cast<int>(q);
     } else {
       double minimo = 0.0;
       double maximo = 0.0;
@@ -107,13 +115,13 @@ void MicroAG::inicializaDivisiones() {
 long long MicroAG::cualLoc(Individuo* ind) {
   long long celda = 0;
   for (int i = 0; i < nObj; ++i) {
-    const double c = coordenada(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
-    if (!(c >= 0.0 && c < nDivisiones)) {
+    const double q = cociente(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
+    if (!dentro(q, nDivisiones)) {
       return -1;
     }
     // Horner's rule gives c_0 * n^(nObj-1) + ... + c_(nObj-1), never above
     // the last cell number.
-    celda = celda * nDivisiones + static_cast<int>(c);
+    celda = celda * nDivisiones + static_cast<int>(q);
   }
   return celda;
 }
