@@ -11,24 +11,23 @@ int MicroAG::Domina(Individuo* a, Individuo* b) {
   if (b->violacion < a->violacion) {
     return microag::kEsDominado;
   }
-  // The verdict is the first strict difference, until an objective
-  // contradicts it.
-  int veredicto = microag::kIguales;
+  // Neither dominates from the first objective at which each has been
+  // strictly better somewhere; later objectives are not read. The flags are
+  // gathered without a branch on each comparison, whose outcome is a coin
+  // toss.
+  int aMejor = 0;
+  int bMejor = 0;
   for (int i = 0; i < nObj; ++i) {
-    int resultado = microag::kIguales;
-    if (a->objetivos[i] < b->objetivos[i]) {
-      resultado = microag::kDomina;
-    } else if (b->objetivos[i] < a->objetivos[i]) {
-      resultado = microag::kEsDominado;
-    }
-    if (resultado != microag::kIguales) {
-      if (veredicto != microag::kIguales && veredicto != resultado) {
-        return microag::kNoComparables;
-      }
-      veredicto = resultado;
+    aMejor |= a->objetivos[i] < b->objetivos[i] ? 1 : 0;
+    bMejor |= b->objetivos[i] < a->objetivos[i] ? 1 : 0;
+    if ((aMejor & bMejor) != 0) {
+      return microag::kNoComparables;
     }
   }
-  return veredicto;
+  if (aMejor != 0) {
+    return microag::kDomina;
+  }
+  return bMejor != 0 ? microag::kEsDominado : microag::kIguales;
 }
 
 void MicroAG::seleccion() {
