@@ -36,6 +36,30 @@ Suma sumaPonderada(const int* cromosoma, int inicio, int digitos, int base, int&
   return suma;
 }
 
+// Whether every binary digit of a base-2 variable starting at inicio is 0 or
+// 1, as it is when the chromosome's digits are: the running digit before the
+// variable is (or, for the first variable, the chromosome's first digit is).
+bool binarioSimple(const int* cromosoma, int inicio, int binario) {
+  const int primero = inicio == 0 ? cromosoma[0] : binario;
+  return primero == 0 || primero == 1;
+}
+
+// sumaPonderada for base 2 when binarioSimple holds: the Gray step is then an
+// exclusive or, and the weighted sum a word of bits.
+std::uint64_t sumaBinaria(const int* cromosoma, int inicio, int digitos, int& binario) {
+  if (digitos <= 0) {
+    return 0;
+  }
+  int b = inicio == 0 ? 0 : binario;
+  std::uint64_t suma = 0;
+  for (int j = 0; j < digitos; ++j) {
+    b ^= cromosoma[inicio + j] == 1 ? 1 : 0;
+    suma |= static_cast<std::uint64_t>(b) << j;
+  }
+  binario = b;
+  return suma;
+}
+
 }  // namespace
 
 Representacion::Representacion(int base_, int ngenes_, const double* L, const double* U,
@@ -159,10 +183,15 @@ Representacion::Escala Representacion::escalaDe(int v) const {
 
 double Representacion::valorVariable(const int* cromosoma, int inicio, int v, int& binario) const {
   const Escala e = escalaDe(v);
-  const double suma = e.sumaEntera
-                          ? static_cast<double>(sumaPonderada<std::uint64_t>(
-                                cromosoma, inicio, e.digitos, base, binario))
-                          : sumaPonderada<double>(cromosoma, inicio, e.digitos, base, binario);
+  double suma = 0.0;
+  if (!e.sumaEntera) {
+    suma = sumaPonderada<double>(cromosoma, inicio, e.digitos, base, binario);
+  } else if (base == 2 && binarioSimple(cromosoma, inicio, binario)) {
+    suma = static_cast<double>(sumaBinaria(cromosoma, inicio, e.digitos, binario));
+  } else {
+    suma = static_cast<double>(
+        sumaPonderada<std::uint64_t>(cromosoma, inicio, e.digitos, base, binario));
+  }
   return linf[v] + ((lsup[v] - linf[v]) * suma) / e.divisor;
 }
 
