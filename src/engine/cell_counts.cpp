@@ -7,16 +7,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace microag {
 
 CuentasPorCelda::CuentasPorCelda(int capacidad)
-    : bitsTabla_(1), mejorCelda_(-1), mejorCuenta_(0), mejorConocida_(true) {
+    : bitsTabla_(1), mascara_(1), mejorCelda_(-1), mejorCuenta_(0), mejorConocida_(true) {
   const std::size_t entradas = capacidad > 1 ? static_cast<std::size_t>(capacidad) : 1;
   while ((std::size_t{1} << bitsTabla_) < 2 * entradas) {
     ++bitsTabla_;
   }
-  tabla_.assign(std::size_t{1} << bitsTabla_, kVacia);
+  mascara_ = (std::size_t{1} << bitsTabla_) - 1;
+  tabla_.assign(mascara_ + 1, kVacia);
   celdas_.reserve(entradas);
   cuentas_.reserve(entradas);
 }
@@ -31,13 +33,21 @@ void CuentasPorCelda::vacia() {
 
 long long CuentasPorCelda::masPoblada(long long nLocalidades) const {
   if (!mejorConocida_) {
+    // Two plain passes, the largest count and then the lowest cell with it,
+    // which the compiler turns into vector instructions.
+    const std::size_t n = celdas_.size();
     mejorCelda_ = -1;
-    for (std::size_t k = 0; k < celdas_.size(); ++k) {
-      if (mejorCelda_ == -1 || cuentas_[k] > mejorCuenta_ ||
-          (cuentas_[k] == mejorCuenta_ && celdas_[k] < mejorCelda_)) {
-        mejorCelda_ = celdas_[k];
-        mejorCuenta_ = cuentas_[k];
+    if (n > 0) {
+      int mayor = cuentas_[0];
+      for (std::size_t k = 1; k < n; ++k) {
+        mayor = std::max(mayor, cuentas_[k]);
       }
+      long long menor = std::numeric_limits<long long>::max();
+      for (std::size_t k = 0; k < n; ++k) {
+        menor = cuentas_[k] == mayor ? std::min(menor, celdas_[k]) : menor;
+      }
+      mejorCelda_ = menor;
+      mejorCuenta_ = mayor;
     }
     mejorConocida_ = true;
   }
@@ -153,7 +163,8 @@ void CuentasPorCelda::quitaDeTabla(std::size_t r) {
 
 void CuentasPorCelda::creceTabla() {
   ++bitsTabla_;
-  tabla_.assign(std::size_t{1} << bitsTabla_, kVacia);
+  mascara_ = (std::size_t{1} << bitsTabla_) - 1;
+  tabla_.assign(mascara_ + 1, kVacia);
   for (int k = 0; k < guardadas(); ++k) {
     const long long celda = celdas_[static_cast<std::size_t>(k)];
     tabla_[busca(celda)] = {celda, k};

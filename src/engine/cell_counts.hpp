@@ -74,7 +74,7 @@ class CuentasPorCelda {
   };
   static constexpr Ranura kVacia = {0, -1};
   std::size_t ranura(long long celda) const;
-  std::size_t siguiente(std::size_t r) const { return (r + 1) & (tabla_.size() - 1); }
+  std::size_t siguiente(std::size_t r) const { return (r + 1) & mascara_; }
   // The slot that holds the cell's entry, or the empty slot where it goes.
   std::size_t busca(long long celda) const;
   void agrega(std::size_t r, long long celda, int cuenta);
@@ -89,6 +89,7 @@ class CuentasPorCelda {
   std::vector<int> cuentas_;       // count of entry k, never 0
   std::vector<Ranura> tabla_;      // power-of-two size
   int bitsTabla_;                  // log2 of the table's size
+  std::size_t mascara_;            // the table's size - 1
   // The entry with the largest count, the lowest cell on ties (cell -1 when
   // there is none), while mejorConocida_: a cache that a query refreshes.
   mutable long long mejorCelda_;
