@@ -1,6 +1,10 @@
 #include "random/random.hpp"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 double oldrand[55];
 int jrand = 0;
@@ -18,6 +22,53 @@ namespace {
 double restaModulo1(double a, double b) {
   const double x = a - b;
   return x + static_cast<double>(x < 0.0);
+}
+
+// The largest double x with static_cast<float>(x) <= p, so that a table value
+// passes flip(p) exactly when it is at most this: NaN (nothing passes) for a
+// p that is not a number. Rounding to float keeps order, so the values that
+// pass are those below the midpoint between p and the next float up, and the
+// midpoint itself when it rounds to p: when p's last significand bit is 0.
+double umbralDeFlip(float p) {
+  constexpr double medioUlpMaximo = 0x1p103;  // half the spacing of floats at FLT_MAX
+  if (std::isnan(p)) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  if (p == std::numeric_limits<float>::infinity()) {
+    return std::numeric_limits<double>::infinity();
+  }
+  if (p == -std::numeric_limits<float>::infinity()) {
+    // The values that round to -inf; the midpoint rounds to it, being even.
+    return -(static_cast<double>(FLT_MAX) + medioUlpMaximo);
+  }
+  // Two neighbouring floats and their midpoint are exact in double.
+  const double medio =
+      p == FLT_MAX
+          ? static_cast<double>(p) + medioUlpMaximo
+          : (static_cast<double>(p) +
+             static_cast<double>(std::nextafter(p, std::numeric_limits<float>::infinity()))) /
+                2;
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &p, sizeof bits);
+  return (bits & 1U) == 0 ? medio : std::nextafter(medio, -std::numeric_limits<double>::infinity());
+}
+
+// The first of the n table values from oldrand[desde] on that passes against
+// the threshold, or n: four at a time, with one branch for the four.
+int primeroQuePasa(int desde, int n, double umbral) {
+  const double* t = oldrand + desde;
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    if ((t[k] <= umbral) | (t[k + 1] <= umbral) | (t[k + 2] <= umbral) | (t[k + 3] <= umbral)) {
+      break;
+    }
+  }
+  for (; k < n; ++k) {
+    if (t[k] <= umbral) {
+      return k;
+    }
+  }
+  return n;
 }
 
 }  // namespace
@@ -69,20 +120,27 @@ int flip(float p) {
 }
 
 int microag::ensayosFallidos(float p, int cuantos) {
-  // The index stays in a register for the whole run of trials.
-  int j = jrand;
+  // The trials read the table entries after jrand up to entry 54, then the
+  // refreshed table from entry 1, as randomperc hands them out; each value is
+  // compared in double precision with the threshold that its float would
+  // meet in flip.
+  const double umbral = umbralDeFlip(p);
   int fallidos = 0;
-  for (; fallidos < cuantos; ++fallidos) {
-    ++j;
-    if (j >= 55) {
-      j = 1;
+  while (fallidos < cuantos) {
+    if (jrand >= 54) {
+      jrand = 0;
       advance_random();
     }
-    if (static_cast<float>(oldrand[j]) <= p) {
-      break;
+    const int disponibles = 54 - jrand;
+    const int n = disponibles < cuantos - fallidos ? disponibles : cuantos - fallidos;
+    const int k = primeroQuePasa(jrand + 1, n, umbral);
+    if (k < n) {
+      jrand += k + 1;
+      return fallidos + k;
     }
+    jrand += n;
+    fallidos += n;
   }
-  jrand = j;
   return fallidos;
 }
 
