@@ -258,9 +258,10 @@ void Representacion::cruza(int* a, int* b, int corte1, int corte2) const {
 int Representacion::muta(int* cromosoma, float p) const {
   // One trial flip(p) per gene; the trials up to the next success run in one
   // call, and the new digit is drawn right after the trial that chose it.
+  const microag::UmbralDeFlip umbral(p);
   int cambiados = 0;
-  for (int i = microag::ensayosFallidos(p, nBits); i < nBits;
-       i += 1 + microag::ensayosFallidos(p, nBits - i - 1)) {
+  for (int i = microag::ensayosFallidos(umbral, nBits); i < nBits;
+       i += 1 + microag::ensayosFallidos(umbral, nBits - i - 1)) {
     ++cambiados;
     int digito = rnd(0, base - 1);
     while (digito == cromosoma[i]) {

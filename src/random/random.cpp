@@ -24,12 +24,11 @@ double restaModulo1(double a, double b) {
   return x + static_cast<double>(x < 0.0);
 }
 
-// The largest double x with static_cast<float>(x) <= p, so that a table value
-// passes flip(p) exactly when it is at most this: NaN (nothing passes) for a
-// p that is not a number. Rounding to float keeps order, so the values that
-// pass are those below the midpoint between p and the next float up, and the
-// midpoint itself when it rounds to p: when p's last significand bit is 0.
-double umbralDeFlip(float p) {
+// The largest double x with static_cast<float>(x) <= p: NaN (nothing passes)
+// for a p that is not a number. Rounding to float keeps order, so the values
+// that pass are those below the midpoint between p and the next float up, and
+// the midpoint itself when it rounds to p: when p's last significand bit is 0.
+double mayorQuePasa(float p) {
   constexpr double medioUlpMaximo = 0x1p103;  // half the spacing of floats at FLT_MAX
   if (std::isnan(p)) {
     return std::numeric_limits<double>::quiet_NaN();
@@ -119,12 +118,15 @@ int flip(float p) {
   return randomperc() <= p ? 1 : 0;
 }
 
+microag::UmbralDeFlip::UmbralDeFlip(float p) : valor(mayorQuePasa(p)) {}
+
 int microag::ensayosFallidos(float p, int cuantos) {
+  return ensayosFallidos(UmbralDeFlip(p), cuantos);
+}
+
+int microag::ensayosFallidos(const UmbralDeFlip& umbral, int cuantos) {
   // The trials read the table entries after jrand up to entry 54, then the
-  // refreshed table from entry 1, as randomperc hands them out; each value is
-  // compared in double precision with the threshold that its float would
-  // meet in flip.
-  const double umbral = umbralDeFlip(p);
+  // refreshed table from entry 1, as randomperc hands them out.
   int fallidos = 0;
   while (fallidos < cuantos) {
     if (jrand >= 54) {
@@ -133,7 +135,7 @@ int microag::ensayosFallidos(float p, int cuantos) {
     }
     const int disponibles = 54 - jrand;
     const int n = disponibles < cuantos - fallidos ? disponibles : cuantos - fallidos;
-    const int k = primeroQuePasa(jrand + 1, n, umbral);
+    const int k = primeroQuePasa(jrand + 1, n, umbral.valor);
     if (k < n) {
       jrand += k + 1;
       return fallidos + k;
