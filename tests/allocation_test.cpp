@@ -1,9 +1,11 @@
-// A micro-generation makes no heap allocation, proved by counting every
-// allocation of new and new[].
+// A micro-generation makes no heap allocation, nor does a whole cycle with
+// its offers to the archive, the grid's rebuilds and the memory's refills,
+// proved by counting every allocation of new and new[].
 #include <gtest/gtest.h>
 
 #include "engine/configuration.hpp"
 #include "engine/seed_time.hpp"
+#include "problem/catalogue.hpp"
 #include "problem/truss2.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/fixtures.hpp"
@@ -49,6 +51,42 @@ TEST(Allocation, MicroGenerationsAndDecodingAllocateNothing) {
               }
             }),
             0);
+}
+
+// DTLZ2 with 6 objectives at 25 divisions: a grid of 244 million cells.
+TEST(Allocation, CyclesOfASixObjectiveRunAllocateNothing) {
+  DirectorioTemporal dir;
+  fijaTiempoSemilla(4242);
+  const Problema* dtlz2 = buscaProblema("dtlz2");
+  ASSERT_NE(dtlz2, nullptr);
+  Configuracion c = configuracionIncorporada();
+  c.nObj = 6;
+  c.variables = dtlz2->variables(c.nObj);
+  c.periodoElitismo = 5;
+  testing::internal::CaptureStdout();
+  const auto motor = creaProblema(*dtlz2, c, dir.archivo("salida.txt").c_str());
+  motor->generaPoblacion();
+  testing::internal::GetCapturedStdout();
+  bool estuvoLleno = false;
+  for (int ciclo = 0; ciclo < 400; ++ciclo) {
+    const long durante = cuentaAsignaciones([&] {
+      motor->obtPoblacion();
+      for (int generacion = 0; generacion < motor->nGenMicro; ++generacion) {
+        motor->seleccion();
+        motor->cruzaYMutacion();
+        motor->nuevaGeneracion();
+      }
+      int primero = 0;
+      int segundo = -1;
+      motor->Mejores(&primero, &segundo);
+      motor->memorizarMejores(primero, segundo);
+      motor->guardaPobEnPareto(primero, segundo);
+      motor->sdoElitismo(ciclo + 1);
+    });
+    ASSERT_EQ(durante, 0) << "cycle " << ciclo;
+    estuvoLleno = estuvoLleno || motor->nPareto == motor->tamPareto;
+  }
+  EXPECT_TRUE(estuvoLleno) << "the archive never filled";
 }
 
 }  // namespace

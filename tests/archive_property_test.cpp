@@ -46,7 +46,7 @@ struct Estadisticas {
 };
 
 Punto puntoDe(const Individuo& ind, int nObj) {
-  return {std::vector<double>(ind.objetivos, ind.objetivos + nObj), ind.cromosoma[0]};
+  return {std::vector<double>(ind.objetivos, ind.objetivos + nObj), ind.violacion};
 }
 
 Archivo instantanea(const MicroAG& motor) {
@@ -84,7 +84,7 @@ void sorteaCandidato(std::mt19937& azar, const Escenario& e, Individuo& ind) {
     resto -= valor;
   }
   ind.objetivos[e.nObj - 1] = resto;
-  ind.cromosoma[0] = azar() % 10 == 0 ? static_cast<int>(1 + azar() % 3) : 0;
+  ind.violacion = azar() % 10 == 0 ? static_cast<int>(1 + azar() % 3) : 0;
   if (azar() % 50 == 0) {
     const double noFinitos[] = {std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity(),
@@ -108,10 +108,15 @@ void sorteaCandidato(std::mt19937& azar, const Escenario& e, Individuo& ind) {
   return ::testing::AssertionSuccess();
 }
 
-// The lowest cell with the largest count, from the counts themselves.
-int celdaMasPoblada(const MicroAG& motor) {
-  return static_cast<int>(std::max_element(motor.cuentaLoc, motor.cuentaLoc + motor.nLocalidades) -
-                          motor.cuentaLoc);
+// The lowest cell with the largest count, from a scan of every cell.
+long long celdaMasPoblada(const MicroAG& motor) {
+  long long mejor = 0;
+  for (long long c = 1; c < motor.nLocalidades; ++c) {
+    if (motor.cuentaLoc[c] > motor.cuentaLoc[mejor]) {
+      mejor = c;
+    }
+  }
+  return mejor;
 }
 
 // Offers one candidate and checks the archive that results against the one
@@ -120,9 +125,9 @@ void ofreceYComprueba(MicroAG& motor, Individuo& ind, Estadisticas& est) {
   const Archivo antes = instantanea(motor);
   const Punto cand = puntoDe(ind, motor.nObj);
   const bool lleno = motor.nPareto == motor.tamPareto;
-  int masLleno = -1;
-  int celdaCand = -1;
-  std::vector<int> locsAntes;
+  long long masLleno = -1;
+  long long celdaCand = -1;
+  std::vector<long long> locsAntes;
   if (lleno) {
     ++est.ofertasConArchivoLleno;
     masLleno = celdaMasPoblada(motor);
@@ -195,7 +200,6 @@ void recorreFlujo(const Escenario& e, unsigned semilla, long ofertas, Estadistic
   c.tamPareto = e.tamPareto;
   c.nDivisiones = e.nDivisiones;
   auto motor = motorPoblado(c, dir.archivo("salida.txt"));
-  motor->restriccion = [](int* cromosoma) { return cromosoma[0]; };
   std::mt19937 azar(semilla);
   const long antes = est.ofertasConArchivoLleno;
   for (long k = 0; k < ofertas; ++k) {

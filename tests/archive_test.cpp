@@ -46,11 +46,13 @@ void llenaArchivoFactible(MicroAG& motor,
 }
 
 // A candidate held in the micro-population; its first gene carries a marker
-// (the constraint measure where a test reads it).
+// (the constraint measure where a test reads it), measured as an evaluation
+// would.
 Individuo* candidato(MicroAG& motor, std::initializer_list<double> objetivos, int gen0 = 0) {
   Individuo& ind = motor.pob[0];
   fijaObjetivos(ind, objetivos);
   ind.cromosoma[0] = gen0;
+  ind.violacion = motor.restricciones(ind.cromosoma);
   return &ind;
 }
 

@@ -271,6 +271,40 @@ TEST(RepresentacionDecoding, DecodificaTodasGivesWhatDecodificaGivesForEachVaria
   }
 }
 
+TEST(RepresentacionDecoding, BeyondFiftyThreeBinaryDigitsTheSumRoundsAsItGoes) {
+  // 60 binary digits: binary 1 at positions 0, 2, 53 and 55. Summed in
+  // double from position 0 upward, 2^53 + 5 rounds to 2^53 + 4 and then
+  // 2^55 + 2^53 + 4 to 2^55 + 2^53; the exact sum would round to
+  // 2^55 + 2^53 + 8. The divisor 2^60 - 1 is 2^60 in double.
+  const Variables v = {{0.0}, {1.0}, {18}};
+  const Representacion r = construyeEnSilencio(2, v);
+  ASSERT_EQ(r.nBits, 60);
+  std::vector<int> gray(60, 0);
+  for (const int posicion : {0, 1, 2, 3, 53, 54, 55, 56}) {
+    gray[static_cast<std::size_t>(posicion)] = 1;  // the binary digit changes here
+  }
+  EXPECT_EQ(r.decodifica(0, gray.data()), 0.0390625);  // (2^55 + 2^53) / 2^60
+}
+
+TEST(RepresentacionDecoding, DecodingFollowsChangesOfTheBaseAndTheDigitCounts) {
+  // One variable over [0, 0.15] at precision 2: 4 binary digits.
+  const Variables v = {{0.0}, {0.15}, {2}};
+  Representacion r = construyeEnSilencio(2, v);
+  ASSERT_EQ(r.bitsVar[0], 4);
+  const int grayArriba[4] = {1, 0, 0, 0};  // binary 1111, the upper bound
+  EXPECT_DOUBLE_EQ(r.decodifica(0, grayArriba), 0.15);
+  r.bitsVar[0] = 3;  // binary 111 is now the upper bound
+  EXPECT_DOUBLE_EQ(r.decodifica(0, grayArriba), 0.15);
+  r.bitsVar[0] = 4;
+  r.base = 3;
+  const int dosses[4] = {2, 2, 2, 2};  // the upper bound in base 3
+  double todas[1];
+  r.decodificaTodas(dosses, todas);
+  EXPECT_DOUBLE_EQ(todas[0], 0.15);
+  const int uno[4] = {1, 0, 0, 0};
+  EXPECT_DOUBLE_EQ(r.decodifica(0, uno), 0.15 / 80);
+}
+
 TEST(RepresentacionChromosomes, GeneraTakesOneDrawPerDigit) {
   for (const int base : {2, 3}) {
     const Variables v = {{0.0, 0.0}, {0.08, 0.26}, {2, 2}};

@@ -214,7 +214,7 @@ TEST(FunctionProblem, AnExceptionFromTheFunctionsEndsTheRunAndReleasesEverything
       {"first evaluation of the cycles", 15, 0},
       {"last evaluation", 38, 0},
       {"first constraint measure", 0, 1},
-      {"a constraint measure in the cycles", 0, 200},
+      {"a constraint measure in the cycles", 0, 20},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.cuando);

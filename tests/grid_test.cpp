@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 #include "support/engine_fixture.hpp"
@@ -26,13 +25,13 @@ std::unique_ptr<ProblemaDePrueba> motorConRejilla(const DirectorioTemporal& dir,
 }
 
 // The cell of an arbitrary point, held in an individual of the micro-population.
-int celdaDe(MicroAG& motor, std::initializer_list<double> punto) {
+long long celdaDe(MicroAG& motor, std::initializer_list<double> punto) {
   fijaObjetivos(motor.pob[0], punto);
   return motor.cualLoc(&motor.pob[0]);
 }
 
-std::vector<int> locsDelArchivo(const MicroAG& motor) {
-  std::vector<int> locs;
+std::vector<long long> locsDelArchivo(const MicroAG& motor) {
+  std::vector<long long> locs;
   for (int j = 0; j < motor.nPareto; ++j) {
     locs.push_back(motor.pareto[j].loc);
   }
@@ -40,12 +39,16 @@ std::vector<int> locsDelArchivo(const MicroAG& motor) {
 }
 
 int sumaDeCuentas(const MicroAG& motor) {
-  return std::accumulate(motor.cuentaLoc, motor.cuentaLoc + motor.nLocalidades, 0);
+  int suma = 0;
+  for (int k = 0; k < motor.cuentaLoc.guardadas(); ++k) {
+    suma += motor.cuentaLoc.cuentaGuardada(k);
+  }
+  return suma;
 }
 
 // Counts left over from earlier use, which a rebuild must clear.
 void ensuciaCuentas(MicroAG& motor) {
-  for (int c = 0; c < motor.nLocalidades; ++c) {
+  for (long long c = 0; c < motor.nLocalidades; ++c) {
     motor.cuentaLoc[c] = 7;
   }
 }
@@ -70,7 +73,7 @@ TEST_F(BuiltInGrid, RebuildCentresExtremesInCornerCellsAndRecounts) {
   EXPECT_DOUBLE_EQ(motor->anchoDiv[1], 0.5);
   EXPECT_DOUBLE_EQ(motor->inicioDiv[0], 9.0);
   EXPECT_DOUBLE_EQ(motor->inicioDiv[1], -0.25);
-  EXPECT_EQ(locsDelArchivo(*motor), (std::vector<int>{0, 600, 624, 260}));
+  EXPECT_EQ(locsDelArchivo(*motor), (std::vector<long long>{0, 600, 624, 260}));
   EXPECT_EQ(sumaDeCuentas(*motor), 4);
   for (const int celda : {0, 600, 624, 260}) {
     EXPECT_EQ(motor->cuentaLoc[celda], 1) << "cell " << celda;
@@ -115,7 +118,7 @@ TEST(Grid, RebuildStartValuesBoundTheMinimumAndTheMaximum) {
   EXPECT_DOUBLE_EQ(motor->inicioDiv[0], 1.75e9);
   EXPECT_DOUBLE_EQ(motor->anchoDiv[1], 5e8);  // (-2e9 + 4e9) / 4
   EXPECT_DOUBLE_EQ(motor->inicioDiv[1], -4.25e9);
-  EXPECT_EQ(locsDelArchivo(*motor), (std::vector<int>{10, 22}));
+  EXPECT_EQ(locsDelArchivo(*motor), (std::vector<long long>{10, 22}));
   EXPECT_EQ(sumaDeCuentas(*motor), 2);
 }
 
@@ -125,7 +128,7 @@ TEST(Grid, AxisOfZeroWidthHoldsOnlyItsOrigin) {
   llenaArchivo(*motor, {{1, 5}, {3, 5}});
   motor->actualizaLoc();
   EXPECT_EQ(motor->anchoDiv[1], 0.0);
-  EXPECT_EQ(locsDelArchivo(*motor), (std::vector<int>{0, 20}));
+  EXPECT_EQ(locsDelArchivo(*motor), (std::vector<long long>{0, 20}));
   EXPECT_EQ(sumaDeCuentas(*motor), 2);
   EXPECT_EQ(celdaDe(*motor, {2, 5}), 10);
   EXPECT_EQ(celdaDe(*motor, {2, std::nextafter(5.0, kInf)}), -1);
@@ -136,7 +139,7 @@ struct CasoLimite {
   const char* caso;
   double menor;
   double mayor;
-  std::vector<int> locs;
+  std::vector<long long> locs;
 };
 
 // Members (menor, mayor) and (mayor, menor) leave the grid built over them
@@ -161,7 +164,7 @@ TEST(Grid, RebuildAtTheLimitsOfADoubleCountsEveryMemberInACell) {
     motor->actualizaLoc();
     EXPECT_EQ(locsDelArchivo(*motor), c.locs);
     EXPECT_EQ(sumaDeCuentas(*motor), 2);
-    for (const int loc : c.locs) {
+    for (const long long loc : c.locs) {
       EXPECT_GE(motor->cuentaLoc[loc], 1);
     }
   }

@@ -80,14 +80,24 @@ TEST(Configuration, RefusesWhatTheEngineCannotRunBeforePrintingOrCreating) {
       {"periodoElitismo 0", [](Configuracion& c) { c.periodoElitismo = 0; }, "periodoElitismo",
        "0"},
       {"nDivisiones 1", [](Configuracion& c) { c.nDivisiones = 1; }, "nDivisiones", "1"},
-      {"grid cells beyond an int", [](Configuracion& c) { c.nDivisiones = 46341; }, "nDivisiones",
-       "46341"},
-      {"2^31 grid cells",
+      {"2^63 grid cells",
        [](Configuracion& c) {
          c.nDivisiones = 2;
-         c.nObj = 31;
+         c.nObj = 63;
        },
        "nDivisiones", "2"},
+      {"(2^21)^3 grid cells",
+       [](Configuracion& c) {
+         c.nDivisiones = 2097152;
+         c.nObj = 3;
+       },
+       "nDivisiones", "2097152"},
+      {"25 divisions of 14 objectives",
+       [](Configuracion& c) {
+         c.nDivisiones = 25;
+         c.nObj = 14;
+       },
+       "nDivisiones", "25"},
       {"base 1", [](Configuracion& c) { c.base = 1; }, "base", "1"},
       {"nObj 0", [](Configuracion& c) { c.nObj = 0; }, "nObj", "0"},
       {"negative nCiclos", [](Configuracion& c) { c.nCiclos = -1; }, "nCiclos", "-1"},
@@ -119,7 +129,7 @@ TEST(Configuration, RefusesWhatTheEngineCannotRunBeforePrintingOrCreating) {
 struct CasoAceptado {
   const char* nombre;
   std::function<void(Configuracion&)> cambia;
-  int nLocalidades;
+  long long nLocalidades;
   int nReemplazable;
 };
 
@@ -153,6 +163,32 @@ TEST(Configuration, AcceptsTheLimitsAndDerivesGridAndMemorySizes) {
        },
        4, 7},
       {"base 3", [](Configuracion& c) { c.base = 3; }, 25, 7},
+      {"grid cells beyond an int", [](Configuracion& c) { c.nDivisiones = 46341; }, 46341LL * 46341,
+       7},
+      {"25 divisions of 10 objectives",
+       [](Configuracion& c) {
+         c.nDivisiones = 25;
+         c.nObj = 10;
+       },
+       95367431640625, 7},
+      {"(2^21 - 1)^3 grid cells, just below 2^63",
+       [](Configuracion& c) {
+         c.nDivisiones = 2097151;
+         c.nObj = 3;
+       },
+       9223358842721533951, 7},
+      {"2^62 grid cells",
+       [](Configuracion& c) {
+         c.nDivisiones = 2;
+         c.nObj = 62;
+       },
+       4611686018427387904, 7},
+      {"25 divisions of 13 objectives, the most below 2^63",
+       [](Configuracion& c) {
+         c.nDivisiones = 25;
+         c.nObj = 13;
+       },
+       1490116119384765625, 7},
       {"whole memory replaceable",
        [](Configuracion& c) {
          c.pNoReemplazable = 0.0;

@@ -77,7 +77,7 @@ std::unique_ptr<Truss2Anotado> construye(const Configuracion& c, const std::stri
 struct Estado {
   std::vector<double> objetivos;
   std::vector<int> cromosomas;
-  std::vector<int> locs;
+  std::vector<long long> locs;
   std::vector<std::int64_t> contadores;
 };
 
@@ -251,7 +251,7 @@ TEST(MainCycle, TheNonReplaceablePartOfTheMemoryNeverChanges) {
   salidaDe([&] { motor->Alg(); });
 
   EXPECT_TRUE(inalterado);
-  EXPECT_EQ(std::vector<int>(inicial.locs.size(), 0), inicial.locs);
+  EXPECT_EQ(std::vector<long long>(inicial.locs.size(), 0), inicial.locs);
 }
 
 TEST(MainCycle, SecondRunThrowsLogicErrorAndChangesNothing) {

@@ -45,6 +45,7 @@ void marca(MicroAG& motor, Individuo& ind, int id, int loc) {
   const std::vector<int> genes = cromosomaDe(id, motor.nBits);
   std::copy(genes.begin(), genes.end(), ind.cromosoma);
   ind.loc = loc;
+  ind.violacion = motor.restricciones(ind.cromosoma);
 }
 
 // The id of a marked individual (-1 when it is not marked as one).
@@ -73,7 +74,7 @@ std::vector<int> idsDeMemoria(const MicroAG& motor) {
 // Archive member m is individual m in cell celdas[m]; the grid counts agree
 // with the cells, as they do whenever the archive is full.
 void llenaConCeldas(MicroAG& motor, const std::vector<int>& celdas) {
-  std::fill(motor.cuentaLoc, motor.cuentaLoc + motor.nLocalidades, 0);
+  motor.cuentaLoc.vacia();
   motor.nPareto = static_cast<int>(celdas.size());
   for (int m = 0; m < motor.nPareto; ++m) {
     marca(motor, motor.pareto[m], m, celdas[m]);
@@ -344,6 +345,13 @@ TEST(GeneraPoblacion, DrawsPobAndNuevaPobInTurnThenEvaluatesAndOffersEachMemberI
   auto& motor = static_cast<ProblemaDePrueba&>(*base);
   std::vector<const int*> evaluados;
   std::vector<int> archivoAlEvaluar;
+  // Every individual evaluated is measured right after, once; an equal
+  // measure for all keeps every memory individual admitted.
+  std::vector<const int*> medidos;
+  motor.restriccion = [&](int* cromosoma) {
+    medidos.push_back(cromosoma);
+    return -2;
+  };
   motor.evaluacion = [&](int* cromosoma, double* objetivos) {
     // Mutually non-dominated values: every memory individual is admitted.
     const double k = static_cast<double>(evaluados.size());
@@ -355,10 +363,12 @@ TEST(GeneraPoblacion, DrawsPobAndNuevaPobInTurnThenEvaluatesAndOffersEachMemberI
   motor.generaPoblacion();
 
   ASSERT_EQ(evaluados.size(), static_cast<std::size_t>(tamPob + tamMemoria));
+  EXPECT_EQ(medidos, evaluados);
   for (int i = 0; i < tamPob; ++i) {
     EXPECT_EQ(genesDe(motor, motor.pob[i]), sorteos[2 * i]) << "pob " << i;
     EXPECT_EQ(genesDe(motor, motor.nuevaPob[i]), sorteos[2 * i + 1]) << "nuevaPob " << i;
     EXPECT_EQ(evaluados[i], motor.pob[i].cromosoma);
+    EXPECT_EQ(motor.pob[i].violacion, -2);
     EXPECT_EQ(archivoAlEvaluar[i], 0);
     EXPECT_EQ(motor.pob[i].loc, 0);
     EXPECT_EQ(motor.nuevaPob[i].loc, 0);
@@ -366,6 +376,7 @@ TEST(GeneraPoblacion, DrawsPobAndNuevaPobInTurnThenEvaluatesAndOffersEachMemberI
   for (int i = 0; i < tamMemoria; ++i) {
     EXPECT_EQ(genesDe(motor, motor.memoria[i]), sorteos[2 * tamPob + i]) << "memoria " << i;
     EXPECT_EQ(evaluados[tamPob + i], motor.memoria[i].cromosoma);
+    EXPECT_EQ(motor.memoria[i].violacion, -2);
     // Each individual is offered to the archive before the next is evaluated.
     EXPECT_EQ(archivoAlEvaluar[tamPob + i], i);
     EXPECT_EQ(motor.memoria[i].loc, 0);

@@ -300,7 +300,7 @@ TEST(MicroagResults, BadValuesAreRefusedBeforeAnyFileIsTouched) {
       {{"--base", "1000000000", "--variable", "0:1:307", "--variable", "0:1:2", "--variable",
         "0:1:2"},
        {"--variable 0:1:307", "35 digits", "--base 1000000000"}},
-      {{"--problem", "dtlz2", "--objectives", "12"}, {"--objectives 12", "25 divisions", "12"}},
+      {{"--problem", "dtlz2", "--objectives", "14"}, {"--objectives 14", "25 divisions", "14"}},
       {{"--memory", "2000000000"}, {"--memory 2000000000", "population memory", "GB"}},
   };
   for (const auto& caso : casos) {

@@ -54,6 +54,8 @@ struct CasoDomina {
   int codigo;
 };
 
+// The measures are those carried by the individuals: Domina calls no
+// restricciones.
 TEST_F(Operators, DominaCodesWithConstraintMeasuresFirst) {
   const CasoDomina casos[] = {
       {"a better in one, equal in the other", {1, 5}, {2, 5}, 0, 0, kDomina},
@@ -76,13 +78,12 @@ TEST_F(Operators, DominaCodesWithConstraintMeasuresFirst) {
     SCOPED_TRACE(caso.nombre);
     fijaObjetivos(a, {caso.a[0], caso.a[1]});
     fijaObjetivos(b, {caso.b[0], caso.b[1]});
-    std::vector<int*> consultados;
-    motor->restriccion = [&](int* cromosoma) {
-      consultados.push_back(cromosoma);
-      return cromosoma == a.cromosoma ? caso.restriccionA : caso.restriccionB;
-    };
+    a.violacion = caso.restriccionA;
+    b.violacion = caso.restriccionB;
+    int consultas = 0;
+    motor->restriccion = [&](int*) { return ++consultas; };
     EXPECT_EQ(motor->Domina(&a, &b), caso.codigo);
-    EXPECT_EQ(consultados, (std::vector<int*>{a.cromosoma, b.cromosoma}));
+    EXPECT_EQ(consultas, 0);
   }
 }
 
@@ -103,8 +104,8 @@ TEST(Dominance, StopsAtTheFirstObjectiveThatContradictsAnEarlierOne) {
   // would be a heap overflow, which the sanitizer build reports.
   std::vector<double> objetivosA = {1, 3};
   std::vector<double> objetivosB = {2, 1};
-  Individuo a{objetivosA.data(), motor->pob[0].cromosoma, 0};
-  Individuo b{objetivosB.data(), motor->pob[1].cromosoma, 0};
+  Individuo a{objetivosA.data(), motor->pob[0].cromosoma, 0, 0};
+  Individuo b{objetivosB.data(), motor->pob[1].cromosoma, 0, 0};
   EXPECT_EQ(motor->Domina(&a, &b), kNoComparables);
   EXPECT_EQ(motor->Domina(&b, &a), kNoComparables);
 }
@@ -177,6 +178,13 @@ TEST_F(Operators, CruzaYMutacionDrawsCutsOnlyAfterASuccessfulFlipAndReevaluatesB
   const std::pair<double, double> probabilidades[] = {{1.0, 0.0}, {0.0, 0.3}, {0.7, 0.05}};
   std::vector<int*> evaluados;
   evaluacionRegistrada(*motor, evaluados);
+  // Each child's constraints are measured once, right after its evaluation:
+  // the measure is the number of evaluations so far plus its first gene.
+  std::vector<int*> medidos;
+  motor->restriccion = [&](int* cromosoma) {
+    medidos.push_back(cromosoma);
+    return static_cast<int>(evaluados.size()) + cromosoma[0];
+  };
   for (const auto& [pCruza, pMuta] : probabilidades) {
     SCOPED_TRACE("pCruza " + std::to_string(pCruza) + ", pMuta " + std::to_string(pMuta));
     motor->pCruza = pCruza;
@@ -210,16 +218,20 @@ TEST_F(Operators, CruzaYMutacionDrawsCutsOnlyAfterASuccessfulFlipAndReevaluatesB
       const std::int64_t nCruzas = motor->nCruzas;
       const std::int64_t nMutaciones = motor->nMutaciones;
       evaluados.clear();
+      medidos.clear();
       motor->cruzaYMutacion();
       ASSERT_TRUE(guardaGenerador() == despues) << "other draws in round " << ronda;
       EXPECT_EQ(motor->nCruzas - nCruzas, cruzas);
       EXPECT_EQ(motor->nMutaciones - nMutaciones, mutaciones);
       ASSERT_EQ(evaluados.size(), 4u);
+      ASSERT_EQ(medidos.size(), 4u);
       for (int i = 0; i < 4; ++i) {
         const Individuo& hijo = motor->nuevaPob[i];
         EXPECT_EQ(genesDe(*motor, hijo), hijos[i]) << "child " << i;
         EXPECT_EQ(evaluados[i], hijo.cromosoma) << "evaluation " << i;
         EXPECT_EQ(hijo.objetivos[1], i + 1);
+        EXPECT_EQ(medidos[i], hijo.cromosoma) << "measure " << i;
+        EXPECT_EQ(hijo.violacion, i + 1 + hijo.cromosoma[0]) << "child " << i;
       }
     }
   }

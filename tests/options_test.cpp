@@ -171,7 +171,7 @@ TEST(Options, EngineRefusalsNameTheOptionAndTheTextGiven) {
       {{"--base", "16"}, "--variable (a chromosome of 3 genes): "},
       {{"--variable", "0:1:2", "--variable", "0:1:2", "--variable", "0:inf:2"},
        "--variable 0:inf:2: bounds must be finite"},
-      {{"--problem", escalable().nombre, "--objectives", "4", "--divisions", "1000"},
+      {{"--problem", escalable().nombre, "--objectives", "7", "--divisions", "1000"},
        "--divisions 1000: "},
   };
   const char* nombresDelMotor[] = {"tamPob", "pCruza",      "nCiclos", "tamMemoria",

@@ -3,8 +3,11 @@
 // Bernoulli, real and normal draws built on the uniform draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "random/random.hpp"
 #include "support/generator_state.hpp"
@@ -147,6 +150,82 @@ TEST(Flip, SucceedsWhenTheDrawDoesNotExceedTheProbability) {
     siembra(0.5f);
     fijaSiguiente(caso.tabla);
     EXPECT_EQ(flip(caso.p), caso.esperado) << caso.tabla << " against " << caso.p;
+  }
+}
+
+// ensayosFallidos(p, n) against n calls of flip(p) from the same state: the
+// same count and the same next draw, across table refills; the rounding of
+// the draw to float decides as in flip.
+TEST(EnsayosFallidos, TakesTheDrawsOfTheFlipsItReplaces) {
+  struct Caso {
+    float p;
+    int cuantos;
+  };
+  const Caso casos[] = {{0.02f, 500}, {0.3f, 50}, {1.0f, 10}, {0.0f, 200}, {0.5f, 0}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(::testing::Message() << "p " << caso.p << ", " << caso.cuantos << " trials");
+    siembra(0.5f);
+    for (int inicio = 0; inicio < 120; ++inicio) {
+      double tabla[55];
+      std::copy(oldrand, oldrand + 55, tabla);
+      const int j = jrand;
+      int esperados = 0;
+      while (esperados < caso.cuantos && flip(caso.p) == 0) {
+        ++esperados;
+      }
+      const float siguiente = randomperc();
+      std::copy(tabla, tabla + 55, oldrand);
+      jrand = j;
+      ASSERT_EQ(microag::ensayosFallidos(caso.p, caso.cuantos), esperados) << "from " << inicio;
+      ASSERT_EQ(randomperc(), siguiente) << "from " << inicio;
+    }
+  }
+  siembra(0.5f);
+  fijaSiguiente(std::nextafter(0.25, 1.0));  // rounds to the float 0.25
+  EXPECT_EQ(microag::ensayosFallidos(0.25f, 3), 0);
+}
+
+// A value passes when its float does not exceed p: probed at p, at the
+// midpoints with its neighbouring floats (which round to the even one) and a
+// double on either side of each, for ordinary and extreme p.
+TEST(EnsayosFallidos, AValuePassesExactlyWhenItsFloatDoesNotExceedP) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float ps[] = {0.0f,
+                      -0.0f,
+                      std::numeric_limits<float>::denorm_min(),
+                      -std::numeric_limits<float>::denorm_min(),
+                      std::numeric_limits<float>::min(),
+                      0.0196078f,
+                      0.25f,
+                      0.7f,
+                      std::nextafter(1.0f, 0.0f),
+                      1.0f,
+                      -1.5f,
+                      3e38f,
+                      std::numeric_limits<float>::max(),
+                      -std::numeric_limits<float>::max(),
+                      inf,
+                      -inf,
+                      nan};
+  const double dinf = std::numeric_limits<double>::infinity();
+  for (const float p : ps) {
+    std::vector<double> sondas = {0.0, 1.0, 0.5, dinf, -dinf};
+    const double centro = p;
+    for (const float vecino : {std::nextafter(p, inf), std::nextafter(p, -inf)}) {
+      const double medio = (centro + static_cast<double>(vecino)) / 2;
+      for (const double x : {centro, medio}) {
+        sondas.insert(sondas.end(), {x, std::nextafter(x, dinf), std::nextafter(x, -dinf)});
+      }
+    }
+    sondas.push_back(static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103);
+    sondas.push_back(-(static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103));
+    for (const double x : sondas) {
+      siembra(0.5f);
+      fijaSiguiente(x);
+      const int esperado = static_cast<float>(x) <= p ? 0 : 1;
+      EXPECT_EQ(microag::ensayosFallidos(p, 1), esperado) << x << " against " << p;
+    }
   }
 }
 

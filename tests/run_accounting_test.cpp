@@ -152,16 +152,17 @@ TEST(VariableLimits, APowerBeyondADoubleIsRefusedNamingTheVariable) {
 
 TEST(VariableLimits, TooManyGridCellsNameTheDivisionsAndTheObjectives) {
   Configuracion c = configuracionDePrueba();
-  c.nObj = 12;
+  // 25^13 cells still have 64-bit numbers; 25^14 do not.
+  c.nObj = 14;
   c.nDivisiones = 25;
   const auto [parametro, mensaje] = rechazoDe(c);
   EXPECT_EQ(parametro, "nDivisiones");
-  EXPECT_TRUE(contiene(mensaje, "25 divisions in each of 12 objectives")) << mensaje;
+  EXPECT_TRUE(contiene(mensaje, "25 divisions in each of 14 objectives")) << mensaje;
 }
 
 TEST(RunMemory, APartBeyondTheMachineIsRefusedNamingItsParameterAndSize) {
-  const std::vector<ParteDeMemoria> partes = memoriaDeLaCorrida(4, 2, 10, 100000000, 50, 25);
-  ASSERT_EQ(partes.size(), 4u);
+  const std::vector<ParteDeMemoria> partes = memoriaDeLaCorrida(4, 2, 10, 100000000, 50);
+  ASSERT_EQ(partes.size(), 3u);
   double total = 0.0;
   for (const ParteDeMemoria& p : partes) {
     EXPECT_GT(p.bytes, 0.0) << p.nombre;

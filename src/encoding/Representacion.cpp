@@ -1,6 +1,7 @@
 #include "encoding/Representacion.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 
 #include "encoding/report_stream.hpp"
@@ -9,12 +10,55 @@
 namespace {
 
 // One step of the Gray-to-binary conversion: a Gray digit 1 complements the
-// running binary digit, any other digit keeps it.
+// running binary digit, any other digit keeps it. Written as arithmetic so
+// that no branch depends on the digit, which is as good as random.
 int siguienteBinario(int anterior, int gray) {
-  if (gray != 1) {
-    return anterior;
+  const int complemento = anterior == 1 ? 0 : 1;
+  const int cambia = gray == 1 ? 1 : 0;
+  return anterior + cambia * (complemento - anterior);
+}
+
+// Sum of the digits from inicio on, digit j weighted by base^j, accumulated
+// from j = 0 upward in the type Suma; with base 2 the digits are converted
+// from Gray code on the fly.
+template <typename Suma>
+Suma sumaPonderada(const int* cromosoma, int inicio, int digitos, int base, int& binario) {
+  Suma suma = 0;
+  Suma peso = 1;
+  for (int i = inicio; i < inicio + digitos; ++i) {
+    int digito = cromosoma[i];
+    if (base == 2) {
+      binario = i == 0 ? cromosoma[0] : siguienteBinario(binario, cromosoma[i]);
+      digito = binario;
+    }
+    suma += digito * peso;
+    peso *= base;
   }
-  return anterior == 1 ? 0 : 1;
+  return suma;
+}
+
+// Whether every binary digit of a base-2 variable starting at inicio is 0 or
+// 1, as it is when the chromosome's digits are: the running digit before the
+// variable is (or, for the first variable, the chromosome's first digit is).
+bool binarioSimple(const int* cromosoma, int inicio, int binario) {
+  const int primero = inicio == 0 ? cromosoma[0] : binario;
+  return primero == 0 || primero == 1;
+}
+
+// sumaPonderada for base 2 when binarioSimple holds: the Gray step is then an
+// exclusive or, and the weighted sum a word of bits.
+std::uint64_t sumaBinaria(const int* cromosoma, int inicio, int digitos, int& binario) {
+  if (digitos <= 0) {
+    return 0;
+  }
+  int b = inicio == 0 ? 0 : binario;
+  std::uint64_t suma = 0;
+  for (int j = 0; j < digitos; ++j) {
+    b ^= cromosoma[inicio + j] == 1 ? 1 : 0;
+    suma |= static_cast<std::uint64_t>(b) << j;
+  }
+  binario = b;
+  return suma;
 }
 
 }  // namespace
@@ -59,6 +103,10 @@ Representacion::Representacion(int base_, int ngenes_, const double* L, const do
     }
   }
   ngenes = ngenes_;
+  escalas.reserve(static_cast<std::size_t>(ngenes));
+  for (int i = 0; i < ngenes; ++i) {
+    escalas.push_back(calculaEscala(base, bitsVar[i]));
+  }
   informe << nBits << "bits\n";
 }
 
@@ -111,24 +159,42 @@ int Representacion::inicioVariable(int v) const {
   return inicio;
 }
 
-double Representacion::sumaDigitos(const int* cromosoma, int inicio, int v, int& binario) const {
-  double suma = 0.0;
-  double peso = 1.0;
-  for (int i = inicio; i < inicio + bitsVar[v]; ++i) {
-    int digito = cromosoma[i];
-    if (base == 2) {
-      binario = i == 0 ? cromosoma[0] : siguienteBinario(binario, cromosoma[i]);
-      digito = binario;
-    }
-    suma += digito * peso;
-    peso *= base;
+Representacion::Escala Representacion::calculaEscala(int base_, int digitos) {
+  Escala e{base_, digitos, 0.0, base_ >= 2};
+  e.divisor = std::pow(static_cast<double>(base_), static_cast<double>(digitos)) - 1;
+  // Below 2^53 every weight, product and partial sum of the digit sum is an
+  // integer that a double holds exactly, so an integer sum is the same value.
+  constexpr std::uint64_t limite = std::uint64_t{1} << 53;
+  std::uint64_t potencia = 1;
+  for (int j = 0; j < digitos && e.sumaEntera; ++j) {
+    e.sumaEntera = potencia <= limite / static_cast<std::uint64_t>(base_);
+    potencia *= static_cast<std::uint64_t>(base_);
   }
-  return suma;
+  return e;
 }
 
-double Representacion::escala(int v, double suma) const {
-  const double mayor = std::pow(static_cast<double>(base), static_cast<double>(bitsVar[v])) - 1;
-  return linf[v] + ((lsup[v] - linf[v]) * suma) / mayor;
+Representacion::Escala Representacion::escalaDe(int v) const {
+  if (v < static_cast<int>(escalas.size())) {
+    const Escala& e = escalas[static_cast<std::size_t>(v)];
+    if (e.base == base && e.digitos == bitsVar[v]) {
+      return e;
+    }
+  }
+  return calculaEscala(base, bitsVar[v]);
+}
+
+double Representacion::valorVariable(const int* cromosoma, int inicio, int v, int& binario) const {
+  const Escala e = escalaDe(v);
+  double suma = 0.0;
+  if (!e.sumaEntera) {
+    suma = sumaPonderada<double>(cromosoma, inicio, e.digitos, base, binario);
+  } else if (base == 2 && binarioSimple(cromosoma, inicio, binario)) {
+    suma = static_cast<double>(sumaBinaria(cromosoma, inicio, e.digitos, binario));
+  } else {
+    suma = static_cast<double>(
+        sumaPonderada<std::uint64_t>(cromosoma, inicio, e.digitos, base, binario));
+  }
+  return linf[v] + ((lsup[v] - linf[v]) * suma) / e.divisor;
 }
 
 double Representacion::decodifica(int v, const int* cromosoma) const {
@@ -141,14 +207,14 @@ double Representacion::decodifica(int v, const int* cromosoma) const {
       binario = i == 0 ? cromosoma[0] : siguienteBinario(binario, cromosoma[i]);
     }
   }
-  return escala(v, sumaDigitos(cromosoma, inicio, v, binario));
+  return valorVariable(cromosoma, inicio, v, binario);
 }
 
 void Representacion::decodificaTodas(const int* cromosoma, double* valores) const {
   int inicio = 0;
   int binario = 0;
   for (int v = 0; v < ngenes; ++v) {
-    valores[v] = escala(v, sumaDigitos(cromosoma, inicio, v, binario));
+    valores[v] = valorVariable(cromosoma, inicio, v, binario);
     inicio += bitsVar[v];
   }
 }
@@ -182,26 +248,28 @@ int* Representacion::inicializa() const {
 }
 
 void Representacion::cruza(int* a, int* b, int corte1, int corte2) const {
-  for (int i = 0; i < nBits; ++i) {
-    if (corte1 <= i && i <= corte2) {
-      const int guardado = a[i];
-      a[i] = b[i];
-      b[i] = guardado;
-    }
+  const int desde = corte1 > 0 ? corte1 : 0;
+  const int hasta = corte2 < nBits - 1 ? corte2 : nBits - 1;
+  for (int i = desde; i <= hasta; ++i) {
+    const int guardado = a[i];
+    a[i] = b[i];
+    b[i] = guardado;
   }
 }
 
 int Representacion::muta(int* cromosoma, float p) const {
+  // One trial flip(p) per gene; the trials up to the next success run in one
+  // call, and the new digit is drawn right after the trial that chose it.
+  const microag::UmbralDeFlip umbral(p);
   int cambiados = 0;
-  for (int i = 0; i < nBits; ++i) {
-    if (flip(p) == 1) {
-      ++cambiados;
-      int digito = rnd(0, base - 1);
-      while (digito == cromosoma[i]) {
-        digito = rnd(0, base - 1);
-      }
-      cromosoma[i] = digito;
+  for (int i = microag::ensayosFallidos(umbral, nBits); i < nBits;
+       i += 1 + microag::ensayosFallidos(umbral, nBits - i - 1)) {
+    ++cambiados;
+    int digito = rnd(0, base - 1);
+    while (digito == cromosoma[i]) {
+      digito = rnd(0, base - 1);
     }
+    cromosoma[i] = digito;
   }
   return cambiados;
 }

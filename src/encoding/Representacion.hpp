@@ -5,6 +5,8 @@
 // mutation) that the engine applies.
 #pragma once
 
+#include <vector>
+
 class Representacion {
  public:
   // Lays out the chromosome from the caller's arrays (copied; the caller keeps
@@ -55,12 +57,23 @@ class Representacion {
   int base;        // every digit lies from 0 to base - 1
 
  private:
+  // What decoding a variable derives from base and its digit count.
+  struct Escala {
+    int base;
+    int digitos;
+    double divisor;   // base^digitos - 1, the digit sum of the upper bound
+    bool sumaEntera;  // base^digitos is at most 2^53: the digit sum is exact in an integer
+  };
+  static Escala calculaEscala(int base, int digitos);
+  // Variable v's Escala: the one computed at construction while base and
+  // bitsVar[v] are what it was computed from, else computed anew.
+  Escala escalaDe(int v) const;
   // Position of the first digit of variable v.
   int inicioVariable(int v) const;
-  // Weighted sum of variable v's digits, which start at inicio; with base 2
-  // the digits are converted from Gray code, binario carrying the binary digit
+  // Variable v's value from its digits, which start at inicio; with base 2 the
+  // digits are converted from Gray code, binario carrying the binary digit
   // before inicio in and the variable's last binary digit out.
-  double sumaDigitos(const int* cromosoma, int inicio, int v, int& binario) const;
-  // The variable's value for a digit sum.
-  double escala(int v, double suma) const;
+  double valorVariable(const int* cromosoma, int inicio, int v, int& binario) const;
+
+  std::vector<Escala> escalas;  // one per variable, computed by the constructor
 };

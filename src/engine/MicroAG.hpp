@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "encoding/Representacion.hpp"
+#include "engine/cell_counts.hpp"
 #include "engine/configuration.hpp"
 #include "engine/dominance.hpp"
 
@@ -34,7 +35,8 @@
 struct Individuo {
   double* objetivos;  // nObj objective values, all minimised
   int* cromosoma;     // nBits digits
-  int loc;            // grid cell of an archive member while the archive is full
+  long long loc;      // grid cell of an archive member while the archive is full
+  int violacion;      // restricciones of the chromosome, measured when it was evaluated
 };
 
 namespace microag {
@@ -79,7 +81,11 @@ class MicroAG : public Representacion {
   virtual void evalua(int* cromosoma, double* objetivos);
   // Constraint measure of a chromosome: 0 violates nothing, larger is worse.
   // Read by Domina (the smaller measure dominates) and by the archive, which
-  // never admits a measure above 0. Default: 0.
+  // never admits a measure above 0. Default: 0. It must be a function of the
+  // chromosome alone: the engine calls it once per evaluation, right after
+  // evalua, and every comparison reads the value carried in
+  // Individuo::violacion. An individual built or changed by hand needs its
+  // violacion set.
   virtual int restricciones(int* cromosoma);
   // Releases every array and closes the output file (flushing it; call
   // terminaSalida first to learn of a failed write). Safe at any stage.
@@ -219,14 +225,14 @@ class MicroAG : public Representacion {
   // Sets every count to 0.
   void inicializaDivisiones();
   // Cell of the individual's objective vector, or -1 outside the grid.
-  int cualLoc(Individuo* ind);
+  long long cualLoc(Individuo* ind);
   // 1 when a and b are the same cell or a holds strictly more members;
   // otherwise 0.
-  int masPoblado(int a, int b);
+  int masPoblado(long long a, long long b);
   // The most crowded cell, the lowest number on ties; -1 only without cells.
-  int buscaMasPoblado();
+  long long buscaMasPoblado();
   // Index of the first member whose loc is the cell, or -1.
-  int buscaIndConLoc(long celda);
+  int buscaIndConLoc(long long celda);
 
   int tamPob;                // micro-population size
   int nObj;                  // number of objectives
@@ -245,14 +251,15 @@ class MicroAG : public Representacion {
   double pNoReemplazable;    // share of the memory never replaced
   int nReemplazable;         // replaceable memory slots, 0 to nReemplazable - 1
   int periodoElitismo;       // refill period of the memory, in cycles
-  int* cuentaLoc;            // archive members per grid cell
   Individuo* pob;            // current micro-population
   Individuo* nuevaPob;       // next micro-population
   std::ofstream archSalida;  // the output file
-  int nLocalidades;          // grid cells, nDivisiones to the power nObj
+  long long nLocalidades;    // grid cells, nDivisiones to the power nObj
   int nDivisiones;           // grid divisions per objective
   double* anchoDiv;          // cell width per objective
   double* inicioDiv;         // grid origin per objective
+  // Archive members per grid cell, held for the occupied cells only.
+  microag::CuentasPorCelda cuentaLoc;
 
   // Calls of evalua made by the engine: tamPob + tamMemoria before the first
   // cycle, then nGenMicro * tamPob per cycle (evaluacionesDeLaCorrida). This
@@ -288,11 +295,16 @@ class MicroAG : public Representacion {
   void liberaTodo();
   // Gives an individual the chromosome, a new objective vector and loc 0.
   void creaIndividuo(Individuo& ind, int* cromosoma);
+  // Evaluates an individual's chromosome into its objectives and measures its
+  // constraints.
+  void evaluaIndividuo(Individuo& ind);
   // Cell of a member for a rebuild: its cell, or, when floating-point limits
   // keep it outside the grid, the nearest cell.
-  int celdaParaReconstruccion(Individuo* ind);
+  long long celdaParaReconstruccion(Individuo* ind);
 
   std::string nombreSalida;
   std::vector<int> indicesTorneo;  // the 2 * tamPob tournament draws of seleccion
   std::vector<int> marcasPareto;   // removal marks of the dominance scan
+  // Copies left per occupied grid cell in the share-out of sdoElitismo.
+  std::vector<int> presupuestoCelda;
 };

@@ -31,7 +31,7 @@ void MicroAG::guardaPobEnPareto(int /*primero*/, int /*segundo*/) {
 }
 
 void MicroAG::FunPARETO(Individuo* candidato) {
-  if (restricciones(candidato->cromosoma) > 0) {
+  if (candidato->violacion > 0) {
     return;
   }
   // A value that is not a finite number cannot be placed on the grid.
@@ -54,8 +54,8 @@ void MicroAG::FunPARETO(Individuo* candidato) {
     actualizaLoc();
     return;
   }
-  const int masLleno = buscaMasPoblado();
-  const int celda = cualLoc(candidato);
+  const long long masLleno = buscaMasPoblado();
+  const long long celda = cualLoc(candidato);
   if (celda == -1) {
     const int k = buscaIndConLoc(masLleno);
     if (k == -1) {
@@ -129,6 +129,7 @@ void MicroAG::eliminaDominados(int* marcas) {
       if (nPareto != i) {
         copia(pareto[nPareto].cromosoma, pareto[i].cromosoma, nBits);
         copia(pareto[nPareto].objetivos, pareto[i].objetivos, nObj);
+        pareto[nPareto].violacion = pareto[i].violacion;
       }
       pareto[nPareto].loc = 0;
       ++nPareto;

@@ -33,11 +33,12 @@ constexpr std::uint32_t kVersionFormato = 1;
 struct IndividuoGuardado {
   std::vector<double> objetivos;
   std::vector<int> cromosoma;
-  int loc = 0;
+  long long loc = 0;
+  int violacion = 0;
 
   template <class Archivo>
   void serialize(Archivo& a) {
-    a(objetivos, cromosoma, loc);
+    a(objetivos, cromosoma, loc, violacion);
   }
 };
 
@@ -187,7 +188,7 @@ class AccesoEstado {
     }
     if (e.nPareto == m.tamPareto) {
       for (int i = 0; i < e.nPareto; ++i) {
-        const int loc = e.pareto[static_cast<std::size_t>(i)].loc;
+        const long long loc = e.pareto[static_cast<std::size_t>(i)].loc;
         if (loc < 0 || loc >= m.nLocalidades) {
           throw EstadoInvalido("an archive member lies outside the grid (corrupted)");
         }
@@ -235,6 +236,7 @@ class AccesoEstado {
       g.objetivos.assign(inds[i].objetivos, inds[i].objetivos + m.nObj);
       g.cromosoma.assign(inds[i].cromosoma, inds[i].cromosoma + m.nBits);
       g.loc = inds[i].loc;
+      g.violacion = inds[i].violacion;
     }
     return guardados;
   }
@@ -265,6 +267,7 @@ class AccesoEstado {
       std::copy(guardados[i].objetivos.begin(), guardados[i].objetivos.end(), inds[i].objetivos);
       std::copy(guardados[i].cromosoma.begin(), guardados[i].cromosoma.end(), inds[i].cromosoma);
       inds[i].loc = guardados[i].loc;
+      inds[i].violacion = guardados[i].violacion;
     }
     return inds;
   }

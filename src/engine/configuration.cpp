@@ -31,13 +31,6 @@ std::string texto(double valor) {
   return std::string(cifras, fin.ptr);
 }
 
-// Six significant digits, for a count too large to read in full.
-std::string textoBreve(double valor) {
-  std::ostringstream texto;
-  texto << valor;
-  return texto.str();
-}
-
 template <typename Valor>
 [[noreturn]] void rechaza(const std::string& parametro, Valor valor, const std::string& aceptado) {
   throw ConfiguracionInvalida(parametro, texto(valor), aceptado);
@@ -135,8 +128,15 @@ int cuentaReemplazables(double pNoReemplazable, int tamMemoria) {
   return static_cast<int>(std::floor((1.0 - pNoReemplazable) * tamMemoria));
 }
 
-double cuentaLocalidades(int nDivisiones, int nObj) {
-  return std::floor(std::pow(static_cast<double>(nDivisiones), static_cast<double>(nObj)));
+long long cuentaLocalidades(int nDivisiones, int nObj) {
+  long long celdas = 1;
+  for (int i = 0; i < nObj; ++i) {
+    if (nDivisiones != 0 && celdas > std::numeric_limits<long long>::max() / nDivisiones) {
+      return -1;
+    }
+    celdas *= nDivisiones;
+  }
+  return celdas;
 }
 
 void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta,
@@ -155,13 +155,12 @@ void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, 
   exigeMinimo("tamPareto", tamPareto, minimo::tamPareto);
   exigeMinimo("tamMemoria", tamMemoria, minimo::tamMemoria);
   exigeMinimo("nDivisiones", nDivisiones, minimo::nDivisiones);
-  const double celdas = cuentaLocalidades(nDivisiones, nObj);
-  if (celdas > std::numeric_limits<int>::max()) {
+  if (cuentaLocalidades(nDivisiones, nObj) < 0) {
     rechaza("nDivisiones", nDivisiones,
             "a grid of " + std::to_string(nDivisiones) + " divisions in each of " +
-                std::to_string(nObj) + " objectives has " + textoBreve(celdas) +
-                " cells, more than the 2147483647 an int counts: use fewer divisions or "
-                "fewer objectives");
+                std::to_string(nObj) +
+                " objectives has more than 9223372036854775807 cells, the most that a 64-bit "
+                "cell number tells apart: use fewer divisions or fewer objectives");
   }
   exigeMinimo("base", base, minimo::base);
   const long long nBits = validaVariables(base, ngenes, linf, lsup, precision, iguales);
@@ -172,7 +171,7 @@ void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, 
             "must leave at least one replaceable slot: (1 - pNoReemplazable) * tamMemoria (" +
                 std::to_string(tamMemoria) + ") must be at least 1");
   }
-  exigeMemoria(memoriaDeLaCorrida(tamPob, nObj, nBits, tamPareto, tamMemoria, nDivisiones),
+  exigeMemoria(memoriaDeLaCorrida(tamPob, nObj, nBits, tamPareto, tamMemoria),
                memoriaDeLaMaquina());
 }
 

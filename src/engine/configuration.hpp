@@ -90,9 +90,10 @@ void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, 
 // Number of replaceable memory slots: (1 - pNoReemplazable) * tamMemoria,
 // rounded down.
 int cuentaReemplazables(double pNoReemplazable, int tamMemoria);
-// Number of grid cells, nDivisiones to the power nObj, as a double so that a
-// count beyond an int can be seen.
-double cuentaLocalidades(int nDivisiones, int nObj);
+// Number of grid cells, nDivisiones to the power nObj, exactly; -1 when it
+// exceeds the largest long long (2^63 - 1), beyond which cell numbers cannot
+// be held.
+long long cuentaLocalidades(int nDivisiones, int nObj);
 // The same check of a configuration value.
 void validaConfiguracion(const Configuracion& c);
 

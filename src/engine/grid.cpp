@@ -1,7 +1,9 @@
 // The adaptive grid over the archive's objective space. Along objective i,
 // coordinate k covers [inicioDiv[i] + k * anchoDiv[i], inicioDiv[i] + (k + 1)
 // * anchoDiv[i]); a cell number reads the coordinates as the digits of a
-// number in base nDivisiones, objective 0 the most significant.
+// number in base nDivisiones, objective 0 the most significant. The counts
+// are kept for the occupied cells only (cell_counts.hpp), so that a rebuild
+// and the most crowded cell cost no more with 10 objectives than with 2.
 #include <cmath>
 #include <limits>
 
@@ -9,14 +11,22 @@
 
 namespace {
 
-// Coordinate of a value along one axis, rounded toward minus infinity; not a
-// number when the value has none. With a width of 0 (every member agrees in
-// that objective) only the origin itself lies on the axis, at coordinate 0.
-double coordenada(double valor, double inicio, double ancho) {
+// Position of a value along one axis in cell widths from the origin, whose
+// floor is the coordinate; not a number when the value has none. With a width
+// of 0 (every member agrees in that objective) only the origin itself lies on
+// the axis, at coordinate 0.
+double cociente(double valor, double inicio, double ancho) {
   if (ancho == 0.0) {
     return valor == inicio ? 0.0 : std::numeric_limits<double>::quiet_NaN();
   }
-  return std::floor((valor - inicio) / ancho);
+  return (valor - inicio) / ancho;
+}
+
+// Whether a quotient's floor is a coordinate from 0 to nDivisiones - 1: for
+// an integer n, floor(q) >= 0 exactly when q >= 0 and floor(q) < n exactly
+// when q < n. Within that range the floor is the quotient truncated.
+bool dentro(double q, int nDivisiones) {
+  return q >= 0.0 && q < nDivisiones;
 }
 
 // Smallest and largest value of the members in one objective, starting from
@@ -66,14 +76,14 @@ void MicroAG::actualizaLoc() {
     inicioDiv[i] = minimo - anchoDiv[i] * 0.5;
   }
   for (int j = 0; j < nPareto; ++j) {
-    const int celda = celdaParaReconstruccion(&pareto[j]);
+    const long long celda = celdaParaReconstruccion(&pareto[j]);
     pareto[j].loc = celda;
     ++cuentaLoc[celda];
   }
 }
 
-int MicroAG::celdaParaReconstruccion(Individuo* ind) {
-  const int celda = cualLoc(ind);
+long long MicroAG::celdaParaReconstruccion(Individuo* ind) {
+  const long long celda = cualLoc(ind);
   if (celda != -1) {
     return celda;
   }
@@ -81,12 +91,12 @@ int MicroAG::celdaParaReconstruccion(Individuo* ind) {
   // units in the last place apart, a span that overflows to infinity, a width
   // that underflows to 0. Along each axis where that happens the member takes
   // the coordinate nearest to it.
-  int cercana = 0;
+  long long cercana = 0;
   for (int i = 0; i < nObj; ++i) {
-    const double c = coordenada(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
+    const double q = cociente(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
     int coordenadaEje = 0;
-    if (c >= 0.0 && c < nDivisiones) {
-      coordenadaEje = static_cast<int>(c);
+    if (dentro(q, nDivisiones)) {
+      coordenadaEje = static_cast<int>(q);
     } else {
       double minimo = 0.0;
       double maximo = 0.0;
@@ -99,45 +109,35 @@ int MicroAG::celdaParaReconstruccion(Individuo* ind) {
 }
 
 void MicroAG::inicializaDivisiones() {
-  for (int celda = 0; celda < nLocalidades; ++celda) {
-    cuentaLoc[celda] = 0;
-  }
+  cuentaLoc.vacia();
 }
 
-int MicroAG::cualLoc(Individuo* ind) {
-  int celda = 0;
+long long MicroAG::cualLoc(Individuo* ind) {
+  long long celda = 0;
   for (int i = 0; i < nObj; ++i) {
-    const double c = coordenada(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
-    if (!(c >= 0.0 && c < nDivisiones)) {
+    const double q = cociente(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
+    if (!dentro(q, nDivisiones)) {
       return -1;
     }
     // Horner's rule gives c_0 * n^(nObj-1) + ... + c_(nObj-1), never above
     // the last cell number.
-    celda = celda * nDivisiones + static_cast<int>(c);
+    celda = celda * nDivisiones + static_cast<int>(q);
   }
   return celda;
 }
 
-int MicroAG::masPoblado(int a, int b) {
+int MicroAG::masPoblado(long long a, long long b) {
   if (a == b) {
     return 1;
   }
   return cuentaLoc[a] > cuentaLoc[b] ? 1 : 0;
 }
 
-int MicroAG::buscaMasPoblado() {
-  int mejor = -1;
-  int mejorCuenta = -1;
-  for (int celda = 0; celda < nLocalidades; ++celda) {
-    if (cuentaLoc[celda] > mejorCuenta) {
-      mejor = celda;
-      mejorCuenta = cuentaLoc[celda];
-    }
-  }
-  return mejor;
+long long MicroAG::buscaMasPoblado() {
+  return cuentaLoc.masPoblada(nLocalidades);
 }
 
-int MicroAG::buscaIndConLoc(long celda) {
+int MicroAG::buscaIndConLoc(long long celda) {
   for (int i = 0; i < nPareto; ++i) {
     if (pareto[i].loc == celda) {
       return i;

@@ -72,22 +72,22 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
       pNoReemplazable(pNoReemplazable_),
       nReemplazable(0),
       periodoElitismo(periodoElitismo_),
-      cuentaLoc(nullptr),
       pob(nullptr),
       nuevaPob(nullptr),
       nLocalidades(0),
       nDivisiones(nDivisiones_),
       anchoDiv(nullptr),
       inicioDiv(nullptr),
+      cuentaLoc(tamPareto_),
       nEvaluaciones(0),
       informe(microag::informeApagado() ? nullptr : &microag::destinoInforme()),
       indicesTorneo(2 * static_cast<std::size_t>(tamPob_)),
       marcasPareto(static_cast<std::size_t>(tamPareto_)) {
+  presupuestoCelda.reserve(static_cast<std::size_t>(tamPareto_));
   try {
     anchoDiv = new double[nObj];
     inicioDiv = new double[nObj];
-    nLocalidades = static_cast<int>(microag::cuentaLocalidades(nDivisiones, nObj));
-    cuentaLoc = new int[nLocalidades];
+    nLocalidades = microag::cuentaLocalidades(nDivisiones, nObj);
     nReemplazable = microag::cuentaReemplazables(pNoReemplazable, tamMemoria);
     iniciar(archivoSalida);
   } catch (...) {
@@ -116,10 +116,8 @@ void MicroAG::liberaTodo() {
   liberaIndividuos(nuevaPob, tamPob);
   liberaIndividuos(pareto, tamPareto);
   liberaIndividuos(memoria, tamMemoria);
-  delete[] cuentaLoc;
   delete[] anchoDiv;
   delete[] inicioDiv;
-  cuentaLoc = nullptr;
   anchoDiv = nullptr;
   inicioDiv = nullptr;
 }
@@ -167,6 +165,7 @@ void MicroAG::copiaxxx(Individuo* destino, const Individuo* origen) {
   copia(destino->cromosoma, origen->cromosoma, nBits);
   copia(destino->objetivos, origen->objetivos, nObj);
   destino->loc = origen->loc;
+  destino->violacion = origen->violacion;
 }
 
 void MicroAG::almacena(const double* valores, int cuantos) {
@@ -210,6 +209,13 @@ void MicroAG::creaIndividuo(Individuo& ind, int* cromosoma) {
   ind.cromosoma = cromosoma;
   ind.objetivos = new double[nObj];
   ind.loc = 0;
+  ind.violacion = 0;
+}
+
+void MicroAG::evaluaIndividuo(Individuo& ind) {
+  evalua(ind.cromosoma, ind.objetivos);
+  ind.violacion = restricciones(ind.cromosoma);
+  ++nEvaluaciones;
 }
 
 void MicroAG::salida(Individuo* /*individuos*/) {}

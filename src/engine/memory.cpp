@@ -1,8 +1,6 @@
 // The micro-populations, the population memory and its refill from the
 // archive. The memory's slots 0 to nReemplazable - 1 are replaceable; the
 // others keep their random start individuals for the whole run.
-#include <vector>
-
 #include "engine/MicroAG.hpp"
 #include "random/random.hpp"
 
@@ -12,8 +10,7 @@ void MicroAG::generaPoblacion() {
   for (int i = 0; i < tamPob; ++i) {
     creaIndividuo(pob[i], genera());
     creaIndividuo(nuevaPob[i], genera());
-    evalua(pob[i].cromosoma, pob[i].objetivos);
-    ++nEvaluaciones;
+    evaluaIndividuo(pob[i]);
   }
   iniciaMemoria();
 }
@@ -26,8 +23,7 @@ void MicroAG::iniciaMemoria() {
   }
   for (int i = 0; i < tamMemoria; ++i) {
     creaIndividuo(memoria[i], genera());
-    evalua(memoria[i].cromosoma, memoria[i].objetivos);
-    ++nEvaluaciones;
+    evaluaIndividuo(memoria[i]);
     FunPARETO(&memoria[i]);
   }
 }
@@ -61,28 +57,30 @@ void MicroAG::sdoElitismo(long ciclosCompletos) {
     return;
   }
   int siguiente = 0;
+  int ocupadas = 0;
   if (nPareto == tamPareto) {
-    // Share the replaceable part out among the occupied cells of the grid.
-    std::vector<int> ocupadaDeCelda(static_cast<std::size_t>(nLocalidades));
-    std::vector<int> cuentaOcupada;
-    for (int celda = 0; celda < nLocalidades; ++celda) {
-      if (cuentaLoc[celda] > 0) {
-        ocupadaDeCelda[celda] = static_cast<int>(cuentaOcupada.size());
-        cuentaOcupada.push_back(cuentaLoc[celda]);
-      }
+    for (int k = 0; k < cuentaLoc.guardadas(); ++k) {
+      ocupadas += cuentaLoc.cuentaGuardada(k) > 0 ? 1 : 0;
     }
-    const int ocupadas = static_cast<int>(cuentaOcupada.size());
+  }
+  if (ocupadas > 0) {
+    // Share the replaceable part out among the occupied cells of the grid:
+    // each cell has the same budget of copies, spent on its members in
+    // archive order. (A member whose cell counts no member, which only an
+    // inconsistent grid has, gets no copy.)
     const int cuota = nReemplazable / ocupadas;
-    std::vector<int> presupuesto(cuentaOcupada.size(), cuota);
-    std::vector<int> copiasPorMiembro(cuentaOcupada.size());
-    for (int k = 0; k < ocupadas; ++k) {
-      copiasPorMiembro[k] = cuentaOcupada[k] > cuota ? 1 : cuota / cuentaOcupada[k];
-    }
+    presupuestoCelda.assign(static_cast<std::size_t>(cuentaLoc.guardadas()), cuota);
     for (int m = 0; m < nPareto; ++m) {
-      const int k = ocupadaDeCelda[pareto[m].loc];
-      for (int copias = 0; copias < copiasPorMiembro[k] && presupuesto[k] > 0; ++copias) {
+      const int k = cuentaLoc.entrada(pareto[m].loc);
+      const int cuenta = k == -1 ? 0 : cuentaLoc.cuentaGuardada(k);
+      if (cuenta <= 0) {
+        continue;
+      }
+      const int copiasPorMiembro = cuenta > cuota ? 1 : cuota / cuenta;
+      int& presupuesto = presupuestoCelda[static_cast<std::size_t>(k)];
+      for (int copias = 0; copias < copiasPorMiembro && presupuesto > 0; ++copias) {
         copiaxxx(&memoria[siguiente], &pareto[m]);
-        --presupuesto[k];
+        --presupuesto;
         ++siguiente;
       }
     }

@@ -4,32 +4,30 @@
 #include "random/random.hpp"
 
 int MicroAG::Domina(Individuo* a, Individuo* b) {
-  const int violacionA = restricciones(a->cromosoma);
-  const int violacionB = restricciones(b->cromosoma);
-  if (violacionA < violacionB) {
+  // The constraint measures were taken when the individuals were evaluated.
+  if (a->violacion < b->violacion) {
     return microag::kDomina;
   }
-  if (violacionB < violacionA) {
+  if (b->violacion < a->violacion) {
     return microag::kEsDominado;
   }
-  // The verdict is the first strict difference, until an objective
-  // contradicts it.
-  int veredicto = microag::kIguales;
+  // Neither dominates from the first objective at which each has been
+  // strictly better somewhere; later objectives are not read. The flags are
+  // gathered without a branch on each comparison, whose outcome is a coin
+  // toss.
+  int aMejor = 0;
+  int bMejor = 0;
   for (int i = 0; i < nObj; ++i) {
-    int resultado = microag::kIguales;
-    if (a->objetivos[i] < b->objetivos[i]) {
-      resultado = microag::kDomina;
-    } else if (b->objetivos[i] < a->objetivos[i]) {
-      resultado = microag::kEsDominado;
-    }
-    if (resultado != microag::kIguales) {
-      if (veredicto != microag::kIguales && veredicto != resultado) {
-        return microag::kNoComparables;
-      }
-      veredicto = resultado;
+    aMejor |= a->objetivos[i] < b->objetivos[i] ? 1 : 0;
+    bMejor |= b->objetivos[i] < a->objetivos[i] ? 1 : 0;
+    if ((aMejor & bMejor) != 0) {
+      return microag::kNoComparables;
     }
   }
-  return veredicto;
+  if (aMejor != 0) {
+    return microag::kDomina;
+  }
+  return bMejor != 0 ? microag::kEsDominado : microag::kIguales;
 }
 
 void MicroAG::seleccion() {
@@ -66,9 +64,8 @@ void MicroAG::cruzaYMutacion() {
     }
     nMutaciones += muta(hijo1.cromosoma, static_cast<float>(pMuta));
     nMutaciones += muta(hijo2.cromosoma, static_cast<float>(pMuta));
-    evalua(hijo1.cromosoma, hijo1.objetivos);
-    evalua(hijo2.cromosoma, hijo2.objetivos);
-    nEvaluaciones += 2;
+    evaluaIndividuo(hijo1);
+    evaluaIndividuo(hijo2);
   }
 }
 

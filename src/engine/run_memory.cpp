@@ -77,21 +77,21 @@ std::string cuenta(double cuantos, const char* que) {
 }  // namespace
 
 std::vector<ParteDeMemoria> memoriaDeLaCorrida(int tamPob, int nObj, long long nBits, int tamPareto,
-                                               int tamMemoria, int nDivisiones) {
+                                               int tamMemoria) {
   const double individuo = static_cast<double>(sizeof(Individuo)) +
                            bloque(static_cast<double>(nObj) * sizeof(double)) +
                            bloque(static_cast<double>(nBits) * sizeof(int));
   const double entero = sizeof(int);
-  const double celdas = cuentaLocalidades(nDivisiones, nObj);
+  // A member's grid cell count at most: its entry (cell and count) and two
+  // slots of the counts' hash table, which is at most half full.
+  const double cuentaDeCelda = sizeof(long long) + entero + 2 * (sizeof(long long) + entero + 4);
   return {
       {"the micro-populations", "tamPob", std::to_string(tamPob),
        cuenta(2.0 * tamPob, "individuals"), 2.0 * tamPob * (individuo + 2 * entero)},
       {"the population memory", "tamMemoria", std::to_string(tamMemoria),
        cuenta(tamMemoria, "individuals"), tamMemoria * individuo},
       {"the archive", "tamPareto", std::to_string(tamPareto), cuenta(tamPareto, "members"),
-       tamPareto * (individuo + entero)},
-      {"the grid", "nDivisiones", std::to_string(nDivisiones), cuenta(celdas, "cells"),
-       celdas * 2 * entero},
+       tamPareto * (individuo + entero + cuentaDeCelda)},
   };
 }
 

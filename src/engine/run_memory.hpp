@@ -18,11 +18,12 @@ struct ParteDeMemoria {
 };
 
 // The parts that grow with the configuration: the micro-populations (with
-// the tournament draws), the population memory, the archive (with its removal
-// marks) and the grid's counts (with the refill's table of cells). Each
-// individual is counted with its two arrays and the allocator's overhead.
+// the tournament draws), the population memory and the archive (with its
+// removal marks and the grid's counts, which are kept for occupied cells
+// only). Each individual is counted with its two arrays and the allocator's
+// overhead.
 std::vector<ParteDeMemoria> memoriaDeLaCorrida(int tamPob, int nObj, long long nBits, int tamPareto,
-                                               int tamMemoria, int nDivisiones);
+                                               int tamMemoria);
 
 // Bytes this process can still obtain: the memory and swap that the machine
 // has available now (not its total: a run that takes nearly all of it would

@@ -1,6 +1,10 @@
 #include "random/random.hpp"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 double oldrand[55];
 int jrand = 0;
@@ -10,13 +14,60 @@ int rndcalcflag = 0;
 
 namespace {
 
-// Subtraction modulo 1 of two table values, in double precision.
+// Subtraction modulo 1 of two table values, in double precision. Adding the
+// comparison's 0 or 1 takes no branch, whose outcome would be a coin toss. It
+// equals adding 1 only below 0 because the table never holds -0 (which adding
+// 0 would turn into +0): a difference of two values of [0, 1] is -0 only when
+// the first is -0, and the seed is a draw of [0, 1], never -0.
 double restaModulo1(double a, double b) {
-  double x = a - b;
-  if (x < 0.0) {
-    x += 1.0;
+  const double x = a - b;
+  return x + static_cast<double>(x < 0.0);
+}
+
+// The largest double x with static_cast<float>(x) <= p: NaN (nothing passes)
+// for a p that is not a number. Rounding to float keeps order, so the values
+// that pass are those below the midpoint between p and the next float up, and
+// the midpoint itself when it rounds to p: when p's last significand bit is 0.
+double mayorQuePasa(float p) {
+  constexpr double medioUlpMaximo = 0x1p103;  // half the spacing of floats at FLT_MAX
+  if (std::isnan(p)) {
+    return std::numeric_limits<double>::quiet_NaN();
   }
-  return x;
+  if (p == std::numeric_limits<float>::infinity()) {
+    return std::numeric_limits<double>::infinity();
+  }
+  if (p == -std::numeric_limits<float>::infinity()) {
+    // The values that round to -inf; the midpoint rounds to it, being even.
+    return -(static_cast<double>(FLT_MAX) + medioUlpMaximo);
+  }
+  // Two neighbouring floats and their midpoint are exact in double.
+  const double medio =
+      p == FLT_MAX
+          ? static_cast<double>(p) + medioUlpMaximo
+          : (static_cast<double>(p) +
+             static_cast<double>(std::nextafter(p, std::numeric_limits<float>::infinity()))) /
+                2;
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &p, sizeof bits);
+  return (bits & 1U) == 0 ? medio : std::nextafter(medio, -std::numeric_limits<double>::infinity());
+}
+
+// The first of the n table values from oldrand[desde] on that passes against
+// the threshold, or n: four at a time, with one branch for the four.
+int primeroQuePasa(int desde, int n, double umbral) {
+  const double* t = oldrand + desde;
+  int k = 0;
+  for (; k + 4 <= n; k += 4) {
+    if ((t[k] <= umbral) | (t[k + 1] <= umbral) | (t[k + 2] <= umbral) | (t[k + 3] <= umbral)) {
+      break;
+    }
+  }
+  for (; k < n; ++k) {
+    if (t[k] <= umbral) {
+      return k;
+    }
+  }
+  return n;
 }
 
 }  // namespace
@@ -65,6 +116,34 @@ float randomperc() {
 
 int flip(float p) {
   return randomperc() <= p ? 1 : 0;
+}
+
+microag::UmbralDeFlip::UmbralDeFlip(float p) : valor(mayorQuePasa(p)) {}
+
+int microag::ensayosFallidos(float p, int cuantos) {
+  return ensayosFallidos(UmbralDeFlip(p), cuantos);
+}
+
+int microag::ensayosFallidos(const UmbralDeFlip& umbral, int cuantos) {
+  // The trials read the table entries after jrand up to entry 54, then the
+  // refreshed table from entry 1, as randomperc hands them out.
+  int fallidos = 0;
+  while (fallidos < cuantos) {
+    if (jrand >= 54) {
+      jrand = 0;
+      advance_random();
+    }
+    const int disponibles = 54 - jrand;
+    const int n = disponibles < cuantos - fallidos ? disponibles : cuantos - fallidos;
+    const int k = primeroQuePasa(jrand + 1, n, umbral.valor);
+    if (k < n) {
+      jrand += k + 1;
+      return fallidos + k;
+    }
+    jrand += n;
+    fallidos += n;
+  }
+  return fallidos;
 }
 
 int rnd(int low, int high) {

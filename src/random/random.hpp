@@ -22,6 +22,24 @@ float randomperc();
 int flip(float p);
 // Integer from low to high, both included; draws nothing when low >= high.
 int rnd(int low, int high);
+
+namespace microag {
+
+// flip(p)'s verdict on a table value, known without rounding the value to
+// float: it succeeds exactly when the value is at most `valor`.
+struct UmbralDeFlip {
+  explicit UmbralDeFlip(float p);
+  double valor;
+};
+
+// Up to `cuantos` trials flip(p), one after another, stopping at the first
+// success: returns how many failed before it (`cuantos` when none succeeded).
+// It consumes exactly the draws of those flip calls, faster than calling flip
+// in a loop.
+int ensayosFallidos(const UmbralDeFlip& umbral, int cuantos);
+int ensayosFallidos(float p, int cuantos);
+
+}  // namespace microag
 // Real from lo towards hi; computed and returned in double precision.
 double rndreal(float lo, float hi);
 // Makes the next randomnormaldeviate() compute a fresh pair.

@@ -1,7 +1,7 @@
 #include "support/engine_fixture.hpp"
 
 #include <limits>
-#include <vector>
+#include <map>
 
 #include "engine/seed_time.hpp"
 
@@ -71,23 +71,34 @@ void llenaArchivo(MicroAG& motor, std::initializer_list<std::initializer_list<do
     Individuo& miembro = motor.pareto[motor.nPareto++];
     fijaObjetivos(miembro, objetivos);
     miembro.loc = 0;
+    miembro.violacion = 0;
   }
 }
 
 ::testing::AssertionResult rejillaConsistente(MicroAG& motor) {
-  std::vector<int> cuentas(static_cast<std::size_t>(motor.nLocalidades), 0);
+  std::map<long long, int> cuentas;
   for (int j = 0; j < motor.nPareto; ++j) {
-    const int celda = motor.cualLoc(&motor.pareto[j]);
+    const long long celda = motor.cualLoc(&motor.pareto[j]);
     if (celda == -1 || motor.pareto[j].loc != celda) {
       return ::testing::AssertionFailure()
              << "member " << j << " has loc " << motor.pareto[j].loc << " in cell " << celda;
     }
-    ++cuentas[static_cast<std::size_t>(celda)];
+    ++cuentas[celda];
   }
-  for (int c = 0; c < motor.nLocalidades; ++c) {
-    if (motor.cuentaLoc[c] != cuentas[static_cast<std::size_t>(c)]) {
-      return ::testing::AssertionFailure() << "cell " << c << " counts " << motor.cuentaLoc[c]
-                                           << " but holds " << cuentas[static_cast<std::size_t>(c)];
+  // Every cell that holds members counts them, and every cell with a count
+  // holds members.
+  for (const auto& [celda, miembros] : cuentas) {
+    if (motor.cuentaLoc[celda] != miembros) {
+      return ::testing::AssertionFailure() << "cell " << celda << " counts "
+                                           << motor.cuentaLoc[celda] << " but holds " << miembros;
+    }
+  }
+  for (int k = 0; k < motor.cuentaLoc.guardadas(); ++k) {
+    const long long celda = motor.cuentaLoc.celdaGuardada(k);
+    if (cuentas.count(celda) == 0) {
+      return ::testing::AssertionFailure()
+             << "cell " << celda << " counts " << motor.cuentaLoc.cuentaGuardada(k)
+             << " but holds no member";
     }
   }
   return ::testing::AssertionSuccess();

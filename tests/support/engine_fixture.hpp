@@ -46,7 +46,7 @@ std::vector<int> genesDe(const MicroAG& motor, const Individuo& ind);
 // Writes the objective values into the individual.
 void fijaObjetivos(Individuo& ind, std::initializer_list<double> valores);
 // Makes the archive hold one member per objective vector, in order (nPareto
-// becomes their number; loc 0), without the admission policy.
+// becomes their number; loc 0, feasible), without the admission policy.
 void llenaArchivo(MicroAG& motor, std::initializer_list<std::initializer_list<double>> miembros);
 
 // Every archive member's loc is its cell under the current grid, and every
