@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Whole runs of microag timed as processes, in alternation (A B A B ...), as
+# medians of paired ratios: against an evaluation-only program with as many
+# evaluations, against pagmo2's NSGA-II and MOEA/D at equal evaluations, and
+# the grid's cost with many objectives or many divisions.
+#
+#   bench/compare.sh [MICROAG_BINARY]
+#
+# MICROAG_BINARY defaults to the bench build's microag (an older build can be
+# named to compare before and after; EVALUATION_ONLY then names the
+# evaluation-only program built from the same sources, so that both sides
+# decode alike). ROUNDS (default 11) sets the pairs of the fast rows,
+# SLOW_ROUNDS (default 3; 0 skips them) those of the rows whose runs took
+# minutes before the grid kept only occupied cells. The set-up installs
+# pagmo2 (Debian's libpagmo-dev) when it is missing, as root, and builds the
+# bench preset.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+ROUNDS=${ROUNDS:-11}
+SLOW_ROUNDS=${SLOW_ROUNDS:-3}
+
+if ! dpkg -s libpagmo-dev >/dev/null 2>&1; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "pagmo2 is missing: run 'sudo apt-get install libpagmo-dev', then this script" >&2
+    exit 1
+  fi
+  echo "Installing pagmo2 (libpagmo-dev) from Debian"
+  apt-get update -qq >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libpagmo-dev >/dev/null
+fi
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
+
+bin=build/bench/bench
+microag=$(realpath "${1:-build/bench/src/app/microag}")
+evaluacion=$(realpath "${EVALUATION_ONLY:-$bin/evaluation_only}")
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+# Evaluations of a run with the built-in configuration: the micro-population
+# and the memory, then 4 individuals in each of 4 micro-generations per cycle.
+evaluaciones() { echo $((4 + 50 + $1 * 4 * 4)); }
+E=$(evaluaciones 3000)
+
+echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) processors," \
+  "load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "microag: $microag"
+echo "evaluation only: $evaluacion"
+echo "each row: median of paired ratios A/B; median times A and B; largest resident set of A"
+printf '%-62s %7s %9s %9s %9s\n' "A against B" "ratio" "A (s)" "B (s)" "A (MB)"
+
+# fila LABEL ROUNDS "COMMAND A" "COMMAND B"
+fila() {
+  local resultado
+  # shellcheck disable=SC2086
+  if resultado=$("$bin/paired_timing" "$2" -- $3 -- $4 2>/dev/null); then
+    echo "$resultado" | awk -v fila="$1" \
+      '{ printf "%-62s %7.3f %9.4f %9.4f %9.1f\n", fila, $1, $2, $3, $4 / 1024 }'
+  else
+    printf '%-62s %s\n' "$1" "failed (refused?)"
+  fi
+}
+
+m="$microag --seed 1 --quiet"
+fila "kursawe vs evaluation only ($E evaluations)" "$ROUNDS" \
+  "$m --problem kursawe $out/a" "$evaluacion kursawe $E"
+fila "kursawe vs pagmo2 NSGA-II" "$ROUNDS" \
+  "$m --problem kursawe $out/a" "$bin/pagmo_run nsga2 kursawe $E $out/b"
+fila "kursawe vs pagmo2 MOEA/D" "$ROUNDS" \
+  "$m --problem kursawe $out/a" "$bin/pagmo_run moead kursawe $E $out/b"
+fila "zdt1 vs evaluation only" "$ROUNDS" \
+  "$m --problem zdt1 $out/a" "$evaluacion zdt1 $E"
+fila "zdt1 vs pagmo2 NSGA-II" "$ROUNDS" \
+  "$m --problem zdt1 $out/a" "$bin/pagmo_run nsga2 zdt1 $E $out/b"
+fila "zdt1 vs pagmo2 MOEA/D" "$ROUNDS" \
+  "$m --problem zdt1 $out/a" "$bin/pagmo_run moead zdt1 $E $out/b"
+fila "dtlz2 vs evaluation only" "$ROUNDS" \
+  "$m --problem dtlz2 $out/a" "$evaluacion dtlz2 $E"
+
+# The grid's share of a 3-objective run, in instructions (callgrind), which a
+# shared machine does not disturb: the functions of the grid and its counts.
+if command -v valgrind >/dev/null && command -v callgrind_annotate >/dev/null; then
+  valgrind --tool=callgrind --callgrind-out-file="$out/cg" \
+    $m --problem dtlz2 "$out/a" >/dev/null 2>&1
+  callgrind_annotate --threshold=100 "$out/cg" 2>/dev/null | awk '
+    /PROGRAM TOTALS/ { gsub(",", "", $1); total = $1 }
+    /MicroAG::(actualizaLoc|inicializaDivisiones|cualLoc|masPoblado|buscaMasPoblado|buscaIndConLoc|celdaParaReconstruccion)|CuentasPorCelda/ {
+      gsub(",", "", $1); grid += $1 }
+    END { printf "%-62s %6.1f %%\n", "dtlz2 (3 objectives): grid share of instructions", 100 * grid / total }'
+else
+  echo "dtlz2 grid share: skipped (valgrind is not installed)"
+fi
+
+if [ "$SLOW_ROUNDS" -lt 1 ]; then
+  exit 0
+fi
+fila "dtlz2 6 objectives vs 3, 300 cycles (time per cycle)" "$SLOW_ROUNDS" \
+  "$m --problem dtlz2 --objectives 6 --cycles 300 $out/a" \
+  "$m --problem dtlz2 --cycles 300 $out/b"
+for objetivos in 7 8 9 10; do
+  fila "dtlz2 $objetivos objectives vs 3, 300 cycles" "$SLOW_ROUNDS" \
+    "$m --problem dtlz2 --objectives $objetivos --cycles 300 $out/a" \
+    "$m --problem dtlz2 --cycles 300 $out/b"
+done
+fila "zdt1 --archive 5 --cycles 300: 20000 divisions vs 25" "$SLOW_ROUNDS" \
+  "$m --problem zdt1 --archive 5 --divisions 20000 --cycles 300 $out/a" \
+  "$m --problem zdt1 --archive 5 --cycles 300 $out/b"
+fila "dtlz2 --archive 5 --cycles 20: 1000 divisions vs 25" "$SLOW_ROUNDS" \
+  "$m --problem dtlz2 --archive 5 --divisions 1000 --cycles 20 $out/a" \
+  "$m --problem dtlz2 --archive 5 --cycles 20 $out/b"

@@ -1,0 +1,46 @@
+// Speed of decoding a chromosome into its variables, on the catalogue's
+// layouts: Kursawe (3 variables of 14 digits) and ZDT1 (30 of 14).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench_support.hpp"
+
+namespace {
+
+void decodifica(benchmark::State& state, const std::string& problema) {
+  const std::unique_ptr<MicroAG> motor = motorDelCatalogo(problema);
+  int* cromosoma = motor->genera();
+  std::vector<double> valores(static_cast<std::size_t>(motor->ngenes));
+  for (auto _ : state) {
+    motor->decodificaTodas(cromosoma, valores.data());
+    benchmark::DoNotOptimize(valores.data());
+    benchmark::ClobberMemory();
+  }
+  delete[] cromosoma;
+  state.counters["genes"] = motor->nBits;
+}
+
+void BM_DecodeKursawe(benchmark::State& state) {
+  decodifica(state, "kursawe");
+}
+BENCHMARK(BM_DecodeKursawe);
+
+void BM_DecodeZDT1(benchmark::State& state) {
+  decodifica(state, "zdt1");
+}
+BENCHMARK(BM_DecodeZDT1);
+
+// Mutation of a ZDT1 chromosome at the built-in rate: one draw per gene.
+void BM_MutateZDT1(benchmark::State& state) {
+  const std::unique_ptr<MicroAG> motor = motorDelCatalogo("zdt1");
+  int* cromosoma = motor->genera();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(motor->muta(cromosoma, 0.0196078f));
+  }
+  delete[] cromosoma;
+}
+BENCHMARK(BM_MutateZDT1);
+
+}  // namespace
