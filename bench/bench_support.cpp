@@ -3,8 +3,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "encoding/report_stream.hpp"
 #include "engine/seed_time.hpp"
 #include "problem/catalogue.hpp"
+
+using namespace microag;
 
 std::unique_ptr<MicroAG> motorDelCatalogo(const std::string& problema, int nObj) {
   const Problema* p = buscaProblema(problema);
@@ -14,9 +17,11 @@ std::unique_ptr<MicroAG> motorDelCatalogo(const std::string& problema, int nObj)
   Configuracion c = configuracionIncorporada();
   c.nObj = nObj > 0 ? nObj : p->nObj;
   c.variables = p->variables(c.nObj);
-  SalidaSilenciada silencio;
+  const DestinoInforme silencio(nullptr);
   fijaTiempoSemilla(1);
-  return p->crea(c, "/dev/null");
+  std::unique_ptr<MicroAG> motor = creaProblema(*p, c, "/dev/null");
+  motor->informe = nullptr;
+  return motor;
 }
 
 void puntoDeLaEsfera(int nObj, double& t, Individuo& ind) {

@@ -2,29 +2,14 @@
 // alike, and points of a front whose members never dominate one another.
 #pragma once
 
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "engine/MicroAG.hpp"
 
-// Keeps the engine's printed lines out of the benchmark's report.
-class SalidaSilenciada {
- public:
-  SalidaSilenciada() : anterior_(std::cout.rdbuf(descarte_.rdbuf())) {}
-  ~SalidaSilenciada() { std::cout.rdbuf(anterior_); }
-  SalidaSilenciada(const SalidaSilenciada&) = delete;
-  SalidaSilenciada& operator=(const SalidaSilenciada&) = delete;
-
- private:
-  std::ostringstream descarte_;
-  std::streambuf* anterior_;
-};
-
 // The catalogue's problem with the built-in configuration, nObj objectives
 // (for a problem that scales them) and the seed time 1, writing to
-// /dev/null; its populations are not created yet.
+// /dev/null and printing nothing; its populations are not created yet.
 std::unique_ptr<MicroAG> motorDelCatalogo(const std::string& problema, int nObj = 0);
 
 // Writes into the individual's objectives a point of the positive part of the

@@ -43,7 +43,6 @@ BENCHMARK(BM_MicroGeneration);
 void BM_BuiltInRun(benchmark::State& state) {
   for (auto _ : state) {
     const std::unique_ptr<MicroAG> motor = motorDelCatalogo("truss2");
-    SalidaSilenciada silencio;
     motor->Alg();
   }
 }

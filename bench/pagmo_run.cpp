@@ -19,7 +19,7 @@
 #include <string>
 #include <utility>
 
-#include "problem/truss2.hpp"
+#include "problem/kursawe.hpp"
 
 namespace {
 
@@ -27,7 +27,7 @@ namespace {
 struct Kursawe {
   pagmo::vector_double fitness(const pagmo::vector_double& x) const {
     double f[2];
-    evaluaKursawe(x.data(), f);
+    microag::evaluaKursawe(x.data(), f);
     return {f[0], f[1]};
   }
   std::pair<pagmo::vector_double, pagmo::vector_double> get_bounds() const {
