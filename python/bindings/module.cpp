@@ -8,6 +8,7 @@
 
 #include "arguments.hpp"
 #include "engine/file_error.hpp"
+#include "indicators.hpp"
 #include "runs.hpp"
 
 namespace py = pybind11;
@@ -75,4 +76,5 @@ PYBIND11_MODULE(_microag, m) {
         py::arg("variables"), py::arg("output"),
         "One run of a problem of the catalogue; the arguments as microag.run's, the engine's "
         "parameters in a dict. Returns a dict as minimize's, with the problem's name.");
+  defineIndicadores(m);
 }

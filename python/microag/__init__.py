@@ -15,6 +15,9 @@ objective is minimised, and a run is repeated exactly by its seed.
   the ``microag`` program's.
 - ``study``: problems x settings x seeds on a Dask cluster, one row per run.
 - ``parameters()``: the engine's parameters, by the names the functions take.
+- ``hypervolume``, ``igd``, ``igd_plus``, ``epsilon_additive``, ``spacing``,
+  ``indicators`` and ``reference_front``: the quality of a front (an (n, M)
+  array such as a result's ``F``) against the catalogue's reference fronts.
 
 The engine's generators are process-wide: one run at a time in a process
 (a second one raises RuntimeError); ``study`` spreads runs over processes.
@@ -23,6 +26,15 @@ The engine's generators are process-wide: one run at a time in a process
 from . import _microag
 from ._api import Result, catalogue, draw_seed, minimize, parameters, run
 from ._errors import ConfigurationError
+from ._quality import (
+    epsilon_additive,
+    hypervolume,
+    igd,
+    igd_plus,
+    indicators,
+    reference_front,
+    spacing,
+)
 from ._study import Problem, Study, study
 
 __version__ = _microag.__version__
@@ -34,8 +46,15 @@ __all__ = [
     "Study",
     "catalogue",
     "draw_seed",
+    "epsilon_additive",
+    "hypervolume",
+    "igd",
+    "igd_plus",
+    "indicators",
     "minimize",
     "parameters",
+    "reference_front",
     "run",
+    "spacing",
     "study",
 ]
