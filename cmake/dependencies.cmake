@@ -1,8 +1,9 @@
 # Finds the libraries that the parts being built need. The engine's sources
-# use cereal (header-only, so an installed engine needs nothing). On a fresh Debian machine (run as root, and only when
-# MICROAG_INSTALL_MISSING_PACKAGES is on, as it is for the top-level project)
-# a missing library is installed from Debian's package registry, so that the
-# README's commands work on their own.
+# use cereal (header-only, so an installed engine needs nothing). On a fresh
+# Debian machine (run as root, and only when MICROAG_INSTALL_MISSING_PACKAGES
+# is on, as it is for the top-level project) a missing library is installed
+# from Debian's package registry, so that the README's commands work on their
+# own; otherwise the message names the package to install.
 
 # Installs the Debian packages given, or stops with a message naming them.
 function(microag_apt_install)
@@ -25,59 +26,41 @@ function(microag_apt_install)
   endif()
 endfunction()
 
-find_package(cereal CONFIG QUIET)
-if(NOT cereal_FOUND)
-  microag_apt_install(libcereal-dev)
-  find_package(cereal CONFIG REQUIRED)
-endif()
+# Finds a CMake package, installing its Debian package first when missing.
+macro(microag_require package debian_package)
+  find_package(${package} ${ARGN} QUIET)
+  if(NOT ${package}_FOUND)
+    microag_apt_install(${debian_package})
+    find_package(${package} ${ARGN} REQUIRED)
+  endif()
+endmacro()
+
+microag_require(cereal libcereal-dev CONFIG)
 
 if(MICROAG_BUILD_PROGRAMS)
-  find_package(CLI11 CONFIG QUIET)
-  if(NOT CLI11_FOUND)
-    microag_apt_install(libcli11-dev)
-    find_package(CLI11 CONFIG REQUIRED)
-  endif()
-  # The JSON output format and --config of microag.
-  find_package(nlohmann_json 3 CONFIG QUIET)
-  if(NOT nlohmann_json_FOUND)
-    microag_apt_install(nlohmann-json3-dev)
-    find_package(nlohmann_json 3 CONFIG REQUIRED)
-  endif()
-endif()
+  microag_require(CLI11 libcli11-dev CONFIG)
+  # microag's JSON results and --config; microag-assess's JSON files.
+  microag_require(nlohmann_json nlohmann-json3-dev 3 CONFIG)
 
-# JSON: microag-assess reads JSON results and writes JSON reports.
-find_package(nlohmann_json 3 CONFIG QUIET)
-if(NOT nlohmann_json_FOUND)
-  microag_apt_install(nlohmann-json3-dev)
-  find_package(nlohmann_json 3 CONFIG REQUIRED)
-endif()
-
-# gnuplot draws microag-assess's pictures. Only a picture needs it, at run
-# time, so when it is missing and cannot be installed it is only named.
-find_program(GNUPLOT gnuplot)
-if(NOT GNUPLOT)
-  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-  find_program(APT_GET apt-get)
-  if(APT_GET AND uid STREQUAL "0")
-    microag_apt_install(gnuplot-nox)
-  else()
-    message(STATUS "gnuplot is missing: microag-assess --plot needs it "
-                   "('sudo apt-get install gnuplot-nox')")
+  # gnuplot draws microag-assess's pictures. Only a picture needs it, at run
+  # time, so when it is missing and cannot be installed it is only named.
+  find_program(GNUPLOT gnuplot)
+  if(NOT GNUPLOT)
+    execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+    find_program(APT_GET apt-get)
+    if(MICROAG_INSTALL_MISSING_PACKAGES AND APT_GET AND uid STREQUAL "0")
+      microag_apt_install(gnuplot-nox)
+    else()
+      message(STATUS "gnuplot is missing: microag-assess --plot needs it "
+                     "('sudo apt-get install gnuplot-nox')")
+    endif()
   endif()
 endif()
 
 if(MICROAG_BUILD_TESTS)
-  find_package(GTest QUIET)
-  if(NOT GTest_FOUND)
-    microag_apt_install(libgtest-dev)
-    find_package(GTest REQUIRED)
-  endif()
+  microag_require(GTest libgtest-dev)
 endif()
 
 if(MICROAG_BUILD_BENCHMARKS)
-  find_package(benchmark QUIET)
-  if(NOT benchmark_FOUND)
-    microag_apt_install(libbenchmark-dev)
-    find_package(benchmark REQUIRED)
-  endif()
+  microag_require(benchmark libbenchmark-dev)
 endif()
