@@ -23,7 +23,8 @@ std::string razon(int error) {
 // "" once the whole content is written to the file, opened where it is;
 // otherwise the reason.
 std::string escribeEnSuSitio(const std::string& ruta, const std::string& contenido) {
-  const int descriptor = ::open(ruta.c_str(), O_WRONLY | O_CLOEXEC);
+  // O_TRUNC empties a regular file and is ignored by a FIFO or a device.
+  const int descriptor = ::open(ruta.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (descriptor < 0) {
     return razon(errno);
   }
@@ -61,11 +62,21 @@ void ArchivoDeResultado::prepara(const std::string& ruta) {
     return;
   }
   modo_ = Modo::reemplazo;
-  const SenalesRetenidas retenidas;  // the probe's temporary file is never left behind
-  const std::string motivo = motivoParaNoReemplazar(ruta);
-  if (!motivo.empty()) {
-    falla("open", motivo);
+  std::string motivo;
+  {
+    const SenalesRetenidas retenidas;  // the probe's temporary file is never left behind
+    motivo = motivoParaNoReemplazar(ruta);
   }
+  if (motivo.empty()) {
+    return;
+  }
+  // A file that may be written in a folder that takes no new file is written
+  // in place, at the end still.
+  if (existe && S_ISREG(estado.st_mode) && ::access(ruta.c_str(), W_OK) == 0) {
+    modo_ = Modo::enSuSitio;
+    return;
+  }
+  falla("open", motivo);
 }
 
 void ArchivoDeResultado::escribe(const std::string& contenido) {

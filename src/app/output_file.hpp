@@ -4,7 +4,8 @@
 // an existing file as it was. What the path names decides how it is written:
 // - a regular file, or nothing yet: replaced whole (engine/file_replacement.hpp),
 //   so that a reader finds the old result or the new and never a part; a
-//   symbolic link is followed and the file it leads to replaced;
+//   symbolic link is followed and the file it leads to replaced; an existing
+//   file in a folder that takes no new file is written in place instead;
 // - "-": standard output, written through std::cout (whose failures
 //   terminaSalidaEstandar reports);
 // - anything else that may be written, a FIFO or a device: opened and written
