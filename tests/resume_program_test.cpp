@@ -309,6 +309,7 @@ TEST(ResumeProgram, ACheckpointThatCannotBeWrittenIsReportedBeforeAnythingIsPrin
       {{"--checkpoint", "none/ck.ckpt"}, 1, "cannot write checkpoint 'none/ck.ckpt': No such file"},
       {{"--checkpoint", "carpeta"}, 1, "cannot write checkpoint 'carpeta': Is a directory"},
       {{"--checkpoint", "out.csv"}, 2, "--checkpoint out.csv: is the output file"},
+      {{"--resume", "out.csv"}, 2, "--resume out.csv: is the output file"},
       {{"--checkpoint", "-"}, 2, "--checkpoint -: must name a file"},
       {{"--checkpoint-every", "5"}, 2, "--checkpoint-every 5: needs --checkpoint"},
       {{"--checkpoint", "ck.ckpt", "--checkpoint-every", "0"}, 2, "--checkpoint-every 0"},

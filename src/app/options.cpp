@@ -211,17 +211,18 @@ int ciclosDelPresupuesto(const Configuracion& c, std::int64_t evaluaciones, cons
 
 // --checkpoint and --checkpoint-every, which a resumed run may give anew.
 void leeCheckpoints(const Textos& textos, Opciones& o) {
-  if (textos.dada(kCheckpoint)) {
-    const std::string ruta = textos.valor(kCheckpoint);
+  // A resumed run saves into the checkpoint it resumes, unless told otherwise.
+  const char* opcion = textos.dada(kCheckpoint) ? kCheckpoint : kReanuda;
+  if (textos.dada(opcion)) {
+    const std::string ruta = textos.valor(opcion);
     if (ruta == kSalidaEstandar || ruta.empty()) {
-      rechazaOpcion(textos.nombre(kCheckpoint), ruta, "must name a file");
+      rechazaOpcion(textos.nombre(opcion), ruta, "must name a file");
     }
     if (ruta == textos.archivoSalida) {
-      rechazaOpcion(textos.nombre(kCheckpoint), ruta, "is the output file: give another name");
+      rechazaOpcion(textos.nombre(opcion), ruta,
+                    "is the output file: the checkpoint needs a file of its own");
     }
     o.checkpoint = ruta;
-  } else if (textos.dada(kReanuda)) {
-    o.checkpoint = textos.valor(kReanuda);
   }
   if (textos.dada(kCiclosEntreCheckpoints)) {
     o.ciclosEntreCheckpoints =
@@ -234,8 +235,12 @@ void leeCheckpoints(const Textos& textos, Opciones& o) {
 }
 
 // What cannot go with --resume, a single run saved whole, or with the
-// output on standard output.
+// output on standard output; checked before the checkpoint is read.
 void exigeCombinacionesValidas(const Textos& textos) {
+  if (textos.dada(kReanuda) && textos.valor(kReanuda) == textos.archivoSalida) {
+    rechazaOpcion(kReanuda, textos.valor(kReanuda),
+                  "is the output file: the result needs a file of its own");
+  }
   for (const char* opcion : {kCorridas, kIndiceArreglo}) {
     if (textos.dada(kReanuda) && textos.dada(opcion)) {
       rechazaOpcion(textos.nombre(opcion), textos.valor(opcion),
@@ -305,7 +310,6 @@ Opciones opcionesDe(const Textos& textos, std::vector<std::string>& avisos) {
       c.*d.real = leeReal(textos.nombre(d.opcion), textos.valor(d.opcion));
     }
   }
-  exigeCombinacionesValidas(textos);
   leeAjustes(textos, o);
   try {
     validaConfiguracion(c);
@@ -363,6 +367,7 @@ LineaDeOrdenes leeLineaDeOrdenes(int argc, const char* const* argv) {
   if (textos.dada(kConfig)) {
     leeArchivoDeConfiguracion(textos.valor(kConfig), textos);
   }
+  exigeCombinacionesValidas(textos);
   std::optional<CheckpointLeido> reanudacion;
   if (textos.dada(kReanuda)) {
     // After the file of --config: what the command line and that file give
