@@ -229,7 +229,7 @@ TEST(ResumeProgram, ASignalInTheMiddleLeavesACompleteResultAndACheckpointToGoOn)
         MICROAG_PROGRAM,
         con(opciones, {"--checkpoint", "ck.ckpt", "--checkpoint-every", "200", "out.csv"}),
         arranque);
-    esperaArchivo(dir.archivo("ck.ckpt"));
+    ASSERT_NO_FATAL_FAILURE(esperaArchivo(dir.archivo("ck.ckpt")));
     proceso.envia(caso.senal);
     const ResultadoProceso parada = proceso.espera();
     EXPECT_EQ(parada.estado, caso.estado) << parada.errores;
@@ -345,8 +345,8 @@ TEST(ResumeProgram, EachRunOfAStudyHasItsCheckpointAndASignalStopsThemAll) {
                          con(larga("31"), {"--runs", "3", "--jobs", "2", "--checkpoint", "s.ckpt",
                                            "--checkpoint-every", "200", "s.csv"}),
                          arranque);
-  esperaArchivo(dir.archivo("s-1.ckpt"));
-  esperaArchivo(dir.archivo("s-2.ckpt"));
+  ASSERT_NO_FATAL_FAILURE(esperaArchivo(dir.archivo("s-1.ckpt")));
+  ASSERT_NO_FATAL_FAILURE(esperaArchivo(dir.archivo("s-2.ckpt")));
   proceso.envia(SIGTERM);
   const ResultadoProceso parada = proceso.espera();
   EXPECT_EQ(parada.estado, 143) << parada.errores;

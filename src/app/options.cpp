@@ -112,8 +112,8 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
       "--list-problems", [] { throw ListaPedida{}; },
       "print the problems with their objectives, default variables and constraints");
   app.add_option("OUTPUT_FILE", textos.archivoSalida,
-                 "the file (or, with --runs, the directory) "
-                 "for the final archive")
+                 "the file (or, with --runs, the directory) for the final archive; - is "
+                 "standard output, the report lines then going to standard error")
       ->required();
   app.set_version_flag("--version", std::string("microag ") + MICROAG_VERSION);
   app.footer(pieDeAyuda());
