@@ -153,7 +153,7 @@ int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t s
     std::unique_ptr<MicroAG> construido;
     {
       // Quiet, the encoding summary goes nowhere while the report lines of the
-      // run stay on standard output.
+      // run still go to `informe`.
       const DestinoInforme destinoResumen(o.silencioso || !sola ? nullptr
                                           : corrida.reanudada   ? &resumen
                                                                 : &informe);

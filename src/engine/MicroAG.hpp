@@ -286,7 +286,8 @@ class MicroAG : public Representacion {
   void abreSalida(const char* archivoSalida);
   // Releases every array the engine owns; safe on arrays never created.
   void liberaTodo();
-  // Gives an individual the chromosome, a new objective vector and loc 0.
+  // Gives an individual the chromosome, a new zeroed objective vector and
+  // loc 0.
   void creaIndividuo(Individuo& ind, int* cromosoma);
   // Cell of a member for a rebuild: its cell, or, when floating-point limits
   // keep it outside the grid, the nearest cell.
