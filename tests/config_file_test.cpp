@@ -110,6 +110,7 @@ TEST_F(ConfigFile, AJsonResultGivesBackTheRunThatWroteIt) {
                       original.configuracion,
                       original.evaluaciones,
                       0,
+                      0,
                       0.0,
                       {}, {}};
     const Opciones leida = corrida({"--config", archivo(textoDelResultado(Formato::json, r))});

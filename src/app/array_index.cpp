@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/option_values.hpp"
+#include "app/output_file.hpp"
 #include "app/study.hpp"
 
 namespace microag {
@@ -25,7 +26,13 @@ void aplicaIndiceDeArreglo(Opciones& o, const std::string& texto) {
                       std::to_string(base) + ")");
   }
   o.semilla = base + indice;
-  o.archivoSalida = archivoNumerado(o.archivoSalida, std::to_string(indice));
+  // Standard output has no name to number.
+  if (o.archivoSalida != kSalidaEstandar) {
+    o.archivoSalida = archivoNumerado(o.archivoSalida, std::to_string(indice));
+  }
+  if (o.checkpoint) {
+    o.checkpoint = archivoNumerado(*o.checkpoint, std::to_string(indice));
+  }
 }
 
 }  // namespace microag

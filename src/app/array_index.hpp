@@ -1,5 +1,5 @@
 // One run of an array of runs, such as a Slurm job array: the run's index
-// picks its seed and its output file (numbered as a study numbers its
+// picks its seed, its output file and its checkpoint (numbered as a study numbers its
 // runs, study.hpp), so that every task of the array runs
 // the same command line (`--array-index "$SLURM_ARRAY_TASK_ID"`).
 #pragma once
@@ -13,7 +13,8 @@ namespace microag {
 
 // Makes the run the array's run of that index (the option's text): the seed
 // becomes the base seed (--seed, required) plus the index, the output file
-// takes the index. Throws OpcionInvalida naming --array-index.
+// (unless it is standard output) and the checkpoint take the index. Throws
+// OpcionInvalida naming --array-index.
 void aplicaIndiceDeArreglo(Opciones& o, const std::string& texto);
 
 }  // namespace microag

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -215,17 +216,24 @@ void leeArchivoDeConfiguracion(const std::string& ruta, Textos& textos) {
         kConfig, ruta,
         std::string("cannot be read: ") + (error != 0 ? std::strerror(error) : "unknown error"));
   }
+  const std::string texto((std::istreambuf_iterator<char>(archivo)),
+                          std::istreambuf_iterator<char>());
+  leeDocumentoDeConfiguracion(ruta, texto, textos);
+}
+
+void leeDocumentoDeConfiguracion(const std::string& origen, const std::string& texto,
+                                 Textos& textos) {
   json documento;
   try {
-    documento = json::parse(archivo);
+    documento = json::parse(texto);
   } catch (const json::parse_error& error) {
     // nlohmann's text starts with "[json.exception.parse_error.101] ".
     const std::string mensaje = error.what();
     const std::string::size_type fin = mensaje.find("] ");
-    throw OpcionInvalida(ruta + ": not valid JSON: " +
+    throw OpcionInvalida(origen + ": not valid JSON: " +
                          (fin == std::string::npos ? mensaje : mensaje.substr(fin + 2)));
   }
-  Lector(ruta, textos).lee(documento);
+  Lector(origen, textos).lee(documento);
 }
 
 }  // namespace microag

@@ -20,5 +20,9 @@ namespace microag {
 // the command line (--cycles or --evaluations) replaces both of the file's,
 // and of the file's two, "evaluations" wins. Throws OpcionInvalida.
 void leeArchivoDeConfiguracion(const std::string& ruta, Textos& textos);
+// The same from a document in memory; `origen` names it in the messages (a
+// checkpoint's identity is such a document).
+void leeDocumentoDeConfiguracion(const std::string& origen, const std::string& texto,
+                                 Textos& textos);
 
 }  // namespace microag

@@ -1,10 +1,12 @@
 // The microag program: runs of a problem of the catalogue, configured on the
 // command line (microag --help) or in a JSON file, with the output file and
-// the report lines of the truss2 program. Usage: microag [OPTIONS]
+// the report lines of the truss2 program; SIGINT and SIGTERM stop a run
+// with its results saved (interrupts.hpp). Usage: microag [OPTIONS]
 // OUTPUT_FILE.
 #include <exception>
 #include <iostream>
 
+#include "app/interrupts.hpp"
 #include "app/options.hpp"
 #include "app/seeds.hpp"
 #include "app/single_run.hpp"
@@ -31,11 +33,13 @@ int main(int argc, char** argv) {
       return 0;
     }
     const microag::Opciones& opciones = *linea.opciones;
+    microag::atiendeInterrupciones();
     if (opciones.corridas) {
       return microag::ejecutaEstudio(programa, opciones);
     }
     const std::uint32_t semilla = opciones.semilla ? *opciones.semilla : microag::semillaAlAzar();
-    return microag::corridaUnica(programa, opciones, semilla, opciones.archivoSalida);
+    return microag::corridaUnica(programa, opciones, semilla, opciones.archivoSalida,
+                                 opciones.checkpoint.value_or(""));
   } catch (const std::exception& error) {
     std::cerr << programa << ": " << error.what() << "\n";
     return microag::kEstadoFalloSalida;

@@ -20,4 +20,8 @@ std::string claveDe(const std::string& opcion) {
   return opcion == kVariable ? "variables" : opcion.substr(2);
 }
 
+std::string opcionDeLaClave(const std::string& clave) {
+  return clave == "variables" ? kVariable : "--" + clave;
+}
+
 }  // namespace microag

@@ -38,9 +38,14 @@ constexpr const char* kTrabajos = "--jobs";
 constexpr const char* kConfig = "--config";
 constexpr const char* kIndiceArreglo = "--array-index";
 constexpr const char* kIndicadores = "--indicators";
+constexpr const char* kCheckpoint = "--checkpoint";
+constexpr const char* kCiclosEntreCheckpoints = "--checkpoint-every";
+constexpr const char* kReanuda = "--resume";
 
 // The key of an option in a JSON file: "--cycles" is "cycles", "--variable"
 // is "variables".
 std::string claveDe(const std::string& opcion);
+// The option of a key: "cycles" is "--cycles", "variables" is "--variable".
+std::string opcionDeLaClave(const std::string& clave);
 
 }  // namespace microag

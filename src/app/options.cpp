@@ -11,6 +11,8 @@
 #include "app/option_table.hpp"
 #include "app/option_texts.hpp"
 #include "app/option_values.hpp"
+#include "app/output_file.hpp"
+#include "app/resume_options.hpp"
 #include "encoding/Representacion.hpp"
 
 namespace microag {
@@ -92,6 +94,18 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
         "with --runs, the runs made at a time, each in a process of its own (default: one per "
         "processor)",
         "J");
+  valor(kCheckpoint,
+        "save the run's whole state to FILE every --checkpoint-every cycles, at the end and "
+        "when interrupted, for --resume; with --runs, a file per run numbered as OUTPUT_FILE",
+        "FILE");
+  valor(kCiclosEntreCheckpoints,
+        "the cycles between two checkpoints (default: the first cycle that ends a minute after "
+        "the last one)",
+        "N");
+  valor(kReanuda,
+        "continue the run saved in a checkpoint, with the problem, seed and options it holds "
+        "(those given must agree); it goes on saving there unless --checkpoint says otherwise",
+        "FILE");
   app.add_flag(kSilencioso, textos.silencioso, "no encoding summary on standard output")
       ->disable_flag_override();
   app.add_flag(kIndicadores, textos.indicadores,
@@ -102,8 +116,8 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
       "--list-problems", [] { throw ListaPedida{}; },
       "print the problems with their objectives, default variables and constraints");
   app.add_option("OUTPUT_FILE", textos.archivoSalida,
-                 "the file (or, with --runs, the directory) "
-                 "for the final archive")
+                 "the file (or, with --runs, the directory) for the final archive; - is "
+                 "standard output, the report lines then going to standard error")
       ->required();
   app.set_version_flag("--version", std::string("microag ") + MICROAG_VERSION);
   app.footer(pieDeAyuda());
@@ -199,6 +213,51 @@ int ciclosDelPresupuesto(const Configuracion& c, std::int64_t evaluaciones, cons
   return static_cast<int>(ciclos);
 }
 
+// --checkpoint and --checkpoint-every, which a resumed run may give anew.
+void leeCheckpoints(const Textos& textos, Opciones& o) {
+  // A resumed run saves into the checkpoint it resumes, unless told otherwise.
+  const char* opcion = textos.dada(kCheckpoint) ? kCheckpoint : kReanuda;
+  if (textos.dada(opcion)) {
+    const std::string ruta = textos.valor(opcion);
+    if (ruta == kSalidaEstandar || ruta.empty()) {
+      rechazaOpcion(textos.nombre(opcion), ruta, "must name a file");
+    }
+    if (ruta == textos.archivoSalida) {
+      rechazaOpcion(textos.nombre(opcion), ruta,
+                    "is the output file: the checkpoint needs a file of its own");
+    }
+    o.checkpoint = ruta;
+  }
+  if (textos.dada(kCiclosEntreCheckpoints)) {
+    o.ciclosEntreCheckpoints =
+        leeEntero(textos.nombre(kCiclosEntreCheckpoints), textos.valor(kCiclosEntreCheckpoints), 1);
+    if (!o.checkpoint) {
+      rechazaOpcion(textos.nombre(kCiclosEntreCheckpoints), textos.valor(kCiclosEntreCheckpoints),
+                    "needs --checkpoint FILE");
+    }
+  }
+}
+
+// What cannot go with --resume, a single run saved whole, or with the
+// output on standard output; checked before the checkpoint is read.
+void exigeCombinacionesValidas(const Textos& textos) {
+  if (textos.dada(kReanuda) && textos.valor(kReanuda) == textos.archivoSalida) {
+    rechazaOpcion(kReanuda, textos.valor(kReanuda),
+                  "is the output file: the result needs a file of its own");
+  }
+  for (const char* opcion : {kCorridas, kIndiceArreglo}) {
+    if (textos.dada(kReanuda) && textos.dada(opcion)) {
+      rechazaOpcion(textos.nombre(opcion), textos.valor(opcion),
+                    "cannot go with --resume: a checkpoint holds one run, with its own seed");
+    }
+  }
+  if (textos.dada(kCorridas) && textos.archivoSalida == kSalidaEstandar) {
+    rechazaOpcion(textos.nombre(kCorridas), textos.valor(kCorridas),
+                  "writes a file per run: OUTPUT_FILE must be a file or a directory, not - "
+                  "(standard output)");
+  }
+}
+
 // The run's own settings: the seed, the budget, the format and the runs.
 void leeAjustes(const Textos& textos, Opciones& o) {
   if (textos.dada(kSemilla)) {
@@ -223,6 +282,7 @@ void leeAjustes(const Textos& textos, Opciones& o) {
   if (textos.dada(kCorridas)) {
     o.corridas = leeEntero(textos.nombre(kCorridas), textos.valor(kCorridas), 1);
   }
+  leeCheckpoints(textos, o);
   if (textos.dada(kTrabajos)) {
     o.trabajos = leeEntero(textos.nombre(kTrabajos), textos.valor(kTrabajos), 1);
     if (!o.corridas) {
@@ -312,8 +372,19 @@ LineaDeOrdenes leeLineaDeOrdenes(int argc, const char* const* argv) {
   if (textos.dada(kConfig)) {
     leeArchivoDeConfiguracion(textos.valor(kConfig), textos);
   }
+  exigeCombinacionesValidas(textos);
+  std::optional<CheckpointLeido> reanudacion;
+  if (textos.dada(kReanuda)) {
+    // After the file of --config: what the command line and that file give
+    // must agree with the run saved.
+    reanudacion = leeCheckpoint(textos.valor(kReanuda), textos);
+  }
   LineaDeOrdenes linea;
   linea.opciones = opcionesDe(textos, linea.avisos);
+  if (reanudacion) {
+    exigeLaCorridaDelCheckpoint(*linea.opciones, *reanudacion, textos);
+    linea.opciones->reanudacion = std::move(reanudacion);
+  }
   return linea;
 }
 

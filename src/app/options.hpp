@@ -26,6 +26,13 @@ class OpcionInvalida : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
+// A checkpoint to resume, read and checked whole.
+struct CheckpointLeido {
+  std::string ruta;
+  std::string contenido;
+  std::string identidad;  // the configuration document of its run (documentoDeCorrida)
+};
+
 // A run, or a study of runs, that the command line asks for, with a
 // configuration that validaConfiguracion accepts.
 struct Opciones {
@@ -40,7 +47,14 @@ struct Opciones {
   Formato formato;
   std::optional<int> corridas;  // --runs: a study of that many runs
   std::optional<int> trabajos;  // --jobs: runs at a time; empty: one per processor
-  std::string archivoSalida;
+  std::string archivoSalida;    // "-": standard output
+  // --checkpoint: where the run's state is saved (with --runs, a file per
+  // run); a resumed run without it saves into the checkpoint it resumes.
+  std::optional<std::string> checkpoint;
+  // --checkpoint-every: the cycles between two saves; empty, the first cycle
+  // that ends a minute or more after the last save.
+  std::optional<int> ciclosEntreCheckpoints;
+  std::optional<CheckpointLeido> reanudacion;  // --resume
 };
 
 struct LineaDeOrdenes {

@@ -1,37 +1,41 @@
-// A run's output file, opened before anything is printed, so that a file that
-// cannot be created is reported first, and written only once the run has its
-// results: until then an existing file keeps its content, and a file that
-// the run created is removed again when the run fails.
+// A run's output file, checked before anything is printed, so that a file
+// that cannot be written is reported first, and written only once the run has
+// its result, so that a run that fails, or ends before it has a result, leaves
+// an existing file as it was. What the path names decides how it is written:
+// - a regular file, or nothing yet: replaced whole (engine/file_replacement.hpp),
+//   so that a reader finds the old result or the new and never a part; a
+//   symbolic link is followed and the file it leads to replaced; an existing
+//   file in a folder that takes no new file is written in place instead;
+// - "-": standard output, written through std::cout (whose failures
+//   terminaSalidaEstandar reports);
+// - anything else that may be written, a FIFO or a device: opened and written
+//   in place once the result is ready (a FIFO's reader gets the whole result
+//   at once, and nothing from a run that fails).
 #pragma once
 
 #include <string>
 
 namespace microag {
 
+// The name that stands for standard output.
+constexpr const char* kSalidaEstandar = "-";
+
 class ArchivoDeResultado {
  public:
-  ArchivoDeResultado() = default;
-  ArchivoDeResultado(const ArchivoDeResultado&) = delete;
-  ArchivoDeResultado& operator=(const ArchivoDeResultado&) = delete;
-  // Closes the file; removes it when this object created it and it was never
-  // written.
-  ~ArchivoDeResultado();
-
-  // Opens the file for writing, creating it with mode 0664 (before the umask)
-  // when it does not exist, without emptying it. Throws std::runtime_error
-  // "cannot open output file '<ruta>': <reason>".
-  void abre(const std::string& ruta);
-  // Replaces the file's content and closes it. Throws std::runtime_error
-  // "cannot write output file '<ruta>': <reason>".
+  // Checks that the result can be written to `ruta`, changing nothing.
+  // Throws std::runtime_error "cannot open output file '<ruta>': <reason>".
+  void prepara(const std::string& ruta);
+  // Writes the result, with SIGINT and SIGTERM held back. Throws
+  // std::runtime_error "cannot write output file '<ruta>': <reason>".
   void escribe(const std::string& contenido);
 
  private:
-  [[noreturn]] void falla(const char* que, int error) const;
+  enum class Modo { reemplazo, salidaEstandar, enSuSitio };
+
+  [[noreturn]] void falla(const char* que, const std::string& motivo) const;
 
   std::string ruta_;
-  int descriptor_ = -1;
-  bool creado_ = false;
-  bool escrito_ = false;
+  Modo modo_ = Modo::reemplazo;
 };
 
 }  // namespace microag

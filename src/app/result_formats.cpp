@@ -79,7 +79,7 @@ std::string json(const Resultado& r) {
   documento["problem"] = r.problema;
   documento["seed"] = r.semilla;
   documento["configuration"] = configuracion(r);
-  documento["cycles"] = r.configuracion.nCiclos;
+  documento["cycles"] = r.ciclos;
   documento["evaluations"] = r.evaluaciones;
   documento["wall_time"] = r.segundos;
   Json miembros = Json::array();
@@ -117,6 +117,21 @@ std::optional<Formato> formatoDeNombre(const std::string& nombre) {
     }
   }
   return std::nullopt;
+}
+
+std::string documentoDeCorrida(const Resultado& r, Formato formato, bool silencioso) {
+  Json documento;
+  documento["problem"] = r.problema;
+  documento["seed"] = r.semilla;
+  Json opciones = configuracion(r);
+  for (const auto& f : kFormatos) {
+    if (f.formato == formato) {
+      opciones[claveDe(kFormato)] = f.nombre;
+    }
+  }
+  opciones[claveDe(kSilencioso)] = silencioso;
+  documento["configuration"] = opciones;
+  return documento.dump();
 }
 
 std::string textoDelResultado(Formato formato, const Resultado& r) {

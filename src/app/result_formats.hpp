@@ -4,8 +4,9 @@
 // per member with its objectives, its decoded variables and its constraint
 // measure, every number in the shortest text that reads back as the same
 // double. json: one document with the program, its version, the problem, the
-// seed, every option that shapes the run, the cycles and evaluations made, the
-// wall time and every member; it is also a configuration for --config.
+// seed, every option that shapes the run, the cycles and evaluations made
+// (fewer cycles than configured when the run was stopped), the wall time and
+// every member; it is also a configuration for --config.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ struct Resultado {
   Configuracion configuracion;
   std::optional<std::int64_t> presupuesto;  // --evaluations, when given
   std::int64_t evaluaciones;                // made
+  long ciclos;                              // made: fewer than configured in a run stopped early
   double segundos;                          // wall time of the run
   std::vector<Solucion> miembros;
   // With --indicators: the final front's, against the problem's reference.
@@ -46,5 +48,12 @@ Indicadores indicadoresDelResultado(const Resultado& r);
 
 // The output file's whole content.
 std::string textoDelResultado(Formato formato, const Resultado& r);
+
+// The run as a configuration file gives it (config_file.hpp), on one line:
+// {"problem", "seed", "configuration": every option that shapes the run, the
+// format and quiet}. It repeats the run, its output file and its standard
+// output; a checkpoint carries it as the identity of its run. The members,
+// evaluations, cycles and time of `r` are not read.
+std::string documentoDeCorrida(const Resultado& r, Formato formato, bool silencioso);
 
 }  // namespace microag

@@ -1,7 +1,11 @@
-// One run of the microag program: the output file opened before anything is
-// printed, the seed line, the engine on the options, the run, and then its
-// results: the output file in the chosen format, the number of evaluations
-// made, and a warning on standard error when the archive is empty.
+// One run of the microag program: the output file and the checkpoint checked
+// before anything is printed, the seed line, the engine on the options (or
+// restored from the checkpoint of --resume), the run, and then its results:
+// the checkpoint, the output file in the chosen format, the number of
+// evaluations made, and a warning on standard error when the archive is
+// empty. A signal (interrupts.hpp) stops the run after the cycle in
+// progress; the results are then those of the archive reached, and standard
+// error says what was written and how to go on.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +17,12 @@ namespace microag {
 
 // Where a run reports. By default it is the program's only run: the seed line,
 // the encoding summary (unless quiet), the archive count, the time line and
-// "evaluations N" on standard output, and a progress line when standard error
-// is a terminal. As one run of a study it writes nothing to standard output
-// and sends its lines to the study's descriptor: "cycle <completed>" now and
-// then when asked for progress, and "done <members> <evaluations>" at the end.
+// "evaluations N" on standard output (on standard error when the output file
+// is "-", standard output), and a progress line when standard error is a
+// terminal. As one run of a study it writes nothing to standard output and
+// sends its lines to the study's descriptor: "cycle <completed>" now and then
+// when asked for progress, and "done <members> <evaluations> <cycles>" at the
+// end.
 struct DestinoDeCorrida {
   int descriptorEstudio = -1;
   bool progresoAlEstudio = false;
@@ -25,10 +31,13 @@ struct DestinoDeCorrida {
 constexpr const char* kLineaDeCiclo = "cycle";
 constexpr const char* kLineaDeFin = "done";
 
-// Runs the options with the seed, writing the output file `archivo`; returns
-// the exit status (0, or kEstadoFalloSalida with a message on standard
-// error).
+// Runs the options with the seed, writing the output file `archivo` and, when
+// `checkpoint` is not empty, the checkpoints there; returns the exit status:
+// 0; kEstadoFalloSalida with a message on standard error; or, for the
+// program's only run stopped by a signal, estadoDeInterrupcion (a run of a
+// study stopped so gives 0, its "done" line saying how far it went).
 int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t semilla,
-                 const std::string& archivo, const DestinoDeCorrida& destino = {});
+                 const std::string& archivo, const std::string& checkpoint,
+                 const DestinoDeCorrida& destino = {});
 
 }  // namespace microag

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/interrupts.hpp"
 #include "app/progress.hpp"
 #include "app/seeds.hpp"
 #include "app/single_run.hpp"
@@ -67,11 +68,12 @@ bool exito(int estado) {
 class Estudio {
  public:
   Estudio(std::string programa, const Opciones& o, std::vector<std::uint32_t> semillas,
-          std::vector<std::string> archivos)
+          std::vector<std::string> archivos, std::vector<std::string> checkpoints)
       : programa_(std::move(programa)),
         o_(o),
         semillas_(std::move(semillas)),
         archivos_(std::move(archivos)),
+        checkpoints_(std::move(checkpoints)),
         desenlaces_(semillas_.size()),
         conProgreso_(isatty(STDERR_FILENO) == 1),
         progreso_(std::cerr, o.configuracion.nCiclos) {}
@@ -79,24 +81,41 @@ class Estudio {
   int ejecuta(int trabajos) {
     const int total = static_cast<int>(semillas_.size());
     int siguiente = 0;
-    while (siguiente < total || !activos_.empty()) {
-      while (siguiente < total && static_cast<int>(activos_.size()) < trabajos) {
-        lanza(siguiente++);
+    while ((siguiente < total && interrupcion() == 0) || !activos_.empty()) {
+      while (siguiente < total && static_cast<int>(activos_.size()) < trabajos &&
+             lanza(siguiente)) {
+        ++siguiente;
       }
       espera();
       informa();
     }
     progreso_.borra();
+    if (interrupcion() != 0) {
+      // The runs stopped have said what they wrote.
+      if (siguiente + 1 == total) {
+        std::cerr << programa_ << ": interrupted: run " << total << " was not started\n";
+      } else if (siguiente < total) {
+        std::cerr << programa_ << ": interrupted: runs " << siguiente + 1 << " to " << total
+                  << " were not started\n";
+      }
+      return estadoDeInterrupcion(interrupcion());
+    }
     return fallidas_ == 0 ? 0 : kEstadoFalloSalida;
   }
 
  private:
-  void lanza(int corrida) {
+  // Starts the run, unless a signal came first: false then.
+  bool lanza(int corrida) {
     vaciaSalidaEstandar();  // nothing buffered is copied into the child
+    // Held back until the child is on the list of those signals are passed to.
+    const SenalesRetenidas retenidas;
+    if (interrupcion() != 0) {
+      return false;
+    }
     int tubo[2];
     if (::pipe(tubo) != 0) {
       falla(corrida, std::string("cannot start it: ") + std::strerror(errno));
-      return;
+      return true;
     }
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -104,19 +123,22 @@ class Estudio {
       ::close(tubo[0]);
       ::close(tubo[1]);
       falla(corrida, std::string("cannot start it: ") + std::strerror(error));
-      return;
+      return true;
     }
     if (pid == 0) {
+      atiendeRelevos();
       ::close(tubo[0]);
       for (const Hijo& h : activos_) {
         ::close(h.lectura);
       }
       const DestinoDeCorrida destino{tubo[1], conProgreso_};
       const std::size_t k = static_cast<std::size_t>(corrida);
-      ::_exit(corridaUnica(programa_, o_, semillas_[k], archivos_[k], destino));
+      ::_exit(corridaUnica(programa_, o_, semillas_[k], archivos_[k], checkpoints_[k], destino));
     }
     ::close(tubo[1]);
+    pasaInterrupcionesA(pid);
     activos_.push_back(Hijo{corrida, pid, tubo[0], "", 0, ""});
+    return true;
   }
 
   // Reads what the running runs say until one ends or it is time to redraw
@@ -140,6 +162,10 @@ class Estudio {
       ::close(h.lectura);
       int estado = 0;
       while (::waitpid(h.pid, &estado, 0) < 0 && errno == EINTR) {
+      }
+      {
+        const SenalesRetenidas retenidas;
+        dejaDePasarA(h.pid);
       }
       if (exito(estado) && !h.resumen.empty()) {
         termina(h.corrida, h.resumen);
@@ -175,9 +201,14 @@ class Estudio {
       } else if (palabra == kLineaDeFin) {
         long miembros = 0;
         long long evaluaciones = 0;
-        linea >> miembros >> evaluaciones;
+        long ciclos = 0;
+        linea >> miembros >> evaluaciones >> ciclos;
         h.resumen =
             std::to_string(miembros) + " members, " + std::to_string(evaluaciones) + " evaluations";
+        if (ciclos < o_.configuracion.nCiclos) {
+          h.resumen += ", stopped after cycle " + std::to_string(ciclos) + " of " +
+                       std::to_string(o_.configuracion.nCiclos);
+        }
       }
     }
     return true;
@@ -231,6 +262,7 @@ class Estudio {
   const Opciones& o_;
   std::vector<std::uint32_t> semillas_;
   std::vector<std::string> archivos_;
+  std::vector<std::string> checkpoints_;  // "" for none
   std::vector<Desenlace> desenlaces_;
   bool conProgreso_;
   LineaDeProgreso progreso_;
@@ -285,8 +317,10 @@ int ejecutaEstudio(const std::string& programa, const Opciones& o) {
     return kEstadoFalloSalida;
   }
   std::vector<std::string> archivos;
+  std::vector<std::string> checkpoints;
   for (int k = 1; k <= corridas; ++k) {
     archivos.push_back(archivoDeCorrida(salida, directorio, k, o.formato));
+    checkpoints.push_back(o.checkpoint ? archivoNumerado(*o.checkpoint, std::to_string(k)) : "");
   }
 
   std::cout << "seeds";
@@ -295,7 +329,7 @@ int ejecutaEstudio(const std::string& programa, const Opciones& o) {
   }
   std::cout << "\n";
   const int trabajos = std::min(o.trabajos ? *o.trabajos : procesadores(), corridas);
-  const int estado = Estudio(programa, o, semillas.usadas, archivos).ejecuta(trabajos);
+  const int estado = Estudio(programa, o, semillas.usadas, archivos, checkpoints).ejecuta(trabajos);
   try {
     terminaSalidaEstandar();
   } catch (const std::exception& error) {

@@ -4,7 +4,12 @@
 // since the generators' state is process-wide. Each run writes its own output
 // file, byte for byte what a single run with its seed writes; standard output
 // lists the seeds and then, in run order, each run's result; a run that fails
-// is reported with its seed while the others finish.
+// is reported with its seed while the others finish. With --checkpoint, run k
+// saves its own checkpoint, numbered as its output file (ck.bin gives
+// ck-k.bin), which `microag --resume` continues as a single run. A signal is
+// passed on to the runs (interrupts.hpp): those running stop after their
+// cycle with their results saved, no other run starts, and the study exits
+// with estadoDeInterrupcion.
 #pragma once
 
 #include <string>
@@ -15,7 +20,8 @@ namespace microag {
 
 // Runs the study of the options (o.corridas set); returns the exit status: 0
 // when every run succeeded, kEstadoFalloSalida when one failed,
-// kEstadoEntradaInvalida when the seeds run out before the runs.
+// kEstadoEntradaInvalida when the seeds run out before the runs,
+// estadoDeInterrupcion when a signal stopped it.
 int ejecutaEstudio(const std::string& programa, const Opciones& o);
 
 // The output file of run k (from 1): "<salida>/run-k.<extension>" when

@@ -293,8 +293,8 @@ class MicroAG : public Representacion {
   void abreSalida(const char* archivoSalida);
   // Releases every array the engine owns; safe on arrays never created.
   void liberaTodo();
-  // Gives an individual the chromosome, a new objective vector, loc 0 and
-  // violacion 0.
+  // Gives an individual the chromosome, a new zeroed objective vector, loc 0
+  // and violacion 0.
   void creaIndividuo(Individuo& ind, int* cromosoma);
   // Evaluates an individual's chromosome into its objectives and measures its
   // constraints.

@@ -2,9 +2,6 @@
 // refuse a state that cannot be trusted before anything is changed.
 #include "engine/checkpoint.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/array.hpp>
@@ -20,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/file_replacement.hpp"
 #include "random/randEvolutiva.hpp"
 #include "random/random.hpp"
 
@@ -97,6 +95,12 @@ std::string razon(int error) {
   return error != 0 ? std::strerror(error) : "unknown error";
 }
 
+void exigeVersionPropia(const Estado& e) {
+  if (e.version != MICROAG_VERSION) {
+    throw EstadoInvalido("saved by microag " + e.version + ", this is microag " + MICROAG_VERSION);
+  }
+}
+
 }  // namespace
 
 // The engine's private parts that saving and restoring reach.
@@ -159,10 +163,7 @@ class AccesoEstado {
 
   // Refuses a state that does not fit the engine, before anything changes.
   static void exigeCompatible(const MicroAG& m, const Estado& e, const std::string& identidad) {
-    if (e.version != MICROAG_VERSION) {
-      throw EstadoInvalido("saved by microag " + e.version + ", this is microag " +
-                           MICROAG_VERSION);
-    }
+    exigeVersionPropia(e);
     if (e.identidad != identidad) {
       throw EstadoInvalido("saved by a run of " + e.identidad + ", not of " + identidad);
     }
@@ -287,7 +288,10 @@ void guardaEstado(const MicroAG& motor, const std::string& identidad, std::ostre
   destino.write(datos.data(), static_cast<std::streamsize>(datos.size()));
 }
 
-void restauraEstado(MicroAG& motor, const std::string& identidad, std::istream& origen) {
+namespace {
+
+// The state in the stream, once its header and checksum show it whole.
+Estado leeEstado(std::istream& origen) {
   std::string cabecera(sizeof kCabecera - 1, '\0');
   if (!origen.read(&cabecera[0], static_cast<std::streamsize>(cabecera.size())) ||
       cabecera != kCabecera) {
@@ -322,46 +326,30 @@ void restauraEstado(MicroAG& motor, const std::string& identidad, std::istream& 
   } catch (const cereal::Exception&) {
     throw EstadoInvalido("corrupted: the state cannot be read");
   }
+  return e;
+}
+
+}  // namespace
+
+void restauraEstado(MicroAG& motor, const std::string& identidad, std::istream& origen) {
+  const Estado e = leeEstado(origen);
   AccesoEstado::exigeCompatible(motor, e, identidad);
   AccesoEstado::aplica(motor, e);
+}
+
+std::string identidadGuardada(std::istream& origen) {
+  const Estado e = leeEstado(origen);
+  exigeVersionPropia(e);
+  return e.identidad;
 }
 
 void guardaEstadoEnArchivo(const MicroAG& motor, const std::string& identidad,
                            const std::string& ruta) {
   std::ostringstream contenido;
   guardaEstado(motor, identidad, contenido);
-  const std::string datos = contenido.str();
-  std::string temporal = ruta + ".XXXXXX";
-  const int descriptor = ::mkstemp(&temporal[0]);
-  if (descriptor < 0) {
-    const int error = errno;
-    throw std::runtime_error("cannot write checkpoint '" + ruta + "': " + razon(error));
-  }
-  std::size_t escritos = 0;
-  int error = 0;
-  while (escritos < datos.size()) {
-    const ssize_t n = ::write(descriptor, datos.data() + escritos, datos.size() - escritos);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0) {
-      error = errno;
-      break;
-    }
-    escritos += static_cast<std::size_t>(n);
-  }
-  if (error == 0 && ::fsync(descriptor) != 0) {
-    error = errno;
-  }
-  if (::close(descriptor) != 0 && error == 0) {
-    error = errno;
-  }
-  if (error == 0 && ::rename(temporal.c_str(), ruta.c_str()) != 0) {
-    error = errno;
-  }
-  if (error != 0) {
-    ::unlink(temporal.c_str());
-    throw std::runtime_error("cannot write checkpoint '" + ruta + "': " + razon(error));
+  const std::string motivo = reemplazaArchivo(ruta, contenido.str());
+  if (!motivo.empty()) {
+    throw std::runtime_error("cannot write checkpoint '" + ruta + "': " + motivo);
   }
 }
 

@@ -36,10 +36,16 @@ void guardaEstado(const MicroAG& motor, const std::string& identidad, std::ostre
 // be trusted or was saved with another configuration or identity.
 void restauraEstado(MicroAG& motor, const std::string& identidad, std::istream& origen);
 
+// The identity with which a state was saved, read without an engine (to learn
+// which run to construct before restoring it). Throws EstadoInvalido when the
+// state cannot be trusted or was saved by another version of the program.
+std::string identidadGuardada(std::istream& origen);
+
 // guardaEstado into a file, replaced only once the new state is complete on
-// disk: written to a temporary file beside it, flushed and renamed, so that a
-// crash while writing never leaves a torn file. Throws std::runtime_error
-// naming the file and the reason.
+// disk (engine/file_replacement.hpp): written to a temporary file beside it,
+// flushed and renamed, so that a crash while writing never leaves a torn
+// file; a symbolic link is followed. Throws std::runtime_error naming the
+// file and the reason.
 void guardaEstadoEnArchivo(const MicroAG& motor, const std::string& identidad,
                            const std::string& ruta);
 // restauraEstado from a file; EstadoInvalido's message names the file.

@@ -85,8 +85,10 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
       marcasPareto(static_cast<std::size_t>(tamPareto_)) {
   presupuestoCelda.reserve(static_cast<std::size_t>(tamPareto_));
   try {
-    anchoDiv = new double[nObj];
-    inicioDiv = new double[nObj];
+    // Zeroed until the archive first fills and builds the grid, so that a
+    // checkpoint saves the same values every time.
+    anchoDiv = new double[nObj]();
+    inicioDiv = new double[nObj]();
     nLocalidades = microag::cuentaLocalidades(nDivisiones, nObj);
     nReemplazable = microag::cuentaReemplazables(pNoReemplazable, tamMemoria);
     iniciar(archivoSalida);
@@ -207,7 +209,9 @@ std::vector<microag::Solucion> MicroAG::soluciones() {
 
 void MicroAG::creaIndividuo(Individuo& ind, int* cromosoma) {
   ind.cromosoma = cromosoma;
-  ind.objetivos = new double[nObj];
+  // Zeroed: an individual not evaluated yet (an archive slot that holds no
+  // member) has defined values, which a checkpoint saves the same every time.
+  ind.objetivos = new double[nObj]();
   ind.loc = 0;
   ind.violacion = 0;
 }

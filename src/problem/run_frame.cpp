@@ -16,7 +16,11 @@ int ejecutaCorrida(const std::string& programa, const Corrida& corrida,
     if (corrida.antes) {
       corrida.antes();
     }
-    motor->Alg();
+    if (corrida.reanudada) {
+      motor->continuaAlg();
+    } else {
+      motor->Alg();
+    }
     if (corrida.despues) {
       corrida.despues(*motor);
     }

@@ -22,6 +22,10 @@ struct Corrida {
   std::function<void(long)> observadorCiclo;
   // Whether the run writes standard output, whose failure then fails it.
   bool salidaEstandar = true;
+  // Whether the engine that `crea` gives was restored from a saved state
+  // (engine/checkpoint.hpp): it then continues (continuaAlg) instead of
+  // starting (Alg).
+  bool reanudada = false;
 };
 
 // Exit status of a run whose output file (or standard output) could not be

@@ -1,0 +1,105 @@
+#include "app/resume_options.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "app/config_file.hpp"
+#include "app/option_table.hpp"
+#include "app/option_values.hpp"
+#include "engine/checkpoint.hpp"
+
+namespace microag {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Ajuste {
+  std::string clave;   // as the document names it: "seed", "cycles"
+  std::string opcion;  // the option that sets it
+  const Json* guardado;
+  const Json* dado;
+};
+
+const Json* busca(const Json& objeto, const std::string& clave) {
+  const auto valor = objeto.find(clave);
+  return valor == objeto.end() ? nullptr : &*valor;
+}
+
+// Every setting of the two documents, the problem and the seed first, then
+// the configuration's in the saved order, then any only the other has.
+std::vector<Ajuste> ajustes(const Json& guardado, const Json& dado) {
+  std::vector<Ajuste> todos;
+  for (const char* clave : {"problem", "seed"}) {
+    todos.push_back({clave, opcionDeLaClave(clave), busca(guardado, clave), busca(dado, clave)});
+  }
+  const Json& g = guardado["configuration"];
+  const Json& d = dado["configuration"];
+  for (const auto& [clave, valor] : g.items()) {
+    todos.push_back({clave, opcionDeLaClave(clave), &valor, busca(d, clave)});
+  }
+  for (const auto& [clave, valor] : d.items()) {
+    if (busca(g, clave) == nullptr) {
+      todos.push_back({clave, opcionDeLaClave(clave), nullptr, &valor});
+    }
+  }
+  return todos;
+}
+
+std::string texto(const Json* valor) {
+  return valor == nullptr ? "none" : valor->dump();
+}
+
+}  // namespace
+
+CheckpointLeido leeCheckpoint(const std::string& ruta, Textos& textos) {
+  errno = 0;
+  std::ifstream archivo(ruta, std::ios::binary);
+  if (!archivo) {
+    const int error = errno;
+    rechazaOpcion(
+        kReanuda, ruta,
+        std::string("cannot be read: ") + (error != 0 ? std::strerror(error) : "unknown error"));
+  }
+  CheckpointLeido leido{
+      ruta,
+      std::string((std::istreambuf_iterator<char>(archivo)), std::istreambuf_iterator<char>()), ""};
+  std::istringstream contenido(leido.contenido);
+  try {
+    leido.identidad = identidadGuardada(contenido);
+  } catch (const EstadoInvalido& rechazo) {
+    rechazaOpcion(kReanuda, ruta, rechazo.what());
+  }
+  leeDocumentoDeConfiguracion(ruta, leido.identidad, textos);
+  return leido;
+}
+
+void exigeLaCorridaDelCheckpoint(const Opciones& o, const CheckpointLeido& checkpoint,
+                                 const Textos& textos) {
+  const Resultado corrida{
+      o.problema->nombre, *o.semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}};
+  const std::string dada = documentoDeCorrida(corrida, o.formato, o.silencioso);
+  if (dada == checkpoint.identidad) {
+    return;
+  }
+  const Json guardado = Json::parse(checkpoint.identidad);
+  const Json actual = Json::parse(dada);
+  for (const Ajuste& a : ajustes(guardado, actual)) {
+    if (a.guardado == nullptr || a.dado == nullptr || *a.guardado != *a.dado) {
+      rechazaOpcion(kReanuda, checkpoint.ruta,
+                    "the run saved has " + a.clave + " " + texto(a.guardado) + ", not " +
+                        texto(a.dado) + " as " +
+                        (textos.dada(a.opcion) ? textos.nombre(a.opcion) + " gives"
+                                               : std::string("the options give")) +
+                        ": a resumed run keeps the options it was started with");
+    }
+  }
+  rechazaOpcion(kReanuda, checkpoint.ruta, "the options give another run than the one saved");
+}
+
+}  // namespace microag

@@ -1,0 +1,28 @@
+// Files replaced whole: the new content goes to a temporary file beside the
+// old one, is flushed to disk and renamed over it, so that a reader, or a
+// crash, finds the old content or the new and never a part of either. A
+// symbolic link is followed: the file it leads to is replaced and the link
+// stays.
+#pragma once
+
+#include <string>
+
+namespace microag {
+
+// The path that the chain of symbolic links from `ruta` leads to: `ruta`
+// itself when it is not a link. The last path may name nothing yet (a
+// dangling link). After 40 links the path reached is given as it is.
+std::string destinoDeEnlaces(const std::string& ruta);
+
+// Why `ruta` cannot be replaced, or "" when it can: its folder takes a new
+// file (one is created there and removed), and what it names, if anything,
+// is a regular file that may be written. Nothing existing is changed.
+std::string motivoParaNoReemplazar(const std::string& ruta);
+
+// Replaces the file by `contenido`. The new file keeps the permission bits of
+// the one it replaces, or has mode 0664 less the umask. Returns "" once the
+// content is on disk under its name; otherwise the reason, with the file as
+// it was and no temporary file left behind.
+std::string reemplazaArchivo(const std::string& ruta, const std::string& contenido);
+
+}  // namespace microag
