@@ -9,7 +9,11 @@
 // The operations live in one source per concern: lifecycle.cpp (construction,
 // copies, output), main_cycle.cpp (Alg), operators.cpp (dominance and the
 // micro-population operators), memory.cpp (populations and memory),
-// archive.cpp (admission to the archive) and grid.cpp (the adaptive grid).
+// archive.cpp (admission to the archive), grid.cpp and cell_counts.cpp (the
+// adaptive grid) and checkpoint.cpp (saving and restoring a run). Beside it:
+// configuration.hpp (a run's configuration and its checks), result_file.hpp
+// (the result file's format) and function_problem.hpp (a problem given as
+// function objects).
 //
 // Fields are public: a problem and the operations read and write them
 // directly. The generators' state is process-wide, so one engine runs at a

@@ -202,7 +202,7 @@ std::vector<microag::Solucion> MicroAG::soluciones() {
     s.variables.resize(static_cast<std::size_t>(ngenes));
     decodificaTodas(pareto[i].cromosoma, s.variables.data());
     s.objetivos.assign(pareto[i].objetivos, pareto[i].objetivos + nObj);
-    s.restriccion = restricciones(pareto[i].cromosoma);
+    s.restriccion = pareto[i].violacion;
   }
   return miembros;
 }
