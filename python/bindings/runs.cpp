@@ -36,13 +36,6 @@ class CorridaExclusiva {
   CorridaExclusiva& operator=(const CorridaExclusiva&) = delete;
 };
 
-// The evaluations that a run makes: the first micro-population, the memory,
-// then every individual of every micro-generation.
-long long evaluacionesDeLaCorrida(const Configuracion& c) {
-  return c.tamPob + static_cast<long long>(c.tamMemoria) +
-         static_cast<long long>(c.nCiclos) * c.nGenMicro * c.tamPob;
-}
-
 // Between cycles: a signal that Python has been sent (Ctrl-C) ends the run
 // with its exception.
 void atiendeSenales(long /*ciclosCompletos*/) {

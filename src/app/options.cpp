@@ -9,6 +9,7 @@
 
 #include "app/array_index.hpp"
 #include "app/option_values.hpp"
+#include "app/variation_options.hpp"
 #include "encoding/Representacion.hpp"
 
 namespace microag {
@@ -30,7 +31,9 @@ const OpcionDelMotor kOpcionesDelMotor[] = {
      nullptr},
     {"--population", "tamPob", "micro-population size (even)", &Configuracion::tamPob, nullptr},
     {"--crossover", "pCruza", "crossover probability of a pair", nullptr, &Configuracion::pCruza},
-    {"--mutation", "pMuta", "mutation probability of a gene", nullptr, &Configuracion::pMuta},
+    {"--mutation", "pMuta",
+     "mutation probability of a gene, or K/L: K over the chromosome's length L", nullptr,
+     &Configuracion::pMuta},
     {"--archive", "tamPareto", "capacity of the Pareto archive", &Configuracion::tamPareto,
      nullptr},
     {"--memory", "tamMemoria", "size of the population memory", &Configuracion::tamMemoria,
@@ -42,6 +45,9 @@ const OpcionDelMotor kOpcionesDelMotor[] = {
      &Configuracion::periodoElitismo, nullptr},
     {"--non-replaceable", "pNoReemplazable", "share of the memory that is never replaced", nullptr,
      &Configuracion::pNoReemplazable},
+    {"--variable-resets", "nReinicios",
+     "expected variables of a child drawn anew after its mutation (0: none)", nullptr,
+     &Configuracion::nReinicios},
 };
 
 constexpr const char* kVariable = "--variable";
@@ -50,6 +56,9 @@ constexpr const char* kObjetivos = "--objectives";
 // The option behind an engine parameter that no entry of kOpcionesDelMotor
 // sets, or "" for none.
 std::string opcionDelParametro(const std::string& parametro) {
+  if (const std::string opcion = opcionDeVariacion(parametro); !opcion.empty()) {
+    return opcion;
+  }
   if (parametro == "nObj") {
     return kObjetivos;
   }
@@ -94,6 +103,7 @@ struct Textos {
   bool silencioso = false;
   std::string archivoSalida;
   std::vector<std::string> delMotor = std::vector<std::string>(std::size(kOpcionesDelMotor));
+  TextosDeVariacion variacion;
   std::set<std::string> dadas;  // the options that were given, by name
 
   bool dada(const std::string& opcion) const { return dadas.count(opcion) > 0; }
@@ -175,6 +185,7 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
                                           : comoTexto(incorporada.*o.real))
         ->take_last();
   }
+  declaraOpcionesDeVariacion(app, textos.variacion);
   app.add_option(kVariable, textos.variables,
                  "a decision variable: its bounds and decimal digits of precision; repeated, the "
                  "list replaces the problem's own variables")
@@ -270,9 +281,10 @@ Opciones opcionesDe(const Textos& textos) {
   c.nObj = objetivos(*o.problema, textos);
   c.variables = variables(*o.problema, c.nObj, textos);
   c.iguales = textos.iguales ? 1 : 0;
+  aplicaPresetDado(textos.variacion, textos.dadas, c);
   for (std::size_t i = 0; i < std::size(kOpcionesDelMotor); ++i) {
     const OpcionDelMotor& d = kOpcionesDelMotor[i];
-    if (!textos.dada(d.opcion)) {
+    if (!textos.dada(d.opcion) || aplicaPorLongitud(d.opcion, textos.delMotor[i], c)) {
       continue;
     }
     if (d.entero != nullptr) {
@@ -281,6 +293,7 @@ Opciones opcionesDe(const Textos& textos) {
       c.*d.real = leeReal(d.opcion, textos.delMotor[i]);
     }
   }
+  aplicaEleccionesDadas(textos.variacion, textos.dadas, c);
   if (textos.dada("--seed")) {
     o.semilla = leeSemilla("--seed", textos.semilla);
   }
