@@ -75,6 +75,27 @@ TEST(MicroagResults, AJsonResultRerunThroughConfigGivesTheSameArchive) {
   EXPECT_EQ(miembros(leeArchivo(dir.archivo("c.json"))), miembros(a));
 }
 
+// The variations (the study preset's Gray code, crossover and resets, and a
+// mutation relative to the chromosome's length) are recorded in a JSON result
+// and repeat through --config.
+TEST(MicroagResults, AJsonResultKeepsTheVariationsOfItsRun) {
+  DirectorioTemporal dir;
+  const ResultadoProceso primera = microag(
+      con(kZdt1Corta,
+          {"--preset", "study", "--mutation", "2/L", "--seed", "8", "--format", "json", "a.json"}),
+      dir.ruta());
+  ASSERT_EQ(primera.estado, 0) << primera.errores;
+  const std::string a = leeArchivo(dir.archivo("a.json"));
+  for (const char* clave : {"\"gray\": \"per-variable\"", "\"crossover-type\": \"per-variable\"",
+                            "\"mutation\": \"2/L\"", "\"variable-resets\": 0.3"}) {
+    EXPECT_TRUE(contiene(a, clave)) << clave << "\n" << a;
+  }
+  const ResultadoProceso otra =
+      microag({"--config", "a.json", "--format", "json", "b.json"}, dir.ruta());
+  ASSERT_EQ(otra.estado, 0) << otra.errores;
+  EXPECT_EQ(miembros(leeArchivo(dir.archivo("b.json"))), miembros(a));
+}
+
 TEST(MicroagResults, AnEvaluationBudgetIsTheRunOfTheFewestCyclesThatReachIt) {
   DirectorioTemporal dir;
   // zdt1: 54 evaluations before the first cycle, 16 per cycle; 1000 needs 60.

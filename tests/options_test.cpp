@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/study_preset.hpp"
 
 using namespace microag;
 
@@ -63,6 +66,10 @@ void esperaIguales(const Configuracion& a, const Configuracion& b) {
   EXPECT_EQ(a.iguales, b.iguales);
   EXPECT_EQ(a.periodoElitismo, b.periodoElitismo);
   EXPECT_EQ(a.pNoReemplazable, b.pNoReemplazable);
+  EXPECT_EQ(a.modoGray, b.modoGray);
+  EXPECT_EQ(a.cruce, b.cruce);
+  EXPECT_EQ(a.mutacionesPorCromosoma, b.mutacionesPorCromosoma);
+  EXPECT_EQ(a.nReinicios, b.nReinicios);
 }
 
 const Problema& escalable() {
@@ -106,6 +113,13 @@ TEST(Options, EachEngineOptionSetsItsOwnParameterOnly) {
          c.variables = {{-1.0, 2.5, 3}, {0.0, 1.0, 2}, {0.0, 1.0, 1}};
        }},
       {{"--cycles", "5", "--cycles", "8"}, [](Configuracion& c) { c.nCiclos = 8; }},
+      {{"--gray", "per-variable"}, [](Configuracion& c) { c.modoGray = ModoGray::porVariable; }},
+      {{"--gray", "chromosome"}, [](Configuracion&) {}},
+      {{"--crossover-type", "per-variable"},
+       [](Configuracion& c) { c.cruce = Cruce::porVariable; }},
+      {{"--mutation", "1/L"}, [](Configuracion& c) { c.mutacionesPorCromosoma = 1.0; }},
+      {{"--mutation", "2.5/L"}, [](Configuracion& c) { c.mutacionesPorCromosoma = 2.5; }},
+      {{"--variable-resets", "0.3"}, [](Configuracion& c) { c.nReinicios = 0.3; }},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.argumentos.front());
@@ -113,6 +127,32 @@ TEST(Options, EachEngineOptionSetsItsOwnParameterOnly) {
     caso.efecto(esperada);
     esperaIguales(corrida(caso.argumentos).configuracion, esperada);
   }
+}
+
+// The preset goes first, over the problem's configuration; every option given
+// overrides it, wherever it stands on the line.
+TEST(Options, APresetSetsItsConfigurationAndTheOptionsGivenOverrideIt) {
+  const auto delEstudio = [](const char* problema, int nObj) {
+    const Problema& p = *buscaProblema(problema);
+    Configuracion c = configuracionIncorporada();
+    c.nObj = nObj;
+    c.variables = p.variables(nObj);
+    configuraParaEstudios(c);
+    return c;
+  };
+  esperaIguales(corrida({"--problem", "zdt1", "--preset", "study"}).configuracion,
+                delEstudio("zdt1", 2));
+  esperaIguales(corrida({"--problem", "dtlz2", "--preset", "study"}).configuracion,
+                delEstudio("dtlz2", 3));
+  Configuracion esperada = delEstudio("zdt1", 2);
+  esperada.nCiclos = 100;
+  esperada.mutacionesPorCromosoma.reset();
+  esperada.pMuta = 0.01;
+  esperada.modoGray = ModoGray::cromosoma;
+  esperaIguales(corrida({"--cycles", "100", "--problem", "zdt1", "--preset", "study", "--mutation",
+                         "0.01", "--gray", "chromosome"})
+                    .configuracion,
+                esperada);
 }
 
 TEST(Options, AProblemBringsItsOwnObjectivesAndVariables) {
@@ -173,15 +213,40 @@ TEST(Options, EngineRefusalsNameTheOptionAndTheTextGiven) {
        "--variable 0:inf:2: bounds must be finite"},
       {{"--problem", escalable().nombre, "--objectives", "7", "--divisions", "1000"},
        "--divisions 1000: "},
+      {{"--gray", "per-variable", "--base", "3"},
+       "--gray per-variable: a Gray code needs binary digits: --base must be 2 (here 3)"},
+      {{"--preset", "study", "--base", "3"}, "--gray per-variable: "},
+      {{"--mutation", "11/L"},
+       "--mutation 11/L: K of K/L must be from 0 to the chromosome's length L (10 genes)"},
+      {{"--variable-resets", "5.5"},
+       "--variable-resets 5.5: must be from 0 to the number of variables (5)"},
   };
-  const char* nombresDelMotor[] = {"tamPob", "pCruza",      "nCiclos", "tamMemoria",
-                                   "nBits",  "nDivisiones", "nObj",    "pNoReemplazable"};
+  const char* nombresDelMotor[] = {
+      "tamPob",      "pCruza", "nCiclos",         "tamMemoria", "nBits",
+      "nDivisiones", "nObj",   "pNoReemplazable", "modoGray",   "mutacionesPorCromosoma",
+      "nReinicios"};
   for (const auto& caso : casos) {
     const std::string mensaje = rechazo(caso.argumentos);
     EXPECT_EQ(mensaje.rfind(caso.comienzo, 0), 0u) << mensaje;
     for (const char* nombre : nombresDelMotor) {
       EXPECT_EQ(mensaje.find(nombre), std::string::npos) << mensaje;
     }
+  }
+}
+
+TEST(Options, VariationChoicesAndRelativeMutationRefuseWhatTheyCannotRead) {
+  const std::pair<std::vector<std::string>, std::string> casos[] = {
+      {{"--gray", "diagonal"}, "--gray diagonal: must be chromosome or per-variable"},
+      {{"--crossover-type", "uniform"},
+       "--crossover-type uniform: must be two-point or per-variable"},
+      {{"--preset", "fast"}, "--preset fast: must be study"},
+      {{"--mutation", "1/n"},
+       "--mutation 1/n: must be a probability, or K/L for K over the chromosome's length (1/L)"},
+      {{"--mutation", "/L"},
+       "--mutation /L: must be a probability, or K/L for K over the chromosome's length (1/L)"},
+  };
+  for (const auto& [argumentos, mensaje] : casos) {
+    EXPECT_EQ(rechazo(argumentos), mensaje);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "encoding/Representacion.hpp"
+#include "engine/study_preset.hpp"
 
 namespace microag::python {
 
@@ -96,6 +97,14 @@ ParametroRechazado traduce(const ConfiguracionInvalida& r, const Configuracion& 
   if (n == "nObj") {
     return ParametroRechazado("n_obj", r.valor(), aceptado);
   }
+  if (n == "mutacionesPorCromosoma") {
+    return ParametroRechazado("mutation", "'" + r.valor() + "'", aceptado);
+  }
+  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
+    if (n == e.nombre) {
+      return ParametroRechazado(palabraClave(e.opcion), "'" + r.valor() + "'", aceptado);
+    }
+  }
   if (n.rfind("variable ", 0) == 0) {
     const std::size_t i = std::stoul(n.substr(9));
     return ParametroRechazado("variables[" + std::to_string(i) + "]", textoVariable(c.variables[i]),
@@ -119,34 +128,119 @@ ParametroRechazado::ParametroRechazado(std::string parametro, std::string valor,
       valor_(std::move(valor)),
       aceptado_(std::move(aceptado)) {}
 
-std::string palabraClave(const ParametroDelMotor& p) {
-  std::string palabra = p.opcion;
+std::string palabraClave(const std::string& opcion) {
+  std::string palabra = opcion;
   for (char& letra : palabra) {
     letra = letra == '-' ? '_' : letra;
   }
   return palabra;
 }
 
+std::string palabraClave(const ParametroDelMotor& p) {
+  return palabraClave(p.opcion);
+}
+
+namespace {
+
+// A text (a Python str), or a TypeError naming it.
+std::string texto(py::handle valor, const std::string& nombre) {
+  if (!py::isinstance<py::str>(valor)) {
+    throw py::type_error(nombre + " must be a str, not " + nombreDeTipo(valor));
+  }
+  return py::str(valor);
+}
+
+// mutation: a probability, or the text "K/L".
+void aplicaMutacion(Configuracion& c, py::handle valor) {
+  if (!py::isinstance<py::str>(valor)) {
+    c.pMuta = real(valor, kMutacion);
+    c.mutacionesPorCromosoma.reset();
+    return;
+  }
+  const std::string k = py::str(valor);
+  c.mutacionesPorCromosoma = leePorLongitud(k);
+  if (!c.mutacionesPorCromosoma) {
+    throw ParametroRechazado(kMutacion, "'" + k + "'",
+                             "must be a probability, or 'K/L' for K over the chromosome's "
+                             "length ('1/L')");
+  }
+}
+
+const EleccionDelMotor* eleccionDe(const std::string& palabra) {
+  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
+    if (palabraClave(e.opcion) == palabra) {
+      return &e;
+    }
+  }
+  return nullptr;
+}
+
+const ParametroDelMotor* parametroDe(const std::string& palabra) {
+  for (const ParametroDelMotor& p : kParametrosDelMotor) {
+    if (palabraClave(p) == palabra) {
+      return &p;
+    }
+  }
+  return nullptr;
+}
+
+std::string palabrasValidas() {
+  std::string validas;
+  for (const ParametroDelMotor& p : kParametrosDelMotor) {
+    validas += palabraClave(p) + ", ";
+  }
+  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
+    validas += palabraClave(e.opcion) + ", ";
+  }
+  return validas + kPreset + ", " + kMismasVariables;
+}
+
+std::string nombresDePresets() {
+  std::string nombres;
+  for (const Preset& p : presets()) {
+    nombres += (nombres.empty() ? "'" : ", '") + std::string(p.nombre) + "'";
+  }
+  return nombres;
+}
+
+}  // namespace
+
 void aplicaParametros(Configuracion& c, const py::dict& parametros, const std::string& funcion) {
+  // The preset first, wherever it stands: the other keywords override it.
+  if (parametros.contains(kPreset) && !parametros[kPreset].is_none()) {
+    const std::string nombre = texto(parametros[kPreset], kPreset);
+    const Preset* p = buscaPreset(nombre);
+    if (p == nullptr) {
+      throw ParametroRechazado(kPreset, "'" + nombre + "'", "must be " + nombresDePresets());
+    }
+    p->aplica(c);
+  }
   for (const auto& [clave, valor] : parametros) {
     const std::string nombre = py::str(clave);
+    if (nombre == kPreset) {
+      continue;
+    }
     if (nombre == kMismasVariables) {
       c.iguales = logico(valor, nombre) ? 1 : 0;
       continue;
     }
-    const ParametroDelMotor* parametro = nullptr;
-    for (const ParametroDelMotor& p : kParametrosDelMotor) {
-      if (palabraClave(p) == nombre) {
-        parametro = &p;
-      }
+    if (nombre == kMutacion) {
+      aplicaMutacion(c, valor);
+      continue;
     }
-    if (parametro == nullptr) {
-      std::string validas;
-      for (const ParametroDelMotor& p : kParametrosDelMotor) {
-        validas += palabraClave(p) + ", ";
+    if (const EleccionDelMotor* e = eleccionDe(nombre)) {
+      const std::string elegido = texto(valor, nombre);
+      const int indice = indiceDeValor(*e, elegido);
+      if (indice < 0) {
+        throw ParametroRechazado(nombre, "'" + elegido + "'", "must be " + listaDeValores(*e));
       }
+      e->fija(c, indice);
+      continue;
+    }
+    const ParametroDelMotor* parametro = parametroDe(nombre);
+    if (parametro == nullptr) {
       throw py::type_error(funcion + "() got an unexpected keyword argument '" + nombre +
-                           "'; the engine's parameters are " + validas + kMismasVariables);
+                           "'; the engine's parameters are " + palabrasValidas());
     }
     if (parametro->entero != nullptr) {
       c.*parametro->entero = enteroDeInt(valor, nombre);
@@ -215,6 +309,12 @@ py::dict comoPalabrasClave(const Configuracion& c) {
     } else {
       d[palabraClave(p).c_str()] = c.*p.real;
     }
+  }
+  if (c.mutacionesPorCromosoma) {
+    d[kMutacion] = textoReal(*c.mutacionesPorCromosoma) + "/L";
+  }
+  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
+    d[palabraClave(e.opcion).c_str()] = e.valores[static_cast<std::size_t>(e.indice(c))];
   }
   d[kMismasVariables] = c.iguales == 1;
   d["n_obj"] = c.nObj;

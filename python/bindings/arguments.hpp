@@ -43,13 +43,19 @@ long long leeEntero(py::handle valor, const std::string& nombre, long long minim
                     long long maximo);
 
 // The keyword of an engine parameter: its user name with '_' for '-'.
+std::string palabraClave(const std::string& opcion);
 std::string palabraClave(const ParametroDelMotor& p);
+// The keyword of the preset applied before the other parameters.
+inline constexpr const char* kPreset = "preset";
+// The keyword of the mutation: a probability or the text "K/L".
+inline constexpr const char* kMutacion = "mutation";
 // The keyword of the flag that gives every variable the first one's bounds.
 inline constexpr const char* kMismasVariables = "same_variables";
 
-// Sets the fields that the keywords name: the engine's parameters and
-// same_variables. `funcion` names the caller in the TypeError for an unknown
-// keyword.
+// Sets the fields that the keywords name: the preset first, then the engine's
+// parameters (mutation a probability or "K/L"), the named choices (gray,
+// crossover_type: a str) and same_variables. `funcion` names the caller in the TypeError for an
+// unknown keyword.
 void aplicaParametros(Configuracion& c, const py::dict& parametros, const std::string& funcion);
 // The variables: a sequence of (lo, hi, precision), each refusal naming
 // variables[i].
@@ -64,8 +70,9 @@ void validaConfiguracionPython(const Configuracion& c);
 // Refuses a variable that gets no digit: it would decode to 0/0.
 void exigeDigitos(const Configuracion& c);
 
-// The configuration as the keywords that give it: every engine parameter,
-// same_variables, n_obj and variables.
+// The configuration as the keywords that give it: every engine parameter
+// (mutation as "K/L" when it was given so), the choices, same_variables,
+// n_obj and variables.
 py::dict comoPalabrasClave(const Configuracion& c);
 
 }  // namespace microag::python

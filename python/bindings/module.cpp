@@ -8,6 +8,7 @@
 
 #include "arguments.hpp"
 #include "engine/file_error.hpp"
+#include "engine/study_preset.hpp"
 #include "indicators.hpp"
 #include "runs.hpp"
 
@@ -26,6 +27,15 @@ py::list parametros() {
     lista.append(
         py::make_tuple(palabraClave(p), p.entero != nullptr ? "int" : "float", defecto, p.ayuda));
   }
+  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
+    lista.append(py::make_tuple(palabraClave(e.opcion), "str", e.valores.front(),
+                                std::string(e.ayuda) + ": " + listaDeValores(e)));
+  }
+  std::string presets = "a preset applied first, the other parameters overriding it:";
+  for (const Preset& p : microag::presets()) {
+    presets += std::string(" '") + p.nombre + "' (" + p.ayuda + ")";
+  }
+  lista.append(py::make_tuple(kPreset, "str", py::none(), presets));
   lista.append(py::make_tuple(kMismasVariables, "bool", false,
                               "every variable takes the first one's bounds"));
   return lista;

@@ -55,6 +55,18 @@ CONFIGURATION_ERRORS = [
     (lambda: minimize(variables=[(0, 1, 0)]), "variables",
      "variables = (a chromosome of 1 genes): the variables' bounds and precisions must give a "
      "chromosome of at least 4 genes"),
+    (lambda: run(gray="diagonal"), "gray", "gray = 'diagonal': must be chromosome or per-variable"),
+    (lambda: run(gray="per-variable", base=3), "gray",
+     "gray = 'per-variable': a Gray code needs binary digits: base must be 2 (here 3)"),
+    (lambda: run(crossover_type="uniform"), "crossover_type",
+     "crossover_type = 'uniform': must be two-point or per-variable"),
+    (lambda: run(preset="fast"), "preset", "preset = 'fast': must be 'study'"),
+    (lambda: run(mutation="1/n"), "mutation",
+     "mutation = '1/n': must be a probability, or 'K/L' for K over the chromosome's length ('1/L')"),
+    (lambda: run(mutation="421/L"), "mutation",
+     "mutation = '421/L': K of K/L must be from 0 to the chromosome's length L (420 genes)"),
+    (lambda: run(variable_resets=31), "variable_resets",
+     "variable_resets = 31: must be from 0 to the number of variables (30)"),
 ]
 
 
@@ -76,6 +88,8 @@ TYPE_ERRORS = [
     (lambda: run(cycles=True), "cycles must be an integer, not bool"),
     (lambda: run(crossover="0.5"), "crossover must be a number, not str"),
     (lambda: run(same_variables=1), "same_variables must be True or False, not int"),
+    (lambda: run(gray=1), "gray must be a str, not int"),
+    (lambda: run(preset=True), "preset must be a str, not bool"),
     (lambda: run(seed="7"), "seed must be an integer, not str"),
     (lambda: minimize(fun=3), "fun must be callable, not int"),
     (lambda: minimize(constraints=0), "constraints must be callable, not int"),

@@ -23,6 +23,11 @@ SAME_RUNS = [
                   "same_variables": False},
      ["--cycles", "200", "--variable", "0:1:3"] + ["--variable", "-5:5:3"] * 4),
     ("zdt2", 5, {"cycles": 150, "same_variables": True}, ["--cycles", "150", "--same-variables"]),
+    ("zdt4", 8, {"preset": "study", "cycles": 500}, ["--preset", "study", "--cycles", "500"]),
+    ("kursawe", 9, {"cycles": 300, "gray": "per-variable", "crossover_type": "per-variable",
+                    "mutation": "1/L", "variable_resets": 0.5},
+     ["--cycles", "300", "--gray", "per-variable", "--crossover-type", "per-variable",
+      "--mutation", "1/L", "--variable-resets", "0.5"]),
 ]
 
 
@@ -57,6 +62,18 @@ def test_the_result_holds_the_archive_decoded_and_the_configuration_repeats_it()
     assert not np.array_equal(microag.run("binh-korn", seed=100, cycles=300).F, first.F)
 
 
+def test_a_study_configuration_repeats_with_its_mutation_relative_to_the_length():
+    first = microag.run("zdt1", seed=3, preset="study", cycles=200)
+    assert first.configuration["mutation"] == "0.5/L"
+    assert first.configuration["gray"] == "per-variable" and first.configuration["cycles"] == 200
+    assert first.evaluations == 4 + 100 + 200 * 4
+    again = microag.run("zdt1", seed=3, **first.configuration)
+    assert np.array_equal(again.F, first.F)
+    # A probability given after the preset takes the place of its K/L.
+    plain = microag.run("zdt1", seed=3, preset="study", cycles=200, mutation=0.01)
+    assert plain.configuration["mutation"] == 0.01
+
+
 def test_truss2s_own_variables_repeat_although_two_have_no_digit():
     first = microag.run("truss2", seed=5, cycles=100)
     assert np.isnan(first.X[:, 3:]).all()
@@ -87,11 +104,14 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
     parameters = {p["name"]: p for p in microag.parameters()}
     assert list(parameters) == ["cycles", "micro_generations", "population", "crossover",
                                 "mutation", "archive", "memory", "divisions", "base",
-                                "elitism_period", "non_replaceable", "same_variables"]
+                                "elitism_period", "non_replaceable", "variable_resets", "gray",
+                                "crossover_type", "preset", "same_variables"]
     assert parameters["cycles"]["default"] == 3000 and parameters["mutation"]["type"] == "float"
-    # What the results give back is what the functions take.
+    assert parameters["gray"]["default"] == "chromosome" and parameters["preset"]["default"] is None
+    # What the results give back is what the functions take, the preset
+    # resolved into the parameters it sets.
     configuration = microag.run("zdt1", seed=1, cycles=1).configuration
-    assert set(configuration) == set(parameters) | {"n_obj", "variables"}
+    assert set(configuration) == set(parameters) - {"preset"} | {"n_obj", "variables"}
     for name in parameters:
         assert name in microag.minimize.__doc__ and name in microag.run.__doc__
 

@@ -10,6 +10,7 @@
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
 #include "app/options.hpp"
+#include "engine/parameter_names.hpp"
 
 namespace microag {
 
@@ -17,7 +18,8 @@ namespace {
 
 using nlohmann::json;
 
-enum class Tipo { entero, real, texto, interruptor, variables };
+// realOPorLongitud: a number, or a text "K/L" (--mutation).
+enum class Tipo { entero, real, realOPorLongitud, texto, interruptor, variables };
 
 struct OpcionDeClave {
   std::string opcion;
@@ -28,19 +30,21 @@ struct OpcionDeClave {
 std::optional<OpcionDeClave> opcionDeClave(const std::string& clave) {
   for (const OpcionDelMotor& o : opcionesDelMotor()) {
     if (claveDe(o.opcion) == clave) {
-      return OpcionDeClave{o.opcion, o.entero != nullptr ? Tipo::entero : Tipo::real};
+      const Tipo real = o.parametro == std::string("pMuta") ? Tipo::realOPorLongitud : Tipo::real;
+      return OpcionDeClave{o.opcion, o.entero != nullptr ? Tipo::entero : real};
+    }
+  }
+  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
+    if (clave == e.opcion) {
+      return OpcionDeClave{std::string("--") + e.opcion, Tipo::texto};
     }
   }
   static const OpcionDeClave otras[] = {
-      {kObjetivos, Tipo::entero},
-      {kEvaluaciones, Tipo::entero},
-      {kCorridas, Tipo::entero},
-      {kTrabajos, Tipo::entero},
-      {kFormato, Tipo::texto},
-      {kVariable, Tipo::variables},
-      {kMismasVariables, Tipo::interruptor},
-      {kSilencioso, Tipo::interruptor},
-      {kIndicadores, Tipo::interruptor},
+      {kObjetivos, Tipo::entero},       {kEvaluaciones, Tipo::entero},
+      {kCorridas, Tipo::entero},        {kTrabajos, Tipo::entero},
+      {kFormato, Tipo::texto},          {"--preset", Tipo::texto},
+      {kVariable, Tipo::variables},     {kMismasVariables, Tipo::interruptor},
+      {kSilencioso, Tipo::interruptor}, {kIndicadores, Tipo::interruptor},
   };
   for (const OpcionDeClave& o : otras) {
     if (claveDe(o.opcion) == clave) {
@@ -163,6 +167,14 @@ class Lector {
         }
         return valor.is_number_unsigned() ? std::to_string(valor.get<unsigned long long>())
                                           : std::to_string(valor.get<long long>());
+      case Tipo::realOPorLongitud:
+        if (valor.is_string() && leePorLongitud(valor.get<std::string>())) {
+          return valor.get<std::string>();
+        }
+        if (!valor.is_number()) {
+          rechaza(camino, "must be a number or \"K/L\", not " + valor.dump());
+        }
+        return textoExacto(valor.get<double>());
       case Tipo::real:
         if (!valor.is_number()) {
           rechaza(camino, "must be a number, not " + valor.dump());

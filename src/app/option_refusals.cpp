@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/option_table.hpp"
+#include "app/variation_options.hpp"
 #include "engine/parameter_names.hpp"
 
 namespace microag {
@@ -13,6 +14,9 @@ namespace {
 // The option behind an engine parameter that no engine option sets, or ""
 // for none.
 std::string opcionDelParametro(const std::string& parametro) {
+  if (const std::string opcion = opcionDeVariacion(parametro); !opcion.empty()) {
+    return opcion;
+  }
   if (parametro == "nObj") {
     return kObjetivos;
   }

@@ -13,6 +13,7 @@
 #include "app/option_values.hpp"
 #include "app/output_file.hpp"
 #include "app/resume_options.hpp"
+#include "app/variation_options.hpp"
 #include "encoding/Representacion.hpp"
 
 namespace microag {
@@ -65,6 +66,7 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
         ->default_str(o.entero != nullptr ? comoTexto(incorporada.*o.entero)
                                           : comoTexto(incorporada.*o.real));
   }
+  declaraOpcionesDeVariacion(app, textos.valores);
   valor(kEvaluaciones,
         "the budget in evaluations instead of --cycles: the fewest whole cycles whose "
         "evaluations reach N",
@@ -304,8 +306,9 @@ Opciones opcionesDe(const Textos& textos, std::vector<std::string>& avisos) {
   c.nObj = objetivos(*o.problema, textos);
   c.variables = variables(*o.problema, c.nObj, textos);
   c.iguales = textos.iguales ? 1 : 0;
+  aplicaPresetDado(textos.valores, textos.dadas, c);
   for (const OpcionDelMotor& d : opcionesDelMotor()) {
-    if (!textos.dada(d.opcion)) {
+    if (!textos.dada(d.opcion) || aplicaPorLongitud(d.opcion, textos.valor(d.opcion), c)) {
       continue;
     }
     if (d.entero != nullptr) {
@@ -314,6 +317,7 @@ Opciones opcionesDe(const Textos& textos, std::vector<std::string>& avisos) {
       c.*d.real = leeReal(textos.nombre(d.opcion), textos.valor(d.opcion));
     }
   }
+  aplicaEleccionesDadas(textos.valores, textos.dadas, c);
   leeAjustes(textos, o);
   try {
     validaConfiguracion(c);

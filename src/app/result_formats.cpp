@@ -5,6 +5,7 @@
 
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
+#include "engine/parameter_names.hpp"
 #include "engine/result_file.hpp"
 #include "indicators/reference_fronts.hpp"
 
@@ -62,6 +63,13 @@ Json configuracion(const Resultado& r) {
     } else {
       opciones[claveDe(o.opcion)] = c.*o.real;
     }
+  }
+  // A mutation given relative to the chromosome's length stays so.
+  if (c.mutacionesPorCromosoma) {
+    opciones[claveDe("--mutation")] = textoExacto(*c.mutacionesPorCromosoma) + "/L";
+  }
+  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
+    opciones[e.opcion] = e.valores[static_cast<std::size_t>(e.indice(c))];
   }
   if (r.presupuesto) {
     opciones[claveDe(kEvaluaciones)] = *r.presupuesto;

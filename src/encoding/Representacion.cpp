@@ -198,6 +198,9 @@ double Representacion::valorVariable(const int* cromosoma, int inicio, int v, in
 }
 
 double Representacion::decodifica(int v, const int* cromosoma) const {
+  if (modoGray == microag::ModoGray::porVariable && base == 2) {
+    return microag::decodificaGrayPorVariable(*this, v, cromosoma);
+  }
   const int inicio = inicioVariable(v);
   // The Gray step runs on the fly: a binary digit is the parity of every Gray
   // digit up to its position, so the digits ahead of the variable count too.
@@ -211,6 +214,10 @@ double Representacion::decodifica(int v, const int* cromosoma) const {
 }
 
 void Representacion::decodificaTodas(const int* cromosoma, double* valores) const {
+  if (modoGray == microag::ModoGray::porVariable && base == 2) {
+    microag::decodificaTodasGrayPorVariable(*this, cromosoma, valores);
+    return;
+  }
   int inicio = 0;
   int binario = 0;
   for (int v = 0; v < ngenes; ++v) {

@@ -1,10 +1,12 @@
 // Chromosome encoding: real decision variables as strings of digits in a small
 // base, each variable over as many digits as its bounds and decimal precision
 // require, least significant digit first. With base 2 the digits are Gray code
-// over the whole chromosome. Also the gene-level operators (crossover swap and
+// over the whole chromosome, or, as an option, per variable
+// (per_variable_gray.hpp). Also the gene-level operators (crossover swap and
 // mutation) that the engine applies.
 #pragma once
 
+#include "encoding/per_variable_gray.hpp"
 #include <vector>
 
 class Representacion {
@@ -55,6 +57,9 @@ class Representacion {
   double* lsup;    // upper bound of each variable
   double* linf;    // lower bound of each variable
   int base;        // every digit lies from 0 to base - 1
+  // How base-2 digits are read (per_variable_gray.hpp); other bases are read
+  // as they are in either mode.
+  microag::ModoGray modoGray = microag::ModoGray::cromosoma;
 
  private:
   // What decoding a variable derives from base and its digit count.

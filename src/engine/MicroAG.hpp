@@ -154,8 +154,10 @@ class MicroAG : public Representacion {
   // incomparable contestants.
   void seleccion();
   // For each pair (i, i+1) of nuevaPob: with probability pCruza a two-point
-  // crossover between genes 1 and nBits-2 (nCruzas += 1), then mutation of
-  // both (nMutaciones += genes changed), then evaluation of both
+  // crossover between genes 1 and nBits-2, or with cruce porVariable
+  // cruzaPorVariable (nCruzas += 1), then mutation of both (nMutaciones +=
+  // genes changed), with nReinicios above 0 reiniciaVariables of both
+  // (nMutaciones += digits changed), then evaluation of both
   // (nEvaluaciones += 2).
   void cruzaYMutacion();
   // Index of the first individual of p (tamPob entries) that dominates p[0];
@@ -283,6 +285,18 @@ class MicroAG : public Representacion {
   // Set to stop the run after the cycle in progress.
   bool detener = false;
 
+  // Variations beyond the engine's own algorithm (configuration.hpp); the
+  // defaults keep it. modoGray, inherited from Representacion, is the third.
+  microag::Cruce cruce = microag::Cruce::dosPuntos;  // how cruzaYMutacion crosses a pair
+  // Expected variables of a child drawn anew after its mutation, each with
+  // probability nReinicios / ngenes; 0 draws nothing.
+  double nReinicios = 0.0;
+  // Takes the configuration's variations: modoGray, cruce, nReinicios and,
+  // when mutacionesPorCromosoma is set, pMuta = mutacionesPorCromosoma /
+  // nBits. The constructor from a configuration and construyeProblema call
+  // it; a caller of the 18-parameter constructor may, or may set the fields.
+  void aplicaVariaciones(const microag::Configuracion& c);
+
  private:
   // Saving and restoring a run (checkpoint.hpp) reach the private helpers.
   friend class microag::AccesoEstado;
@@ -297,6 +311,9 @@ class MicroAG : public Representacion {
   void abreSalida(const char* archivoSalida);
   // Releases every array the engine owns; safe on arrays never created.
   void liberaTodo();
+  // The two-point crossover of cruzaYMutacion: two different cut points from
+  // 1 to nBits - 2, then cruza between them.
+  void cruzaDosPuntos(int* a, int* b);
   // Gives an individual the chromosome, a new zeroed objective vector, loc 0
   // and violacion 0.
   void creaIndividuo(Individuo& ind, int* cromosoma);

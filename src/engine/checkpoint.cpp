@@ -75,6 +75,21 @@ struct Estado {
   }
 };
 
+// The value of the entry of that name, or nullptr.
+const std::string* valorDe(const Huella& h, const std::string& nombre) {
+  for (const auto& [n, v] : h) {
+    if (n == nombre) {
+      return &v;
+    }
+  }
+  return nullptr;
+}
+
+std::string textoDe(const Huella& h, const std::string& nombre) {
+  const std::string* v = valorDe(h, nombre);
+  return v != nullptr ? *v : "nothing";
+}
+
 std::uint64_t fnv1a(const std::string& datos) {
   std::uint64_t h = 14695981039346656037ull;
   for (const char c : datos) {
@@ -125,6 +140,17 @@ class AccesoEstado {
       h.emplace_back("variable " + std::to_string(v),
                      texto(m.linf[v]) + " " + texto(m.lsup[v]) + " " + texto(m.precision[v]));
     }
+    // The variations, named only when they differ from the engine's own
+    // algorithm, so that its states keep their form.
+    if (m.modoGray != microag::ModoGray::cromosoma) {
+      h.emplace_back("modoGray", texto(static_cast<int>(m.modoGray)));
+    }
+    if (m.cruce != microag::Cruce::dosPuntos) {
+      h.emplace_back("cruce", texto(static_cast<int>(m.cruce)));
+    }
+    if (m.nReinicios != 0.0) {
+      h.emplace_back("nReinicios", texto(m.nReinicios));
+    }
     return h;
   }
 
@@ -168,13 +194,18 @@ class AccesoEstado {
       throw EstadoInvalido("saved by a run of " + e.identidad + ", not of " + identidad);
     }
     const Huella propia = huella(m);
-    for (std::size_t i = 0; i < propia.size(); ++i) {
-      if (i >= e.configuracion.size() || e.configuracion[i] != propia[i]) {
-        const std::string guardado =
-            i < e.configuracion.size() ? e.configuracion[i].second : "nothing";
-        throw EstadoInvalido("saved by a run of another configuration: " + propia[i].first +
-                             " was " + guardado + ", here " + propia[i].second);
-      }
+    std::size_t n = 0;
+    while (n < propia.size() && n < e.configuracion.size() && propia[n] == e.configuracion[n]) {
+      ++n;
+    }
+    if (n < propia.size() || n < e.configuracion.size()) {
+      // The first entry that differs, by its name: one side may lack it.
+      const bool soloGuardada =
+          n < e.configuracion.size() &&
+          (n >= propia.size() || valorDe(propia, e.configuracion[n].first) == nullptr);
+      const std::string& nombre = soloGuardada ? e.configuracion[n].first : propia[n].first;
+      throw EstadoInvalido("saved by a run of another configuration: " + nombre + " was " +
+                           textoDe(e.configuracion, nombre) + ", here " + textoDe(propia, nombre));
     }
     const bool tamanos = encaja(m, e.pob, m.tamPob) && encaja(m, e.nuevaPob, m.tamPob) &&
                          encaja(m, e.memoria, m.tamMemoria) && encaja(m, e.pareto, m.tamPareto) &&

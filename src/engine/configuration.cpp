@@ -48,6 +48,18 @@ void exigeProbabilidad(const char* parametro, double valor) {
   }
 }
 
+// The sum of the variables' digit counts, with iguales as the encoding reads
+// it.
+long long sumaDigitos(int base, int ngenes, const double* linf, const double* lsup,
+                      const int* precision, int iguales) {
+  long long nBits = 0;
+  for (int i = 0; i < ngenes; ++i) {
+    const int s = iguales == 1 ? 0 : i;
+    nBits += Representacion::cuentaDigitos(linf[s], lsup[s], precision[s], base);
+  }
+  return nBits;
+}
+
 // Refuses a layout the engine cannot decode or cross; returns the chromosome
 // length.
 long long validaVariables(int base, int ngenes, const double* linf, const double* lsup,
@@ -57,14 +69,13 @@ long long validaVariables(int base, int ngenes, const double* linf, const double
   }
   const auto entrada = [iguales](int i) { return iguales == 1 ? 0 : i; };
   const auto limites = [&](int s) { return "[" + texto(linf[s]) + ", " + texto(lsup[s]) + "]"; };
-  long long nBits = 0;
   for (int i = 0; i < ngenes; ++i) {
     const int s = entrada(i);
     if (!std::isfinite(linf[s]) || !std::isfinite(lsup[s])) {
       rechaza("variable " + std::to_string(i), limites(s), "bounds must be finite numbers");
     }
-    nBits += Representacion::cuentaDigitos(linf[s], lsup[s], precision[s], base);
   }
+  const long long nBits = sumaDigitos(base, ngenes, linf, lsup, precision, iguales);
   if (nBits < 4) {
     rechaza("nBits", nBits,
             "the variables' bounds and precisions must give a chromosome of at least 4 genes");
@@ -175,12 +186,36 @@ void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, 
                memoriaDeLaMaquina());
 }
 
+long long longitudCromosoma(const Configuracion& c) {
+  const ArreglosVariables v(c.variables);
+  return sumaDigitos(c.base, static_cast<int>(c.variables.size()), v.linf.data(), v.lsup.data(),
+                     v.precision.data(), c.iguales);
+}
+
 void validaConfiguracion(const Configuracion& c) {
   const ArreglosVariables v(c.variables);
   validaConfiguracion(c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta,
                       static_cast<int>(c.variables.size()), c.nObj, c.tamPareto, c.tamMemoria,
                       c.nDivisiones, c.base, v.linf.data(), v.lsup.data(), v.precision.data(),
                       c.iguales, c.periodoElitismo, c.pNoReemplazable);
+  if (c.modoGray == ModoGray::porVariable && c.base != 2) {
+    rechaza(
+        "modoGray", "per-variable",
+        "a Gray code needs binary digits: base must be 2 (here " + std::to_string(c.base) + ")");
+  }
+  const long long nBits = longitudCromosoma(c);
+  if (c.mutacionesPorCromosoma && !(*c.mutacionesPorCromosoma >= 0.0 &&
+                                    *c.mutacionesPorCromosoma <= static_cast<double>(nBits))) {
+    rechaza("mutacionesPorCromosoma", texto(*c.mutacionesPorCromosoma) + "/L",
+            "K of K/L must be from 0 to the chromosome's length L (" + std::to_string(nBits) +
+                " genes)");
+  }
+  const auto ngenes = static_cast<double>(c.variables.size());
+  if (!(c.nReinicios >= 0.0 && c.nReinicios <= ngenes)) {
+    rechaza(
+        "nReinicios", c.nReinicios,
+        "must be from 0 to the number of variables (" + std::to_string(c.variables.size()) + ")");
+  }
 }
 
 std::int64_t evaluacionesDeLaCorrida(const Configuracion& c) {

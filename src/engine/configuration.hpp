@@ -7,10 +7,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "encoding/per_variable_gray.hpp"
+#include "encoding/variable_operators.hpp"
 
 namespace microag {
 
@@ -36,6 +40,18 @@ struct Configuracion {
   int iguales;
   int periodoElitismo;
   double pNoReemplazable;
+
+  // Variations beyond the engine's own algorithm, for studies that compare
+  // fronts at equal evaluations (README, "Variations and the study preset").
+  // The defaults are the engine's own algorithm, exactly.
+  ModoGray modoGray = ModoGray::cromosoma;  // how base-2 digits are read
+  Cruce cruce = Cruce::dosPuntos;           // how a pair of children is crossed
+  // K of a mutation probability K/L, L the chromosome's length: when set, it
+  // takes the place of pMuta.
+  std::optional<double> mutacionesPorCromosoma;
+  // The expected number of a child's variables drawn anew after its mutation:
+  // each variable with probability nReinicios / ngenes.
+  double nReinicios = 0.0;
 };
 
 // The smallest value the engine accepts for each integer parameter (tamPob
@@ -94,9 +110,12 @@ int cuentaReemplazables(double pNoReemplazable, int tamMemoria);
 // exceeds the largest long long (2^63 - 1), beyond which cell numbers cannot
 // be held.
 long long cuentaLocalidades(int nDivisiones, int nObj);
-// The same check of a configuration value.
+// The same check of a configuration value, and of its variations: a
+// per-variable Gray code needs base 2, mutacionesPorCromosoma lies from 0 to
+// the chromosome's length and nReinicios from 0 to the number of variables.
 void validaConfiguracion(const Configuracion& c);
-
+// The chromosome's length of the configuration's variables, base and iguales.
+long long longitudCromosoma(const Configuracion& c);
 // The evaluations a run of the configuration makes: evaluacionesIniciales
 // (pob and the memory, before the first cycle) plus nCiclos times
 // evaluacionesPorCiclo (every micro-generation evaluates nuevaPob).
@@ -119,15 +138,20 @@ struct ArreglosVariables {
 // Constructs a problem of class P, whose constructor takes `antes...` and then
 // the engine's 18 parameters, on the configuration. A null output file name
 // keeps the results in memory only.
+// The configuration's variations are checked first and applied after the
+// construction (MicroAG::aplicaVariaciones).
 template <class P, class... Antes>
 std::unique_ptr<P> construyeProblema(const Configuracion& c, const char* archivoSalida,
                                      Antes&&... antes) {
+  validaConfiguracion(c);
   const ArreglosVariables v(c.variables);
-  return std::make_unique<P>(std::forward<Antes>(antes)..., c.nCiclos, c.nGenMicro, c.tamPob,
-                             c.pCruza, c.pMuta, static_cast<int>(c.variables.size()), c.nObj,
-                             c.tamPareto, c.tamMemoria, c.nDivisiones, c.base, v.linf.data(),
-                             v.lsup.data(), v.precision.data(), c.iguales, c.periodoElitismo,
-                             c.pNoReemplazable, archivoSalida);
+  auto problema = std::make_unique<P>(
+      std::forward<Antes>(antes)..., c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta,
+      static_cast<int>(c.variables.size()), c.nObj, c.tamPareto, c.tamMemoria, c.nDivisiones,
+      c.base, v.linf.data(), v.lsup.data(), v.precision.data(), c.iguales, c.periodoElitismo,
+      c.pNoReemplazable, archivoSalida);
+  problema->aplicaVariaciones(c);
+  return problema;
 }
 
 }  // namespace microag

@@ -99,7 +99,19 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
 }
 
 MicroAG::MicroAG(const microag::Configuracion& c, const char* archivoSalida)
-    : MicroAG(c, microag::ArreglosVariables(c.variables), archivoSalida) {}
+    : MicroAG((microag::validaConfiguracion(c), c), microag::ArreglosVariables(c.variables),
+              archivoSalida) {
+  aplicaVariaciones(c);
+}
+
+void MicroAG::aplicaVariaciones(const microag::Configuracion& c) {
+  modoGray = c.modoGray;
+  cruce = c.cruce;
+  nReinicios = c.nReinicios;
+  if (c.mutacionesPorCromosoma) {
+    pMuta = *c.mutacionesPorCromosoma / nBits;
+  }
+}
 
 MicroAG::MicroAG(const microag::Configuracion& c, const microag::ArreglosVariables& v,
                  const char* archivoSalida)

@@ -1,5 +1,6 @@
 // Pareto dominance and the operators of one micro-generation: tournament
 // selection, two-point crossover with mutation, and elitism.
+#include "encoding/variable_operators.hpp"
 #include "engine/MicroAG.hpp"
 #include "random/random.hpp"
 
@@ -45,25 +46,38 @@ void MicroAG::seleccion() {
   }
 }
 
+void MicroAG::cruzaDosPuntos(int* a, int* b) {
+  const int corte1 = rnd(1, nBits - 2);
+  int corte2 = rnd(1, nBits - 2);
+  while (corte2 == corte1) {
+    corte2 = rnd(1, nBits - 2);
+  }
+  if (corte1 < corte2) {
+    cruza(a, b, corte1, corte2);
+  } else {
+    cruza(a, b, corte2, corte1);
+  }
+}
+
 void MicroAG::cruzaYMutacion() {
   for (int i = 0; i + 1 < tamPob; i += 2) {
     Individuo& hijo1 = nuevaPob[i];
     Individuo& hijo2 = nuevaPob[i + 1];
     if (flip(static_cast<float>(pCruza)) == 1) {
       ++nCruzas;
-      const int corte1 = rnd(1, nBits - 2);
-      int corte2 = rnd(1, nBits - 2);
-      while (corte2 == corte1) {
-        corte2 = rnd(1, nBits - 2);
-      }
-      if (corte1 < corte2) {
-        cruza(hijo1.cromosoma, hijo2.cromosoma, corte1, corte2);
+      if (cruce == microag::Cruce::porVariable) {
+        microag::cruzaPorVariable(*this, hijo1.cromosoma, hijo2.cromosoma);
       } else {
-        cruza(hijo1.cromosoma, hijo2.cromosoma, corte2, corte1);
+        cruzaDosPuntos(hijo1.cromosoma, hijo2.cromosoma);
       }
     }
     nMutaciones += muta(hijo1.cromosoma, static_cast<float>(pMuta));
     nMutaciones += muta(hijo2.cromosoma, static_cast<float>(pMuta));
+    if (nReinicios > 0.0) {
+      const auto p = static_cast<float>(nReinicios / ngenes);
+      nMutaciones += microag::reiniciaVariables(*this, hijo1.cromosoma, p);
+      nMutaciones += microag::reiniciaVariables(*this, hijo2.cromosoma, p);
+    }
     evaluaIndividuo(hijo1);
     evaluaIndividuo(hijo2);
   }

@@ -1,6 +1,8 @@
 #include "engine/parameter_names.hpp"
 
 #include <cctype>
+#include <charconv>
+#include <system_error>
 
 namespace microag {
 
@@ -11,6 +13,58 @@ const ParametroDelMotor* buscaParametro(const std::string& nombre) {
     }
   }
   return nullptr;
+}
+
+const std::vector<EleccionDelMotor>& eleccionesDelMotor() {
+  using C = Configuracion;
+  static const std::vector<EleccionDelMotor> elecciones = {
+      {"modoGray",
+       "gray",
+       "the Gray code of binary digits: over the whole chromosome, or one per variable",
+       {"chromosome", "per-variable"},
+       [](const C& c) { return static_cast<int>(c.modoGray); },
+       [](C& c, int i) { c.modoGray = static_cast<ModoGray>(i); }},
+      {"cruce",
+       "crossover-type",
+       "the crossover of a pair: the genes between two cut points, or whole variables swapped",
+       {"two-point", "per-variable"},
+       [](const C& c) { return static_cast<int>(c.cruce); },
+       [](C& c, int i) { c.cruce = static_cast<Cruce>(i); }},
+  };
+  return elecciones;
+}
+
+int indiceDeValor(const EleccionDelMotor& e, const std::string& valor) {
+  for (std::size_t i = 0; i < e.valores.size(); ++i) {
+    if (e.valores[i] == valor) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+std::string listaDeValores(const EleccionDelMotor& e) {
+  std::string lista;
+  for (std::size_t i = 0; i < e.valores.size(); ++i) {
+    lista += (i == 0 ? "" : i + 1 == e.valores.size() ? " or " : ", ") + e.valores[i];
+  }
+  return lista;
+}
+
+std::optional<double> leePorLongitud(const std::string& texto) {
+  const std::string sufijo = "/L";
+  if (texto.size() <= sufijo.size() ||
+      texto.compare(texto.size() - sufijo.size(), sufijo.size(), sufijo) != 0) {
+    return std::nullopt;
+  }
+  const char* inicio = texto.data();
+  const char* fin = texto.data() + texto.size() - sufijo.size();
+  double k = 0.0;
+  const auto [resto, error] = std::from_chars(inicio, fin, k);
+  if (error != std::errc() || resto != fin) {
+    return std::nullopt;
+  }
+  return k;
 }
 
 std::string reemplazaPalabra(std::string texto, const std::string& palabra,

@@ -1,4 +1,5 @@
-// The engine's parameters as a user names them. The programs' options are
+// The engine's parameters as a user names them, the variations beyond its own
+// algorithm included. The programs' options are
 // "--" followed by the name ("--micro-generations"); the Python module's
 // keywords are the name with '_' for '-' ("micro_generations"). A refusal of
 // the configuration names the engine's parameter ("nGenMicro"); a caller
@@ -6,7 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/configuration.hpp"
 
@@ -31,7 +34,9 @@ inline constexpr ParametroDelMotor kParametrosDelMotor[] = {
     {"tamPob", "population", "micro-population size (even)", &Configuracion::tamPob, nullptr,
      minimo::tamPob},
     {"pCruza", "crossover", "crossover probability of a pair", nullptr, &Configuracion::pCruza, 0},
-    {"pMuta", "mutation", "mutation probability of a gene", nullptr, &Configuracion::pMuta, 0},
+    {"pMuta", "mutation",
+     "mutation probability of a gene, or K/L: K over the chromosome's length L", nullptr,
+     &Configuracion::pMuta, 0},
     {"tamPareto", "archive", "capacity of the Pareto archive", &Configuracion::tamPareto, nullptr,
      minimo::tamPareto},
     {"tamMemoria", "memory", "size of the population memory", &Configuracion::tamMemoria, nullptr,
@@ -44,7 +49,34 @@ inline constexpr ParametroDelMotor kParametrosDelMotor[] = {
      &Configuracion::periodoElitismo, nullptr, minimo::periodoElitismo},
     {"pNoReemplazable", "non-replaceable", "share of the memory that is never replaced", nullptr,
      &Configuracion::pNoReemplazable, 0},
+    {"nReinicios", "variable-resets",
+     "expected variables of a child drawn anew after its mutation (0: none)", nullptr,
+     &Configuracion::nReinicios, 0},
 };
+
+// A parameter that takes one of a few named values: the variations that are
+// not numbers.
+struct EleccionDelMotor {
+  const char* nombre;  // the engine's name, as ConfiguracionInvalida gives it
+  const char* opcion;  // the user's name, words joined by '-'
+  const char* ayuda;   // what it sets, in a few words
+  // The values' user names, the first the engine's own algorithm.
+  std::vector<std::string> valores;
+  int (*indice)(const Configuracion&);  // the index of the configuration's value
+  void (*fija)(Configuracion&, int);    // sets the value of that index
+};
+
+// The Gray code (modoGray: "chromosome", "per-variable") and the crossover
+// (cruce: "two-point", "per-variable").
+const std::vector<EleccionDelMotor>& eleccionesDelMotor();
+// The index of the value of that user name in e.valores, or -1.
+int indiceDeValor(const EleccionDelMotor& e, const std::string& valor);
+// "a, b or c": the values for a message.
+std::string listaDeValores(const EleccionDelMotor& e);
+
+// K of a mutation probability written "K/L" (K a decimal number, L the
+// chromosome's length), or nothing when the text is not of that form.
+std::optional<double> leePorLongitud(const std::string& texto);
 
 // The entry of the engine's parameter of that name, or nullptr.
 const ParametroDelMotor* buscaParametro(const std::string& nombre);

@@ -1,0 +1,110 @@
+// The peers of the quality benchmark: pagmo2's NSGA-II or MOEA/D on a
+// problem of the catalogue, with its own formulas and bounds (continuous
+// variables), for a budget of evaluations; the non-dominated objective
+// vectors of the final population go to a file in the result file's format,
+// which microag-assess reads.
+//
+// Usage: pagmo_front nsga2|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <pagmo/algorithms/moead.hpp>
+#include <pagmo/algorithms/nsga2.hpp>
+#include <pagmo/population.hpp>
+#include <pagmo/problem.hpp>
+#include <pagmo/utils/multi_objective.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "problem/catalogue.hpp"
+
+namespace {
+
+// A catalogue problem as pagmo2 sees it: its default variables' bounds, its
+// objectives. The catalogue's problems of the benchmark are unconstrained.
+class ProblemaDelCatalogo {
+ public:
+  ProblemaDelCatalogo() = default;
+  ProblemaDelCatalogo(const microag::Problema& p, int nObj) : problema_(&p), nObj_(nObj) {
+    for (const microag::Variable& v : p.variables(nObj)) {
+      linf_.push_back(v.linf);
+      lsup_.push_back(v.lsup);
+    }
+  }
+
+  pagmo::vector_double fitness(const pagmo::vector_double& x) const {
+    pagmo::vector_double f(static_cast<std::size_t>(nObj_));
+    problema_->objetivos(x.data(), static_cast<int>(x.size()), nObj_, f.data());
+    return f;
+  }
+  std::pair<pagmo::vector_double, pagmo::vector_double> get_bounds() const {
+    return {linf_, lsup_};
+  }
+  pagmo::vector_double::size_type get_nobj() const {
+    return static_cast<pagmo::vector_double::size_type>(nObj_);
+  }
+  std::string get_name() const { return problema_->nombre; }
+
+ private:
+  const microag::Problema* problema_ = nullptr;
+  int nObj_ = 2;
+  pagmo::vector_double linf_;
+  pagmo::vector_double lsup_;
+};
+
+// MOEA/D's "grid" weights need a population of C(H + M - 1, M - 1) for some
+// H: 100 for two objectives, 105 (H = 13) for three.
+pagmo::population::size_type tamanoPoblacion(const std::string& algoritmo, int nObj) {
+  if (algoritmo == "moead" && nObj == 3) {
+    return 105;
+  }
+  return 100;
+}
+
+pagmo::algorithm algoritmo(const std::string& nombre, unsigned generaciones, unsigned semilla) {
+  if (nombre == "nsga2") {
+    return pagmo::algorithm(pagmo::nsga2(generaciones, 0.95, 10., 0.01, 50., semilla));
+  }
+  return pagmo::algorithm(pagmo::moead(generaciones, "grid", "tchebycheff", 20u, 1.0, 0.5, 20., 0.9,
+                                       2u, true, semilla));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 7) {
+    std::cerr << "usage: " << argv[0]
+              << " nsga2|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE\n";
+    return 2;
+  }
+  const std::string nombre = argv[1];
+  const microag::Problema* problema = microag::buscaProblema(argv[2]);
+  if ((nombre != "nsga2" && nombre != "moead") || problema == nullptr) {
+    std::cerr << argv[0] << ": unknown algorithm or problem\n";
+    return 2;
+  }
+  const int nObj = std::atoi(argv[3]);
+  const auto semilla = static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10));
+  const long evaluaciones = std::atol(argv[5]);
+
+  // The initial population costs one evaluation per member, every generation
+  // as many again: the most generations that stay within the budget.
+  const pagmo::population::size_type tam = tamanoPoblacion(nombre, nObj);
+  const auto generaciones = static_cast<unsigned>(evaluaciones / static_cast<long>(tam) - 1);
+  pagmo::population poblacion(pagmo::problem(ProblemaDelCatalogo(*problema, nObj)), tam, semilla);
+  poblacion = algoritmo(nombre, generaciones, semilla).evolve(poblacion);
+
+  const std::vector<pagmo::vector_double>& f = poblacion.get_f();
+  std::ofstream salida(argv[6]);
+  const std::vector<pagmo::vector_double::size_type> primerFrente =
+      std::get<0>(pagmo::fast_non_dominated_sorting(f)).front();
+  for (const auto i : primerFrente) {
+    for (const double valor : f[i]) {
+      salida << valor << " ";
+    }
+    salida << "\n";
+  }
+  std::cout << poblacion.get_problem().get_fevals() << " evaluations\n";
+  return salida ? 0 : 1;
+}

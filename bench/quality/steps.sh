@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The path from microag's defaults to its study preset, one variation at a
+# time, each at 48,100 evaluations or just below: the hypervolume's median
+# and interquartile range over 11 seeds on the quality benchmark's problems.
+# Prints the README's Markdown table of the steps.
+#
+#   bash bench/quality/steps.sh
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source bench/quality/common.sh
+prepare
+out=$bin/quality/steps
+rm -rf "$out"
+
+# Each step adds options to the one before (added: what the table shows).
+# With one micro-generation a cycle makes 4 evaluations, and a memory of 100
+# makes 104 before the first cycle. DIVISIONS stands for the study preset's
+# grid: 8 divisions for three objectives, 60 for two.
+g="--mutation 1/L --gray per-variable"
+m="--micro-generations 1 --elitism-period 1"
+r="--non-replaceable 0 --memory 100"
+x="--crossover-type per-variable --crossover 1"
+added=(
+  "the defaults"
+  "--mutation 1/L"
+  "--gray per-variable"
+  "--micro-generations 1 --elitism-period 1 (12,011 cycles)"
+  "--non-replaceable 0 --memory 100 (11,999 cycles)"
+  "--crossover-type per-variable --crossover 1"
+  "--divisions 60 (8 for 3 objectives)"
+  "--variable-resets 0.3 --mutation 0.5/L: the study preset"
+)
+steps=(
+  "--cycles 3002"
+  "--cycles 3002 --mutation 1/L"
+  "--cycles 3002 $g"
+  "--cycles 12011 $g $m"
+  "--cycles 11999 $g $m $r"
+  "--cycles 11999 $g $m $r $x"
+  "--cycles 11999 $g $m $r $x DIVISIONS"
+  "--preset study --cycles 11999"
+)
+divisions() { if [ "$(objectives "$1")" = 3 ]; then echo 8; else echo 60; fi; }
+
+for i in "${!steps[@]}"; do
+  for p in "${problems[@]}"; do
+    # shellcheck disable=SC2086 # the options are words
+    microag_runs "$out/$i" "$p" ${steps[$i]//DIVISIONS/--divisions $(divisions "$p")}
+  done
+done | run_all
+
+header="| added |"
+rule="|---|"
+for p in "${problems[@]}"; do
+  header+=" $p |"
+  rule+="---|"
+done
+echo "$header"
+echo "$rule"
+for i in "${!steps[@]}"; do
+  row="| ${added[$i]} |"
+  for p in "${problems[@]}"; do
+    row+=" $(summary "$out/$i" "$p") |"
+  done
+  echo "$row"
+done
+echo
+echo "Hypervolume, median (interquartile range) over seeds 1 to $seeds; the fronts are in $out."

@@ -1,0 +1,62 @@
+#include "engine/study_preset.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace microag {
+
+namespace {
+
+// Grid divisions per objective for an archive of 100, by the number of
+// objectives: the most that keep a few members in each occupied cell. With
+// fewer members than cells most of them sit alone, and a newcomer then
+// always displaces the member of the lowest-numbered cell.
+int divisionesParaEstudios(int nObj) {
+  if (nObj <= 2) {
+    return 60;
+  }
+  return nObj == 3 ? 8 : 4;
+}
+
+}  // namespace
+
+const std::vector<Preset>& presets() {
+  static const std::vector<Preset> todos = {
+      {"study", "the recommended configuration for studies at equal evaluations; see the README",
+       configuraParaEstudios},
+  };
+  return todos;
+}
+
+const Preset* buscaPreset(const std::string& nombre) {
+  for (const Preset& p : presets()) {
+    if (nombre == p.nombre) {
+      return &p;
+    }
+  }
+  return nullptr;
+}
+
+void configuraParaEstudios(Configuracion& c) {
+  const std::int64_t presupuesto = evaluacionesDeLaCorrida(c);
+  c.base = 2;
+  c.modoGray = ModoGray::porVariable;
+  c.cruce = Cruce::porVariable;
+  c.pCruza = 1.0;
+  c.mutacionesPorCromosoma = 0.5;
+  c.nReinicios = 0.3;
+  c.nGenMicro = 1;
+  c.periodoElitismo = 1;
+  c.pNoReemplazable = 0.0;
+  c.tamMemoria = c.tamPareto;
+  c.nDivisiones = divisionesParaEstudios(c.nObj);
+  // The fewest cycles that reach the budget; a population the engine would
+  // refuse is left to its check.
+  const std::int64_t porCiclo = std::max(1, c.nGenMicro * c.tamPob);
+  const std::int64_t faltan = std::max<std::int64_t>(0, presupuesto - c.tamMemoria - c.tamPob);
+  const std::int64_t ciclos = (faltan + porCiclo - 1) / porCiclo;
+  c.nCiclos = static_cast<int>(std::min<std::int64_t>(ciclos, std::numeric_limits<int>::max()));
+}
+
+}  // namespace microag
