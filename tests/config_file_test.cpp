@@ -9,6 +9,7 @@
 
 #include "app/options.hpp"
 #include "app/result_formats.hpp"
+#include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 
 using namespace microag;
@@ -50,28 +51,6 @@ class ConfigFile : public ::testing::Test {
   DirectorioTemporal dir_;
 };
 
-void esperaIguales(const Configuracion& a, const Configuracion& b) {
-  EXPECT_EQ(a.nCiclos, b.nCiclos);
-  EXPECT_EQ(a.nGenMicro, b.nGenMicro);
-  EXPECT_EQ(a.tamPob, b.tamPob);
-  EXPECT_EQ(a.pCruza, b.pCruza);
-  EXPECT_EQ(a.pMuta, b.pMuta);
-  EXPECT_EQ(a.nObj, b.nObj);
-  EXPECT_EQ(a.tamPareto, b.tamPareto);
-  EXPECT_EQ(a.tamMemoria, b.tamMemoria);
-  EXPECT_EQ(a.nDivisiones, b.nDivisiones);
-  EXPECT_EQ(a.base, b.base);
-  ASSERT_EQ(a.variables.size(), b.variables.size());
-  for (std::size_t i = 0; i < a.variables.size(); ++i) {
-    EXPECT_EQ(a.variables[i].linf, b.variables[i].linf) << i;
-    EXPECT_EQ(a.variables[i].lsup, b.variables[i].lsup) << i;
-    EXPECT_EQ(a.variables[i].precision, b.variables[i].precision) << i;
-  }
-  EXPECT_EQ(a.iguales, b.iguales);
-  EXPECT_EQ(a.periodoElitismo, b.periodoElitismo);
-  EXPECT_EQ(a.pNoReemplazable, b.pNoReemplazable);
-}
-
 TEST_F(ConfigFile, AJsonResultGivesBackTheRunThatWroteIt) {
   const std::vector<std::vector<std::string>> corridas = {
       {"--problem", "dtlz2", "--objectives", "4", "--divisions", "7", "--seed", "4294967295",
@@ -112,7 +91,8 @@ TEST_F(ConfigFile, AJsonResultGivesBackTheRunThatWroteIt) {
                       0,
                       0,
                       0.0,
-                      {}, {}};
+                      {},
+                      {}};
     const Opciones leida = corrida({"--config", archivo(textoDelResultado(Formato::json, r))});
     EXPECT_EQ(leida.problema, original.problema);
     EXPECT_EQ(leida.semilla, original.semilla);

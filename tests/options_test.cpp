@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/study_preset.hpp"
+#include "support/engine_fixture.hpp"
 
 using namespace microag;
 
@@ -44,32 +45,6 @@ std::string rechazo(std::vector<std::string> argumentos) {
     return error.what();
   }
   return "";
-}
-
-void esperaIguales(const Configuracion& a, const Configuracion& b) {
-  EXPECT_EQ(a.nCiclos, b.nCiclos);
-  EXPECT_EQ(a.nGenMicro, b.nGenMicro);
-  EXPECT_EQ(a.tamPob, b.tamPob);
-  EXPECT_EQ(a.pCruza, b.pCruza);
-  EXPECT_EQ(a.pMuta, b.pMuta);
-  EXPECT_EQ(a.nObj, b.nObj);
-  EXPECT_EQ(a.tamPareto, b.tamPareto);
-  EXPECT_EQ(a.tamMemoria, b.tamMemoria);
-  EXPECT_EQ(a.nDivisiones, b.nDivisiones);
-  EXPECT_EQ(a.base, b.base);
-  ASSERT_EQ(a.variables.size(), b.variables.size());
-  for (std::size_t i = 0; i < a.variables.size(); ++i) {
-    EXPECT_EQ(a.variables[i].linf, b.variables[i].linf) << "variable " << i;
-    EXPECT_EQ(a.variables[i].lsup, b.variables[i].lsup) << "variable " << i;
-    EXPECT_EQ(a.variables[i].precision, b.variables[i].precision) << "variable " << i;
-  }
-  EXPECT_EQ(a.iguales, b.iguales);
-  EXPECT_EQ(a.periodoElitismo, b.periodoElitismo);
-  EXPECT_EQ(a.pNoReemplazable, b.pNoReemplazable);
-  EXPECT_EQ(a.modoGray, b.modoGray);
-  EXPECT_EQ(a.cruce, b.cruce);
-  EXPECT_EQ(a.mutacionesPorCromosoma, b.mutacionesPorCromosoma);
-  EXPECT_EQ(a.nReinicios, b.nReinicios);
 }
 
 const Problema& escalable() {

@@ -114,55 +114,66 @@ std::string destinoDeEnlaces(const std::string& ruta) {
   return actual;
 }
 
-std::string motivoParaNoReemplazar(const std::string& ruta) {
-  const std::string destino = destinoDeEnlaces(ruta);
-  bool existe = false;
+namespace {
+
+// The link's final target, and a temporary file beside it open for writing
+// (descriptor -1 and the reason when there is none).
+struct Temporal {
+  std::string destino;
+  std::string ruta;
+  int descriptor = -1;
+  bool existe = false;  // whether the target exists, with its mode
   mode_t modo = 0;
-  const std::string motivo = motivoDelExistente(destino, existe, modo);
-  if (!motivo.empty()) {
-    return motivo;
+  std::string motivo;
+};
+
+Temporal abreTemporal(const std::string& ruta) {
+  Temporal t;
+  t.destino = destinoDeEnlaces(ruta);
+  t.motivo = motivoDelExistente(t.destino, t.existe, t.modo);
+  if (t.motivo.empty()) {
+    t.descriptor = creaTemporal(t.destino, t.ruta);
+    if (t.descriptor < 0) {
+      t.motivo = razon(errno);
+    }
   }
-  std::string temporal;
-  const int descriptor = creaTemporal(destino, temporal);
-  if (descriptor < 0) {
-    return razon(errno);
+  return t;
+}
+
+}  // namespace
+
+std::string motivoParaNoReemplazar(const std::string& ruta) {
+  const Temporal t = abreTemporal(ruta);
+  if (t.descriptor >= 0) {
+    ::close(t.descriptor);
+    ::unlink(t.ruta.c_str());
   }
-  ::close(descriptor);
-  ::unlink(temporal.c_str());
-  return "";
+  return t.motivo;
 }
 
 std::string reemplazaArchivo(const std::string& ruta, const std::string& contenido) {
-  const std::string destino = destinoDeEnlaces(ruta);
-  bool existe = false;
-  mode_t modo = 0;
-  const std::string motivo = motivoDelExistente(destino, existe, modo);
-  if (!motivo.empty()) {
-    return motivo;
+  const Temporal t = abreTemporal(ruta);
+  if (t.descriptor < 0) {
+    return t.motivo;
   }
-  std::string temporal;
-  const int descriptor = creaTemporal(destino, temporal);
-  if (descriptor < 0) {
-    return razon(errno);
-  }
-  int error = ::fchmod(descriptor, existe ? modo : modoNuevo()) != 0 ? errno : 0;
+  int error = ::fchmod(t.descriptor, t.existe ? t.modo : modoNuevo()) != 0 ? errno : 0;
   if (error == 0) {
-    error = escribeTodo(descriptor, contenido);
+    error = escribeTodo(t.descriptor, contenido);
   }
-  if (error == 0 && ::fsync(descriptor) != 0) {
+  if (error == 0 && ::fsync(t.descriptor) != 0) {
     error = errno;
   }
-  if (::close(descriptor) != 0 && error == 0) {
+  if (::close(t.descriptor) != 0 && error == 0) {
     error = errno;
   }
-  if (error == 0 && ::rename(temporal.c_str(), destino.c_str()) != 0) {
+  if (error == 0 && ::rename(t.ruta.c_str(), t.destino.c_str()) != 0) {
     error = errno;
   }
   if (error != 0) {
-    ::unlink(temporal.c_str());
+    ::unlink(t.ruta.c_str());
     return razon(error);
   }
-  sincronizaCarpeta(carpetaDe(destino));
+  sincronizaCarpeta(carpetaDe(t.destino));
   return "";
 }
 

@@ -43,6 +43,10 @@ std::unique_ptr<ProblemaDePrueba> motorPoblado(const microag::Configuracion& c,
 // The individual's chromosome, gene by gene.
 std::vector<int> genesDe(const MicroAG& motor, const Individuo& ind);
 
+// Every field of the two configurations is equal (a test failure per field
+// that is not).
+void esperaIguales(const microag::Configuracion& a, const microag::Configuracion& b);
+
 // Writes the objective values into the individual.
 void fijaObjetivos(Individuo& ind, std::initializer_list<double> valores);
 // Makes the archive hold one member per objective vector, in order (nPareto
