@@ -73,7 +73,7 @@ void guardaTrasCiclo(const Argumentos& opciones, long k, const std::string& ruta
   const Opciones o = *leeLineaDeOrdenes(static_cast<int>(argv.size()), argv.data()).opciones;
   const Resultado corrida{
       o.problema->nombre, *o.semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}};
-  const std::string identidad = documentoDeCorrida(corrida, o.formato, o.silencioso);
+  const std::string identidad = documentoDeCorrida(corrida, o.formato, o.silencioso, o.indicadores);
   const DestinoInforme silencio(nullptr);
   fijaTiempoSemilla(*o.semilla);
   const auto motor = creaProblema(*o.problema, o.configuracion, nullptr);

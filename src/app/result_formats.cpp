@@ -127,7 +127,8 @@ std::optional<Formato> formatoDeNombre(const std::string& nombre) {
   return std::nullopt;
 }
 
-std::string documentoDeCorrida(const Resultado& r, Formato formato, bool silencioso) {
+std::string documentoDeCorrida(const Resultado& r, Formato formato, bool silencioso,
+                               bool indicadores) {
   Json documento;
   documento["problem"] = r.problema;
   documento["seed"] = r.semilla;
@@ -138,6 +139,7 @@ std::string documentoDeCorrida(const Resultado& r, Formato formato, bool silenci
     }
   }
   opciones[claveDe(kSilencioso)] = silencioso;
+  opciones[claveDe(kIndicadores)] = indicadores;
   documento["configuration"] = opciones;
   return documento.dump();
 }

@@ -51,9 +51,10 @@ std::string textoDelResultado(Formato formato, const Resultado& r);
 
 // The run as a configuration file gives it (config_file.hpp), on one line:
 // {"problem", "seed", "configuration": every option that shapes the run, the
-// format and quiet}. It repeats the run, its output file and its standard
+// format, quiet and indicators}. It repeats the run, its output file and its standard
 // output; a checkpoint carries it as the identity of its run. The members,
 // evaluations, cycles and time of `r` are not read.
-std::string documentoDeCorrida(const Resultado& r, Formato formato, bool silencioso);
+std::string documentoDeCorrida(const Resultado& r, Formato formato, bool silencioso,
+                               bool indicadores);
 
 }  // namespace microag

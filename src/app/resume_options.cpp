@@ -83,7 +83,7 @@ void exigeLaCorridaDelCheckpoint(const Opciones& o, const CheckpointLeido& check
                                  const Textos& textos) {
   const Resultado corrida{
       o.problema->nombre, *o.semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}};
-  const std::string dada = documentoDeCorrida(corrida, o.formato, o.silencioso);
+  const std::string dada = documentoDeCorrida(corrida, o.formato, o.silencioso, o.indicadores);
   if (dada == checkpoint.identidad) {
     return;
   }

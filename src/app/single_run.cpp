@@ -78,7 +78,8 @@ int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t s
   ArchivoDeResultado salida;
   Resultado resultado{
       o.problema->nombre, semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}};
-  Checkpoints checkpoints(checkpoint, documentoDeCorrida(resultado, o.formato, o.silencioso),
+  Checkpoints checkpoints(checkpoint,
+                          documentoDeCorrida(resultado, o.formato, o.silencioso, o.indicadores),
                           o.ciclosEntreCheckpoints);
   Reloj::time_point inicio;
   Reloj::time_point ultimoEnvio;
