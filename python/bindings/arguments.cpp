@@ -121,13 +121,6 @@ ParametroRechazado traduce(const ConfiguracionInvalida& r, const Configuracion& 
 
 }  // namespace
 
-ParametroRechazado::ParametroRechazado(std::string parametro, std::string valor,
-                                       std::string aceptado)
-    : std::invalid_argument(parametro + " = " + valor + ": " + aceptado),
-      parametro_(std::move(parametro)),
-      valor_(std::move(valor)),
-      aceptado_(std::move(aceptado)) {}
-
 std::string palabraClave(const std::string& opcion) {
   std::string palabra = opcion;
   for (char& letra : palabra) {

@@ -20,18 +20,11 @@ namespace microag::python {
 
 namespace py = pybind11;
 
-// A refused argument, named by its keyword ("population", "variables[2]").
-class ParametroRechazado : public std::invalid_argument {
+// A refused argument, named by its keyword ("population", "variables[2]")
+// instead of the engine's name; the message reads as the engine's refusals.
+class ParametroRechazado : public ConfiguracionInvalida {
  public:
-  ParametroRechazado(std::string parametro, std::string valor, std::string aceptado);
-  const std::string& parametro() const { return parametro_; }
-  const std::string& valor() const { return valor_; }
-  const std::string& aceptado() const { return aceptado_; }
-
- private:
-  std::string parametro_;
-  std::string valor_;
-  std::string aceptado_;
+  using ConfiguracionInvalida::ConfiguracionInvalida;
 };
 
 // The name of the value's type, for a message.
