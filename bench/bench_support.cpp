@@ -5,7 +5,7 @@
 
 #include "encoding/report_stream.hpp"
 #include "engine/seed_time.hpp"
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 using namespace microag;
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/MicroAG.hpp"
+#include <microag/engine/MicroAG.hpp>
 
 // The catalogue's problem with the built-in configuration, nObj objectives
 // (for a problem that scales them) and the seed time 1, writing to

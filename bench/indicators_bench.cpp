@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "indicators/hypervolume.hpp"
-#include "indicators/indicators.hpp"
+#include <microag/indicators/hypervolume.hpp>
+#include <microag/indicators/indicators.hpp>
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <utility>
 
-#include "problem/kursawe.hpp"
+#include <microag/problem/kursawe.hpp>
 
 namespace {
 

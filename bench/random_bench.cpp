@@ -2,7 +2,7 @@
 // crossover decision and tournament.
 #include <benchmark/benchmark.h>
 
-#include "random/random.hpp"
+#include <microag/random/random.hpp>
 
 namespace {
 

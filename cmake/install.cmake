@@ -1,5 +1,5 @@
-# `cmake --install` puts the headers, the two libraries and a CMake package
-# under the prefix:
+# `cmake --install` puts the public headers (include/microag/), the four
+# libraries and a CMake package under the prefix:
 #   find_package(microag CONFIG REQUIRED)
 #   target_link_libraries(app PRIVATE microag::engine)
 # (microag::problems for the catalogue, microag::indicators for the quality
@@ -13,12 +13,8 @@ install(TARGETS microag_engine microag_problems microag_indicators microag_refer
         EXPORT microagTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/microag)
-foreach(folder random encoding engine problem indicators)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder}
-          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/microag
-          FILES_MATCHING PATTERN "*.hpp")
-endforeach()
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/microag DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT microagTargets NAMESPACE microag:: DESTINATION ${MICROAG_CMAKE_DIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/microag-config.cmake.in
@@ -31,5 +27,5 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/microag-config.cmake
         DESTINATION ${MICROAG_CMAKE_DIR})
 
 if(MICROAG_BUILD_PROGRAMS)
-  install(TARGETS truss2 microag RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS truss2 microag microag-assess RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

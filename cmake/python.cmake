@@ -1,7 +1,7 @@
 # Finds what the Python module needs: an interpreter with its headers and
 # NumPy, and pybind11 (Debian: python3-dev, python3-numpy, pybind11-dev); its
-# tests also need pytest and Dask distributed (python3-pytest,
-# python3-distributed).
+# tests also need pytest, Dask distributed and venv (python3-pytest,
+# python3-distributed, python3-venv).
 #
 # MICROAG_BUILD_PYTHON is AUTO (build it when all that is found; the default
 # for the top-level project), ON (required: a missing part is an error) or OFF.
@@ -29,7 +29,7 @@ function(microag_python_missing interpreter result)
   set(missing)
   set(modules numpy:python3-numpy)
   if(MICROAG_BUILD_TESTS)
-    list(APPEND modules pytest:python3-pytest distributed:python3-distributed)
+    list(APPEND modules pytest:python3-pytest distributed:python3-distributed ensurepip:python3-venv)
   endif()
   foreach(module_package IN LISTS modules)
     string(REPLACE ":" ";" pair ${module_package})
@@ -104,7 +104,8 @@ if(NOT MICROAG_BUILD_PYTHON STREQUAL "OFF")
   if(missing)
     list(JOIN missing " " missing_text)
     if(MICROAG_BUILD_PYTHON STREQUAL "ON")
-      message(FATAL_ERROR "The Python module needs the Debian packages ${missing_text}: install "
+      message(FATAL_ERROR "The Python module for ${interpreter} needs the Debian packages "
+                          "${missing_text}: install "
                           "them with 'sudo apt-get install ${missing_text}', or name the "
                           "interpreter with -DPython3_EXECUTABLE=..., and configure again.")
     endif()

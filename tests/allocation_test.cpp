@@ -3,10 +3,10 @@
 // proved by counting every allocation of new and new[].
 #include <gtest/gtest.h>
 
-#include "engine/configuration.hpp"
+#include <microag/engine/configuration.hpp>
 #include "engine/seed_time.hpp"
-#include "problem/catalogue.hpp"
-#include "problem/truss2.hpp"
+#include <microag/problem/catalogue.hpp>
+#include <microag/problem/truss2.hpp>
 #include "support/allocation_counter.hpp"
 #include "support/fixtures.hpp"
 

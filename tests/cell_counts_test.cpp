@@ -9,7 +9,7 @@
 #include <map>
 #include <random>
 
-#include "engine/cell_counts.hpp"
+#include <microag/engine/cell_counts.hpp>
 #include "support/allocation_counter.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "encoding/report_stream.hpp"
 #include "engine/checkpoint.hpp"
 #include "engine/seed_time.hpp"
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 

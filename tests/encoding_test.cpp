@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "encoding/Representacion.hpp"
-#include "random/random.hpp"
+#include <microag/encoding/Representacion.hpp>
+#include <microag/random/random.hpp>
 #include "support/allocation_counter.hpp"
 #include "support/generator_state.hpp"
 #include "support/standard_output.hpp"

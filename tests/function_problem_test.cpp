@@ -13,8 +13,8 @@
 #include <string>
 
 #include "encoding/report_stream.hpp"
-#include "engine/function_problem.hpp"
-#include "engine/result_file.hpp"
+#include <microag/engine/function_problem.hpp>
+#include <microag/engine/result_file.hpp>
 #include "engine/seed_time.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/engine_fixture.hpp"

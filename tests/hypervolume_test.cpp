@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "indicators/hypervolume.hpp"
+#include <microag/indicators/hypervolume.hpp>
 
 #ifdef MICROAG_CON_PAGMO
 #include <pagmo/utils/hypervolume.hpp>

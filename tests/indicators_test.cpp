@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "indicators/front.hpp"
-#include "indicators/indicators.hpp"
+#include <microag/indicators/front.hpp>
+#include <microag/indicators/indicators.hpp>
 #include "indicators/thinning.hpp"
 
 using microag::Frente;

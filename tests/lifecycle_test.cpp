@@ -16,12 +16,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/MicroAG.hpp"
-#include "engine/configuration.hpp"
-#include "engine/file_error.hpp"
+#include <microag/engine/MicroAG.hpp>
+#include <microag/engine/configuration.hpp>
+#include <microag/engine/file_error.hpp>
 #include "engine/seed_time.hpp"
-#include "problem/truss2.hpp"
-#include "random/random.hpp"
+#include <microag/problem/truss2.hpp>
+#include <microag/random/random.hpp>
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 #include "support/generator_state.hpp"

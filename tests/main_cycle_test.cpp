@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/configuration.hpp"
+#include <microag/engine/configuration.hpp>
 #include "engine/run_clock.hpp"
 #include "engine/seed_time.hpp"
-#include "problem/truss2.hpp"
+#include <microag/problem/truss2.hpp>
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 #include "support/generator_state.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/seed_time.hpp"
-#include "random/random.hpp"
+#include <microag/random/random.hpp>
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 #include "support/generator_state.hpp"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/configuration.hpp"
+#include <microag/engine/configuration.hpp>
 #include "engine/seed_time.hpp"
-#include "problem/truss2.hpp"
+#include <microag/problem/truss2.hpp>
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
 #include "support/standard_output.hpp"

@@ -75,6 +75,18 @@ TEST(MicroagResults, AJsonResultRerunThroughConfigGivesTheSameArchive) {
   EXPECT_EQ(miembros(leeArchivo(dir.archivo("c.json"))), miembros(a));
 }
 
+TEST(MicroagResults, TheOutputFilesExtensionNamesItsFormatUnlessFormatIsGiven) {
+  DirectorioTemporal dir;
+  for (const char* name : {"a.csv", "a.json", "a.txt"}) {
+    ASSERT_EQ(microag(con(kZdt1Corta, {"--seed", "3", name}), dir.ruta()).estado, 0) << name;
+  }
+  ASSERT_EQ(microag(con(kZdt1Corta, {"--seed", "3", "--format", "text", "b.csv"}), dir.ruta()).estado,
+            0);
+  EXPECT_EQ(lineas(leeArchivo(dir.archivo("a.csv"))).front().substr(0, 6), "f1,f2,");
+  EXPECT_EQ(leeArchivo(dir.archivo("a.json")).front(), '{');
+  EXPECT_EQ(leeArchivo(dir.archivo("b.csv")), leeArchivo(dir.archivo("a.txt")));
+}
+
 // The variations (the study preset's Gray code, crossover and resets, and a
 // mutation relative to the chromosome's length) are recorded in a JSON result
 // and repeat through --config.

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/MicroAG.hpp"
-#include "engine/dominance.hpp"
-#include "random/random.hpp"
+#include <microag/engine/MicroAG.hpp>
+#include <microag/engine/dominance.hpp>
+#include <microag/random/random.hpp>
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 #include "support/generator_state.hpp"

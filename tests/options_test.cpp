@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/study_preset.hpp"
+#include <microag/engine/study_preset.hpp>
 #include "support/engine_fixture.hpp"
 
 using namespace microag;

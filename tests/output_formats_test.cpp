@@ -62,6 +62,20 @@ TEST(OutputFormats, TextIsTheResultFileOfTruss2) {
   EXPECT_EQ(textoDelResultado(Formato::texto, vacio), "");
 }
 
+TEST(OutputFormats, TheFileNameGivesTheFormatWhenNoneIsNamed) {
+  const struct {
+    const char* path;
+    Formato format;
+  } cases[] = {
+      {"a.csv", Formato::csv},       {"runs/zdt1.json", Formato::json}, {"a.txt", Formato::texto},
+      {"a", Formato::texto},         {"-", Formato::texto},             {"x.csv/", Formato::texto},
+      {"x.json/out", Formato::texto}, {"a.CSV", Formato::texto},        {".csv", Formato::csv},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatFromFileName(c.path), c.format) << c.path;
+  }
+}
+
 TEST(OutputFormats, CsvHasAHeaderAndReadsBackToTheSameDoubles) {
   const Resultado r = resultadoDePrueba();
   const std::vector<std::string> filas = lineas(textoDelResultado(Formato::csv, r));

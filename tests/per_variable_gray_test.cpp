@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "encoding/Representacion.hpp"
+#include <microag/encoding/Representacion.hpp>
 #include "support/allocation_counter.hpp"
 #include "support/standard_output.hpp"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "random/randEvolutiva.hpp"
+#include <microag/random/randEvolutiva.hpp>
 
 namespace {
 

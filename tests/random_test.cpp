@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "random/random.hpp"
+#include <microag/random/random.hpp>
 #include "support/generator_state.hpp"
 
 namespace {

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "engine/seed_time.hpp"
-#include "indicators/hypervolume.hpp"
-#include "indicators/reference_fronts.hpp"
-#include "problem/binh_korn.hpp"
-#include "problem/catalogue.hpp"
-#include "problem/kursawe.hpp"
-#include "problem/osyczka_kundu.hpp"
-#include "problem/srinivas.hpp"
-#include "problem/tanaka.hpp"
+#include <microag/indicators/hypervolume.hpp>
+#include <microag/indicators/reference_fronts.hpp>
+#include <microag/problem/binh_korn.hpp>
+#include <microag/problem/catalogue.hpp>
+#include <microag/problem/kursawe.hpp>
+#include <microag/problem/osyczka_kundu.hpp>
+#include <microag/problem/srinivas.hpp>
+#include <microag/problem/tanaka.hpp>
 #include "support/fixtures.hpp"
 
 using namespace microag;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/configuration.hpp"
+#include <microag/engine/configuration.hpp>
 #include "engine/run_memory.hpp"
 #include "engine/seed_time.hpp"
-#include "problem/catalogue.hpp"
-#include "random/random.hpp"
+#include <microag/problem/catalogue.hpp>
+#include <microag/random/random.hpp>
 #include "support/engine_fixture.hpp"
 
 using namespace microag;

@@ -49,6 +49,17 @@ TEST(Truss2Program, WrongArgumentCountPrintsOnlyTheUsageLine) {
   }
 }
 
+TEST(Truss2Program, HelpPrintsTheUsageAndCreatesNothing) {
+  for (const char* help : {"--help", "-h"}) {
+    DirectorioTemporal dir;
+    const ResultadoProceso r = ejecutaPrograma(TRUSS2_PROGRAM, {help}, dir.ruta());
+    EXPECT_EQ(r.estado, 0) << help;
+    EXPECT_EQ(lineas(r.salida).front(), std::string("Use: ") + TRUSS2_PROGRAM + " output_file");
+    EXPECT_EQ(r.errores, "");
+    EXPECT_TRUE(vacio(dir)) << help;
+  }
+}
+
 TEST(Truss2Program, CompleteRunPrintsItsLinesInOrderAndWritesTheArchive) {
   DirectorioTemporal dir;
   const ResultadoProceso r = ejecutaPrograma(TRUSS2_PROGRAM, {"pareto.txt"}, dir.ruta());

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/configuration.hpp"
-#include "problem/truss2.hpp"
+#include <microag/engine/configuration.hpp>
+#include <microag/problem/truss2.hpp>
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "encoding/report_stream.hpp"
-#include "encoding/variable_operators.hpp"
+#include <microag/encoding/variable_operators.hpp>
 #include "engine/checkpoint.hpp"
 #include "engine/seed_time.hpp"
-#include "engine/study_preset.hpp"
-#include "problem/catalogue.hpp"
-#include "random/random.hpp"
+#include <microag/engine/study_preset.hpp>
+#include <microag/problem/catalogue.hpp>
+#include <microag/random/random.hpp>
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 #include "support/generator_state.hpp"

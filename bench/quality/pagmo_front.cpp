@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 namespace {
 

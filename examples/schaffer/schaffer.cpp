@@ -5,9 +5,9 @@
 #include <iostream>
 
 #include "encoding/report_stream.hpp"
-#include "engine/MicroAG.hpp"
-#include "engine/function_problem.hpp"
-#include "engine/result_file.hpp"
+#include <microag/engine/MicroAG.hpp>
+#include <microag/engine/function_problem.hpp>
+#include <microag/engine/result_file.hpp>
 #include "engine/seed_time.hpp"
 
 class Schaffer : public MicroAG {

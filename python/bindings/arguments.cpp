@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include "encoding/Representacion.hpp"
-#include "engine/study_preset.hpp"
+#include <microag/encoding/Representacion.hpp>
+#include <microag/engine/study_preset.hpp>
 
 namespace microag::python {
 

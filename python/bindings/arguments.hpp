@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/configuration.hpp"
+#include <microag/engine/configuration.hpp>
 #include "engine/parameter_names.hpp"
 
 namespace microag::python {

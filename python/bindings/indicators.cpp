@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "indicators/hypervolume.hpp"
-#include "indicators/indicators.hpp"
-#include "indicators/reference_fronts.hpp"
+#include <microag/indicators/hypervolume.hpp>
+#include <microag/indicators/indicators.hpp>
+#include <microag/indicators/reference_fronts.hpp>
 
 namespace py = pybind11;
 

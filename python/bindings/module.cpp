@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "arguments.hpp"
-#include "engine/file_error.hpp"
-#include "engine/study_preset.hpp"
+#include <microag/engine/file_error.hpp>
+#include <microag/engine/study_preset.hpp>
 #include "indicators.hpp"
 #include "runs.hpp"
 

@@ -13,9 +13,9 @@
 
 #include "arguments.hpp"
 #include "encoding/report_stream.hpp"
-#include "engine/function_problem.hpp"
+#include <microag/engine/function_problem.hpp>
 #include "engine/seed_time.hpp"
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 namespace microag::python {
 

@@ -54,9 +54,9 @@ def test_the_installed_package_imports_and_runs_on_its_own(tmp_path):
         pytest.skip("MICROAG_BUILD_DIR and MICROAG_PYTHON_INSTALL_DIR are set by ctest")
     cmake = os.environ.get("MICROAG_CMAKE", "cmake")
     stage = tmp_path / "stage"
-    subprocess.run([cmake, "--install", build, "--component", "python"], check=True,
-                   capture_output=True, env=environment(DESTDIR=str(stage)))
-    installed = stage / site.lstrip("/")
+    subprocess.run([cmake, "--install", build, "--component", "python", "--prefix", str(stage)],
+                   check=True, capture_output=True)
+    installed = stage / site
     assert sorted(p.name for p in (installed / "microag").iterdir() if p.suffix == ".py") == [
         "__init__.py", "_api.py", "_errors.py", "_quality.py", "_study.py"]
     check = ("import microag, sys; r = microag.run('zdt1', seed=42, cycles=50); "
@@ -67,3 +67,24 @@ def test_the_installed_package_imports_and_runs_on_its_own(tmp_path):
     assert done.returncode == 0, done.stderr
     where, members = done.stdout.split()
     assert where.startswith(str(installed)) and int(members) > 0
+
+
+def test_pip_installs_the_package_into_a_venv_that_runs_its_tests(tmp_path):
+    venv = tmp_path / "venv"
+    subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", str(venv)], check=True)
+    python = venv / "bin" / "python"
+    env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
+    done = subprocess.run([python, "-m", "pip", "install", "--no-build-isolation", "--no-index",
+                           str(ROOT)], capture_output=True, text=True, env=env, timeout=900)
+    assert done.returncode == 0, done.stdout + done.stderr
+    done = subprocess.run([python, "-m", "pytest", "-q", "-p", "no:cacheprovider",
+                           str(ROOT / "python" / "tests" / "test_run.py")],
+                          cwd=tmp_path, capture_output=True, text=True, env=env, timeout=900)
+    assert done.returncode == 0, done.stdout + done.stderr
+    check = "import microag; print(microag.__file__); print(microag.run('zdt1', seed=1).F.shape)"
+    done = subprocess.run([python, "-c", check], cwd=tmp_path, capture_output=True, text=True,
+                          env=env)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == [
+        str(venv / "lib" / f"python{sys.version_info.major}.{sys.version_info.minor}"
+            / "site-packages" / "microag" / "__init__.py"), "(23, 2)"]

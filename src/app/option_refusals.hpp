@@ -10,7 +10,7 @@
 
 #include "app/option_texts.hpp"
 #include "app/options.hpp"
-#include "engine/configuration.hpp"
+#include <microag/engine/configuration.hpp>
 
 namespace microag {
 

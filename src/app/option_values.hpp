@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/configuration.hpp"
+#include <microag/engine/configuration.hpp>
 
 namespace microag {
 

@@ -14,7 +14,7 @@
 #include "app/output_file.hpp"
 #include "app/resume_options.hpp"
 #include "app/variation_options.hpp"
-#include "encoding/Representacion.hpp"
+#include <microag/encoding/Representacion.hpp>
 
 namespace microag {
 
@@ -83,7 +83,7 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
         "the output file's format: text (the objective values, as truss2 writes them), csv or "
         "json (members with variables, objectives and constraint, and the run's settings)",
         "FORMAT")
-      ->default_str("text");
+      ->default_str("from OUTPUT_FILE's extension: .csv, .json, else text");
   valor(kCorridas,
         "R independent runs with seeds S, S+1, ...; run k writes OUTPUT_FILE with -k before "
         "its extension, or run-k.EXT into OUTPUT_FILE when it is a directory",
@@ -272,7 +272,9 @@ void leeAjustes(const Textos& textos, Opciones& o) {
     }
     o.evaluaciones = leeEntero64(textos.nombre(kEvaluaciones), textos.valor(kEvaluaciones), 1);
   }
-  o.formato = Formato::texto;
+  // Without --format, the output file's extension names it: .csv and .json,
+  // anything else text.
+  o.formato = formatFromFileName(textos.archivoSalida);
   if (textos.dada(kFormato)) {
     const std::optional<Formato> formato = formatoDeNombre(textos.valor(kFormato));
     if (!formato) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/result_formats.hpp"
-#include "engine/configuration.hpp"
-#include "problem/catalogue.hpp"
+#include <microag/engine/configuration.hpp>
+#include <microag/problem/catalogue.hpp>
 
 namespace microag {
 

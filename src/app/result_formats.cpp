@@ -6,8 +6,8 @@
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
 #include "engine/parameter_names.hpp"
-#include "engine/result_file.hpp"
-#include "indicators/reference_fronts.hpp"
+#include <microag/engine/result_file.hpp>
+#include <microag/indicators/reference_fronts.hpp>
 
 namespace microag {
 
@@ -116,6 +116,19 @@ const char* extensionDeFormato(Formato formato) {
     }
   }
   return "";
+}
+
+Formato formatFromFileName(const std::string& path) {
+  const std::size_t dot = path.find_last_of("./");
+  if (dot != std::string::npos && path[dot] == '.') {
+    const std::string extension = path.substr(dot + 1);
+    for (const auto& f : kFormatos) {
+      if (f.formato != Formato::texto && extension == f.extension) {
+        return f.formato;
+      }
+    }
+  }
+  return Formato::texto;
 }
 
 std::optional<Formato> formatoDeNombre(const std::string& nombre) {

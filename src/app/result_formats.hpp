@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/MicroAG.hpp"
-#include "engine/configuration.hpp"
-#include "indicators/indicators.hpp"
+#include <microag/engine/MicroAG.hpp>
+#include <microag/engine/configuration.hpp>
+#include <microag/indicators/indicators.hpp>
 
 namespace microag {
 
@@ -24,6 +24,9 @@ enum class Formato { texto, csv, json };
 
 // The file extension of the format, without the dot: "txt", "csv", "json".
 const char* extensionDeFormato(Formato formato);
+// The format that a file's extension names: csv and json by theirs, text
+// for any other name.
+Formato formatFromFileName(const std::string& path);
 // The format of that name, if there is one.
 std::optional<Formato> formatoDeNombre(const std::string& nombre);
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/MicroAG.hpp"
+#include <microag/engine/MicroAG.hpp>
 
 namespace microag {
 

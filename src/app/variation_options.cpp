@@ -2,7 +2,7 @@
 
 #include "app/option_values.hpp"
 #include "engine/parameter_names.hpp"
-#include "engine/study_preset.hpp"
+#include <microag/engine/study_preset.hpp>
 
 namespace microag {
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "engine/configuration.hpp"
+#include <microag/engine/configuration.hpp>
 
 namespace microag {
 

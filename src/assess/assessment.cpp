@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "indicators/reference_fronts.hpp"
-#include "problem/catalogue.hpp"
+#include <microag/indicators/reference_fronts.hpp>
+#include <microag/problem/catalogue.hpp>
 
 namespace microag {
 namespace {

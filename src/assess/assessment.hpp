@@ -11,7 +11,7 @@
 
 #include "assess/result_files.hpp"
 #include "assess/statistics.hpp"
-#include "indicators/indicators.hpp"
+#include <microag/indicators/indicators.hpp>
 
 namespace microag {
 

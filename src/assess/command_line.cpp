@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "assess/report.hpp"
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 namespace microag {
 namespace {

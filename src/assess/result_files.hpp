@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "indicators/front.hpp"
+#include <microag/indicators/front.hpp>
 
 namespace microag {
 

@@ -1,11 +1,11 @@
-#include "encoding/Representacion.hpp"
+#include <microag/encoding/Representacion.hpp>
 
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 
 #include "encoding/report_stream.hpp"
-#include "random/random.hpp"
+#include <microag/random/random.hpp>
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "encoding/per_variable_gray.hpp"
+#include <microag/encoding/per_variable_gray.hpp>
 
 #include <cmath>
 
-#include "encoding/Representacion.hpp"
+#include <microag/encoding/Representacion.hpp>
 
 namespace microag {
 

@@ -1,9 +1,9 @@
-#include "encoding/variable_operators.hpp"
+#include <microag/encoding/variable_operators.hpp>
 
 #include <utility>
 
-#include "encoding/Representacion.hpp"
-#include "random/random.hpp"
+#include <microag/encoding/Representacion.hpp>
+#include <microag/random/random.hpp>
 
 namespace microag {
 

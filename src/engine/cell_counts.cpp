@@ -3,7 +3,7 @@
 // of a count costs a probe of the table; a query costs nothing unless the
 // most crowded cell lost a member since the last one, and then a scan of the
 // occupied cells, as many as the archive's members at most.
-#include "engine/cell_counts.hpp"
+#include <microag/engine/cell_counts.hpp>
 
 #include <algorithm>
 #include <cstdint>

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/file_replacement.hpp"
-#include "random/randEvolutiva.hpp"
-#include "random/random.hpp"
+#include <microag/random/randEvolutiva.hpp>
+#include <microag/random/random.hpp>
 
 namespace microag {
 

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/MicroAG.hpp"
+#include <microag/engine/MicroAG.hpp>
 
 namespace microag {
 

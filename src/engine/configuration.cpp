@@ -1,13 +1,13 @@
 // The built-in configuration, the validation of a configuration and the sizes
 // derived from it.
-#include "engine/configuration.hpp"
+#include <microag/engine/configuration.hpp>
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <sstream>
 
-#include "encoding/Representacion.hpp"
+#include <microag/encoding/Representacion.hpp>
 #include "engine/run_memory.hpp"
 
 namespace microag {

@@ -1,9 +1,9 @@
-#include "engine/function_problem.hpp"
+#include <microag/engine/function_problem.hpp>
 
 #include <stdexcept>
 #include <utility>
 
-#include "engine/result_file.hpp"
+#include <microag/engine/result_file.hpp>
 
 namespace microag {
 

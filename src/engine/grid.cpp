@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/MicroAG.hpp"
+#include <microag/engine/MicroAG.hpp>
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <stdexcept>
 
 #include "encoding/report_stream.hpp"
-#include "engine/MicroAG.hpp"
-#include "engine/file_error.hpp"
-#include "engine/result_file.hpp"
+#include <microag/engine/MicroAG.hpp>
+#include <microag/engine/file_error.hpp>
+#include <microag/engine/result_file.hpp>
 #include "engine/seed_time.hpp"
-#include "random/randEvolutiva.hpp"
-#include "random/random.hpp"
+#include <microag/random/randEvolutiva.hpp>
+#include <microag/random/random.hpp>
 
 namespace {
 

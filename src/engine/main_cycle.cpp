@@ -4,7 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "engine/MicroAG.hpp"
+#include <microag/engine/MicroAG.hpp>
 #include "engine/run_clock.hpp"
 
 void MicroAG::Alg() {

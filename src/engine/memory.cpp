@@ -1,8 +1,8 @@
 // The micro-populations, the population memory and its refill from the
 // archive. The memory's slots 0 to nReemplazable - 1 are replaceable; the
 // others keep their random start individuals for the whole run.
-#include "engine/MicroAG.hpp"
-#include "random/random.hpp"
+#include <microag/engine/MicroAG.hpp>
+#include <microag/random/random.hpp>
 
 void MicroAG::generaPoblacion() {
   pob = new Individuo[tamPob]();

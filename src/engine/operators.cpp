@@ -1,8 +1,8 @@
 // Pareto dominance and the operators of one micro-generation: tournament
 // selection, two-point crossover with mutation, and elitism.
-#include "encoding/variable_operators.hpp"
-#include "engine/MicroAG.hpp"
-#include "random/random.hpp"
+#include <microag/encoding/variable_operators.hpp>
+#include <microag/engine/MicroAG.hpp>
+#include <microag/random/random.hpp>
 
 int MicroAG::Domina(Individuo* a, Individuo* b) {
   // The constraint measures were taken when the individuals were evaluated.

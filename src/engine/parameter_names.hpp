@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/configuration.hpp"
+#include <microag/engine/configuration.hpp>
 
 namespace microag {
 

@@ -1,4 +1,4 @@
-#include "engine/result_file.hpp"
+#include <microag/engine/result_file.hpp>
 
 namespace microag {
 

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/MicroAG.hpp"
-#include "engine/configuration.hpp"
+#include <microag/engine/MicroAG.hpp>
+#include <microag/engine/configuration.hpp>
 
 namespace microag {
 

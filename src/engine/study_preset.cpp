@@ -1,4 +1,4 @@
-#include "engine/study_preset.hpp"
+#include <microag/engine/study_preset.hpp>
 
 #include <algorithm>
 #include <cstdint>

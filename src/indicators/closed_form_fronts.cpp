@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/configuration.hpp"
+#include <microag/engine/configuration.hpp>
 #include "indicators/thinning.hpp"
-#include "problem/dtlz2.hpp"
-#include "problem/kursawe.hpp"
-#include "problem/zdt.hpp"
+#include <microag/problem/dtlz2.hpp>
+#include <microag/problem/kursawe.hpp>
+#include <microag/problem/zdt.hpp>
 
 namespace microag {
 namespace {

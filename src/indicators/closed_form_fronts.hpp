@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "indicators/indicators.hpp"
+#include <microag/indicators/indicators.hpp>
 
 namespace microag {
 

@@ -1,4 +1,4 @@
-#include "indicators/front.hpp"
+#include <microag/indicators/front.hpp>
 
 #include <algorithm>
 #include <cmath>

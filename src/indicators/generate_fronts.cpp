@@ -27,12 +27,12 @@
 #include "indicators/closed_form_fronts.hpp"
 #include "indicators/staircase.hpp"
 #include "indicators/thinning.hpp"
-#include "problem/binh_korn.hpp"
-#include "problem/catalogue.hpp"
-#include "problem/kursawe.hpp"
-#include "problem/osyczka_kundu.hpp"
-#include "problem/srinivas.hpp"
-#include "problem/tanaka.hpp"
+#include <microag/problem/binh_korn.hpp>
+#include <microag/problem/catalogue.hpp>
+#include <microag/problem/kursawe.hpp>
+#include <microag/problem/osyczka_kundu.hpp>
+#include <microag/problem/srinivas.hpp>
+#include <microag/problem/tanaka.hpp>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "indicators/hypervolume.hpp"
+#include <microag/indicators/hypervolume.hpp>
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "indicators/indicators.hpp"
+#include <microag/indicators/indicators.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "indicators/hypervolume.hpp"
+#include <microag/indicators/hypervolume.hpp>
 
 namespace microag {
 namespace {

@@ -1,4 +1,4 @@
-#include "indicators/reference_fronts.hpp"
+#include <microag/indicators/reference_fronts.hpp>
 
 #include <stdexcept>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "indicators/closed_form_fronts.hpp"
 #include "indicators/computed_fronts.hpp"
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 namespace microag {
 namespace {

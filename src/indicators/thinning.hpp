@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "indicators/front.hpp"
+#include <microag/indicators/front.hpp>
 
 namespace microag {
 

@@ -1,4 +1,4 @@
-#include "problem/binh_korn.hpp"
+#include <microag/problem/binh_korn.hpp>
 
 #include "problem/catalogue_parts.hpp"
 

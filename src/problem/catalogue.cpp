@@ -1,17 +1,17 @@
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 #include <algorithm>
 #include <sstream>
 
-#include "engine/function_problem.hpp"
-#include "problem/binh_korn.hpp"
-#include "problem/dtlz2.hpp"
-#include "problem/kursawe.hpp"
-#include "problem/osyczka_kundu.hpp"
-#include "problem/srinivas.hpp"
-#include "problem/tanaka.hpp"
-#include "problem/truss2.hpp"
-#include "problem/zdt.hpp"
+#include <microag/engine/function_problem.hpp>
+#include <microag/problem/binh_korn.hpp>
+#include <microag/problem/dtlz2.hpp>
+#include <microag/problem/kursawe.hpp>
+#include <microag/problem/osyczka_kundu.hpp>
+#include <microag/problem/srinivas.hpp>
+#include <microag/problem/tanaka.hpp>
+#include <microag/problem/truss2.hpp>
+#include <microag/problem/zdt.hpp>
 
 namespace microag {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/configuration.hpp"
+#include <microag/engine/configuration.hpp>
 
 namespace microag {
 

@@ -1,4 +1,4 @@
-#include "problem/dtlz2.hpp"
+#include <microag/problem/dtlz2.hpp>
 
 #include <cmath>
 

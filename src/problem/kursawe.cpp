@@ -1,4 +1,4 @@
-#include "problem/kursawe.hpp"
+#include <microag/problem/kursawe.hpp>
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "problem/osyczka_kundu.hpp"
+#include <microag/problem/osyczka_kundu.hpp>
 
 #include "problem/catalogue_parts.hpp"
 

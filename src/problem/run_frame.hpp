@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/MicroAG.hpp"
+#include <microag/engine/MicroAG.hpp>
 #include "problem/standard_output.hpp"
 
 namespace microag {

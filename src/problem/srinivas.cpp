@@ -1,4 +1,4 @@
-#include "problem/srinivas.hpp"
+#include <microag/problem/srinivas.hpp>
 
 #include "problem/catalogue_parts.hpp"
 

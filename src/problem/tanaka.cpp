@@ -1,4 +1,4 @@
-#include "problem/tanaka.hpp"
+#include <microag/problem/tanaka.hpp>
 
 #include <cmath>
 

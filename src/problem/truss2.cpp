@@ -1,10 +1,10 @@
 // truss2: the check of its configuration, its objectives and its output file.
-#include "problem/truss2.hpp"
+#include <microag/problem/truss2.hpp>
 
 #include <string>
 
-#include "engine/result_file.hpp"
-#include "problem/kursawe.hpp"
+#include <microag/engine/result_file.hpp>
+#include <microag/problem/kursawe.hpp>
 
 namespace {
 

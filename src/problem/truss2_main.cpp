@@ -1,11 +1,12 @@
 // The truss2 program: one run of the test problem with the built-in
 // configuration, between two date commands. Usage: truss2 OUTPUT_FILE.
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
-#include "engine/configuration.hpp"
+#include <microag/engine/configuration.hpp>
 #include "problem/run_frame.hpp"
-#include "problem/truss2.hpp"
+#include <microag/problem/truss2.hpp>
 
 namespace {
 
@@ -25,6 +26,14 @@ int main(int argc, char** argv) {
     // An empty argument vector has no argv[0]; the program's own name stands in.
     std::cout << "Use: " << (argc > 0 ? argv[0] : "truss2") << " output_file\n";
     std::exit(1);
+  }
+  // Only --help and -h are taken for help: any other single argument is the
+  // output file, as it always was.
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    std::cout << "Use: " << argv[0] << " output_file\n"
+              << "Runs the test problem truss2 with the built-in configuration and writes the\n"
+              << "final archive to output_file, one member per line.\n";
+    return 0;
   }
   const char* archivo = argv[1];
   microag::Corrida corrida;

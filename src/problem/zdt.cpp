@@ -1,4 +1,4 @@
-#include "problem/zdt.hpp"
+#include <microag/problem/zdt.hpp>
 
 #include <cmath>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "random/randEvolutiva.hpp"
+#include <microag/random/randEvolutiva.hpp>
 
 #include <cmath>
 #include <cstdlib>

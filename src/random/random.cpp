@@ -1,4 +1,4 @@
-#include "random/random.hpp"
+#include <microag/random/random.hpp>
 
 #include <cfloat>
 #include <cmath>

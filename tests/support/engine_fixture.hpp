@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/MicroAG.hpp"
-#include "engine/configuration.hpp"
+#include <microag/engine/MicroAG.hpp>
+#include <microag/engine/configuration.hpp>
 #include "support/standard_output.hpp"
 
 class ProblemaDePrueba : public MicroAG {

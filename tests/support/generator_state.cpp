@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "random/random.hpp"
+#include <microag/random/random.hpp>
 
 bool EstadoGenerador::operator==(const EstadoGenerador& otro) const {
   return tabla == otro.tabla && j == otro.j && normalPendiente == otro.normalPendiente &&

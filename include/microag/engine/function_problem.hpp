@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/MicroAG.hpp"
+#include <microag/engine/MicroAG.hpp>
 
 namespace microag {
 

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "indicators/front.hpp"
+#include <microag/indicators/front.hpp>
 
 namespace microag {
 

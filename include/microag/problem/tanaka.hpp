@@ -7,7 +7,7 @@
 // disconnected.
 #pragma once
 
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 namespace microag {
 

@@ -5,7 +5,7 @@
 // lie on x = -2.5.
 #pragma once
 
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 namespace microag {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "indicators/front.hpp"
+#include <microag/indicators/front.hpp>
 
 namespace microag {
 

@@ -5,7 +5,7 @@
 // constraints' boundaries, which makes it hard to cover.
 #pragma once
 
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 namespace microag {
 

@@ -6,7 +6,7 @@
 // mutation) that the engine applies.
 #pragma once
 
-#include "encoding/per_variable_gray.hpp"
+#include <microag/encoding/per_variable_gray.hpp>
 #include <vector>
 
 class Representacion {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "encoding/per_variable_gray.hpp"
-#include "encoding/variable_operators.hpp"
+#include <microag/encoding/per_variable_gray.hpp>
+#include <microag/encoding/variable_operators.hpp>
 
 namespace microag {
 

@@ -4,7 +4,7 @@
 // (x - 5)^2 + y^2 <= 25 and (x - 8)^2 + (y + 3)^2 >= 7.7. Its front is convex.
 #pragma once
 
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 namespace microag {
 

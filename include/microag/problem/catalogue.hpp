@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/MicroAG.hpp"
+#include <microag/engine/MicroAG.hpp>
 
 namespace microag {
 

@@ -3,8 +3,8 @@
 // decoded; any further variables have no effect.
 #pragma once
 
-#include "engine/MicroAG.hpp"
-#include "problem/catalogue.hpp"
+#include <microag/engine/MicroAG.hpp>
+#include <microag/problem/catalogue.hpp>
 
 class truss2 : public MicroAG {
  public:

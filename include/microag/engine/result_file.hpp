@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/MicroAG.hpp"
+#include <microag/engine/MicroAG.hpp>
 
 namespace microag {
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <string>
 
-#include "indicators/indicators.hpp"
+#include <microag/indicators/indicators.hpp>
 
 namespace microag {
 

@@ -4,7 +4,7 @@
 // disconnected. truss2 evaluates the same function on narrow bounds.
 #pragma once
 
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 namespace microag {
 

@@ -7,7 +7,7 @@
 // 0.5.
 #pragma once
 
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 namespace microag {
 

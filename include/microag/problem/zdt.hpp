@@ -15,7 +15,7 @@
 // (ZDT5 is binary-coded and not part of the family here.)
 #pragma once
 
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 namespace microag {
 

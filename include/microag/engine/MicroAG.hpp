@@ -29,10 +29,10 @@
 #include <string>
 #include <vector>
 
-#include "encoding/Representacion.hpp"
-#include "engine/cell_counts.hpp"
-#include "engine/configuration.hpp"
-#include "engine/dominance.hpp"
+#include <microag/encoding/Representacion.hpp>
+#include <microag/engine/cell_counts.hpp>
+#include <microag/engine/configuration.hpp>
+#include <microag/engine/dominance.hpp>
 
 // One solution. The engine's individuals own their two arrays for the whole
 // run and are only ever copied into one another.
