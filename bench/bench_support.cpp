@@ -3,8 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "encoding/report_stream.hpp"
-#include "engine/seed_time.hpp"
+#include <microag/encoding/report_stream.hpp>
+#include <microag/engine/seed_time.hpp>
 #include <microag/problem/catalogue.hpp>
 
 using namespace microag;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <microag/engine/configuration.hpp>
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include <microag/problem/catalogue.hpp>
 #include <microag/problem/truss2.hpp>
 #include "support/allocation_counter.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include <microag/problem/binh_korn.hpp>
 #include <microag/problem/catalogue.hpp>
 #include "problem/catalogue_parts.hpp"

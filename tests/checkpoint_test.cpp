@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "encoding/report_stream.hpp"
+#include <microag/encoding/report_stream.hpp>
 #include "engine/checkpoint.hpp"
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include <microag/problem/catalogue.hpp>
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"

@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "encoding/report_stream.hpp"
+#include <microag/encoding/report_stream.hpp>
 #include <microag/engine/function_problem.hpp>
 #include <microag/engine/result_file.hpp>
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include "support/allocation_counter.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"

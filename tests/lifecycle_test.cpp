@@ -19,7 +19,7 @@
 #include <microag/engine/MicroAG.hpp>
 #include <microag/engine/configuration.hpp>
 #include <microag/engine/file_error.hpp>
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include <microag/problem/truss2.hpp>
 #include <microag/random/random.hpp>
 #include "support/engine_fixture.hpp"

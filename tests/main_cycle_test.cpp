@@ -18,7 +18,7 @@
 
 #include <microag/engine/configuration.hpp>
 #include "engine/run_clock.hpp"
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include <microag/problem/truss2.hpp>
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"

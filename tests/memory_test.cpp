@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include <microag/random/random.hpp>
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"

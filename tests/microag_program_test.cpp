@@ -9,7 +9,7 @@
 #include <vector>
 
 #include <microag/engine/configuration.hpp>
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include <microag/problem/truss2.hpp>
 #include "support/fixtures.hpp"
 #include "support/process.hpp"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include <microag/indicators/hypervolume.hpp>
 #include <microag/indicators/reference_fronts.hpp>
 #include <microag/problem/binh_korn.hpp>

@@ -12,7 +12,7 @@
 
 #include <microag/engine/configuration.hpp>
 #include "engine/run_memory.hpp"
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include <microag/problem/catalogue.hpp>
 #include <microag/random/random.hpp>
 #include "support/engine_fixture.hpp"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 
 using namespace microag;
 

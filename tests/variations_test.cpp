@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "encoding/report_stream.hpp"
+#include <microag/encoding/report_stream.hpp>
 #include <microag/encoding/variable_operators.hpp>
 #include "engine/checkpoint.hpp"
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include <microag/engine/study_preset.hpp>
 #include <microag/problem/catalogue.hpp>
 #include <microag/random/random.hpp>

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <iostream>
 
-#include "encoding/report_stream.hpp"
+#include <microag/encoding/report_stream.hpp>
 #include <microag/engine/MicroAG.hpp>
 #include <microag/engine/function_problem.hpp>
 #include <microag/engine/result_file.hpp>
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 
 class Schaffer : public MicroAG {
  public:

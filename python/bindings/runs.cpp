@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "arguments.hpp"
-#include "encoding/report_stream.hpp"
+#include <microag/encoding/report_stream.hpp>
 #include <microag/engine/function_problem.hpp>
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include <microag/problem/catalogue.hpp>
 
 namespace microag::python {

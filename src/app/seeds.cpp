@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 
 namespace microag {
 

@@ -12,9 +12,9 @@
 #include "app/output_file.hpp"
 #include "app/progress.hpp"
 #include "app/run_checkpoints.hpp"
-#include "encoding/report_stream.hpp"
+#include <microag/encoding/report_stream.hpp>
 #include "engine/checkpoint.hpp"
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include "problem/run_frame.hpp"
 
 namespace microag {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iostream>
 
-#include "encoding/report_stream.hpp"
+#include <microag/encoding/report_stream.hpp>
 #include <microag/random/random.hpp>
 
 namespace {

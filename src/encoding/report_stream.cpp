@@ -1,4 +1,4 @@
-#include "encoding/report_stream.hpp"
+#include <microag/encoding/report_stream.hpp>
 
 #include <iostream>
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "encoding/report_stream.hpp"
+#include <microag/encoding/report_stream.hpp>
 #include <microag/engine/MicroAG.hpp>
 #include <microag/engine/file_error.hpp>
 #include <microag/engine/result_file.hpp>
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include <microag/random/randEvolutiva.hpp>
 #include <microag/random/random.hpp>
 

@@ -1,5 +1,5 @@
 // The settable time source from which engines seed their generators.
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <map>
 
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 
 using namespace microag;
 
