@@ -4,7 +4,7 @@
 # defaults, its study preset, pagmo2's NSGA-II and pagmo2's MOEA/D, on
 # Kursawe, ZDT1, ZDT2, ZDT3, ZDT4, ZDT6 and DTLZ2 with 3 objectives; the
 # hypervolume is microag-assess's, with each problem's reference front and
-# point. Prints the README's Markdown table.
+# point. Prints the Markdown table of docs/quality.md.
 #
 #   bash bench/quality/run.sh            # from anywhere in the project
 #   JOBS=8 SEEDS=5 bash bench/quality/run.sh

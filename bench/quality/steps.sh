@@ -2,7 +2,7 @@
 # The path from microag's defaults to its study preset, one variation at a
 # time, each at 48,100 evaluations or just below: the hypervolume's median
 # and interquartile range over 11 seeds on the quality benchmark's problems.
-# Prints the README's Markdown table of the steps.
+# Prints the Markdown table of the steps in docs/quality.md.
 #
 #   bash bench/quality/steps.sh
 set -euo pipefail

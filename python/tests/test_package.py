@@ -1,6 +1,7 @@
-"""The package as a user meets it: the README's Python examples and Slurm
-script run as written, and `cmake --install --component python` installs a
-package that imports and runs on its own."""
+"""The package as a user meets it: the Slurm script of docs/command-line.md
+is one task of its array, and `cmake --install --component python` installs
+a package that imports and runs on its own. The documentation's Python
+examples are run by tests/docs/test_docs.py with every other block."""
 
 import os
 import re
@@ -13,9 +14,9 @@ import pytest
 ROOT = Path(__file__).resolve().parents[2]
 
 
-def readme_blocks(language, after):
-    """The README's code blocks in that language after the heading `after`."""
-    text = (ROOT / "README.md").read_text()
+def doc_blocks(page, language, after):
+    """The page's code blocks in that language after the heading `after`."""
+    text = (ROOT / page).read_text()
     section = text[text.index(after):]
     return re.findall(r"```" + language + r"\n(.*?)```", section, re.S)
 
@@ -26,17 +27,8 @@ def environment(**extra):
     return env
 
 
-@pytest.mark.parametrize("block", range(2))
-def test_the_readmes_python_examples_run_as_written(tmp_path, block):
-    code = readme_blocks("python", "## Python")[block]
-    (tmp_path / "example.py").write_text(code)
-    done = subprocess.run([sys.executable, "example.py"], cwd=tmp_path, capture_output=True,
-                          text=True, timeout=600)
-    assert done.returncode == 0, done.stderr
-
-
-def test_the_readmes_sbatch_script_is_one_task_of_the_array(tmp_path, program):
-    script = readme_blocks("bash", "### Job arrays on Slurm")[0]
+def test_the_sbatch_script_is_one_task_of_the_array(tmp_path, program):
+    script = doc_blocks("docs/command-line.md", "bash", "## Job arrays on Slurm")[0]
     (tmp_path / "zdt1.sbatch").write_text(script)
     bin_dir = os.path.dirname(os.environ["MICROAG_PROGRAM"])
     path = bin_dir + os.pathsep + os.environ.get("PATH", "")

@@ -42,7 +42,7 @@ struct Configuracion {
   double pNoReemplazable;
 
   // Variations beyond the engine's own algorithm, for studies that compare
-  // fronts at equal evaluations (README, "Variations and the study preset").
+  // fronts at equal evaluations (docs/quality.md).
   // The defaults are the engine's own algorithm, exactly.
   ModoGray modoGray = ModoGray::cromosoma;  // how base-2 digits are read
   Cruce cruce = Cruce::dosPuntos;           // how a pair of children is crossed

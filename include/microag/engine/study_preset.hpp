@@ -3,7 +3,7 @@
 //
 // "study", the recommended configuration for studies that compare fronts at
 // equal evaluations, chosen from the quality benchmark (bench/quality/run.sh,
-// README "Variations and the study preset"). Over the engine's own algorithm
+// docs/quality.md). Over the engine's own algorithm
 // it sets:
 //   modoGray porVariable, base 2   a changed digit moves only its own variable
 //   cruce porVariable, pCruza 1    children swap whole variables, every pair
