@@ -24,6 +24,7 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -211,28 +212,37 @@ std::string groupsInWords(const std::vector<int>& sizes) {
 // point b; as each objective is a sum of one part per group,
 // f(x) = f(x_1, b) + ... + f(x_G, b) - (G - 1) f(b), and x is feasible exactly
 // when each group is.
-Calculado problemaPorGrupos(const Problema& p, const SampledFront& sampled) {
+Calculado groupedFront(const Problema& p, const SampledFront& sampled) {
   const double paso = sampled.gridStep;
   const Variables& base = sampled.groupBase;
   const Caja todo = cajaDelProblema(p);
   const int n = static_cast<int>(todo.linf.size());
+  // Groups that do not cover the variables exactly would be read past.
+  int grouped = 0;
+  for (const int size : sampled.groupSizes) {
+    grouped = size > 0 && grouped >= 0 ? grouped + size : -1;
+  }
+  if (grouped != n || base.size() != todo.linf.size()) {
+    const std::string what = p.nombre + ": the groups of its variables and their base point";
+    throw std::invalid_argument(what + " must cover its " + std::to_string(n) + " variables");
+  }
   double fBase[2];
   evaluates(p, n, base.data(), fBase);
 
   Archivo suma;
   suma.agrega(fBase[0], fBase[1], base);
-  std::size_t primera = 0;
-  for (const int tam : sampled.groupSizes) {
-    const auto g = primera;
-    const auto cuantas = static_cast<std::size_t>(tam);
-    primera += cuantas;
-    const Caja caja = {Variables(todo.linf.begin() + static_cast<std::ptrdiff_t>(g),
-                                 todo.linf.begin() + static_cast<std::ptrdiff_t>(g + cuantas)),
-                       Variables(todo.lsup.begin() + static_cast<std::ptrdiff_t>(g),
-                                 todo.lsup.begin() + static_cast<std::ptrdiff_t>(g + cuantas))};
+  std::size_t firstVariable = 0;
+  for (const int size : sampled.groupSizes) {
+    const auto g = firstVariable;
+    const auto count = static_cast<std::size_t>(size);
+    firstVariable += count;
+    const auto from = static_cast<std::ptrdiff_t>(g);
+    const auto to = static_cast<std::ptrdiff_t>(g + count);
+    const Caja caja = {Variables(todo.linf.begin() + from, todo.linf.begin() + to),
+                       Variables(todo.lsup.begin() + from, todo.lsup.begin() + to)};
     const Evaluacion enGrupo = [&](const double* x, double f[2]) {
       Variables completo = base;
-      std::copy(x, x + cuantas, completo.begin() + static_cast<std::ptrdiff_t>(g));
+      std::copy(x, x + count, completo.begin() + from);
       return evaluates(p, n, completo.data(), f);
     };
     const Archivo grupo = adelgazado(frenteDeRejilla(caja, paso, enGrupo), kPuntosIntermedios);
@@ -240,7 +250,7 @@ Calculado problemaPorGrupos(const Problema& p, const SampledFront& sampled) {
     for (const auto& [s1, s] : suma.puntos()) {
       for (const auto& [g1, q] : grupo.puntos()) {
         Variables x = s.dato;
-        std::copy(q.dato.begin(), q.dato.end(), x.begin() + static_cast<std::ptrdiff_t>(g));
+        std::copy(q.dato.begin(), q.dato.end(), x.begin() + from);
         nueva.agrega(s1 + g1 - fBase[0], s.y + q.y - fBase[1], x);
       }
     }
@@ -282,7 +292,7 @@ Calculado calcula(const std::string& nombre) {
   if (sampled.groupSizes.empty()) {
     return problemaSimple(*p, sampled.gridStep);
   }
-  return problemaPorGrupos(*p, sampled);
+  return groupedFront(*p, sampled);
 }
 
 // Writes the front file of the named problem; the exit status, the reason of
