@@ -29,10 +29,6 @@ namespace {
 
 constexpr double kTolerancia = 1e-9;
 
-const std::vector<std::string> kNombres = {"truss2",    "kursawe",       "zdt1",     "zdt2",
-                                           "zdt3",      "zdt4",          "zdt6",     "dtlz2",
-                                           "binh-korn", "osyczka-kundu", "srinivas", "tanaka"};
-
 void esperaObjetivos(const std::vector<double>& esperados, const double* obtenidos,
                      const std::string& caso) {
   for (std::size_t i = 0; i < esperados.size(); ++i) {
@@ -68,14 +64,19 @@ std::vector<int> cromosomaSuperior(const MicroAG& m) {
 }  // namespace
 
 TEST(CatalogueLookup, FindsEveryProblemByItsNameAndNoOther) {
-  ASSERT_EQ(catalogo().size(), kNombres.size());
-  for (std::size_t i = 0; i < kNombres.size(); ++i) {
-    const Problema& p = catalogo()[i];
-    EXPECT_EQ(p.nombre, kNombres[i]);
-    EXPECT_EQ(buscaProblema(kNombres[i]), &p);
+  // truss2 first: the default problem of microag.
+  ASSERT_FALSE(catalogo().empty());
+  EXPECT_EQ(catalogo().front().nombre, "truss2");
+  std::string names;
+  for (const Problema& p : catalogo()) {
+    EXPECT_EQ(buscaProblema(p.nombre), &p) << p.nombre << " is not unique";
+    EXPECT_FALSE(p.nombre.empty());
+    EXPECT_EQ(p.nombre.find_first_of(" ,\n"), std::string::npos) << '"' << p.nombre << '"';
     EXPECT_FALSE(p.descripcion.empty()) << p.nombre;
     EXPECT_EQ(p.descripcion.find('\n'), std::string::npos) << p.nombre;
+    names += (names.empty() ? "" : ", ") + p.nombre;
   }
+  EXPECT_EQ(problemNames(), names);
   for (const char* desconocido : {"", "zdt5", "ZDT1", "dtlz2 ", "binh"}) {
     EXPECT_EQ(buscaProblema(desconocido), nullptr) << '"' << desconocido << '"';
   }

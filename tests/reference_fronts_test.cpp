@@ -1,5 +1,7 @@
-// The reference fronts of the catalogue: every problem has one, non-dominated,
-// inside its reference point; the closed forms lie on their curves and pieces
+// The reference fronts of the catalogue: every entry says how its front is
+// had, and every problem has one, non-dominated, inside its reference point;
+// the shipped data files are what the generator computes from the entries;
+// the closed forms lie on their curves and pieces
 // (ZDT3's piece ends and ZDT6's least f1 as published) and give the known
 // hypervolumes of the continuous fronts; the computed fronts cover what the
 // problems reach at random feasible points and in runs of the engine; and the
@@ -15,15 +17,13 @@
 #include <vector>
 
 #include <microag/engine/seed_time.hpp>
+#include "indicators/computed_fronts.hpp"
 #include <microag/indicators/hypervolume.hpp>
 #include <microag/indicators/reference_fronts.hpp>
-#include <microag/problem/binh_korn.hpp>
 #include <microag/problem/catalogue.hpp>
 #include <microag/problem/kursawe.hpp>
-#include <microag/problem/osyczka_kundu.hpp>
-#include <microag/problem/srinivas.hpp>
-#include <microag/problem/tanaka.hpp>
 #include "support/fixtures.hpp"
+#include "support/process.hpp"
 
 using namespace microag;
 
@@ -43,7 +43,8 @@ TEST(FrentesDeReferencia, CadaProblemaTieneUnFrenteNoDominadoDentroDeSuPunto) {
   for (const Problema& p : catalogo()) {
     const microag::Referencia r = referenciaDelProblema(p.nombre, static_cast<std::size_t>(p.nObj));
     ASSERT_FALSE(r.frente.vacio()) << p.nombre;
-    EXPECT_EQ(r.frente.nObj(), static_cast<std::size_t>(p.nObj)) << p.nombre;
+    ASSERT_EQ(r.frente.nObj(), static_cast<std::size_t>(p.nObj)) << p.nombre;
+    ASSERT_EQ(r.punto.size(), static_cast<std::size_t>(p.nObj)) << p.nombre;
     EXPECT_EQ(microag::noDominados(r.frente).tam(), r.frente.tam()) << p.nombre;
     for (std::size_t i = 0; i < r.frente.tam(); ++i) {
       for (std::size_t k = 0; k < r.frente.nObj(); ++k) {
@@ -55,6 +56,61 @@ TEST(FrentesDeReferencia, CadaProblemaTieneUnFrenteNoDominadoDentroDeSuPunto) {
       EXPECT_GE(r.frente.tam(), 900u) << p.nombre;
     }
   }
+}
+
+TEST(CatalogueReferenceFronts, EveryEntryGivesOneWayToItsFrontAndEveryDataFileHasAnEntry) {
+  for (const Problema& p : catalogo()) {
+    const ReferenceFront& r = p.referenceFront;
+    ASSERT_NE(r.closedForm != nullptr, r.sampled.has_value())
+        << p.nombre << ": give exactly one of a closed form and a sampled front";
+    if (!r.sampled) {
+      continue;
+    }
+    EXPECT_GT(r.sampled->gridStep, 0.0) << p.nombre;
+    const std::vector<Variable> variables = p.variables(2);
+    if (!r.sampled->groupSizes.empty()) {
+      int total = 0;
+      for (const int size : r.sampled->groupSizes) {
+        EXPECT_GT(size, 0) << p.nombre;
+        total += size;
+      }
+      EXPECT_EQ(static_cast<std::size_t>(total), variables.size()) << p.nombre;
+      ASSERT_EQ(r.sampled->groupBase.size(), variables.size()) << p.nombre;
+      EXPECT_EQ(p.violaciones(r.sampled->groupBase.data()), 0) << p.nombre << "'s base point";
+    }
+  }
+  for (const FrenteCalculado& f : frentesCalculados()) {
+    const Problema* p = buscaProblema(f.problema);
+    ASSERT_NE(p, nullptr) << "fronts/" << f.problema << ".txt belongs to no problem";
+    EXPECT_TRUE(p->referenceFront.sampled.has_value())
+        << "fronts/" << f.problema << ".txt: the problem's front has a closed form";
+  }
+}
+
+TEST(CatalogueReferenceFronts, ShippedDataIsWhatTheGeneratorComputesFromTheEntry) {
+  // The quickest of the computed fronts; one of them is enough to show that a
+  // step changed in an entry without its data being computed again.
+  DirectorioTemporal dir;
+  for (const std::string name : {"tanaka", "binh-korn"}) {
+    const std::string file = dir.archivo(name + ".txt");
+    const ResultadoProceso r = ejecutaPrograma(GENERATE_FRONTS_PROGRAM, {name, file});
+    ASSERT_EQ(r.estado, 0) << name << ": " << r.errores;
+    EXPECT_EQ(leeArchivo(file), leeArchivo(std::string(FRONTS_DIRECTORY) + "/" + name + ".txt"))
+        << name << ": build the target reference-fronts";
+  }
+  std::string sampled;
+  for (const Problema& p : catalogo()) {
+    if (p.referenceFront.sampled) {
+      sampled += (sampled.empty() ? "" : ", ") + p.nombre;
+    }
+  }
+  const ResultadoProceso closed =
+      ejecutaPrograma(GENERATE_FRONTS_PROGRAM, {"zdt1", dir.archivo("zdt1.txt")});
+  EXPECT_EQ(closed.estado, 2);
+  EXPECT_NE(closed.errores.find("'zdt1' is not a problem whose front is computed: must be one of " +
+                                sampled + "\n"),
+            std::string::npos)
+      << closed.errores;
 }
 
 TEST(FrentesDeReferencia, FormasCerradasSobreSusCurvas) {
@@ -184,19 +240,13 @@ class Cobertura {
 };
 
 TEST(FrentesDeReferencia, NingunPuntoFactibleAleatorioQuedaMasAllaDelFrente) {
-  const struct {
-    const char* problema;
-    void (*evalua)(const double*, double[2]);
-    int (*violaciones)(const double*);
-  } casos[] = {{"kursawe", evaluaKursawe, nullptr},
-               {"binh-korn", evaluaBinhKorn, violacionesBinhKorn},
-               {"osyczka-kundu", evaluaOsyczkaKundu, violacionesOsyczkaKundu},
-               {"srinivas", evaluaSrinivas, violacionesSrinivas},
-               {"tanaka", evaluaTanaka, violacionesTanaka}};
   std::mt19937 azar(12);
-  for (const auto& c : casos) {
-    const Cobertura referencia(referenciaDelProblema(c.problema, 2).frente);
-    const std::vector<Variable> variables = buscaProblema(c.problema)->variables(2);
+  for (const Problema& c : catalogo()) {
+    if (!c.referenceFront.sampled) {
+      continue;
+    }
+    const Cobertura referencia(referenciaDelProblema(c.nombre, 2).frente);
+    const std::vector<Variable> variables = c.variables(2);
     std::vector<double> x(variables.size());
     int factibles = 0;
     for (int n = 0; n < 100000; ++n) {
@@ -208,10 +258,10 @@ TEST(FrentesDeReferencia, NingunPuntoFactibleAleatorioQuedaMasAllaDelFrente) {
       }
       ++factibles;
       double f[2];
-      c.evalua(x.data(), f);
-      ASSERT_TRUE(referencia.cubre(f)) << c.problema << " reaches (" << f[0] << ", " << f[1] << ")";
+      c.objetivos(x.data(), static_cast<int>(x.size()), 2, f);
+      ASSERT_TRUE(referencia.cubre(f)) << c.nombre << " reaches (" << f[0] << ", " << f[1] << ")";
     }
-    EXPECT_GT(factibles, 1000) << c.problema;
+    EXPECT_GT(factibles, 1000) << c.nombre;
   }
 }
 

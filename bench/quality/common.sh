@@ -5,6 +5,8 @@
 seeds=${SEEDS:-11}
 jobs=${JOBS:-4}
 evaluations=48100
+# The benchmark's own choice from the catalogue, its unconstrained problems but
+# truss2: the recorded results are of these, so a new problem joins by choice.
 problems=(kursawe zdt1 zdt2 zdt3 zdt4 zdt6 dtlz2)
 bin=build/bench
 

@@ -158,14 +158,6 @@ void exigeInvocable(const py::object& f, const char* nombre) {
   }
 }
 
-std::string listaDeProblemas() {
-  std::string lista;
-  for (const Problema& p : catalogo()) {
-    lista += (lista.empty() ? "" : ", ") + p.nombre;
-  }
-  return lista;
-}
-
 bool mismasVariables(const std::vector<Variable>& a, const std::vector<Variable>& b) {
   if (a.size() != b.size()) {
     return false;
@@ -246,8 +238,7 @@ py::dict corre(const std::string& problema, py::handle seed, const py::dict& par
                const py::object& nObj, const py::object& variables, const py::object& salida) {
   const Problema* p = buscaProblema(problema);
   if (p == nullptr) {
-    throw ParametroRechazado("problem", "'" + problema + "'",
-                             "must be one of " + listaDeProblemas());
+    throw ParametroRechazado("problem", "'" + problema + "'", "must be one of " + problemNames());
   }
   Configuracion c = configuracionIncorporada();
   c.nObj = objetivosDe(*p, nObj);

@@ -27,14 +27,6 @@ std::string comoTexto(T valor) {
   return texto.str();
 }
 
-std::string listaDeProblemas() {
-  std::string lista;
-  for (const Problema& p : catalogo()) {
-    lista += (lista.empty() ? "" : ", ") + p.nombre;
-  }
-  return lista;
-}
-
 std::string pieDeAyuda() {
   return "Defaults are the built-in configuration of the truss2 program, with the problem's own "
          "variables and number of objectives.\n\nProblems (--problem):\n" +
@@ -301,7 +293,7 @@ Opciones opcionesDe(const Textos& textos, std::vector<std::string>& avisos) {
   o.problema = buscaProblema(textos.valor(kProblema));
   if (o.problema == nullptr) {
     rechazaOpcion(textos.nombre(kProblema), textos.valor(kProblema),
-                  "must be one of " + listaDeProblemas());
+                  "must be one of " + problemNames());
   }
   Configuracion& c = o.configuracion;
   c = configuracionIncorporada();

@@ -102,16 +102,12 @@ void declaraOpciones(CLI::App& app, Textos& t) {
       ->type_name("WxH")
       ->take_last();
   app.set_version_flag("--version", std::string("microag-assess ") + MICROAG_VERSION);
-  std::string problemas;
-  for (const Problema& p : catalogo()) {
-    problemas += (problemas.empty() ? "" : ", ") + p.nombre;
-  }
   app.footer(
       "Indicators: hypervolume (larger is better), IGD, IGD+, additive epsilon and spacing "
       "(smaller is better). With several files, each group's median, interquartile range, "
       "minimum and maximum; with --versus, which group is better per indicator by Wilcoxon's "
       "rank-sum test.\n\nProblems (--problem): " +
-      problemas + "\n");
+      problemNames() + "\n");
 }
 
 OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
@@ -147,11 +143,7 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
     throw EntradaInvalida("--problem and --front: give one of the two, not both");
   }
   if (!t.problema.empty() && buscaProblema(t.problema) == nullptr) {
-    std::string problemas;
-    for (const Problema& p : catalogo()) {
-      problemas += (problemas.empty() ? "" : ", ") + p.nombre;
-    }
-    rechaza("--problem", t.problema, "must be one of " + problemas);
+    rechaza("--problem", t.problema, "must be one of " + problemNames());
   }
   if (!t.objetivos.empty()) {
     long m = 0;

@@ -1,38 +1,38 @@
-// microag-generate-fronts PROBLEM OUTPUT_FILE: computes the reference front of
-// a problem of the catalogue whose Pareto front has no closed form (kursawe,
-// binh-korn, osyczka-kundu, srinivas, tanaka) from the problem's own
-// evaluation and constraint functions, and writes it as a front file: a first
-// line "# <how it was computed>", then one point per line, its objectives in
-// shortest round-trip form. The files in src/indicators/fronts come from it
-// (the build's target reference-fronts rewrites them).
+// microag-generate-fronts PROBLEM OUTPUT_FILE, or --all DIRECTORY: computes
+// the reference front of a problem of the catalogue whose Pareto front has no
+// closed form (its entry's referenceFront.sampled), or of every such problem
+// into DIRECTORY/<name>.txt, from the problem's own objectives and
+// constraints, and writes it as a front file: a first line "# <how it was
+// computed>", then one point per line, its objectives in shortest round-trip
+// form. The files in src/indicators/fronts come from it (the build's target
+// reference-fronts rewrites them).
 //
-// Method: the non-dominated feasible points of a grid over the problem's
-// default decision space, refined twice by grids ten times finer within one
-// step of the previous grid around its non-dominated points (thinned first to
-// 5000 spread evenly along the front, which bounds the work), then thinned to
-// about 1000 points spread evenly along the front. Osyczka-Kundu's variables fall into three
-// independent groups, (x1, x2), (x3, x4) and (x5, x6), each with constraints
-// of its own and adding its own part to both objectives; the front of each
-// group is computed so, and the fronts' sums are filtered again.
+// Method: the non-dominated feasible points of a grid of the entry's step
+// over the problem's default decision space, refined twice by grids ten times
+// finer within one step of the previous grid around its non-dominated points
+// (thinned first to 5000 spread evenly along the front, which bounds the
+// work), then thinned to about 1000 points spread evenly along the front. A
+// problem whose variables fall into independent groups, each with
+// constraints of its own and adding its own part to both objectives
+// (Osyczka-Kundu), has the front of each group computed so, and the fronts'
+// sums filtered again.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "indicators/closed_form_fronts.hpp"
+#include <microag/indicators/reference_fronts.hpp>
 #include "indicators/staircase.hpp"
 #include "indicators/thinning.hpp"
-#include <microag/problem/binh_korn.hpp>
 #include <microag/problem/catalogue.hpp>
-#include <microag/problem/kursawe.hpp>
-#include <microag/problem/osyczka_kundu.hpp>
-#include <microag/problem/srinivas.hpp>
-#include <microag/problem/tanaka.hpp>
 
 namespace {
 
@@ -145,13 +145,20 @@ Archivo frenteDeRejilla(const Caja& caja, double paso, const Evaluacion& evalua)
   return archivo;
 }
 
-Caja cajaDelProblema(const std::string& nombre) {
+Caja cajaDelProblema(const Problema& p) {
   Caja caja;
-  for (const Variable& v : buscaProblema(nombre)->variables(2)) {
+  for (const Variable& v : p.variables(2)) {
     caja.linf.push_back(v.linf);
     caja.lsup.push_back(v.lsup);
   }
   return caja;
+}
+
+// The two objectives of the problem's n variables x, and whether x is
+// feasible.
+bool evaluates(const Problema& p, int n, const double* x, double f[2]) {
+  p.objetivos(x, n, 2, f);
+  return p.violaciones == nullptr || p.violaciones(x) == 0;
 }
 
 std::string numero(double v) {
@@ -173,46 +180,78 @@ struct Calculado {
   std::string metodo;
 };
 
-Calculado problemaSimple(const std::string& nombre, double paso,
-                         void (*evalua)(const double*, double[2]),
-                         int (*violaciones)(const double*)) {
-  const Evaluacion e = [=](const double* x, double f[2]) {
-    evalua(x, f);
-    return violaciones == nullptr || violaciones(x) == 0;
-  };
-  return {frenteDeRejilla(cajaDelProblema(nombre), paso, e),
+Calculado problemaSimple(const Problema& p, double paso) {
+  const int n = static_cast<int>(p.variables(2).size());
+  const Evaluacion e = [&p, n](const double* x, double f[2]) { return evaluates(p, n, x, f); };
+  return {frenteDeRejilla(cajaDelProblema(p), paso, e),
           "the non-dominated feasible points of " + descripcionRejilla(paso)};
 }
 
-// The three groups of Osyczka-Kundu's variables each vary with the others held
-// at a feasible base point b; as each objective is a sum of one part per group,
-// f(x) = f(x_A, b) + f(x_B, b) + f(x_C, b) - 2 f(b), and x is feasible exactly
+std::string numberWord(std::size_t n) {
+  const char* const words[] = {"no",   "one", "two",   "three", "four",
+                               "five", "six", "seven", "eight", "nine"};
+  return n < sizeof words / sizeof words[0] ? words[n] : std::to_string(n);
+}
+
+// "(x1, x2), (x3, x4) and (x5, x6)" for groups of sizes 2, 2 and 2.
+std::string groupsInWords(const std::vector<int>& sizes) {
+  std::string text;
+  int first = 0;
+  for (std::size_t g = 0; g < sizes.size(); ++g) {
+    text += g == 0 ? "(" : g + 1 == sizes.size() ? " and (" : ", (";
+    for (int k = 0; k < sizes[g]; ++k) {
+      text += (k == 0 ? "x" : ", x") + std::to_string(first + k + 1);
+    }
+    text += ")";
+    first += sizes[g];
+  }
+  return text;
+}
+
+// Each group of variables varies with the others held at a feasible base
+// point b; as each objective is a sum of one part per group,
+// f(x) = f(x_1, b) + ... + f(x_G, b) - (G - 1) f(b), and x is feasible exactly
 // when each group is.
-Calculado osyczkaKundu(double paso) {
-  const Variables base = {3.0, 1.0, 3.0, 0.0, 1.0, 1.0};
-  const Caja todo = cajaDelProblema("osyczka-kundu");
+Calculado groupedFront(const Problema& p, const SampledFront& sampled) {
+  const double paso = sampled.gridStep;
+  const Variables& base = sampled.groupBase;
+  const Caja todo = cajaDelProblema(p);
+  const int n = static_cast<int>(todo.linf.size());
+  // Groups that do not cover the variables exactly would be read past.
+  int grouped = 0;
+  for (const int size : sampled.groupSizes) {
+    grouped = size > 0 && grouped >= 0 ? grouped + size : -1;
+  }
+  if (grouped != n || base.size() != todo.linf.size()) {
+    const std::string what = p.nombre + ": the groups of its variables and their base point";
+    throw std::invalid_argument(what + " must cover its " + std::to_string(n) + " variables");
+  }
   double fBase[2];
-  evaluaOsyczkaKundu(base.data(), fBase);
+  evaluates(p, n, base.data(), fBase);
 
   Archivo suma;
   suma.agrega(fBase[0], fBase[1], base);
-  for (std::size_t g = 0; g < 6; g += 2) {
-    const Caja caja = {{todo.linf[g], todo.linf[g + 1]}, {todo.lsup[g], todo.lsup[g + 1]}};
+  std::size_t firstVariable = 0;
+  for (const int size : sampled.groupSizes) {
+    const auto g = firstVariable;
+    const auto count = static_cast<std::size_t>(size);
+    firstVariable += count;
+    const auto from = static_cast<std::ptrdiff_t>(g);
+    const auto to = static_cast<std::ptrdiff_t>(g + count);
+    const Caja caja = {Variables(todo.linf.begin() + from, todo.linf.begin() + to),
+                       Variables(todo.lsup.begin() + from, todo.lsup.begin() + to)};
     const Evaluacion enGrupo = [&](const double* x, double f[2]) {
       Variables completo = base;
-      completo[g] = x[0];
-      completo[g + 1] = x[1];
-      evaluaOsyczkaKundu(completo.data(), f);
-      return violacionesOsyczkaKundu(completo.data()) == 0;
+      std::copy(x, x + count, completo.begin() + from);
+      return evaluates(p, n, completo.data(), f);
     };
     const Archivo grupo = adelgazado(frenteDeRejilla(caja, paso, enGrupo), kPuntosIntermedios);
     Archivo nueva;
     for (const auto& [s1, s] : suma.puntos()) {
-      for (const auto& [g1, p] : grupo.puntos()) {
+      for (const auto& [g1, q] : grupo.puntos()) {
         Variables x = s.dato;
-        x[g] = p.dato[0];
-        x[g + 1] = p.dato[1];
-        nueva.agrega(s1 + g1 - fBase[0], s.y + p.y - fBase[1], x);
+        std::copy(q.dato.begin(), q.dato.end(), x.begin() + from);
+        nueva.agrega(s1 + g1 - fBase[0], s.y + q.y - fBase[1], x);
       }
     }
     suma = adelgazado(nueva, kPuntosIntermedios);
@@ -221,70 +260,87 @@ Calculado osyczkaKundu(double paso) {
   // values.
   Archivo evaluado;
   for (const auto& [f1, peldano] : suma.puntos()) {
-    ofrece(
-        [](const double* x, double f[2]) {
-          evaluaOsyczkaKundu(x, f);
-          return violacionesOsyczkaKundu(x) == 0;
-        },
-        peldano.dato, evaluado);
+    ofrece([&p, n](const double* x, double f[2]) { return evaluates(p, n, x, f); }, peldano.dato,
+           evaluado);
   }
-  return {evaluado,
-          "the non-dominated sums of the fronts of its three independent groups of variables, "
-          "(x1, x2), (x3, x4) and (x5, x6), each the non-dominated feasible points of " +
-              descripcionRejilla(paso) + " thinned to " + std::to_string(kPuntosIntermedios) +
-              " points"};
+  return {evaluado, "the non-dominated sums of the fronts of its " +
+                        numberWord(sampled.groupSizes.size()) +
+                        " independent groups of variables, " + groupsInWords(sampled.groupSizes) +
+                        ", each the non-dominated feasible points of " + descripcionRejilla(paso) +
+                        " thinned to " + std::to_string(kPuntosIntermedios) + " points"};
+}
+
+// The names of the catalogue's problems whose front is computed.
+std::string sampledNames() {
+  std::string names;
+  for (const Problema& p : catalogo()) {
+    if (p.referenceFront.sampled) {
+      names += (names.empty() ? "" : ", ") + p.nombre;
+    }
+  }
+  return names;
 }
 
 Calculado calcula(const std::string& nombre) {
-  if (nombre == "kursawe") {
-    return problemaSimple(nombre, 0.05, evaluaKursawe, nullptr);
+  const Problema* p = buscaProblema(nombre);
+  if (p == nullptr || !p->referenceFront.sampled) {
+    throw std::invalid_argument("'" + nombre +
+                                "' is not a problem whose front is computed: must be one of " +
+                                sampledNames());
   }
-  if (nombre == "binh-korn") {
-    return problemaSimple(nombre, 0.01, evaluaBinhKorn, violacionesBinhKorn);
+  const SampledFront& sampled = *p->referenceFront.sampled;
+  if (sampled.groupSizes.empty()) {
+    return problemaSimple(*p, sampled.gridStep);
   }
-  if (nombre == "srinivas") {
-    return problemaSimple(nombre, 0.02, evaluaSrinivas, violacionesSrinivas);
-  }
-  if (nombre == "tanaka") {
-    return problemaSimple(nombre, 0.005, evaluaTanaka, violacionesTanaka);
-  }
-  if (nombre == "osyczka-kundu") {
-    return osyczkaKundu(0.01);
-  }
-  throw std::invalid_argument("'" + nombre +
-                              "' is not a problem whose front is computed: must be one of "
-                              "kursawe, binh-korn, osyczka-kundu, srinivas, tanaka");
+  return groupedFront(*p, sampled);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "Use: " << argv[0] << " PROBLEM OUTPUT_FILE\n";
-    return 2;
-  }
-  const std::string nombre = argv[1];
+// Writes the front file of the named problem; the exit status, the reason of
+// a failure on stderr.
+int writeFront(const char* program, const std::string& nombre, const std::string& path) {
   Calculado calculado;
   try {
     calculado = calcula(nombre);
   } catch (const std::invalid_argument& e) {
-    std::cerr << argv[0] << ": " << e.what() << "\n";
+    std::cerr << program << ": " << e.what() << "\n";
     return 2;
   }
-  const Frente frente =
-      microag::adelgazaFrente(objetivos(calculado.archivo), microag::kPuntosFrente2);
+  const Frente frente = microag::adelgazaFrente(objetivos(calculado.archivo), kPuntosFrente2);
   std::ostringstream texto;
   texto << "# computed: " << calculado.metodo << "; thinned to " << frente.tam()
         << " points spread evenly along the front\n";
   for (std::size_t i = 0; i < frente.tam(); ++i) {
     texto << numero(frente[i][0]) << " " << numero(frente[i][1]) << "\n";
   }
-  std::ofstream salida(argv[2]);
+  std::ofstream salida(path);
   salida << texto.str();
   salida.close();
   if (!salida) {
-    std::cerr << argv[0] << ": " << argv[2] << ": cannot be written\n";
+    std::cerr << program << ": " << path << ": cannot be written\n";
     return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "Use: " << argv[0] << " PROBLEM OUTPUT_FILE\n"
+              << "     " << argv[0] << " --all DIRECTORY\n";
+    return 2;
+  }
+  if (std::string(argv[1]) != "--all") {
+    return writeFront(argv[0], argv[1], argv[2]);
+  }
+  for (const Problema& p : catalogo()) {
+    if (p.referenceFront.sampled) {
+      const int status =
+          writeFront(argv[0], p.nombre, std::string(argv[2]) + "/" + p.nombre + ".txt");
+      if (status != 0) {
+        return status;
+      }
+    }
   }
   return 0;
 }

@@ -27,7 +27,8 @@ Problema problemaBinhKorn() {
       [](int) { return 2; },
       [](const double* x, int, int, double* f) { evaluaBinhKorn(x, f); },
       violacionesBinhKorn,
-      nullptr};
+      nullptr,
+      {nullptr, SampledFront{0.01, {}, {}}}};
 }
 
 }  // namespace microag

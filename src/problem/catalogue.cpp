@@ -43,6 +43,14 @@ const Problema* buscaProblema(const std::string& nombre) {
   return nullptr;
 }
 
+std::string problemNames() {
+  std::string names;
+  for (const Problema& p : catalogo()) {
+    names += (names.empty() ? "" : ", ") + p.nombre;
+  }
+  return names;
+}
+
 std::unique_ptr<MicroAG> creaProblema(const Problema& p, const Configuracion& c,
                                       const char* archivoSalida) {
   if (p.clase != nullptr) {

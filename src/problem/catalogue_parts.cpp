@@ -17,4 +17,16 @@ int cuentaViolaciones(std::initializer_list<double> holguras) {
   return violadas;
 }
 
+std::vector<double> sampleCurve(void (*objectives)(double t, double f[2])) {
+  constexpr int intervals = 100000;
+  std::vector<double> points;
+  points.reserve(2 * (intervals + 1));
+  double f[2];
+  for (int i = 0; i <= intervals; ++i) {
+    objectives(i / static_cast<double>(intervals), f);
+    points.insert(points.end(), f, f + 2);
+  }
+  return points;
+}
+
 }  // namespace microag

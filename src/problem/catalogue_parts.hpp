@@ -1,5 +1,6 @@
 // What the catalogue's problems share: the precision of their default
-// variables, pi, and the count of violated constraints.
+// variables, pi, the count of violated constraints, and the sampling of a
+// closed-form front along a curve.
 #pragma once
 
 #include <initializer_list>
@@ -22,5 +23,10 @@ std::vector<Variable> variablesIguales(int cuantas, double linf, double lsup);
 // Number of constraints violated, each given by its slack: a constraint holds
 // when its slack is 0 or above; a slack that is not a number is a violation.
 int cuentaViolaciones(std::initializer_list<double> holguras);
+
+// A two-objective front that is the curve t -> objectives(t), t in [0, 1],
+// sampled at 100001 evenly spaced values of t: the objectives of the samples
+// one after another, for ClosedFormFront::points with thin set.
+std::vector<double> sampleCurve(void (*objectives)(double t, double f[2]));
 
 }  // namespace microag

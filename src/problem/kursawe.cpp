@@ -30,7 +30,8 @@ Problema problemaKursawe() {
           [](int) { return 3; },
           [](const double* x, int, int, double* f) { evaluaKursawe(x, f); },
           nullptr,
-          nullptr};
+          nullptr,
+          {nullptr, SampledFront{0.05, {}, {}}}};
 }
 
 }  // namespace microag

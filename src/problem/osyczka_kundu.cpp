@@ -41,7 +41,10 @@ Problema problemaOsyczkaKundu() {
           [](int) { return 6; },
           [](const double* x, int, int, double* f) { evaluaOsyczkaKundu(x, f); },
           violacionesOsyczkaKundu,
-          nullptr};
+          nullptr,
+          // Its variables fall into three independent groups, (x1, x2),
+          // (x3, x4) and (x5, x6); the base point is feasible for each.
+          {nullptr, SampledFront{0.01, {2, 2, 2}, {3.0, 1.0, 3.0, 0.0, 1.0, 1.0}}}};
 }
 
 }  // namespace microag

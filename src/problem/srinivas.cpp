@@ -23,7 +23,8 @@ Problema problemaSrinivas() {
           [](int) { return 2; },
           [](const double* x, int, int, double* f) { evaluaSrinivas(x, f); },
           violacionesSrinivas,
-          nullptr};
+          nullptr,
+          {nullptr, SampledFront{0.02, {}, {}}}};
 }
 
 }  // namespace microag

@@ -27,7 +27,8 @@ Problema problemaTanaka() {
           [](int) { return 2; },
           [](const double* x, int, int, double* f) { evaluaTanaka(x, f); },
           violacionesTanaka,
-          nullptr};
+          nullptr,
+          {nullptr, SampledFront{0.005, {}, {}}}};
 }
 
 }  // namespace microag

@@ -2,6 +2,7 @@
 #include <microag/problem/truss2.hpp>
 
 #include <string>
+#include <vector>
 
 #include <microag/engine/result_file.hpp>
 #include <microag/problem/kursawe.hpp>
@@ -44,6 +45,29 @@ void truss2::salida(Individuo* individuos) {
 
 namespace microag {
 
+namespace {
+
+// Kursawe's function on the built-in configuration's first three variables is
+// least in both objectives at their lower bounds, so the front is that one
+// point; the reference point is the function at their upper bounds, the worst
+// that truss2 can reach.
+ClosedFormFront frontOfTruss2(int /*nObj*/) {
+  const std::vector<Variable> v = configuracionIncorporada().variables;
+  const double lower[3] = {v[0].linf, v[1].linf, v[2].linf};
+  const double upper[3] = {v[0].lsup, v[1].lsup, v[2].lsup};
+  double best[2];
+  double worst[2];
+  evaluaKursawe(lower, best);
+  evaluaKursawe(upper, worst);
+  return {{best[0], best[1]},
+          false,
+          {worst[0], worst[1]},
+          "closed form: Kursawe's function at the lower bounds of truss2's variables, its whole "
+          "front; reference point: the function at their upper bounds"};
+}
+
+}  // namespace
+
 Problema problemaTruss2() {
   return {"truss2",
           "Kursawe's function of the first three of the built-in variables (the truss2 program)",
@@ -56,7 +80,8 @@ Problema problemaTruss2() {
           nullptr,
           [](const Configuracion& c, const char* archivoSalida) -> std::unique_ptr<MicroAG> {
             return construyeProblema<truss2>(c, archivoSalida);
-          }};
+          },
+          {frontOfTruss2, std::nullopt}};
 }
 
 }  // namespace microag

@@ -102,10 +102,32 @@ std::vector<Variable> variablesDe(int /*nObj*/) {
   return v;
 }
 
+// Every ZDT problem reaches its front where all variables but x1 are 0.
+template <int Id>
+ClosedFormFront frontOf(int /*nObj*/) {
+  return {sampleCurve([](double t, double f[2]) {
+            const double x[2] = {t, 0.0};
+            evaluaZDT(Id, x, 2, f);
+          }),
+          true,
+          {},
+          "closed form: the objectives at x = (t, 0) for 100001 values of t in [0, 1], the "
+          "non-dominated ones thinned to {points} points"};
+}
+
 template <int Id>
 Problema problemaDe() {
-  return {"zdt" + std::to_string(Id), miembro(Id).descripcion, 2,       false,  0, variablesDe<Id>,
-          [](int) { return 2; },      objetivosDe<Id>,         nullptr, nullptr};
+  return {"zdt" + std::to_string(Id),
+          miembro(Id).descripcion,
+          2,
+          false,
+          0,
+          variablesDe<Id>,
+          [](int) { return 2; },
+          objetivosDe<Id>,
+          nullptr,
+          nullptr,
+          {frontOf<Id>, std::nullopt}};
 }
 
 }  // namespace

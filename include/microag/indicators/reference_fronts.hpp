@@ -1,12 +1,13 @@
 // The reference front and the hypervolume's reference point of every problem
-// of the catalogue (problem/catalogue.hpp).
+// of the catalogue, made from the problem's entry (Problema::referenceFront in
+// problem/catalogue.hpp).
 //
-// Fronts known in closed form (ZDT1-4 and 6, ZDT3's five pieces, DTLZ2's
-// sphere in any number of objectives, truss2's single point) are sampled here
-// (closed_form_fronts.hpp); the others (Kursawe, Binh-Korn, Osyczka-Kundu,
-// Srinivas, Tanaka) were computed once by microag-generate-fronts and ship as
-// data (fronts/). The reference point is the front's nadir point moved out by
-// a tenth of its extent (puntoReferenciaPorDefecto), but for truss2.
+// A front known in closed form is the points that the problem gives, the
+// non-dominated ones thinned where they sample a curve; a front without one
+// was computed once by microag-generate-fronts and ships as data (fronts/,
+// built into the library). The reference point is the one the problem gives,
+// or else the front's nadir point moved out by a tenth of its extent
+// (puntoReferenciaPorDefecto).
 #pragma once
 
 #include <cstddef>
@@ -16,9 +17,15 @@
 
 namespace microag {
 
+// How many points a two-objective reference front keeps when it is thinned:
+// about this many, spread evenly along it (thinning.hpp).
+constexpr std::size_t kPuntosFrente2 = 1000;
+
 // The reference of the named problem for nObj objectives. Throws
 // std::invalid_argument naming the problem when the catalogue has no such
-// problem, or the problem cannot have nObj objectives.
+// problem, or the problem cannot have nObj objectives; std::logic_error when
+// the problem's entry gives no reference front, or its data file was not
+// built in.
 Referencia referenciaDelProblema(const std::string& nombre, std::size_t nObj);
 
 }  // namespace microag

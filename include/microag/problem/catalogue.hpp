@@ -1,11 +1,15 @@
 // The problems that ship with the engine, by name. Each problem's facts are
 // written once, in its own source: its name, source and front, its number of
-// objectives, its default variables, its formulas. The listing of
-// `microag --list-problems` and the construction of its engine derive from
-// them.
+// objectives, its default variables, its formulas and how its reference front
+// is had. Everything that names the problems reads this catalogue: the
+// listing of `microag --list-problems`, the construction of its engine, the
+// reference fronts and their generator (indicators/), microag-assess, the
+// Python module and the tests. docs/adding-a-problem.md gives the steps to
+// add one.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,43 @@ namespace microag {
 using FuncionObjetivos = void (*)(const double* x, int n, int nObj, double* f);
 // The number of constraints the decoded variables x violate.
 using FuncionViolaciones = int (*)(const double* x);
+
+// A reference front known in closed form, as the problem gives it for nObj
+// objectives; the indicators layer (indicators/reference_fronts.hpp) makes
+// the reference of it.
+struct ClosedFormFront {
+  std::vector<double> points;  // nObj values a point, one point after another
+  // The points sample a curve densely: the reference keeps the non-dominated
+  // ones, thinned to about 1000 spread evenly along the front.
+  bool thin = false;
+  // The hypervolume's reference point; empty: the front's nadir point moved
+  // out by a tenth of its extent.
+  std::vector<double> referencePoint;
+  // How the front was found, for reports; "{points}" stands for the number
+  // of points that the reference keeps.
+  std::string origin;
+};
+
+// A reference front without a closed form: it ships as the data file
+// src/indicators/fronts/<name>.txt, which microag-generate-fronts computes
+// (the build's target reference-fronts) from the problem's own objectives
+// and constraints: the non-dominated feasible points of a grid of step
+// gridStep over the default decision space, refined twice.
+struct SampledFront {
+  double gridStep;
+  // Consecutive groups of variables, each with constraints of its own and
+  // adding a part of its own to each objective, by their sizes: the front of
+  // each group is computed with the other variables held at groupBase (a
+  // feasible point), and the fronts are added. Empty: one group.
+  std::vector<int> groupSizes;
+  std::vector<double> groupBase;
+};
+
+// How a problem's reference front is had: exactly one of the two.
+struct ReferenceFront {
+  ClosedFormFront (*closedForm)(int nObj);
+  std::optional<SampledFront> sampled;
+};
 
 struct Problema {
   std::string nombre;
@@ -33,12 +74,16 @@ struct Problema {
   // A problem with a class of its own constructs it here; nullptr: the
   // engine on the two functions above (ProblemaDeFunciones).
   std::unique_ptr<MicroAG> (*clase)(const Configuracion& c, const char* archivoSalida);
+  ReferenceFront referenceFront;
 };
 
 // Every problem, in a fixed order, truss2 first.
 const std::vector<Problema>& catalogo();
 // The problem of that name, or nullptr.
 const Problema* buscaProblema(const std::string& nombre);
+// The problems' names in the catalogue's order, separated by ", ": what a
+// refused problem name is told to be one of.
+std::string problemNames();
 // The problem's engine on a configuration that validaConfiguracion accepts;
 // the final archive goes to the output file in the result file's format, or
 // stays in memory when archivoSalida is null.
