@@ -277,9 +277,19 @@ class Estudio {
 
 }  // namespace
 
-std::string archivoDeCorrida(const std::string& salida, bool esDirectorio_, int k,
-                             Formato formato) {
-  const std::string numero = std::to_string(k);
+bool namesFolder(const std::string& ruta) {
+  return esDirectorio(ruta) || (!ruta.empty() && ruta.back() == '/');
+}
+
+std::string checkpointOfRun(const std::string& ruta, const std::string& k) {
+  if (!namesFolder(ruta)) {
+    return archivoNumerado(ruta, k);
+  }
+  return ruta + (ruta.back() == '/' ? "" : "/") + "run-" + k + ".ckpt";
+}
+
+std::string archivoDeCorrida(const std::string& salida, bool esDirectorio_,
+                             const std::string& numero, Formato formato) {
   if (esDirectorio_) {
     const bool barra = !salida.empty() && salida.back() == '/';
     return salida + (barra ? "" : "/") + "run-" + numero + "." + extensionDeFormato(formato);
@@ -334,7 +344,7 @@ int ejecutaEstudio(const std::string& programa, const Opciones& o) {
   }
 
   const std::string& salida = o.archivoSalida;
-  const bool directorio = esDirectorio(salida) || (!salida.empty() && salida.back() == '/');
+  const bool directorio = namesFolder(salida);
   if (directorio && !esDirectorio(salida) && ::mkdir(salida.c_str(), 0775) != 0) {
     std::cerr << programa << ": cannot create directory '" << salida
               << "': " << std::strerror(errno) << "\n";
@@ -343,8 +353,8 @@ int ejecutaEstudio(const std::string& programa, const Opciones& o) {
   std::vector<std::string> archivos;
   std::vector<std::string> checkpoints;
   for (int k = 1; k <= corridas; ++k) {
-    archivos.push_back(archivoDeCorrida(salida, directorio, k, o.formato));
-    checkpoints.push_back(o.checkpoint ? archivoNumerado(*o.checkpoint, std::to_string(k)) : "");
+    archivos.push_back(archivoDeCorrida(salida, directorio, std::to_string(k), o.formato));
+    checkpoints.push_back(o.checkpoint ? checkpointOfRun(*o.checkpoint, std::to_string(k)) : "");
   }
 
   std::cout << "seeds";
