@@ -18,7 +18,10 @@ namespace {
 
 constexpr int kMaximoDeEnlaces = 40;
 
-// The length of the part that mkostemp makes of a temporary file's name.
+// A temporary file is named as its target with this and six characters that
+// mkostemp chooses: a name no user gives a file by chance, so that one left
+// behind can be told apart and removed.
+constexpr const char* kTemporaryMark = ".tmp-";
 constexpr std::size_t kTemporarySuffix = 6;
 
 timespec currentTime() {
@@ -82,7 +85,7 @@ mode_t modoNuevo() {
 // A new temporary file beside `destino`: its descriptor, its name in
 // `temporal`; -1 with errno set when it cannot be created.
 int creaTemporal(const std::string& destino, std::string& temporal) {
-  temporal = destino + ".XXXXXX";
+  temporal = destino + kTemporaryMark + "XXXXXX";
   return ::mkostemp(&temporal[0], O_CLOEXEC);
 }
 
@@ -119,7 +122,7 @@ std::vector<std::string> removeStaleTemporaries(const std::string& ruta) {
   const std::string carpeta = carpetaDe(destino);
   const std::string::size_type barra = destino.rfind('/');
   const std::string prefix =
-      (barra == std::string::npos ? destino : destino.substr(barra + 1)) + ".";
+      (barra == std::string::npos ? destino : destino.substr(barra + 1)) + kTemporaryMark;
   std::vector<std::string> removed;
   DIR* folder = ::opendir(carpeta.c_str());
   if (folder == nullptr) {

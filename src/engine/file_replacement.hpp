@@ -22,7 +22,8 @@ std::string motivoParaNoReemplazar(const std::string& ruta);
 
 // Removes the temporary files that a replacement of `ruta` left behind when
 // its process was killed (SIGKILL, a crash, a power cut): files beside the
-// link's target named as its temporary files are, owned by this user and last
+// link's target named as its temporary files are ("<name>.tmp-" and six
+// letters or digits), owned by this user and last
 // written before this process started, so that a replacement in progress in
 // another process is never touched. Returns the paths removed.
 std::vector<std::string> removeStaleTemporaries(const std::string& ruta);
