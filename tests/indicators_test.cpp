@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -153,6 +154,84 @@ TEST(Frente, NoDominadosDejaUnaVezCadaPuntoQueNadieDomina) {
   EXPECT_EQ(microag::noDominados(f).valores(), (std::vector<double>{1.0, 2.0, 0.0, 3.0, 3.0, 0.0}));
   EXPECT_THROW(Frente(2, {1.0, 2.0, 3.0}), std::invalid_argument);
   EXPECT_THROW((Frente{{1.0, 2.0}, {3.0}}), std::invalid_argument);
+}
+
+// The filter and the spacing against the pairwise comparisons they replace,
+// on random fronts of 2 to 4 objectives whose values, drawn from a few levels,
+// tie often, with NaN and infinite values among them: the same points in the
+// same order, the same spacing bit for bit.
+Frente pairwiseNonDominated(const Frente& f) {
+  const std::size_t m = f.nObj();
+  Frente kept(m);
+  for (std::size_t i = 0; i < f.tam(); ++i) {
+    bool covered = microag::tieneNaN(f[i], m);
+    for (std::size_t j = 0; j < f.tam() && !covered; ++j) {
+      covered = !microag::tieneNaN(f[j], m) &&
+                (microag::domina(f[j], f[i], m) || (j < i && std::equal(f[j], f[j] + m, f[i])));
+    }
+    if (!covered) {
+      kept.agrega(f[i]);
+    }
+  }
+  return kept;
+}
+
+double pairwiseSpacing(const Frente& f) {
+  const std::size_t m = f.nObj();
+  std::vector<const double*> p;
+  for (std::size_t i = 0; i < f.tam(); ++i) {
+    if (microag::esFinito(f[i], m)) {
+      p.push_back(f[i]);
+    }
+  }
+  if (p.size() < 2) {
+    return 0.0;
+  }
+  std::vector<double> nearest(p.size(), std::numeric_limits<double>::infinity());
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    for (std::size_t j = i + 1; j < p.size(); ++j) {
+      double d = 0.0;
+      for (std::size_t k = 0; k < m; ++k) {
+        d += std::fabs(p[i][k] - p[j][k]);
+      }
+      nearest[i] = std::min(nearest[i], d);
+      nearest[j] = std::min(nearest[j], d);
+    }
+  }
+  double mean = 0.0;
+  for (const double d : nearest) {
+    mean += d;
+  }
+  mean /= static_cast<double>(p.size());
+  double sum = 0.0;
+  for (const double d : nearest) {
+    sum += (d - mean) * (d - mean);
+  }
+  return std::sqrt(sum / static_cast<double>(p.size() - 1));
+}
+
+TEST(Front, FilterAndSpacingGiveWhatComparingEveryPairGives) {
+  std::mt19937 generator(7);
+  for (int trial = 0; trial < 300; ++trial) {
+    const std::size_t m = 2 + static_cast<std::size_t>(trial % 3);
+    const int levels = 2 + trial % 20;
+    const std::size_t points = static_cast<std::size_t>(trial % 60);
+    std::uniform_int_distribution<int> level(0, levels);
+    std::vector<double> values;
+    for (std::size_t i = 0; i < points * m; ++i) {
+      const int v = level(generator);
+      values.push_back(v == 0 && trial % 7 == 0 ? kNaN
+                       : v == 1 && trial % 5 == 0
+                           ? std::numeric_limits<double>::infinity()
+                           : (v % 2 == 0 ? -0.0 : 0.0) + v * 0.37 -
+                                 (trial % 3 == 0 ? 1e-9 * static_cast<double>(i) : 0.0));
+    }
+    const Frente f(m, values);
+    EXPECT_EQ(microag::noDominados(f).valores(), pairwiseNonDominated(f).valores()) << trial;
+    const double spacing = microag::espaciado(f);
+    const double expected = pairwiseSpacing(f);
+    EXPECT_TRUE(spacing == expected || (std::isnan(spacing) && std::isnan(expected))) << trial;
+  }
 }
 
 // A dense segment from (0, 1) to (1, 0), thinned: evenly spaced points, both

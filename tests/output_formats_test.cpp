@@ -143,7 +143,7 @@ TEST(StudyFiles, RunKGoesBeforeTheExtensionOrIntoTheDirectory) {
       {"out/", true, Formato::texto, "out/run-3.txt"},
   };
   for (const auto& caso : casos) {
-    EXPECT_EQ(archivoDeCorrida(caso.salida, caso.directorio, 3, caso.formato), caso.esperado)
+    EXPECT_EQ(archivoDeCorrida(caso.salida, caso.directorio, "3", caso.formato), caso.esperado)
         << caso.salida;
   }
 }

@@ -281,6 +281,17 @@ void validaConfiguracionPython(const Configuracion& c) {
   }
 }
 
+void requireOrderedBounds(const Configuracion& c) {
+  const std::size_t given = c.iguales == 1 ? 1 : c.variables.size();
+  for (std::size_t i = 0; i < given && i < c.variables.size(); ++i) {
+    const Variable& v = c.variables[i];
+    if (v.linf > v.lsup) {
+      throw ParametroRechazado("variables[" + std::to_string(i) + "]", textoVariable(v),
+                               "lo is above hi: the lower bound comes first");
+    }
+  }
+}
+
 void exigeDigitos(const Configuracion& c) {
   // With same_variables every variable takes the first one's bounds.
   const std::size_t cuantas = c.iguales == 1 ? 1 : c.variables.size();

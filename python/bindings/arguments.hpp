@@ -60,6 +60,8 @@ std::uint32_t leeSemilla(py::handle semilla);
 
 // validaConfiguracion, its refusal in the keywords' terms.
 void validaConfiguracionPython(const Configuracion& c);
+// Refuses a variable given with its lower bound above its upper one.
+void requireOrderedBounds(const Configuracion& c);
 // Refuses a variable that gets no digit: it would decode to 0/0.
 void exigeDigitos(const Configuracion& c);
 

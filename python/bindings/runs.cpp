@@ -114,27 +114,49 @@ py::array_t<double> comoArreglo(const double* x, py::ssize_t n) {
 
 // fun's objectives: n_obj numbers in a sequence or a one-dimensional array.
 void leeObjetivos(const py::object& devueltos, int nObj, double* f) {
-  if (!devueltos.is_none() && !py::isinstance<py::str>(devueltos) &&
-      !py::isinstance<py::bytes>(devueltos)) {
-    const auto a =
-        py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(devueltos);
-    if (a) {
-      if (a.ndim() > 1) {
-        throw py::value_error("fun returned an array of " + std::to_string(a.ndim()) +
-                              " dimensions; it must return n_obj (" + std::to_string(nObj) +
-                              ") numbers in a sequence or a one-dimensional array");
-      }
-      if (a.size() != nObj) {
-        throw py::value_error("fun returned " + std::to_string(a.size()) + " values; n_obj is " +
-                              std::to_string(nObj));
-      }
-      std::memcpy(f, a.data(), static_cast<std::size_t>(nObj) * sizeof(double));
-      return;
-    }
+  using Objectives = py::array_t<double, py::array::c_style | py::array::forcecast>;
+  const std::string type =
+      py::str(py::type::handle_of(devueltos).attr("__name__")).cast<std::string>();
+  if (devueltos.is_none() || py::isinstance<py::str>(devueltos) ||
+      py::isinstance<py::bytes>(devueltos)) {
+    throw py::type_error("fun must return a sequence of n_obj numbers, not " + type);
   }
-  throw py::type_error(
-      "fun must return a sequence of n_obj numbers, not " +
-      py::str(py::type::handle_of(devueltos).attr("__name__")).cast<std::string>());
+  Objectives a;
+  try {
+    a = Objectives(devueltos);
+  } catch (py::error_already_set& reason) {
+    // A KeyboardInterrupt (a signal that came during the conversion) or any
+    // other BaseException goes on as it is.
+    if (!reason.matches(PyExc_Exception)) {
+      throw;
+    }
+    if (PySequence_Check(devueltos.ptr()) == 0) {
+      throw py::type_error("fun must return a sequence of n_obj numbers, not " + type);
+    }
+    // A sequence whose items are not all numbers a float can hold: NumPy's
+    // reason names the item.
+    std::string shown = py::repr(devueltos).cast<std::string>();
+    if (shown.size() > 60) {
+      shown = shown.substr(0, 57) + "...";
+    }
+    const std::string text = "fun returned " + shown +
+                             ": its objectives must be numbers that a float holds (" +
+                             py::str(reason.value()).cast<std::string>() + ")";
+    if (reason.matches(PyExc_OverflowError)) {
+      throw py::value_error(text);
+    }
+    throw py::type_error(text);
+  }
+  if (a.ndim() > 1) {
+    throw py::value_error("fun returned an array of " + std::to_string(a.ndim()) +
+                          " dimensions; it must return n_obj (" + std::to_string(nObj) +
+                          ") numbers in a sequence or a one-dimensional array");
+  }
+  if (a.size() != nObj) {
+    throw py::value_error("fun returned " + std::to_string(a.size()) + " values; n_obj is " +
+                          std::to_string(nObj));
+  }
+  std::memcpy(f, a.data(), static_cast<std::size_t>(nObj) * sizeof(double));
 }
 
 // constraints' measure: an integer from 0 (feasible), or a bool (True: 1).
@@ -208,6 +230,7 @@ py::dict minimiza(const py::object& fun, py::handle variables, py::handle nObj,
   c.nObj = leeNumeroDeObjetivos(nObj);
   aplicaParametros(c, parametros, "minimize");
   const std::uint32_t semilla = leeSemilla(seed);
+  requireOrderedBounds(c);
   validaConfiguracionPython(c);
   exigeDigitos(c);
   const std::optional<std::string> archivo = rutaDe(salida);
@@ -246,6 +269,9 @@ py::dict corre(const std::string& problema, py::handle seed, const py::dict& par
   c.variables = variables.is_none() ? propias : leeVariables(variables);
   aplicaParametros(c, parametros, "run");
   const std::uint32_t semilla = leeSemilla(seed);
+  if (!mismasVariables(c.variables, propias)) {
+    requireOrderedBounds(c);
+  }
   validaConfiguracionPython(c);
   // The problem's own variables are always accepted (truss2's last two have
   // no digit and are never decoded); given ones must be enough, and decode.

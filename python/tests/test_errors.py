@@ -45,9 +45,13 @@ CONFIGURATION_ERRORS = [
     (lambda: run(n_obj=3), "n_obj", "n_obj = 3: zdt1 has a fixed number of objectives: must be 2"),
     (lambda: run(variables=[(0, 1, 4)]), "variables",
      "variables = (1 given): zdt1 needs at least 2 variables"),
-    (lambda: run(variables=[(0, 1, 4), (1, 0, 4)]), "variables[1]",
-     "variables[1] = (1, 0, 4): must give at least one digit: hi - lo must be at least "
+    (lambda: run(variables=[(0, 1, 4), (1, 1, 4)]), "variables[1]",
+     "variables[1] = (1, 1, 4): must give at least one digit: hi - lo must be at least "
      "10**-precision"),
+    (lambda: run(variables=[(0, 1, 4), (1, 0, 4)]), "variables[1]",
+     "variables[1] = (1, 0, 4): lo is above hi: the lower bound comes first"),
+    (lambda: minimize(variables=[(5, -5, 4)]), "variables[0]",
+     "variables[0] = (5, -5, 4): lo is above hi: the lower bound comes first"),
     (lambda: minimize(n_obj=0), "n_obj", "n_obj = 0: must be at least 1"),
     (lambda: minimize(variables=[]), "variables", "variables = []: must hold at least one variable"),
     (lambda: minimize(variables=[(0, float("inf"), 4)]), "variables[0]",
@@ -113,6 +117,10 @@ RETURNED = [
     (np.zeros((1, 2)), ValueError, "fun returned an array of 2 dimensions"),
     ("ab", TypeError, "fun must return a sequence of n_obj numbers, not str"),
     (None, TypeError, "fun must return a sequence of n_obj numbers, not NoneType"),
+    (["a", "b"], TypeError, "fun returned ['a', 'b']: its objectives must be numbers that a "
+     "float holds (could not convert string to float: 'a')"),
+    ([10 ** 400, 1], ValueError, "fun returned [1000"),
+    ({}, TypeError, "fun must return a sequence of n_obj numbers, not dict"),
 ]
 
 

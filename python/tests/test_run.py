@@ -2,6 +2,7 @@
 microag program's, and results that repeat and describe their run."""
 
 import os
+import random
 import signal
 import threading
 
@@ -125,3 +126,17 @@ def test_ctrl_c_ends_a_long_run_with_keyboard_interrupt_and_frees_the_process():
     finally:
         timer.cancel()
     assert len(microag.run("zdt1", seed=1, cycles=5).F) > 0
+
+
+def test_ctrl_c_while_fun_runs_is_a_keyboard_interrupt():
+    # The signal comes at a random moment, most often while fun or the
+    # conversion of its value runs.
+    rng = random.Random(5)
+    for _ in range(5):
+        timer = threading.Timer(rng.uniform(0.05, 0.3), os.kill, (os.getpid(), signal.SIGINT))
+        timer.start()
+        try:
+            with pytest.raises(KeyboardInterrupt):
+                microag.minimize(lambda x: [x[0], -x[0]], [(-5, 5, 4)], 2, cycles=10 ** 7)
+        finally:
+            timer.cancel()

@@ -26,12 +26,16 @@ void aplicaIndiceDeArreglo(Opciones& o, const std::string& texto) {
                       std::to_string(base) + ")");
   }
   o.semilla = base + indice;
-  // Standard output has no name to number.
+  const std::string numero = std::to_string(indice);
+  // Standard output has no name to number. A directory gets run-N.EXT, as a
+  // study's runs are named in one (its checkpoints run-N.ckpt).
   if (o.archivoSalida != kSalidaEstandar) {
-    o.archivoSalida = archivoNumerado(o.archivoSalida, std::to_string(indice));
+    o.archivoSalida = namesFolder(o.archivoSalida)
+                          ? archivoDeCorrida(o.archivoSalida, true, numero, o.formato)
+                          : archivoNumerado(o.archivoSalida, numero);
   }
   if (o.checkpoint) {
-    o.checkpoint = archivoNumerado(*o.checkpoint, std::to_string(indice));
+    o.checkpoint = checkpointOfRun(*o.checkpoint, numero);
   }
 }
 

@@ -3,6 +3,7 @@
 // the report lines of the truss2 program; SIGINT and SIGTERM stop a run
 // with its results saved (interrupts.hpp). Usage: microag [OPTIONS]
 // OUTPUT_FILE.
+#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     }
     const microag::Opciones& opciones = *linea.opciones;
     microag::atiendeInterrupciones();
+    // A file size limit (ulimit -f) fails the write that passes it with EFBIG,
+    // reported as any other write failure, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (opciones.corridas) {
       return microag::ejecutaEstudio(programa, opciones);
     }

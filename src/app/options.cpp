@@ -13,6 +13,7 @@
 #include "app/option_values.hpp"
 #include "app/output_file.hpp"
 #include "app/resume_options.hpp"
+#include "app/seeds.hpp"
 #include "app/variation_options.hpp"
 #include <microag/encoding/Representacion.hpp>
 
@@ -29,7 +30,12 @@ std::string comoTexto(T valor) {
 
 std::string pieDeAyuda() {
   return "Defaults are the built-in configuration of the truss2 program, with the problem's own "
-         "variables and number of objectives.\n\nProblems (--problem):\n" +
+         "variables and number of objectives.\n\n"
+         "Memory: the places of the archive (--archive) and of the population memory "
+         "(--memory) are set aside as the run starts, each some 100 bytes and the size of a "
+         "chromosome and its objectives: --archive 100000000 takes about 14 GB, --memory "
+         "100000000 about 11 GB. A size the machine can hold is accepted.\n\n"
+         "Problems (--problem):\n" +
          listaDelCatalogo();
 }
 
@@ -78,7 +84,7 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
       ->default_str("from OUTPUT_FILE's extension: .csv, .json, else text");
   valor(kCorridas,
         "R independent runs with seeds S, S+1, ...; run k writes OUTPUT_FILE with -k before "
-        "its extension, or run-k.EXT into OUTPUT_FILE when it is a directory",
+        "its extension, or run-k.EXT into OUTPUT_FILE when it is a directory; at most 1000000",
         "R");
   valor(kIndiceArreglo,
         "run N of an array of runs (a Slurm job array): seed --seed + N, and N before the "
@@ -277,6 +283,14 @@ void leeAjustes(const Textos& textos, Opciones& o) {
   }
   if (textos.dada(kCorridas)) {
     o.corridas = leeEntero(textos.nombre(kCorridas), textos.valor(kCorridas), 1);
+    static_assert(kMaxStudyRuns == 1000000, "--runs's help names the largest");
+    if (*o.corridas > kMaxStudyRuns) {
+      rechazaOpcion(textos.nombre(kCorridas), textos.valor(kCorridas),
+                    "a study makes at most " + std::to_string(kMaxStudyRuns) +
+                        " runs: each needs a generator stream of its own, and the generators' "
+                        "single-precision seed gives ever fewer new ones past that (give "
+                        "more studies other --seed values, or use --array-index)");
+    }
   }
   leeCheckpoints(textos, o);
   if (textos.dada(kTrabajos)) {

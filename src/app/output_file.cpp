@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "app/interrupts.hpp"
@@ -50,11 +51,13 @@ void ArchivoDeResultado::prepara(const std::string& ruta) {
   ruta_ = ruta;
   if (ruta == kSalidaEstandar) {
     modo_ = Modo::salidaEstandar;
+    onDisk_ = false;
     return;
   }
   struct stat estado {};
   const bool existe = ::stat(ruta.c_str(), &estado) == 0;
-  if (existe && !S_ISREG(estado.st_mode) && !S_ISDIR(estado.st_mode)) {
+  onDisk_ = !existe || S_ISREG(estado.st_mode) || S_ISDIR(estado.st_mode);
+  if (!onDisk_) {
     modo_ = Modo::enSuSitio;
     if (::access(ruta.c_str(), W_OK) != 0) {
       falla("open", razon(errno));
@@ -80,7 +83,14 @@ void ArchivoDeResultado::prepara(const std::string& ruta) {
 }
 
 void ArchivoDeResultado::escribe(const std::string& contenido) {
-  const SenalesRetenidas retenidas;
+  // A FIFO without a reader, a full pipe or a slow device may block for ever:
+  // there the signals stay free, so that a second one ends the program at
+  // once, as it does at any other moment. A file on disk is written with them
+  // held back, so that it is never left in part.
+  std::optional<SenalesRetenidas> retenidas;
+  if (onDisk_) {
+    retenidas.emplace();
+  }
   std::string motivo;
   switch (modo_) {
     case Modo::salidaEstandar:

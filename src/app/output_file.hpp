@@ -25,7 +25,8 @@ class ArchivoDeResultado {
   // Checks that the result can be written to `ruta`, changing nothing.
   // Throws std::runtime_error "cannot open output file '<ruta>': <reason>".
   void prepara(const std::string& ruta);
-  // Writes the result, with SIGINT and SIGTERM held back. Throws
+  // Writes the result, with SIGINT and SIGTERM held back when it goes to a
+  // file on disk (elsewhere it may block, and a second signal must end it). Throws
   // std::runtime_error "cannot write output file '<ruta>': <reason>".
   void escribe(const std::string& contenido);
 
@@ -36,6 +37,7 @@ class ArchivoDeResultado {
 
   std::string ruta_;
   Modo modo_ = Modo::reemplazo;
+  bool onDisk_ = true;  // a regular file (or one to be made), not a FIFO, device or stdout
 };
 
 }  // namespace microag

@@ -26,13 +26,17 @@ std::uint32_t semillaAlAzar() {
   return semilla;
 }
 
-SemillasDeEstudio eligeSemillas(std::uint32_t primera, int corridas) {
+SemillasDeEstudio eligeSemillas(std::uint32_t primera, int corridas,
+                                const std::function<bool()>& stop) {
   SemillasDeEstudio elegidas;
   std::unordered_map<float, std::uint32_t> vistas;  // generator seed -> first seed giving it
   for (std::uint64_t s = primera; elegidas.usadas.size() < static_cast<std::size_t>(corridas) &&
                                   s <= std::numeric_limits<std::uint32_t>::max();
        ++s) {
     const std::uint32_t semilla = static_cast<std::uint32_t>(s);
+    if ((s - primera) % 4096 == 4095 && stop && stop()) {
+      break;
+    }
     const auto [vista, nueva] = vistas.emplace(semillaDelGenerador(semilla), semilla);
     if (nueva) {
       elegidas.usadas.push_back(semilla);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace microag {
@@ -11,6 +12,11 @@ namespace microag {
 // A seed from 0 to 4294967295 from the operating system's entropy source
 // (getrandom). Throws std::runtime_error when the source fails.
 std::uint32_t semillaAlAzar();
+
+// The most runs a study makes. Its seeds are chosen from --seed upwards, and
+// past a million the generator streams that single-precision generator seeds
+// give repeat ever more often, so the search would grow long and wasteful.
+constexpr int kMaxStudyRuns = 1000000;
 
 struct SemillasDeEstudio {
   struct Saltada {
@@ -24,7 +30,9 @@ struct SemillasDeEstudio {
 // The first `corridas` seeds from `primera` upwards whose generator streams
 // differ: a seed whose generator seed (semillaDelGenerador) equals an earlier
 // one's gives the same run and is skipped. Fewer seeds than asked for when
-// the seeds run out at 4294967295.
-SemillasDeEstudio eligeSemillas(std::uint32_t primera, int corridas);
+// the seeds run out at 4294967295, or when `stop` returns true (it is asked
+// every few thousand seeds).
+SemillasDeEstudio eligeSemillas(std::uint32_t primera, int corridas,
+                                const std::function<bool()>& stop = {});
 
 }  // namespace microag

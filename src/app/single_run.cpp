@@ -14,6 +14,7 @@
 #include "app/run_checkpoints.hpp"
 #include <microag/encoding/report_stream.hpp>
 #include "engine/checkpoint.hpp"
+#include "engine/file_replacement.hpp"
 #include <microag/engine/seed_time.hpp>
 #include "problem/run_frame.hpp"
 
@@ -153,6 +154,17 @@ int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t s
   const int estado = ejecutaCorrida(programa, corrida, [&] {
     salida.prepara(archivo);
     checkpoints.prepara();
+    // A run killed while it replaced a file (SIGKILL cannot be held back)
+    // leaves its temporary file; the next run that writes there removes it.
+    for (const std::string& written : {archivo, checkpoint}) {
+      if (written.empty() || written == kSalidaEstandar) {
+        continue;
+      }
+      for (const std::string& stale : removeStaleTemporaries(written)) {
+        std::cerr << programa + ": " + prefijo + "removed '" + stale +
+                         "', a temporary file left by an earlier run that was killed\n";
+      }
+    }
     fijaTiempoSemilla(semilla);
     // A resumed run prints its seed line and encoding summary once its state
     // is restored, so that a checkpoint refused now leaves nothing printed.

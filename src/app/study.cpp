@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct Desenlace {
   bool terminada = false;
   std::string resumen;  // "" when it failed
 };
+
+// How many skipped seeds a study names, one line each.
+constexpr std::size_t kSkippedSeedsNamed = 10;
 
 int procesadores() {
   cpu_set_t cpus;
@@ -273,9 +277,19 @@ class Estudio {
 
 }  // namespace
 
-std::string archivoDeCorrida(const std::string& salida, bool esDirectorio_, int k,
-                             Formato formato) {
-  const std::string numero = std::to_string(k);
+bool namesFolder(const std::string& ruta) {
+  return esDirectorio(ruta) || (!ruta.empty() && ruta.back() == '/');
+}
+
+std::string checkpointOfRun(const std::string& ruta, const std::string& k) {
+  if (!namesFolder(ruta)) {
+    return archivoNumerado(ruta, k);
+  }
+  return ruta + (ruta.back() == '/' ? "" : "/") + "run-" + k + ".ckpt";
+}
+
+std::string archivoDeCorrida(const std::string& salida, bool esDirectorio_,
+                             const std::string& numero, Formato formato) {
   if (esDirectorio_) {
     const bool barra = !salida.empty() && salida.back() == '/';
     return salida + (barra ? "" : "/") + "run-" + numero + "." + extensionDeFormato(formato);
@@ -297,20 +311,40 @@ std::string archivoNumerado(const std::string& archivo, const std::string& numer
 int ejecutaEstudio(const std::string& programa, const Opciones& o) {
   const int corridas = *o.corridas;
   const std::uint32_t primera = o.semilla ? *o.semilla : semillaAlAzar();
-  const SemillasDeEstudio semillas = eligeSemillas(primera, corridas);
+  const std::uint64_t seedsLeft =
+      std::uint64_t{std::numeric_limits<std::uint32_t>::max()} - primera + 1;
+  if (static_cast<std::uint64_t>(corridas) > seedsLeft) {
+    std::cerr << programa << ": --runs " << corridas << ": there are only " << seedsLeft
+              << " seeds from " << primera << " up to the largest, 4294967295\n";
+    return kEstadoEntradaInvalida;
+  }
+  const SemillasDeEstudio semillas =
+      eligeSemillas(primera, corridas, [] { return interrupcion() != 0; });
+  if (interrupcion() != 0) {
+    std::cerr << programa << ": interrupted while choosing the seeds: no run was started\n";
+    return estadoDeInterrupcion(interrupcion());
+  }
   if (semillas.usadas.size() < static_cast<std::size_t>(corridas)) {
     std::cerr << programa << ": --runs " << corridas << ": the seeds from " << primera
               << " up to the largest, 4294967295, give only " << semillas.usadas.size()
               << " distinct generator streams\n";
     return kEstadoEntradaInvalida;
   }
-  for (const SemillasDeEstudio::Saltada& s : semillas.saltadas) {
+  // The first few skipped seeds are named; the rest only counted.
+  const std::size_t named = std::min<std::size_t>(semillas.saltadas.size(), kSkippedSeedsNamed);
+  for (std::size_t i = 0; i < named; ++i) {
+    const SemillasDeEstudio::Saltada& s = semillas.saltadas[i];
     std::cerr << programa << ": seed " << s.semilla << " skipped: it gives the generator stream of "
               << "seed " << s.igualA << " (the generators take a single-precision seed)\n";
   }
+  if (semillas.saltadas.size() > named) {
+    std::cerr << programa << ": " << semillas.saltadas.size() - named
+              << " more seeds skipped, each giving the stream of an earlier one; the seeds used "
+                 "are on the line \"seeds\"\n";
+  }
 
   const std::string& salida = o.archivoSalida;
-  const bool directorio = esDirectorio(salida) || (!salida.empty() && salida.back() == '/');
+  const bool directorio = namesFolder(salida);
   if (directorio && !esDirectorio(salida) && ::mkdir(salida.c_str(), 0775) != 0) {
     std::cerr << programa << ": cannot create directory '" << salida
               << "': " << std::strerror(errno) << "\n";
@@ -319,8 +353,8 @@ int ejecutaEstudio(const std::string& programa, const Opciones& o) {
   std::vector<std::string> archivos;
   std::vector<std::string> checkpoints;
   for (int k = 1; k <= corridas; ++k) {
-    archivos.push_back(archivoDeCorrida(salida, directorio, k, o.formato));
-    checkpoints.push_back(o.checkpoint ? archivoNumerado(*o.checkpoint, std::to_string(k)) : "");
+    archivos.push_back(archivoDeCorrida(salida, directorio, std::to_string(k), o.formato));
+    checkpoints.push_back(o.checkpoint ? checkpointOfRun(*o.checkpoint, std::to_string(k)) : "");
   }
 
   std::cout << "seeds";

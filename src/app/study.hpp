@@ -24,10 +24,17 @@ namespace microag {
 // estadoDeInterrupcion when a signal stopped it.
 int ejecutaEstudio(const std::string& programa, const Opciones& o);
 
-// The output file of run k (from 1): "<salida>/run-k.<extension>" when
-// salida is a directory, otherwise salida with "-k" before its extension
-// (front.csv gives front-1.csv, front gives front-1).
-std::string archivoDeCorrida(const std::string& salida, bool esDirectorio, int k, Formato formato);
+// The output file of run k (a study's from 1, an array's index):
+// "<salida>/run-k.<extension>" when salida is a directory, otherwise salida
+// with "-k" before its extension (front.csv gives front-1.csv, front gives
+// front-1).
+std::string archivoDeCorrida(const std::string& salida, bool esDirectorio, const std::string& k,
+                             Formato formato);
+// The checkpoint of run k: "<ruta>/run-k.ckpt" when ruta is a directory,
+// otherwise ruta numbered as archivoNumerado numbers it.
+std::string checkpointOfRun(const std::string& ruta, const std::string& k);
+// Whether the path is taken as a directory: it names one, or ends in '/'.
+bool namesFolder(const std::string& ruta);
 // The file with the number before its extension: "front.csv" and "3" give
 // "front-3.csv", "front" gives "front-3".
 std::string archivoNumerado(const std::string& archivo, const std::string& numero);

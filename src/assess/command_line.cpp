@@ -14,7 +14,7 @@ namespace {
 
 [[noreturn]] void rechaza(const std::string& opcion, const std::string& valor,
                           const std::string& aceptado) {
-  throw EntradaInvalida(opcion + " " + valor + ": " + aceptado);
+  throw EntradaInvalida(opcion + " " + (valor.empty() ? "''" : valor) + ": " + aceptado);
 }
 
 std::vector<std::string> separaComas(const std::string& texto) {
@@ -145,7 +145,8 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
   if (!t.problema.empty() && buscaProblema(t.problema) == nullptr) {
     rechaza("--problem", t.problema, "must be one of " + problemNames());
   }
-  if (!t.objetivos.empty()) {
+  // An option given with an empty value is refused as any other bad value.
+  if (app.count("--objectives") > 0) {
     long m = 0;
     if (!enteroCompleto(t.objetivos, m) || m < 1 || m > 1000) {
       rechaza("--objectives", t.objetivos, "must be a whole number from 1 to 1000");
@@ -155,8 +156,8 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
     }
     o.referencia.nObj = static_cast<std::size_t>(m);
   }
-  if (!t.punto.empty()) {
-    for (const std::string& parte : separaComas(t.punto)) {
+  if (app.count("--reference-point") > 0) {
+    for (const std::string& parte : separaComas(t.punto.empty() ? "," : t.punto)) {
       double v = 0.0;
       if (!numeroCompleto(parte, v) || !std::isfinite(v)) {
         rechaza("--reference-point", t.punto,
@@ -177,12 +178,15 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
   if (!numeroCompleto(t.alfa, o.alfa) || !(o.alfa > 0.0 && o.alfa < 1.0)) {
     rechaza("--alpha", t.alfa, "must be a number above 0 and below 1");
   }
-  if (!t.dibujo.empty()) {
+  if (app.count("--plot") > 0) {
     Dibujo d;
     d.archivo = t.dibujo;
     const std::string extension = t.dibujo.size() >= 4 ? t.dibujo.substr(t.dibujo.size() - 4) : "";
     if (extension != ".png" && extension != ".svg") {
       rechaza("--plot", t.dibujo, "the picture's name must end in .png or .svg");
+    }
+    if (const std::string reason = unwritablePicture(t.dibujo); !reason.empty()) {
+      rechaza("--plot", t.dibujo, "cannot write the picture there: " + reason);
     }
     if (!t.tamano.empty()) {
       const std::size_t x = t.tamano.find('x');

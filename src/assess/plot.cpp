@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -220,6 +223,38 @@ std::string leeTodo(const fs::path& ruta) {
   return texto.str();
 }
 
+// gnuplot's messages in one line: the text of its error ("cannot open file;
+// output not changed"), with the system's reason when it gives one.
+std::string gnuplotComplaint(const std::string& messages, int status) {
+  std::istringstream lines(messages);
+  std::string error;
+  std::string systemReason;
+  std::string last;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t start = line.find_first_not_of(" \t^");
+    if (start == std::string::npos) {
+      continue;
+    }
+    line = line.substr(start);
+    last = line;
+    const std::size_t where = line.find("\" line ");
+    const std::size_t colon = where == std::string::npos ? where : line.find(": ", where);
+    if (error.empty() && colon != std::string::npos) {
+      error = line.substr(colon + 2);
+    } else if (line.rfind("system error: ", 0) == 0) {
+      systemReason = line.substr(14);
+    }
+  }
+  if (error.empty()) {
+    error = last;
+  }
+  if (error.empty()) {
+    return WIFEXITED(status) ? "it exited with status " + std::to_string(WEXITSTATUS(status))
+                             : "it was ended by a signal";
+  }
+  return systemReason.empty() ? error : error + " (" + systemReason + ")";
+}
+
 // Runs gnuplot on the script; its messages go to a file beside it.
 void ejecutaGnuplot(const std::string& gnuplot, const DirectorioDeTrabajo& dir) {
   const std::string guion = dir.archivo("dibujo.gp").string();
@@ -242,11 +277,30 @@ void ejecutaGnuplot(const std::string& gnuplot, const DirectorioDeTrabajo& dir) 
   int estado = 0;
   waitpid(hijo, &estado, 0);
   if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
-    throw std::runtime_error("gnuplot failed: " + leeTodo(mensajes));
+    throw std::runtime_error("gnuplot failed: " + gnuplotComplaint(leeTodo(mensajes), estado));
   }
 }
 
 }  // namespace
+
+std::string unwritablePicture(const std::string& archivo) {
+  const fs::path ruta(archivo);
+  const fs::path carpeta = ruta.has_parent_path() ? ruta.parent_path() : fs::path(".");
+  struct stat estado {};
+  if (::stat(archivo.c_str(), &estado) == 0 && S_ISDIR(estado.st_mode)) {
+    return std::strerror(EISDIR);
+  }
+  if (::stat(carpeta.c_str(), &estado) != 0) {
+    return std::strerror(errno);
+  }
+  if (!S_ISDIR(estado.st_mode)) {
+    return std::strerror(ENOTDIR);
+  }
+  if (::access(carpeta.c_str(), W_OK | X_OK) != 0) {
+    return std::strerror(errno);
+  }
+  return "";
+}
 
 std::string buscaGnuplot() {
   const char* path = std::getenv("PATH");
@@ -286,8 +340,8 @@ void dibujaEstudio(const Evaluacion& e, const Dibujo& d) {
   }
   ejecutaGnuplot(gnuplot, dir);
   if (fs::file_size(d.archivo, error) == 0 || error) {
-    throw std::runtime_error(d.archivo +
-                             ": gnuplot wrote no picture: " + leeTodo(dir.archivo("mensajes.txt")));
+    throw std::runtime_error(d.archivo + ": gnuplot wrote no picture: " +
+                             gnuplotComplaint(leeTodo(dir.archivo("mensajes.txt")), 0));
   }
 }
 

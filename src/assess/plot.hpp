@@ -19,6 +19,10 @@ struct Dibujo {
   int alto = 0;
 };
 
+// Why a picture cannot be written at `archivo` (its folder is missing or is
+// not a writable folder, or the name is a folder's), or "" when it can.
+std::string unwritablePicture(const std::string& archivo);
+
 // The gnuplot program found on the PATH, or empty.
 std::string buscaGnuplot();
 

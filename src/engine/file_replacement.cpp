@@ -1,18 +1,41 @@
 #include "engine/file_replacement.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 
 namespace microag {
 
 namespace {
 
 constexpr int kMaximoDeEnlaces = 40;
+
+// A temporary file is named as its target with this and six characters that
+// mkostemp chooses: a name no user gives a file by chance, so that one left
+// behind can be told apart and removed.
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporarySuffix = 6;
+
+timespec currentTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
+// When this process started, or near enough: when its static objects were made.
+const timespec processStart = currentTime();
+
+bool before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
 
 std::string razon(int error) {
   return error != 0 ? std::strerror(error) : "unknown error";
@@ -62,7 +85,7 @@ mode_t modoNuevo() {
 // A new temporary file beside `destino`: its descriptor, its name in
 // `temporal`; -1 with errno set when it cannot be created.
 int creaTemporal(const std::string& destino, std::string& temporal) {
-  temporal = destino + ".XXXXXX";
+  temporal = destino + kTemporaryMark + "XXXXXX";
   return ::mkostemp(&temporal[0], O_CLOEXEC);
 }
 
@@ -93,6 +116,39 @@ void sincronizaCarpeta(const std::string& carpeta) {
 }
 
 }  // namespace
+
+std::vector<std::string> removeStaleTemporaries(const std::string& ruta) {
+  const std::string destino = destinoDeEnlaces(ruta);
+  const std::string carpeta = carpetaDe(destino);
+  const std::string::size_type barra = destino.rfind('/');
+  const std::string prefix =
+      (barra == std::string::npos ? destino : destino.substr(barra + 1)) + kTemporaryMark;
+  std::vector<std::string> removed;
+  DIR* folder = ::opendir(carpeta.c_str());
+  if (folder == nullptr) {
+    return removed;
+  }
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + kTemporarySuffix ||
+        name.compare(0, prefix.size(), prefix) != 0 ||
+        !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+      continue;
+    }
+    const std::string path =
+        barra == std::string::npos ? name : destino.substr(0, barra + 1) + name;
+    struct stat estado {};
+    if (::lstat(path.c_str(), &estado) == 0 && S_ISREG(estado.st_mode) &&
+        estado.st_uid == ::geteuid() && before(estado.st_mtim, processStart) &&
+        ::unlink(path.c_str()) == 0) {
+      removed.push_back(path);
+    }
+  }
+  ::closedir(folder);
+  std::sort(removed.begin(), removed.end());
+  return removed;
+}
 
 std::string destinoDeEnlaces(const std::string& ruta) {
   std::string actual = ruta;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace microag {
 
@@ -18,6 +19,14 @@ std::string destinoDeEnlaces(const std::string& ruta);
 // file (one is created there and removed), and what it names, if anything,
 // is a regular file that may be written. Nothing existing is changed.
 std::string motivoParaNoReemplazar(const std::string& ruta);
+
+// Removes the temporary files that a replacement of `ruta` left behind when
+// its process was killed (SIGKILL, a crash, a power cut): files beside the
+// link's target named as its temporary files are ("<name>.tmp-" and six
+// letters or digits), owned by this user and last
+// written before this process started, so that a replacement in progress in
+// another process is never touched. Returns the paths removed.
+std::vector<std::string> removeStaleTemporaries(const std::string& ruta);
 
 // Replaces the file by `contenido`. The new file keeps the permission bits of
 // the one it replaces, or has mode 0664 less the umask. Returns "" once the

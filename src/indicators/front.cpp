@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -75,6 +77,33 @@ Frente noDominados(const Frente& frente) {
       if (conservados.empty() || frente[i][1] < frente[conservados.back()][1]) {
         conservados.push_back(i);
       }
+    }
+  } else if (m == 3) {
+    // With 3 objectives, every point before one in lexicographic order is no
+    // worse in f1: it is covered when one of them is no worse in f2 and f3.
+    // `stairs` holds the best f3 for each f2 among the points kept, f3
+    // falling as f2 rises, so the best f3 at or below a point's f2 is the
+    // entry just at or below it.
+    std::map<double, double> stairs;
+    for (const std::size_t i : orden) {
+      const double f2 = frente[i][1];
+      const double f3 = frente[i][2];
+      auto above = stairs.upper_bound(f2);
+      if (above != stairs.begin() && std::prev(above)->second <= f3) {
+        continue;
+      }
+      conservados.push_back(i);
+      // The entries at or above f2 that f3 betters go; then it takes its place.
+      auto first = above;
+      if (first != stairs.begin() && std::prev(first)->first == f2) {
+        --first;
+      }
+      auto last = first;
+      while (last != stairs.end() && last->second >= f3) {
+        ++last;
+      }
+      stairs.erase(first, last);
+      stairs.emplace(f2, f3);
     }
   } else {
     // Comparing with the kept points is enough: whatever dominates a point is

@@ -116,16 +116,43 @@ double espaciado(const Frente& frente) {
   if (n < 2) {
     return 0.0;
   }
-  std::vector<double> vecino(n, kInfinito);
+  // Each point's nearest neighbour, searched outwards from it in the order of
+  // the first objective: a point whose first objective alone is farther than
+  // the nearest found so far is farther in all, as is every point beyond it.
+  // Each distance is summed as a pairwise comparison would sum it, so the
+  // values are those of comparing every pair.
+  std::vector<std::size_t> orden(n);
   for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = i + 1; j < n; ++j) {
-      double d = 0.0;
-      for (std::size_t k = 0; k < m; ++k) {
-        d += std::fabs(finitos[i][k] - finitos[j][k]);
-      }
-      vecino[i] = std::min(vecino[i], d);
-      vecino[j] = std::min(vecino[j], d);
+    orden[i] = i;
+  }
+  std::sort(orden.begin(), orden.end(),
+            [&](std::size_t a, std::size_t b) { return finitos[a][0] < finitos[b][0]; });
+  const auto distance = [&](std::size_t a, std::size_t b) {
+    double d = 0.0;
+    for (std::size_t k = 0; k < m; ++k) {
+      d += std::fabs(finitos[a][k] - finitos[b][k]);
     }
+    return d;
+  };
+  std::vector<double> vecino(n, kInfinito);
+  for (std::size_t r = 0; r < n; ++r) {
+    const std::size_t i = orden[r];
+    double nearest = kInfinito;
+    for (std::size_t q = r + 1; q < n; ++q) {
+      const std::size_t j = orden[q];
+      if (std::fabs(finitos[j][0] - finitos[i][0]) > nearest) {
+        break;
+      }
+      nearest = std::min(nearest, distance(i, j));
+    }
+    for (std::size_t q = r; q-- > 0;) {
+      const std::size_t j = orden[q];
+      if (std::fabs(finitos[i][0] - finitos[j][0]) > nearest) {
+        break;
+      }
+      nearest = std::min(nearest, distance(i, j));
+    }
+    vecino[i] = nearest;
   }
   double media = 0.0;
   for (const double d : vecino) {

@@ -1,0 +1,220 @@
+// Regression cases of the reliability review, run on the built programs: a
+// study too large for the generators' streams, empty or unwritable
+// microag-assess options, --array-index into a directory, a full disk or a
+// file size limit under a result or a checkpoint, the temporary file of a
+// killed run, and a result written to a FIFO that nobody reads.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fixtures.hpp"
+#include "support/process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Arguments = std::vector<std::string>;
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+void write(const std::string& path, const std::string& content) {
+  std::ofstream(path) << content;
+}
+
+TEST(Reliability, EachReproductionEndsWithItsMessageAndStatus) {
+  const struct {
+    const char* what;
+    std::string program;
+    Arguments arguments;
+    int status;
+    std::string message;               // a part of standard error
+    std::vector<std::string> present;  // in the directory afterwards
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"more runs than streams",
+       MICROAG_PROGRAM,
+       {"--quiet", "--cycles", "1", "--runs", "16777300", "--jobs", "2", "rd/"},
+       2,
+       "--runs 16777300: a study makes at most 1000000 runs",
+       {},
+       {"rd"}},
+      {"the largest int of runs",
+       MICROAG_PROGRAM,
+       {"--cycles", "1", "--runs", "2147483647", "rd/"},
+       2,
+       "at most 1000000 runs",
+       {},
+       {"rd"}},
+      {"more runs than seeds left",
+       MICROAG_PROGRAM,
+       {"--cycles", "1", "--seed", "4294967000", "--runs", "2000", "rd/"},
+       2,
+       "--runs 2000: there are only 296 seeds from 4294967000",
+       {},
+       {"rd"}},
+      {"an array's run into a directory",
+       MICROAG_PROGRAM,
+       {"--quiet", "--cycles", "2", "--seed", "5", "--array-index", "0", "--checkpoint", "ck/",
+        "q/"},
+       0,
+       "",
+       {"q/run-0.txt", "ck/run-0.ckpt"},
+       {"q/-0", "ck/-0"}},
+      {"a result on a full disk",
+       MICROAG_PROGRAM,
+       {"--quiet", "--cycles", "2", "/dev/full"},
+       1,
+       "cannot write output file '/dev/full': No space left on device",
+       {},
+       {}},
+      {"an empty --plot",
+       MICROAG_ASSESS_PROGRAM,
+       {"--problem", "zdt1", "--plot", "", "f.csv"},
+       2,
+       "--plot '': the picture's name must end in .png or .svg",
+       {},
+       {}},
+      {"a picture in a missing folder",
+       MICROAG_ASSESS_PROGRAM,
+       {"--problem", "zdt1", "--plot", "none/p.png", "f.csv"},
+       2,
+       "--plot none/p.png: cannot write the picture there: No such file or directory",
+       {},
+       {}},
+      {"an empty --reference-point",
+       MICROAG_ASSESS_PROGRAM,
+       {"--problem", "zdt1", "--reference-point", "", "f.csv"},
+       2,
+       "--reference-point '': '' is not a finite number",
+       {},
+       {}},
+      {"an empty --objectives",
+       MICROAG_ASSESS_PROGRAM,
+       {"--problem", "dtlz2", "--objectives", "", "f.csv"},
+       2,
+       "--objectives '': must be a whole number from 1 to 1000",
+       {},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DirectorioTemporal dir;
+    fs::create_directory(dir.archivo("q"));
+    fs::create_directory(dir.archivo("ck"));
+    write(dir.archivo("f.csv"), "f1,f2\n0.25,0.5\n0.5,0.25\n");
+    const ResultadoProceso r = ejecutaPrograma(c.program, c.arguments, dir.ruta());
+    EXPECT_EQ(r.estado, c.status) << r.errores;
+    EXPECT_TRUE(has(r.errores, c.message)) << r.errores;
+    EXPECT_LT(r.errores.size(), 1000u) << "one line, not a flood";
+    for (const std::string& name : c.present) {
+      EXPECT_TRUE(fs::exists(dir.archivo(name))) << name;
+    }
+    for (const std::string& name : c.absent) {
+      EXPECT_FALSE(fs::exists(dir.archivo(name))) << name;
+    }
+  }
+}
+
+// A result or a checkpoint that passes a file size limit (ulimit -f, in
+// blocks of 512 bytes) is reported with status 1, and the file from before
+// stays as it was, with no temporary file beside it. A checkpoint is far
+// larger than a result: 8 KB stop the checkpoint alone.
+TEST(Reliability, AWriteBeyondTheFileSizeLimitKeepsTheOldFile) {
+  const struct {
+    const char* limit;
+    const char* options;
+    const char* failed;
+  } cases[] = {
+      {"1", "--format json out.json", "output file 'out.json'"},
+      {"16", "--checkpoint c.ckpt out.json", "checkpoint 'c.ckpt'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failed);
+    DirectorioTemporal dir;
+    write(dir.archivo("out.json"), "old result\n");
+    write(dir.archivo("c.ckpt"), "old checkpoint\n");
+    const ResultadoProceso r = ejecutaPrograma(
+        "/bin/sh",
+        {"-c",
+         std::string("ulimit -f ") + c.limit +
+             "; exec \"$0\" --problem zdt1 --quiet --cycles 500 --seed 1 " + c.options,
+         MICROAG_PROGRAM},
+        dir.ruta());
+    EXPECT_EQ(r.estado, 1) << r.errores;
+    EXPECT_TRUE(has(r.errores, std::string("cannot write ") + c.failed + ": File too large"))
+        << r.errores;
+    EXPECT_EQ(leeArchivo(dir.archivo("c.ckpt")), "old checkpoint\n");
+    if (std::string(c.limit) == "1") {
+      EXPECT_EQ(leeArchivo(dir.archivo("out.json")), "old result\n");
+    }
+    std::size_t names = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.ruta())) {
+      ++names;
+    }
+    EXPECT_EQ(names, 2u) << "a temporary file was left";
+  }
+}
+
+// The temporary file that a SIGKILL left is removed, and named, by the next
+// run that writes there; one that another process is writing now is not.
+TEST(Reliability, TheNextRunRemovesTheTemporaryFileOfAKilledOne) {
+  DirectorioTemporal dir;
+  const std::string stale = dir.archivo("c.ckpt.tmp-Ab12Cd");
+  const std::string stillWritten = dir.archivo("out.txt.tmp-Zz99Yy");
+  const std::string other = dir.archivo("c.ckpt.backup");
+  for (const std::string& path : {stale, stillWritten, other}) {
+    write(path, "x");
+  }
+  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(stale, hourAgo);
+  fs::last_write_time(other, hourAgo);
+  fs::last_write_time(stillWritten, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  const ResultadoProceso r = ejecutaPrograma(
+      MICROAG_PROGRAM, {"--quiet", "--cycles", "2", "--checkpoint", "c.ckpt", "out.txt"},
+      dir.ruta());
+  EXPECT_EQ(r.estado, 0) << r.errores;
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(
+      has(r.errores, "removed 'c.ckpt.tmp-Ab12Cd', a temporary file left by an earlier run"))
+      << r.errores;
+  EXPECT_TRUE(fs::exists(stillWritten));
+  EXPECT_TRUE(fs::exists(other));
+}
+
+// A result written to a FIFO that nobody reads blocks; a second signal ends
+// the program at once, as at any other moment.
+TEST(Reliability, ASecondSignalEndsAWriteToAFifoThatNobodyReads) {
+  const struct {
+    int first;
+    int second;
+  } cases[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGTERM, SIGINT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.first)) + ", then " + strsignal(c.second));
+    DirectorioTemporal dir;
+    ASSERT_EQ(::mkfifo(dir.archivo("f").c_str(), 0600), 0);
+    Arranque start;
+    start.directorio = dir.ruta();
+    ProcesoEnCurso run(MICROAG_PROGRAM, {"--quiet", "--cycles", "30", "f"}, start);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // now blocked in the open
+    run.envia(c.first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    run.envia(c.second);
+    const ResultadoProceso r = run.espera();  // a hang here is the fault
+    EXPECT_EQ(r.estado, 128 + c.second) << r.errores;
+  }
+}
+
+}  // namespace
