@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
@@ -66,13 +65,14 @@ CheckpointLeido leeCheckpoint(const std::string& ruta, Textos& textos) {
         kReanuda, ruta,
         std::string("cannot be read: ") + (error != 0 ? std::strerror(error) : "unknown error"));
   }
-  CheckpointLeido leido{
-      ruta,
-      std::string((std::istreambuf_iterator<char>(archivo)), std::istreambuf_iterator<char>()), ""};
-  std::istringstream contenido(leido.contenido);
+  CheckpointLeido leido{ruta, "", ""};
   try {
+    // Read no further than its header's length: a device that never ends is
+    // refused at its first bytes.
+    leido.contenido = leeCheckpointEntero(archivo);
+    std::istringstream contenido(leido.contenido);
     leido.identidad = identidadGuardada(contenido);
-  } catch (const EstadoInvalido& rechazo) {
+  } catch (const std::runtime_error& rechazo) {
     rechazaOpcion(kReanuda, ruta, rechazo.what());
   }
   leeDocumentoDeConfiguracion(ruta, leido.identidad, textos);
