@@ -42,8 +42,8 @@ void saveAfterCycle(const Arguments& options, long k, const std::string& path) {
     argv.push_back(a.c_str());
   }
   const Opciones o = *leeLineaDeOrdenes(static_cast<int>(argv.size()), argv.data()).opciones;
-  const Resultado run{o.problema->nombre, *o.semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0,
-                      {},                 {}};
+  const Resultado run{
+      o.problema->nombre, *o.semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}};
   const std::string identity = documentoDeCorrida(run, o.formato, o.silencioso, o.indicadores);
   const DestinoInforme quiet(nullptr);
   fijaTiempoSemilla(*o.semilla);
@@ -131,8 +131,8 @@ TEST(ReaderInputs, EachEndsInItsStatusWithAClearMessage) {
   const std::size_t generator = generatorOffset(zdt1State);
   writeFile(dir.archivo("long-list.ckpt"), forged(zdt1State, 1, std::string(8, '\xff')));
   writeFile(dir.archivo("generator.ckpt"), forged(zdt1State, generator, asBytes(2.0)));
-  writeFile(dir.archivo("generator-nan.ckpt"), forged(zdt1State, generator + 8 * 20,
-                                                      std::string(8, '\xff')));
+  writeFile(dir.archivo("generator-nan.ckpt"),
+            forged(zdt1State, generator + 8 * 20, std::string(8, '\xff')));
   writeFile(dir.archivo("cycles.json"), R"({"configuration": {"cycles": 1e400}})");
   writeFile(dir.archivo("crossover.json"), R"({"configuration": {"crossover": -1e400}})");
   writeFile(dir.archivo("digits.json"),
@@ -144,55 +144,116 @@ TEST(ReaderInputs, EachEndsInItsStatusWithAClearMessage) {
 
   const Case cases[] = {
       // The default problem's own variables read back from the files written.
-      {"a default run interrupted, resumed", MICROAG_PROGRAM,
-       {"--resume", "truss2.ckpt", "o.txt"}, 0, ""},
-      {"a default run's JSON result as --config", MICROAG_PROGRAM,
-       {"--config", "r.json", "--quiet", "o.txt"}, 0, ""},
-      {"reversed bounds a user writes", MICROAG_PROGRAM,
+      {"a default run interrupted, resumed",
+       MICROAG_PROGRAM,
+       {"--resume", "truss2.ckpt", "o.txt"},
+       0,
+       ""},
+      {"a default run's JSON result as --config",
+       MICROAG_PROGRAM,
+       {"--config", "r.json", "--quiet", "o.txt"},
+       0,
+       ""},
+      {"reversed bounds a user writes",
+       MICROAG_PROGRAM,
        {"--variable", "0.05:0.15:2", "--variable", "0.05:0.15:2", "--variable", "0.05:0.15:2",
         "--variable", "1.05:1.015:2", "o.txt"},
-       2, "--variable 1.05:1.015:2: the bounds are reversed"},
-      {"reversed bounds in a file", MICROAG_PROGRAM,
-       {"--config", "reversed.json", "o.txt"}, 2, "the bounds are reversed"},
+       2,
+       "--variable 1.05:1.015:2: the bounds are reversed"},
+      {"reversed bounds in a file",
+       MICROAG_PROGRAM,
+       {"--config", "reversed.json", "o.txt"},
+       2,
+       "the bounds are reversed"},
       // Numbers that no double holds.
-      {"cycles 1e400", MICROAG_PROGRAM, {"--config", "cycles.json", "o.txt"}, 2,
+      {"cycles 1e400",
+       MICROAG_PROGRAM,
+       {"--config", "cycles.json", "o.txt"},
+       2,
        "cycles.json: not valid JSON: number overflow"},
-      {"crossover -1e400", MICROAG_PROGRAM, {"--config", "crossover.json", "o.txt"}, 2,
+      {"crossover -1e400",
+       MICROAG_PROGRAM,
+       {"--config", "crossover.json", "o.txt"},
+       2,
        "number overflow"},
-      {"a number of 10,000 digits", MICROAG_PROGRAM, {"--config", "digits.json", "o.txt"}, 2,
+      {"a number of 10,000 digits",
+       MICROAG_PROGRAM,
+       {"--config", "digits.json", "o.txt"},
+       2,
        "number overflow"},
-      {"nesting without end", MICROAG_PROGRAM, {"--config", "deep.json", "o.txt"}, 2,
+      {"nesting without end",
+       MICROAG_PROGRAM,
+       {"--config", "deep.json", "o.txt"},
+       2,
        "deep.json: nested deeper than"},
-      {"an objective of 1e400", MICROAG_ASSESS_PROGRAM, {"huge-front.json", "--problem", "zdt1"},
-       2, "huge-front.json: not valid JSON"},
+      {"an objective of 1e400",
+       MICROAG_ASSESS_PROGRAM,
+       {"huge-front.json", "--problem", "zdt1"},
+       2,
+       "huge-front.json: not valid JSON"},
       // What cannot be read as a file.
-      {"--config of a directory", MICROAG_PROGRAM, {"--config", "/", "o.txt"}, 2,
+      {"--config of a directory",
+       MICROAG_PROGRAM,
+       {"--config", "/", "o.txt"},
+       2,
        "--config /: cannot be read: Is a directory"},
-      {"--resume of a directory", MICROAG_PROGRAM, {"--resume", "/", "o.txt"}, 2,
+      {"--resume of a directory",
+       MICROAG_PROGRAM,
+       {"--resume", "/", "o.txt"},
+       2,
        "--resume /: cannot be read: Is a directory"},
-      {"--config whose reading fails", MICROAG_PROGRAM, {"--config", "/proc/self/mem", "o.txt"},
-       2, "--config /proc/self/mem: cannot be read: "},
-      {"a front whose reading fails", MICROAG_ASSESS_PROGRAM,
-       {"z.json", "--front", "/proc/self/mem"}, 2, "/proc/self/mem: cannot be read"},
+      {"--config whose reading fails",
+       MICROAG_PROGRAM,
+       {"--config", "/proc/self/mem", "o.txt"},
+       2,
+       "--config /proc/self/mem: cannot be read: "},
+      {"a front whose reading fails",
+       MICROAG_ASSESS_PROGRAM,
+       {"z.json", "--front", "/proc/self/mem"},
+       2,
+       "/proc/self/mem: cannot be read"},
       // Devices that never end: refused at their first bytes.
-      {"--resume /dev/zero", MICROAG_PROGRAM, {"--resume", "/dev/zero", "o.txt"}, 2,
+      {"--resume /dev/zero",
+       MICROAG_PROGRAM,
+       {"--resume", "/dev/zero", "o.txt"},
+       2,
        "--resume /dev/zero: not a microag checkpoint"},
-      {"--config /dev/zero", MICROAG_PROGRAM, {"--config", "/dev/zero", "o.txt"}, 2,
+      {"--config /dev/zero",
+       MICROAG_PROGRAM,
+       {"--config", "/dev/zero", "o.txt"},
+       2,
        "--config /dev/zero: cannot be read: holds a NUL byte"},
-      {"--front /dev/zero", MICROAG_ASSESS_PROGRAM, {"z.json", "--front", "/dev/zero"}, 2,
+      {"--front /dev/zero",
+       MICROAG_ASSESS_PROGRAM,
+       {"z.json", "--front", "/dev/zero"},
+       2,
        "/dev/zero: cannot be read: holds a NUL byte"},
-      {"a result file /dev/zero", MICROAG_ASSESS_PROGRAM, {"/dev/zero", "--problem", "zdt1"}, 2,
+      {"a result file /dev/zero",
+       MICROAG_ASSESS_PROGRAM,
+       {"/dev/zero", "--problem", "zdt1"},
+       2,
        "/dev/zero: cannot be read: holds a NUL byte"},
       // Forged payloads whose checksum matches.
-      {"a list longer than the payload", MICROAG_PROGRAM, {"--resume", "long-list.ckpt", "o.txt"},
-       2, "--resume long-list.ckpt: corrupted: a list of"},
-      {"a generator value above 1", MICROAG_PROGRAM, {"--resume", "generator.ckpt", "o.txt"}, 2,
+      {"a list longer than the payload",
+       MICROAG_PROGRAM,
+       {"--resume", "long-list.ckpt", "o.txt"},
+       2,
+       "--resume long-list.ckpt: corrupted: a list of"},
+      {"a generator value above 1",
+       MICROAG_PROGRAM,
+       {"--resume", "generator.ckpt", "o.txt"},
+       2,
        "the state does not fit its own configuration"},
-      {"a generator value NaN", MICROAG_PROGRAM, {"--resume", "generator-nan.ckpt", "o.txt"}, 2,
+      {"a generator value NaN",
+       MICROAG_PROGRAM,
+       {"--resume", "generator-nan.ckpt", "o.txt"},
+       2,
        "the state does not fit its own configuration"},
       // A preset that the run saved does not have.
-      {"--preset study resuming a default run", MICROAG_PROGRAM,
-       {"--preset", "study", "--resume", "truss2.ckpt", "o.txt"}, 2,
+      {"--preset study resuming a default run",
+       MICROAG_PROGRAM,
+       {"--preset", "study", "--resume", "truss2.ckpt", "o.txt"},
+       2,
        "as --preset study gives: a resumed run keeps the options it was started with"},
   };
   for (const Case& c : cases) {
@@ -207,14 +268,13 @@ TEST(ReaderInputs, EachEndsInItsStatusWithAClearMessage) {
     }
   }
   // The resumed run ends as the run made without a stop.
-  ASSERT_EQ(ejecutaPrograma(MICROAG_PROGRAM, {"--resume", "truss2.ckpt", "resumed.txt"},
-                            dir.ruta())
+  ASSERT_EQ(ejecutaPrograma(MICROAG_PROGRAM, {"--resume", "truss2.ckpt", "resumed.txt"}, dir.ruta())
                 .estado,
             0);
-  ASSERT_EQ(ejecutaPrograma(MICROAG_PROGRAM, {"--seed", "3", "--cycles", "40", "whole.txt"},
-                            dir.ruta())
-                .estado,
-            0);
+  ASSERT_EQ(
+      ejecutaPrograma(MICROAG_PROGRAM, {"--seed", "3", "--cycles", "40", "whole.txt"}, dir.ruta())
+          .estado,
+      0);
   EXPECT_EQ(leeArchivo(dir.archivo("resumed.txt")), leeArchivo(dir.archivo("whole.txt")));
 }
 

@@ -159,8 +159,8 @@ void leeCSV(std::istream& entrada, FrenteLeido& leido) {
     const auto numeroEn = [&](std::size_t c) {
       double v;
       if (!leeNumero(campos[c], v)) {
-        falla(leido.ruta, enLinea(numero) + shorten(cabecera[c]) + " " + cita(campos[c]) +
-                              " is not a number");
+        falla(leido.ruta,
+              enLinea(numero) + shorten(cabecera[c]) + " " + cita(campos[c]) + " is not a number");
       }
       return v;
     };

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/array.hpp>
 #include <cereal/types/string.hpp>
 #include <cereal/types/utility.hpp>
 #include <cereal/types/vector.hpp>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -188,7 +188,8 @@ std::string razon(int error) {
 
 void exigeVersionPropia(const Estado& e) {
   if (e.version != MICROAG_VERSION) {
-    throw EstadoInvalido("saved by microag " + printable(e.version) + ", this is microag " + MICROAG_VERSION);
+    throw EstadoInvalido("saved by microag " + printable(e.version) + ", this is microag " +
+                         MICROAG_VERSION);
   }
 }
 
@@ -292,15 +293,14 @@ class AccesoEstado {
     const bool contadores = e.jrand >= 0 && e.jrand < 55 && e.nPareto >= 0 &&
                             e.nPareto <= m.tamPareto && e.posMemoria >= 0 &&
                             e.posMemoria < m.nReemplazable && e.ciclosCorridos >= 0 &&
-                            e.ciclosCorridos <= m.nCiclos && e.nCruzas >= 0 &&
-                            e.nMutaciones >= 0 && plausibleDraws(m, e);
+                            e.ciclosCorridos <= m.nCiclos && e.nCruzas >= 0 && e.nMutaciones >= 0 &&
+                            plausibleDraws(m, e);
     // The subtractive generator's values lie in [0, 1]; a value outside (NaN
     // among them) would turn into an index out of range.
-    const bool generadores =
-        std::all_of(e.oldrand.begin(), e.oldrand.end(),
-                    [](double v) { return v >= 0.0 && v <= 1.0; }) &&
-        std::isfinite(e.rndx2) && (e.rndcalcflag == 0 || e.rndcalcflag == 1) &&
-        (e.secundariaIniciada == 0 || e.secundariaIniciada == 1);
+    const bool generadores = std::all_of(e.oldrand.begin(), e.oldrand.end(),
+                                         [](double v) { return v >= 0.0 && v <= 1.0; }) &&
+                             std::isfinite(e.rndx2) && (e.rndcalcflag == 0 || e.rndcalcflag == 1) &&
+                             (e.secundariaIniciada == 0 || e.secundariaIniciada == 1);
     if (!tamanos || !contadores || !generadores) {
       throw EstadoInvalido("the state does not fit its own configuration (corrupted)");
     }

@@ -59,8 +59,7 @@ bool small(const microag::Configuracion& c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static InputFile file;
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const std::string bytes =
-      input.rfind(kHeaderLine, 0) == 0 ? input : wholeCheckpoint(input);
+  const std::string bytes = input.rfind(kHeaderLine, 0) == 0 ? input : wholeCheckpoint(input);
   const std::string& path =
       file.holding(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   const char* argv[] = {"microag", "--resume", path.c_str(), "out.txt"};
@@ -74,11 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!small(o.configuracion)) {
     return 0;
   }
-  const microag::Resultado run{o.problema->nombre, *o.semilla, o.configuracion, o.evaluaciones,
-                               0,                  0,          0.0,             {},
-                               {}};
-  const std::string identity = microag::documentoDeCorrida(run, o.formato, o.silencioso,
-                                                           o.indicadores);
+  const microag::Resultado run{
+      o.problema->nombre, *o.semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}};
+  const std::string identity =
+      microag::documentoDeCorrida(run, o.formato, o.silencioso, o.indicadores);
   const microag::DestinoInforme quiet(nullptr);
   const std::unique_ptr<MicroAG> engine =
       microag::creaProblema(*o.problema, o.configuracion, nullptr);
