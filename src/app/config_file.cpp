@@ -1,15 +1,12 @@
 #include "app/config_file.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
 #include "app/options.hpp"
+#include "engine/bounded_read.hpp"
 #include "engine/parameter_names.hpp"
 
 namespace microag {
@@ -17,6 +14,17 @@ namespace microag {
 namespace {
 
 using nlohmann::json;
+
+// A result given as a configuration holds its archive, read past: a million
+// members of a few dozen variables fit.
+constexpr std::uint64_t kMostConfigurationBytes = std::uint64_t{1} << 30;
+constexpr int kDeepestNesting = 16;
+
+// A value as a message quotes it, shortened past 80 characters.
+std::string describe(const json& valor) {
+  const std::string texto = valor.dump(-1, ' ', false, json::error_handler_t::replace);
+  return texto.size() > 80 ? texto.substr(0, 77) + "..." : texto;
+}
 
 // realOPorLongitud: a number, or a text "K/L" (--mutation).
 enum class Tipo { entero, real, realOPorLongitud, texto, interruptor, variables };
@@ -67,7 +75,7 @@ class Lector {
     }
     const bool esResultado = documento.contains("program");
     if (esResultado && documento["program"] != "microag") {
-      rechaza("program", "must be \"microag\" in a result, not " + documento["program"].dump());
+      rechaza("program", "must be \"microag\" in a result, not " + describe(documento["program"]));
     }
     for (const auto& [clave, valor] : documento.items()) {
       if (clave == "problem") {
@@ -150,7 +158,7 @@ class Lector {
 
   void interruptor(const std::string& opcion, const json& valor, const std::string& camino) {
     if (!valor.is_boolean()) {
-      rechaza(camino, "must be true or false, not " + valor.dump());
+      rechaza(camino, "must be true or false, not " + describe(valor));
     }
     if (textos_.dada(opcion)) {
       return;
@@ -163,7 +171,7 @@ class Lector {
     switch (tipo) {
       case Tipo::entero:
         if (!valor.is_number_integer()) {
-          rechaza(camino, "must be an integer, not " + valor.dump());
+          rechaza(camino, "must be an integer, not " + describe(valor));
         }
         return valor.is_number_unsigned() ? std::to_string(valor.get<unsigned long long>())
                                           : std::to_string(valor.get<long long>());
@@ -172,17 +180,17 @@ class Lector {
           return valor.get<std::string>();
         }
         if (!valor.is_number()) {
-          rechaza(camino, "must be a number or \"K/L\", not " + valor.dump());
+          rechaza(camino, "must be a number or \"K/L\", not " + describe(valor));
         }
         return textoExacto(valor.get<double>());
       case Tipo::real:
         if (!valor.is_number()) {
-          rechaza(camino, "must be a number, not " + valor.dump());
+          rechaza(camino, "must be a number, not " + describe(valor));
         }
         return textoExacto(valor.get<double>());
       default:
         if (!valor.is_string()) {
-          rechaza(camino, "must be a string, not " + valor.dump());
+          rechaza(camino, "must be a string, not " + describe(valor));
         }
         return valor.get<std::string>();
     }
@@ -220,16 +228,12 @@ class Lector {
 }  // namespace
 
 void leeArchivoDeConfiguracion(const std::string& ruta, Textos& textos) {
-  errno = 0;
-  std::ifstream archivo(ruta);
-  if (!archivo) {
-    const int error = errno;
-    rechazaOpcion(
-        kConfig, ruta,
-        std::string("cannot be read: ") + (error != 0 ? std::strerror(error) : "unknown error"));
+  std::string texto;
+  const std::string motivo =
+      readWholeFile(ruta, kMostConfigurationBytes, true, "a configuration", texto);
+  if (!motivo.empty()) {
+    rechazaOpcion(kConfig, ruta, "cannot be read: " + motivo);
   }
-  const std::string texto((std::istreambuf_iterator<char>(archivo)),
-                          std::istreambuf_iterator<char>());
   leeDocumentoDeConfiguracion(ruta, texto, textos);
 }
 
@@ -237,13 +241,26 @@ void leeDocumentoDeConfiguracion(const std::string& origen, const std::string& t
                                  Textos& textos) {
   json documento;
   try {
-    documento = json::parse(texto);
-  } catch (const json::parse_error& error) {
-    // nlohmann's text starts with "[json.exception.parse_error.101] ".
+    // A configuration nests four deep; deeper is refused while parsing, so
+    // that nothing recursive meets a document of any depth.
+    documento = json::parse(texto, [&](int profundidad, json::parse_event_t, json&) {
+      if (profundidad > kDeepestNesting) {
+        throw OpcionInvalida(origen + ": nested deeper than " + std::to_string(kDeepestNesting) +
+                             " levels, which no configuration is");
+      }
+      return true;
+    });
+  } catch (const json::exception& error) {
+    // nlohmann's text starts with "[json.exception.parse_error.101] ". A
+    // number too large for a double (1e400) is its out_of_range.406.
+    // Its last token, quoted, can be a number of any length: shortened.
     const std::string mensaje = error.what();
     const std::string::size_type fin = mensaje.find("] ");
-    throw OpcionInvalida(origen + ": not valid JSON: " +
-                         (fin == std::string::npos ? mensaje : mensaje.substr(fin + 2)));
+    std::string motivo = fin == std::string::npos ? mensaje : mensaje.substr(fin + 2);
+    if (motivo.size() > 200) {
+      motivo = motivo.substr(0, 197) + "...";
+    }
+    throw OpcionInvalida(origen + ": not valid JSON: " + motivo);
   }
   Lector(origen, textos).lee(documento);
 }

@@ -156,12 +156,24 @@ std::vector<Variable> variables(const Problema& problema, int nObj, const Textos
 
 // The problems decode every variable they are given: one that yields no digit
 // would decode to 0/0. (truss2's own two such variables are never decoded.)
-// With --same-variables only the first one's bounds are used.
-void exigeVariablesConDigitos(const Configuracion& c, const Textos& textos) {
+// With --same-variables only the first one's bounds are used. In a file (a
+// result or a checkpoint given back), a variable that is the problem's own in
+// its place is the engine's, as every file written holds it (truss2's
+// reversed bounds), and is taken as it is; on the command line every
+// variable is the user's.
+void exigeVariablesConDigitos(const Problema& problema, const Configuracion& c,
+                              const Textos& textos) {
   const std::size_t usadas =
       c.iguales == 1 ? std::min<std::size_t>(1, textos.variables.size()) : textos.variables.size();
+  const std::vector<Variable> propias = problema.variables(c.nObj);
+  const bool fromFile = textos.origen.count(kVariable) > 0;
   for (std::size_t i = 0; i < usadas; ++i) {
     const Variable& v = c.variables[i];
+    const bool isOwn = fromFile && i < propias.size() && propias[i].linf == v.linf &&
+                       propias[i].lsup == v.lsup && propias[i].precision == v.precision;
+    if (isOwn) {
+      continue;
+    }
     const auto rechaza = [&](const std::string& motivo) {
       rechazaOpcion(textos.nombre(kVariable), textos.variables[i], motivo);
     };
@@ -332,7 +344,7 @@ Opciones opcionesDe(const Textos& textos, std::vector<std::string>& avisos) {
   } catch (const ConfiguracionInvalida& rechazo) {
     throw traduceRechazo(rechazo, textos);
   }
-  exigeVariablesConDigitos(c, textos);
+  exigeVariablesConDigitos(*o.problema, c, textos);
   if (o.evaluaciones) {
     c.nCiclos = ciclosDelPresupuesto(c, *o.evaluaciones, textos);
   }

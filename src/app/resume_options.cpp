@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
@@ -12,12 +12,15 @@
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
 #include "engine/checkpoint.hpp"
+#include "engine/study_preset.hpp"
 
 namespace microag {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kPreset = "--preset";
 
 struct Ajuste {
   std::string clave;   // as the document names it: "seed", "cycles"
@@ -66,23 +69,28 @@ CheckpointLeido leeCheckpoint(const std::string& ruta, Textos& textos) {
         kReanuda, ruta,
         std::string("cannot be read: ") + (error != 0 ? std::strerror(error) : "unknown error"));
   }
-  CheckpointLeido leido{
-      ruta,
-      std::string((std::istreambuf_iterator<char>(archivo)), std::istreambuf_iterator<char>()), ""};
-  std::istringstream contenido(leido.contenido);
+  CheckpointLeido leido{ruta, "", ""};
   try {
+    // Read no further than its header's length: a device that never ends is
+    // refused at its first bytes.
+    leido.contenido = leeCheckpointEntero(archivo);
+    std::istringstream contenido(leido.contenido);
     leido.identidad = identidadGuardada(contenido);
-  } catch (const EstadoInvalido& rechazo) {
+  } catch (const std::runtime_error& rechazo) {
     rechazaOpcion(kReanuda, ruta, rechazo.what());
   }
   leeDocumentoDeConfiguracion(ruta, leido.identidad, textos);
   return leido;
 }
 
-void exigeLaCorridaDelCheckpoint(const Opciones& o, const CheckpointLeido& checkpoint,
-                                 const Textos& textos) {
-  const Resultado corrida{
-      o.problema->nombre, *o.semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}};
+namespace {
+
+// Refuses a configuration other than the checkpoint's run, naming the first
+// setting that differs and `causa(option)`, what gives it.
+void exigeLaMismaCorrida(const Opciones& o, const Configuracion& c,
+                         const CheckpointLeido& checkpoint,
+                         const std::function<std::string(const std::string&)>& causa) {
+  const Resultado corrida{o.problema->nombre, *o.semilla, c, o.evaluaciones, 0, 0, 0.0, {}, {}};
   const std::string dada = documentoDeCorrida(corrida, o.formato, o.silencioso, o.indicadores);
   if (dada == checkpoint.identidad) {
     return;
@@ -93,13 +101,31 @@ void exigeLaCorridaDelCheckpoint(const Opciones& o, const CheckpointLeido& check
     if (a.guardado == nullptr || a.dado == nullptr || *a.guardado != *a.dado) {
       rechazaOpcion(kReanuda, checkpoint.ruta,
                     "the run saved has " + a.clave + " " + texto(a.guardado) + ", not " +
-                        texto(a.dado) + " as " +
-                        (textos.dada(a.opcion) ? textos.nombre(a.opcion) + " gives"
-                                               : std::string("the options give")) +
+                        texto(a.dado) + " as " + causa(a.opcion) +
                         ": a resumed run keeps the options it was started with");
     }
   }
   rechazaOpcion(kReanuda, checkpoint.ruta, "the options give another run than the one saved");
+}
+
+}  // namespace
+
+void exigeLaCorridaDelCheckpoint(const Opciones& o, const CheckpointLeido& checkpoint,
+                                 const Textos& textos) {
+  exigeLaMismaCorrida(o, o.configuracion, checkpoint, [&](const std::string& opcion) {
+    return textos.dada(opcion) ? textos.nombre(opcion) + " gives" : std::string("the options give");
+  });
+  // The run's own settings, read from the checkpoint, override a preset's:
+  // the preset must be the run's already, as any option given must.
+  if (textos.dada(kPreset)) {
+    const Preset* preset = buscaPreset(textos.valor(kPreset));
+    if (preset != nullptr) {
+      Configuracion conPreset = o.configuracion;
+      preset->aplica(conPreset);
+      const std::string causa = textos.nombre(kPreset) + " " + textos.valor(kPreset) + " gives";
+      exigeLaMismaCorrida(o, conPreset, checkpoint, [&](const std::string&) { return causa; });
+    }
+  }
 }
 
 }  // namespace microag

@@ -151,6 +151,7 @@ int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t s
       std::cerr << programa + ": " + prefijo + *fallo + "\n";
     }
   };
+  bool checkpointRefused = false;
   const int estado = ejecutaCorrida(programa, corrida, [&] {
     salida.prepara(archivo);
     checkpoints.prepara();
@@ -186,6 +187,8 @@ int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t s
       try {
         restauraEstado(*construido, checkpoints.identidad(), estadoGuardado);
       } catch (const EstadoInvalido& rechazo) {
+        // What the user gave: refused with the status of bad input.
+        checkpointRefused = true;
         throw std::runtime_error("checkpoint '" + o.reanudacion->ruta + "': " + rechazo.what());
       }
       if (sola) {
@@ -196,6 +199,9 @@ int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t s
     motor = construido.get();
     return construido;
   });
+  if (checkpointRefused) {
+    return kEstadoEntradaInvalida;
+  }
   if (estado != 0 || interrupcion() == 0 || resultado.ciclos >= o.configuracion.nCiclos) {
     return estado;
   }

@@ -4,18 +4,29 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/bounded_read.hpp"
+
 namespace microag {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+// A result given whole: a front of tens of millions of points fits.
+constexpr std::uint64_t kMostResultBytes = std::uint64_t{1} << 30;
+constexpr int kDeepestNesting = 16;
+
+// A value as a message quotes it, shortened past 80 characters.
+std::string describe(const json& valor) {
+  const std::string texto = valor.dump(-1, ' ', false, json::error_handler_t::replace);
+  return texto.size() > 80 ? texto.substr(0, 77) + "..." : texto;
+}
 
 [[noreturn]] void falla(const std::string& ruta, const std::string& motivo) {
   throw std::runtime_error(ruta + ": " + motivo);
@@ -73,6 +84,15 @@ std::vector<std::string_view> palabras(std::string_view linea) {
   return resultado;
 }
 
+// A word of the file as a message shows it: no more than 40 characters.
+std::string shorten(std::string_view palabra) {
+  return palabra.size() > 40 ? std::string(palabra.substr(0, 37)) + "..." : std::string(palabra);
+}
+
+std::string cita(std::string_view palabra) {
+  return "'" + shorten(palabra) + "'";
+}
+
 std::string enLinea(std::size_t numero) {
   return "line " + std::to_string(numero) + ": ";
 }
@@ -88,7 +108,7 @@ void leeTexto(std::istream& entrada, FrenteLeido& leido) {
     punto.resize(valores.size());
     for (std::size_t k = 0; k < valores.size(); ++k) {
       if (!leeNumero(valores[k], punto[k])) {
-        falla(leido.ruta, enLinea(numero) + "'" + std::string(valores[k]) + "' is not a number");
+        falla(leido.ruta, enLinea(numero) + cita(valores[k]) + " is not a number");
       }
     }
     if (leido.frente.nObj() == 0) {
@@ -139,8 +159,8 @@ void leeCSV(std::istream& entrada, FrenteLeido& leido) {
     const auto numeroEn = [&](std::size_t c) {
       double v;
       if (!leeNumero(campos[c], v)) {
-        falla(leido.ruta, enLinea(numero) + std::string(cabecera[c]) + " '" +
-                              std::string(campos[c]) + "' is not a number");
+        falla(leido.ruta,
+              enLinea(numero) + shorten(cabecera[c]) + " " + cita(campos[c]) + " is not a number");
       }
       return v;
     };
@@ -158,9 +178,23 @@ void leeCSV(std::istream& entrada, FrenteLeido& leido) {
 void leeJSON(std::istream& entrada, FrenteLeido& leido) {
   json documento;
   try {
-    documento = json::parse(entrada);
-  } catch (const json::parse_error& e) {
-    falla(leido.ruta, std::string("not valid JSON: ") + e.what());
+    // A result nests four deep; deeper is refused while parsing, so that
+    // nothing recursive meets a document of any depth.
+    documento = json::parse(entrada, [&](int profundidad, json::parse_event_t, json&) {
+      if (profundidad > kDeepestNesting) {
+        falla(leido.ruta, "nested deeper than " + std::to_string(kDeepestNesting) +
+                              " levels, which no result is");
+      }
+      return true;
+    });
+  } catch (const json::exception& e) {
+    // A parse error, or a number too large for a double (1e400). The token
+    // quoted can be of any length: shortened.
+    std::string motivo = e.what();
+    if (motivo.size() > 200) {
+      motivo = motivo.substr(0, 197) + "...";
+    }
+    falla(leido.ruta, "not valid JSON: " + motivo);
   }
   if (!documento.is_object() || !documento.contains("members") ||
       !documento["members"].is_array()) {
@@ -184,7 +218,7 @@ void leeJSON(std::istream& entrada, FrenteLeido& leido) {
     punto.clear();
     for (const json& v : m["objectives"]) {
       if (!v.is_number() && !v.is_null()) {
-        falla(leido.ruta, miembro + "an objective is " + v.dump() + ", not a number");
+        falla(leido.ruta, miembro + "an objective is " + describe(v) + ", not a number");
       }
       punto.push_back(v.is_null() ? std::numeric_limits<double>::quiet_NaN() : v.get<double>());
     }
@@ -250,10 +284,13 @@ bool ordenNatural(const std::string& a, const std::string& b) {
 }  // namespace
 
 FrenteLeido leeFrente(const std::string& ruta) {
-  std::ifstream entrada(ruta);
-  if (!entrada) {
-    falla(ruta, "cannot be read");
+  std::string contenido;
+  const std::string motivo =
+      readWholeFile(ruta, kMostResultBytes, true, "a result or a front", contenido);
+  if (!motivo.empty()) {
+    falla(ruta, "cannot be read: " + motivo);
   }
+  std::istringstream entrada(contenido);
   FrenteLeido leido;
   leido.ruta = ruta;
   entrada >> std::ws;
@@ -265,19 +302,19 @@ FrenteLeido leeFrente(const std::string& ruta) {
   } else {
     leeTexto(entrada, leido);
   }
-  if (entrada.bad()) {
-    falla(ruta, "cannot be read");
-  }
   return leido;
 }
 
 std::vector<std::string> archivosDeResultados(const std::string& argumento) {
   std::error_code error;
-  if (fs::is_regular_file(argumento, error)) {
-    return {argumento};
-  }
-  if (!fs::is_directory(argumento, error)) {
+  const fs::file_status estado = fs::status(argumento, error);
+  if (!fs::exists(estado)) {
     falla(argumento, "no such file or directory");
+  }
+  // Anything but a directory is read as a file (a FIFO, a process
+  // substitution), no further than a result can need.
+  if (!fs::is_directory(estado)) {
+    return {argumento};
   }
   std::vector<std::string> archivos;
   for (const fs::directory_entry& e : fs::directory_iterator(argumento, error)) {

@@ -2,6 +2,7 @@
 // refuse a state that cannot be trusted before anything is changed.
 #include "engine/checkpoint.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cereal/archives/portable_binary.hpp>
 #include <cereal/types/array.hpp>
@@ -9,6 +10,7 @@
 #include <cereal/types/utility.hpp>
 #include <cereal/types/vector.hpp>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/bounded_read.hpp"
 #include "engine/file_replacement.hpp"
 #include <microag/random/randEvolutiva.hpp>
 #include <microag/random/random.hpp>
@@ -66,12 +69,68 @@ struct Estado {
   std::vector<IndividuoGuardado> pob, nuevaPob, memoria, pareto;
   std::vector<double> anchoDiv, inicioDiv;
 
+  // The payload's length, which no list it holds can exceed: set before
+  // loading, never saved.
+  std::uint64_t payloadBytes = 0;
+
   template <class Archivo>
-  void serialize(Archivo& a) {
+  void save(Archivo& a) const {
     a(version, identidad, configuracion, oldrand, jrand, rseed, rndx2, rndcalcflag,
       semillaSecundaria, secundariaIniciada, siembra, extracciones, nCruzas, nMutaciones,
       nEvaluaciones, posMemoria, nPareto, ciclosCorridos, pob, nuevaPob, memoria, pareto, anchoDiv,
       inicioDiv);
+  }
+
+  // The same fields, every length checked against what the payload can
+  // hold before anything is allocated for it.
+  template <class Archivo>
+  void load(Archivo& a) {
+    loadText(a, version);
+    loadText(a, identidad);
+    configuracion.resize(loadLength(a, 2 * sizeof(cereal::size_type)));
+    for (auto& [nombre, valor] : configuracion) {
+      loadText(a, nombre);
+      loadText(a, valor);
+    }
+    a(oldrand, jrand, rseed, rndx2, rndcalcflag, semillaSecundaria, secundariaIniciada, siembra,
+      extracciones, nCruzas, nMutaciones, nEvaluaciones, posMemoria, nPareto, ciclosCorridos);
+    for (std::vector<IndividuoGuardado>* lista : {&pob, &nuevaPob, &memoria, &pareto}) {
+      // Two lengths, a loc and a violation at the least.
+      lista->resize(loadLength(a, 2 * sizeof(cereal::size_type) + sizeof(long long) + sizeof(int)));
+      for (IndividuoGuardado& g : *lista) {
+        loadNumbers(a, g.objetivos);
+        loadNumbers(a, g.cromosoma);
+        a(g.loc, g.violacion);
+      }
+    }
+    loadNumbers(a, anchoDiv);
+    loadNumbers(a, inicioDiv);
+  }
+
+ private:
+  // A length read from the payload, of elements of at least `bytesEach`
+  // bytes: refused when the payload cannot hold them.
+  template <class Archivo>
+  std::size_t loadLength(Archivo& a, std::size_t bytesEach) const {
+    cereal::size_type n = 0;
+    a(cereal::make_size_tag(n));
+    if (n > payloadBytes / bytesEach) {
+      throw EstadoInvalido("corrupted: a list of " + std::to_string(n) +
+                           " elements in a state of " + std::to_string(payloadBytes) + " bytes");
+    }
+    return static_cast<std::size_t>(n);
+  }
+
+  template <class Archivo>
+  void loadText(Archivo& a, std::string& s) const {
+    s.resize(loadLength(a, 1));
+    a(cereal::binary_data(&s[0], s.size()));
+  }
+
+  template <class Archivo, typename T>
+  void loadNumbers(Archivo& a, std::vector<T>& v) const {
+    v.resize(loadLength(a, sizeof(T)));
+    a(cereal::binary_data(v.data(), v.size() * sizeof(T)));
   }
 };
 
@@ -106,13 +165,31 @@ std::string texto(T valor) {
   return s.str();
 }
 
+// A text of the payload as a message shows it: bytes outside printable
+// ASCII as \xHH, and no more than 200 characters of it.
+std::string printable(const std::string& text) {
+  constexpr std::size_t kShown = 200;
+  std::string shown;
+  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      shown += static_cast<char>(c);
+    } else {
+      static const char kDigits[] = "0123456789abcdef";
+      shown += std::string("\\x") + kDigits[c >> 4] + kDigits[c & 15];
+    }
+  }
+  return text.size() > kShown ? shown + "..." : shown;
+}
+
 std::string razon(int error) {
   return error != 0 ? std::strerror(error) : "unknown error";
 }
 
 void exigeVersionPropia(const Estado& e) {
   if (e.version != MICROAG_VERSION) {
-    throw EstadoInvalido("saved by microag " + e.version + ", this is microag " + MICROAG_VERSION);
+    throw EstadoInvalido("saved by microag " + printable(e.version) + ", this is microag " +
+                         MICROAG_VERSION);
   }
 }
 
@@ -191,7 +268,8 @@ class AccesoEstado {
   static void exigeCompatible(const MicroAG& m, const Estado& e, const std::string& identidad) {
     exigeVersionPropia(e);
     if (e.identidad != identidad) {
-      throw EstadoInvalido("saved by a run of " + e.identidad + ", not of " + identidad);
+      throw EstadoInvalido("saved by a run of " + printable(e.identidad) + ", not of " +
+                           printable(identidad));
     }
     const Huella propia = huella(m);
     std::size_t n = 0;
@@ -204,8 +282,9 @@ class AccesoEstado {
           n < e.configuracion.size() &&
           (n >= propia.size() || valorDe(propia, e.configuracion[n].first) == nullptr);
       const std::string& nombre = soloGuardada ? e.configuracion[n].first : propia[n].first;
-      throw EstadoInvalido("saved by a run of another configuration: " + nombre + " was " +
-                           textoDe(e.configuracion, nombre) + ", here " + textoDe(propia, nombre));
+      throw EstadoInvalido("saved by a run of another configuration: " + printable(nombre) +
+                           " was " + printable(textoDe(e.configuracion, nombre)) + ", here " +
+                           textoDe(propia, nombre));
     }
     const bool tamanos = encaja(m, e.pob, m.tamPob) && encaja(m, e.nuevaPob, m.tamPob) &&
                          encaja(m, e.memoria, m.tamMemoria) && encaja(m, e.pareto, m.tamPareto) &&
@@ -214,8 +293,15 @@ class AccesoEstado {
     const bool contadores = e.jrand >= 0 && e.jrand < 55 && e.nPareto >= 0 &&
                             e.nPareto <= m.tamPareto && e.posMemoria >= 0 &&
                             e.posMemoria < m.nReemplazable && e.ciclosCorridos >= 0 &&
-                            e.ciclosCorridos <= m.nCiclos;
-    if (!tamanos || !contadores) {
+                            e.ciclosCorridos <= m.nCiclos && e.nCruzas >= 0 && e.nMutaciones >= 0 &&
+                            plausibleDraws(m, e);
+    // The subtractive generator's values lie in [0, 1]; a value outside (NaN
+    // among them) would turn into an index out of range.
+    const bool generadores = std::all_of(e.oldrand.begin(), e.oldrand.end(),
+                                         [](double v) { return v >= 0.0 && v <= 1.0; }) &&
+                             std::isfinite(e.rndx2) && (e.rndcalcflag == 0 || e.rndcalcflag == 1) &&
+                             (e.secundariaIniciada == 0 || e.secundariaIniciada == 1);
+    if (!tamanos || !contadores || !generadores) {
       throw EstadoInvalido("the state does not fit its own configuration (corrupted)");
     }
     if (e.nPareto == m.tamPareto) {
@@ -291,6 +377,23 @@ class AccesoEstado {
     return true;
   }
 
+  // The evaluations and the secondary generator's draws that a run of the
+  // cycles saved can have made, so that restoring (which replays the draws)
+  // ends. Each cycle evaluates every offspring of its micro-generations and
+  // at most one population and memory more; the engine draws once, and a
+  // problem that draws does so for its evaluations: at most kDrawsPerEvaluation
+  // each.
+  static bool plausibleDraws(const MicroAG& m, const Estado& e) {
+    constexpr double kDrawsPerEvaluation = 1024;
+    const double initial = static_cast<double>(m.tamPob) + m.tamMemoria;
+    const double perCycle = static_cast<double>(m.nGenMicro) * m.tamPob + initial;
+    const double evaluations = initial + static_cast<double>(e.ciclosCorridos) * perCycle;
+    return e.nEvaluaciones >= 0 && static_cast<double>(e.nEvaluaciones) <= evaluations &&
+           e.extracciones >= 0 &&
+           static_cast<double>(e.extracciones) <=
+               1 + kDrawsPerEvaluation * static_cast<double>(e.nEvaluaciones);
+  }
+
   static Individuo* restaura(MicroAG& m, const std::vector<IndividuoGuardado>& guardados) {
     const std::size_t n = guardados.size();
     Individuo* inds = new Individuo[n]();
@@ -321,27 +424,47 @@ void guardaEstado(const MicroAG& motor, const std::string& identidad, std::ostre
 
 namespace {
 
-// The state in the stream, once its header and checksum show it whole.
-Estado leeEstado(std::istream& origen) {
-  std::string cabecera(sizeof kCabecera - 1, '\0');
-  if (!origen.read(&cabecera[0], static_cast<std::streamsize>(cabecera.size())) ||
-      cabecera != kCabecera) {
+// The header's fields after its line: cereal's byte-order mark, the format
+// version, the payload's length and its checksum.
+constexpr std::size_t kCamposDeCabecera = 1 + 4 + 8 + 8;
+
+// Reads exactly `n` bytes into `destino`, or tells why not: false at the end
+// of the stream, std::runtime_error when reading fails.
+bool leeBytes(std::istream& origen, std::uint64_t n, std::string& destino) {
+  const std::uint64_t leidos = readUpTo(origen, n, destino);
+  if (origen.bad()) {
+    throw std::runtime_error("cannot be read: " + razon(errno));
+  }
+  return leidos == n;
+}
+
+// The payload in the stream, once its header and checksum show it whole;
+// the bytes read go to `todo` as well. Reads no further than the length the
+// header gives, and one byte more, which tells a longer stream.
+std::string leeCarga(std::istream& origen, std::string& todo) {
+  todo.clear();
+  if (!leeBytes(origen, sizeof kCabecera - 1, todo) || todo != kCabecera) {
     throw EstadoInvalido("not a microag checkpoint");
   }
+  std::string campos;
+  if (!leeBytes(origen, kCamposDeCabecera, campos)) {
+    throw EstadoInvalido("truncated: the header is incomplete");
+  }
+  todo += campos;
   std::uint32_t version = 0;
   std::uint64_t longitud = 0;
   std::uint64_t suma = 0;
-  try {
-    cereal::PortableBinaryInputArchive encabezado(origen);
+  {
+    std::istringstream cabecera(campos);
+    cereal::PortableBinaryInputArchive encabezado(cabecera);
     encabezado(version, longitud, suma);
-  } catch (const cereal::Exception&) {
-    throw EstadoInvalido("truncated: the header is incomplete");
   }
   if (version != kVersionFormato) {
     throw EstadoInvalido("checkpoint format version " + std::to_string(version) +
                          ", this program reads version " + std::to_string(kVersionFormato));
   }
-  std::string datos((std::istreambuf_iterator<char>(origen)), std::istreambuf_iterator<char>());
+  std::string datos;
+  leeBytes(origen, longitud == UINT64_MAX ? longitud : longitud + 1, datos);
   if (datos.size() < longitud) {
     throw EstadoInvalido("truncated: " + std::to_string(datos.size()) + " of " +
                          std::to_string(longitud) + " bytes");
@@ -349,13 +472,25 @@ Estado leeEstado(std::istream& origen) {
   if (datos.size() > longitud || fnv1a(datos) != suma) {
     throw EstadoInvalido("corrupted: the checksum does not match");
   }
+  todo += datos;
+  return datos;
+}
+
+// The state in the stream, once its header and checksum show it whole.
+Estado leeEstado(std::istream& origen) {
+  std::string todo;
+  const std::string datos = leeCarga(origen, todo);
+  todo.clear();
   Estado e;
+  e.payloadBytes = datos.size();
   try {
     std::istringstream carga(datos);
     cereal::PortableBinaryInputArchive archivo(carga);
     archivo(e);
   } catch (const cereal::Exception&) {
     throw EstadoInvalido("corrupted: the state cannot be read");
+  } catch (const std::bad_alloc&) {
+    throw EstadoInvalido("corrupted: the state's lists are too long to be held");
   }
   return e;
 }
@@ -372,6 +507,12 @@ std::string identidadGuardada(std::istream& origen) {
   const Estado e = leeEstado(origen);
   exigeVersionPropia(e);
   return e.identidad;
+}
+
+std::string leeCheckpointEntero(std::istream& origen) {
+  std::string todo;
+  leeCarga(origen, todo);
+  return todo;
 }
 
 void guardaEstadoEnArchivo(const MicroAG& motor, const std::string& identidad,
@@ -395,6 +536,8 @@ void restauraEstadoDeArchivo(MicroAG& motor, const std::string& identidad,
     restauraEstado(motor, identidad, archivo);
   } catch (const EstadoInvalido& rechazo) {
     throw EstadoInvalido("checkpoint '" + ruta + "': " + rechazo.what());
+  } catch (const std::runtime_error& fallo) {
+    throw std::runtime_error("checkpoint '" + ruta + "': " + fallo.what());
   }
 }
 

@@ -41,6 +41,14 @@ void restauraEstado(MicroAG& motor, const std::string& identidad, std::istream& 
 // state cannot be trusted or was saved by another version of the program.
 std::string identidadGuardada(std::istream& origen);
 
+// The bytes of a saved state, its header and payload, read no further than
+// the length its header gives (so that a device or FIFO that never ends is
+// refused as soon as its bytes cannot be a checkpoint). Throws EstadoInvalido
+// when they are not a checkpoint, are truncated or longer than the header
+// says, or fail the checksum; std::runtime_error "cannot be read: <reason>"
+// when the stream fails (a directory, say).
+std::string leeCheckpointEntero(std::istream& origen);
+
 // guardaEstado into a file, replaced only once the new state is complete on
 // disk (engine/file_replacement.hpp): written to a temporary file beside it,
 // flushed and renamed, so that a crash while writing never leaves a torn

@@ -1,0 +1,97 @@
+// microag --resume FILE, and the run it resumes for a few cycles. The input is
+// the checkpoint's payload, given the header and checksum that make it whole,
+// so that the payload's own checks meet every mutation; an input that starts
+// with the header line is the whole file. Every refusal is an OpcionInvalida
+// or an EstadoInvalido; anything else escaping, or a sanitizer's report, is a
+// fault.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/options.hpp"
+#include "app/result_formats.hpp"
+#include "encoding/report_stream.hpp"
+#include "engine/checkpoint.hpp"
+#include "input_file.hpp"
+#include "problem/catalogue.hpp"
+
+namespace {
+
+constexpr char kHeaderLine[] = "microag checkpoint\n";
+constexpr int kCyclesRun = 5;
+
+std::uint64_t fnv1a(const std::string& data) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : data) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+void appendLittleEndian(std::string& out, std::uint64_t value, int bytes) {
+  for (int b = 0; b < bytes; ++b) {
+    out += static_cast<char>(value >> (8 * b));
+  }
+}
+
+// The file of a checkpoint of format version 1 whose payload is this.
+std::string wholeCheckpoint(const std::string& payload) {
+  std::string file = kHeaderLine;
+  file += '\1';  // cereal's mark of a little-endian archive
+  appendLittleEndian(file, 1, 4);
+  appendLittleEndian(file, payload.size(), 8);
+  appendLittleEndian(file, fnv1a(payload), 8);
+  return file + payload;
+}
+
+// A configuration this small runs a few cycles at once; a larger one, which a
+// forged identity may ask for, would measure the machine, not the reader.
+bool small(const microag::Configuracion& c) {
+  return c.tamPob <= 64 && c.tamMemoria <= 256 && c.tamPareto <= 256 && c.nObj <= 5 &&
+         c.variables.size() <= 64 && c.nDivisiones <= 64;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static InputFile file;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::string bytes = input.rfind(kHeaderLine, 0) == 0 ? input : wholeCheckpoint(input);
+  const std::string& path =
+      file.holding(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  const char* argv[] = {"microag", "--resume", path.c_str(), "out.txt"};
+  microag::LineaDeOrdenes line;
+  try {
+    line = microag::leeLineaDeOrdenes(4, argv);
+  } catch (const microag::OpcionInvalida&) {
+    return 0;
+  }
+  const microag::Opciones& o = *line.opciones;
+  if (!small(o.configuracion)) {
+    return 0;
+  }
+  const microag::Resultado run{
+      o.problema->nombre, *o.semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}};
+  const std::string identity =
+      microag::documentoDeCorrida(run, o.formato, o.silencioso, o.indicadores);
+  const microag::DestinoInforme quiet(nullptr);
+  const std::unique_ptr<MicroAG> engine =
+      microag::creaProblema(*o.problema, o.configuracion, nullptr);
+  std::istringstream saved(o.reanudacion->contenido);
+  try {
+    microag::restauraEstado(*engine, identity, saved);
+  } catch (const microag::EstadoInvalido&) {
+    return 0;
+  }
+  const long start = engine->ciclosCorridos;
+  engine->observadorCiclo = [&](long done) {
+    if (done - start >= kCyclesRun) {
+      engine->detener = true;
+    }
+  };
+  engine->continuaAlg();
+  return 0;
+}

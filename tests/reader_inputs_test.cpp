@@ -1,0 +1,281 @@
+// What the readers make of hostile or unusual input, on the built programs:
+// the files microag writes for its default problem read back (truss2's
+// reversed bounds included); numbers beyond a double, directories, devices
+// that never end, files that fail to read and checkpoints forged with a
+// correct checksum are each refused with one line and status 2, and the
+// output file is never created.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/options.hpp"
+#include "app/result_formats.hpp"
+#include "encoding/report_stream.hpp"
+#include "engine/checkpoint.hpp"
+#include "engine/seed_time.hpp"
+#include "support/fixtures.hpp"
+#include "support/process.hpp"
+
+using namespace microag;
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+void writeFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// The checkpoint that microag writes after cycle k of the run of these
+// options, as an interrupt there leaves it.
+void saveAfterCycle(const Arguments& options, long k, const std::string& path) {
+  Arguments arguments = {"microag"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.push_back("out");
+  std::vector<const char*> argv;
+  for (const std::string& a : arguments) {
+    argv.push_back(a.c_str());
+  }
+  const Opciones o = *leeLineaDeOrdenes(static_cast<int>(argv.size()), argv.data()).opciones;
+  const Resultado run{
+      o.problema->nombre, *o.semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}};
+  const std::string identity = documentoDeCorrida(run, o.formato, o.silencioso, o.indicadores);
+  const DestinoInforme quiet(nullptr);
+  fijaTiempoSemilla(*o.semilla);
+  const auto engine = creaProblema(*o.problema, o.configuracion, nullptr);
+  engine->observadorCiclo = [&](long done) {
+    if (done == k) {
+      guardaEstadoEnArchivo(*engine, identity, path);
+      engine->detener = true;
+    }
+  };
+  engine->Alg();
+}
+
+std::uint64_t fnv1a(const std::string& data) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : data) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// The header: its line, cereal's byte-order mark, the format version, then
+// the payload's length and checksum.
+constexpr std::size_t kHeaderLine = 19;
+constexpr std::size_t kPayloadAt = kHeaderLine + 1 + 4 + 8 + 8;
+
+// The checkpoint with `bytes` written over its payload at `offset` and the
+// checksum made to match: a forgery that only the payload's checks can tell.
+std::string forged(std::string checkpoint, std::size_t offset, const std::string& bytes) {
+  checkpoint.replace(kPayloadAt + offset, bytes.size(), bytes);
+  const std::uint64_t sum = fnv1a(checkpoint.substr(kPayloadAt));
+  for (int b = 0; b < 8; ++b) {
+    checkpoint[kPayloadAt - 8 + static_cast<std::size_t>(b)] = static_cast<char>(sum >> (8 * b));
+  }
+  return checkpoint;
+}
+
+// Where the subtractive generator's 55 values start in a checkpoint's
+// payload: after the last entry of the configuration, "variable N" and its
+// text.
+std::size_t generatorOffset(const std::string& checkpoint) {
+  const std::string payload = checkpoint.substr(kPayloadAt);
+  std::size_t at = payload.rfind("variable ") + std::strlen("variable ");
+  while (payload[at] >= '0' && payload[at] <= '9') {
+    ++at;
+  }
+  std::uint64_t length = 0;
+  for (int b = 7; b >= 0; --b) {
+    length = length << 8 | static_cast<unsigned char>(payload[at + static_cast<std::size_t>(b)]);
+  }
+  return at + 8 + length;
+}
+
+std::string asBytes(double value) {
+  std::string bytes(sizeof value, '\0');
+  std::memcpy(&bytes[0], &value, sizeof value);
+  return bytes;
+}
+
+struct Case {
+  const char* what;
+  const char* program;
+  Arguments arguments;
+  int status;
+  const char* message;  // a part of standard error; "" when it says nothing
+};
+
+TEST(ReaderInputs, EachEndsInItsStatusWithAClearMessage) {
+  DirectorioTemporal dir;
+  const Arguments truss2 = {"--seed", "3", "--cycles", "40", "--quiet"};
+  saveAfterCycle(truss2, 17, dir.archivo("truss2.ckpt"));
+  const Arguments zdt1 = {"--problem", "zdt1", "--seed", "5", "--cycles", "30", "--quiet"};
+  saveAfterCycle(zdt1, 12, dir.archivo("zdt1.ckpt"));
+  const ResultadoProceso result = ejecutaPrograma(
+      MICROAG_PROGRAM, {"--seed", "3", "--cycles", "5", "--format", "json", "--quiet", "r.json"},
+      dir.ruta());
+  ASSERT_EQ(result.estado, 0) << result.errores;
+  const ResultadoProceso front = ejecutaPrograma(
+      MICROAG_PROGRAM, {"--problem", "zdt1", "--cycles", "5", "--format", "json", "z.json"},
+      dir.ruta());
+  ASSERT_EQ(front.estado, 0) << front.errores;
+
+  const std::string zdt1State = leeArchivo(dir.archivo("zdt1.ckpt"));
+  const std::size_t generator = generatorOffset(zdt1State);
+  writeFile(dir.archivo("long-list.ckpt"), forged(zdt1State, 1, std::string(8, '\xff')));
+  writeFile(dir.archivo("generator.ckpt"), forged(zdt1State, generator, asBytes(2.0)));
+  writeFile(dir.archivo("generator-nan.ckpt"),
+            forged(zdt1State, generator + 8 * 20, std::string(8, '\xff')));
+  writeFile(dir.archivo("cycles.json"), R"({"configuration": {"cycles": 1e400}})");
+  writeFile(dir.archivo("crossover.json"), R"({"configuration": {"crossover": -1e400}})");
+  writeFile(dir.archivo("digits.json"),
+            R"({"configuration": {"cycles": )" + std::string(10000, '7') + "}}");
+  writeFile(dir.archivo("deep.json"), std::string(100000, '['));
+  writeFile(dir.archivo("reversed.json"), R"({"problem": "zdt1", "configuration": {"variables":
+      [{"low": 1, "high": 0, "precision": 2}, {"low": 0, "high": 1, "precision": 2}]}})");
+  writeFile(dir.archivo("huge-front.json"), R"({"members": [{"objectives": [1e400, 0]}]})");
+
+  const Case cases[] = {
+      // The default problem's own variables read back from the files written.
+      {"a default run interrupted, resumed",
+       MICROAG_PROGRAM,
+       {"--resume", "truss2.ckpt", "o.txt"},
+       0,
+       ""},
+      {"a default run's JSON result as --config",
+       MICROAG_PROGRAM,
+       {"--config", "r.json", "--quiet", "o.txt"},
+       0,
+       ""},
+      {"reversed bounds a user writes",
+       MICROAG_PROGRAM,
+       {"--variable", "0.05:0.15:2", "--variable", "0.05:0.15:2", "--variable", "0.05:0.15:2",
+        "--variable", "1.05:1.015:2", "o.txt"},
+       2,
+       "--variable 1.05:1.015:2: the bounds are reversed"},
+      {"reversed bounds in a file",
+       MICROAG_PROGRAM,
+       {"--config", "reversed.json", "o.txt"},
+       2,
+       "the bounds are reversed"},
+      // Numbers that no double holds.
+      {"cycles 1e400",
+       MICROAG_PROGRAM,
+       {"--config", "cycles.json", "o.txt"},
+       2,
+       "cycles.json: not valid JSON: number overflow"},
+      {"crossover -1e400",
+       MICROAG_PROGRAM,
+       {"--config", "crossover.json", "o.txt"},
+       2,
+       "number overflow"},
+      {"a number of 10,000 digits",
+       MICROAG_PROGRAM,
+       {"--config", "digits.json", "o.txt"},
+       2,
+       "number overflow"},
+      {"nesting without end",
+       MICROAG_PROGRAM,
+       {"--config", "deep.json", "o.txt"},
+       2,
+       "deep.json: nested deeper than"},
+      {"an objective of 1e400",
+       MICROAG_ASSESS_PROGRAM,
+       {"huge-front.json", "--problem", "zdt1"},
+       2,
+       "huge-front.json: not valid JSON"},
+      // What cannot be read as a file.
+      {"--config of a directory",
+       MICROAG_PROGRAM,
+       {"--config", "/", "o.txt"},
+       2,
+       "--config /: cannot be read: Is a directory"},
+      {"--resume of a directory",
+       MICROAG_PROGRAM,
+       {"--resume", "/", "o.txt"},
+       2,
+       "--resume /: cannot be read: Is a directory"},
+      {"--config whose reading fails",
+       MICROAG_PROGRAM,
+       {"--config", "/proc/self/mem", "o.txt"},
+       2,
+       "--config /proc/self/mem: cannot be read: "},
+      {"a front whose reading fails",
+       MICROAG_ASSESS_PROGRAM,
+       {"z.json", "--front", "/proc/self/mem"},
+       2,
+       "/proc/self/mem: cannot be read"},
+      // Devices that never end: refused at their first bytes.
+      {"--resume /dev/zero",
+       MICROAG_PROGRAM,
+       {"--resume", "/dev/zero", "o.txt"},
+       2,
+       "--resume /dev/zero: not a microag checkpoint"},
+      {"--config /dev/zero",
+       MICROAG_PROGRAM,
+       {"--config", "/dev/zero", "o.txt"},
+       2,
+       "--config /dev/zero: cannot be read: holds a NUL byte"},
+      {"--front /dev/zero",
+       MICROAG_ASSESS_PROGRAM,
+       {"z.json", "--front", "/dev/zero"},
+       2,
+       "/dev/zero: cannot be read: holds a NUL byte"},
+      {"a result file /dev/zero",
+       MICROAG_ASSESS_PROGRAM,
+       {"/dev/zero", "--problem", "zdt1"},
+       2,
+       "/dev/zero: cannot be read: holds a NUL byte"},
+      // Forged payloads whose checksum matches.
+      {"a list longer than the payload",
+       MICROAG_PROGRAM,
+       {"--resume", "long-list.ckpt", "o.txt"},
+       2,
+       "--resume long-list.ckpt: corrupted: a list of"},
+      {"a generator value above 1",
+       MICROAG_PROGRAM,
+       {"--resume", "generator.ckpt", "o.txt"},
+       2,
+       "the state does not fit its own configuration"},
+      {"a generator value NaN",
+       MICROAG_PROGRAM,
+       {"--resume", "generator-nan.ckpt", "o.txt"},
+       2,
+       "the state does not fit its own configuration"},
+      // A preset that the run saved does not have.
+      {"--preset study resuming a default run",
+       MICROAG_PROGRAM,
+       {"--preset", "study", "--resume", "truss2.ckpt", "o.txt"},
+       2,
+       "as --preset study gives: a resumed run keeps the options it was started with"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.archivo("o.txt"));
+    const ResultadoProceso r = ejecutaPrograma(c.program, c.arguments, dir.ruta());
+    EXPECT_EQ(r.estado, c.status) << r.errores;
+    if (c.status != 0) {
+      EXPECT_NE(r.errores.find(c.message), std::string::npos) << r.errores;
+      EXPECT_EQ(lineas(r.errores).size(), 1u) << r.errores;
+      EXPECT_FALSE(std::filesystem::exists(dir.archivo("o.txt")));
+    }
+  }
+  // The resumed run ends as the run made without a stop.
+  ASSERT_EQ(ejecutaPrograma(MICROAG_PROGRAM, {"--resume", "truss2.ckpt", "resumed.txt"}, dir.ruta())
+                .estado,
+            0);
+  ASSERT_EQ(
+      ejecutaPrograma(MICROAG_PROGRAM, {"--seed", "3", "--cycles", "40", "whole.txt"}, dir.ruta())
+          .estado,
+      0);
+  EXPECT_EQ(leeArchivo(dir.archivo("resumed.txt")), leeArchivo(dir.archivo("whole.txt")));
+}
+
+}  // namespace
