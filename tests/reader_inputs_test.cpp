@@ -15,9 +15,9 @@
 
 #include "app/options.hpp"
 #include "app/result_formats.hpp"
-#include "encoding/report_stream.hpp"
+#include <microag/encoding/report_stream.hpp>
 #include "engine/checkpoint.hpp"
-#include "engine/seed_time.hpp"
+#include <microag/engine/seed_time.hpp>
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
 

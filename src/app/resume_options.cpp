@@ -12,7 +12,7 @@
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
 #include "engine/checkpoint.hpp"
-#include "engine/study_preset.hpp"
+#include <microag/engine/study_preset.hpp>
 
 namespace microag {
 

@@ -12,10 +12,10 @@
 
 #include "app/options.hpp"
 #include "app/result_formats.hpp"
-#include "encoding/report_stream.hpp"
+#include <microag/encoding/report_stream.hpp>
 #include "engine/checkpoint.hpp"
 #include "input_file.hpp"
-#include "problem/catalogue.hpp"
+#include <microag/problem/catalogue.hpp>
 
 namespace {
 
