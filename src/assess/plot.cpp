@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,8 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "engine/number_text.hpp"
 
 extern char** environ;
 
@@ -44,12 +45,6 @@ std::string cadena(const std::string& s) {
     citada += c == '\'' ? std::string("''") : std::string(1, c);
   }
   return citada + "'";
-}
-
-std::string exacto(double v) {
-  char texto[32];
-  const auto fin = std::to_chars(texto, texto + sizeof texto, v).ptr;
-  return std::string(texto, fin);
 }
 
 // A fresh directory for the data and the script, removed with them.
@@ -85,7 +80,7 @@ void escribeDatos(const Frente& f, std::size_t m, const fs::path& ruta) {
     }
     ++escritos;
     for (std::size_t k = 0; k < f.nObj(); ++k) {
-      datos << (k == 0 ? "" : " ") << exacto(f[i][k]);
+      datos << (k == 0 ? "" : " ") << roundTripText(f[i][k]);
     }
     datos << "\n";
   }

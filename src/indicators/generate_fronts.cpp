@@ -14,7 +14,6 @@
 // independent groups, (x1, x2), (x3, x4) and (x5, x6), each with constraints
 // of its own and adding its own part to both objectives; the front of each
 // group is computed so, and the fronts' sums are filtered again.
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -24,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/number_text.hpp"
 #include "indicators/closed_form_fronts.hpp"
 #include "indicators/staircase.hpp"
 #include "indicators/thinning.hpp"
@@ -154,12 +154,6 @@ Caja cajaDelProblema(const std::string& nombre) {
   return caja;
 }
 
-std::string numero(double v) {
-  char texto[32];
-  const auto fin = std::to_chars(texto, texto + sizeof texto, v).ptr;
-  return std::string(texto, fin);
-}
-
 std::string descripcionRejilla(double paso) {
   std::ostringstream texto;
   texto << "a grid of step " << paso << " over the default decision space, refined twice around "
@@ -277,7 +271,7 @@ int main(int argc, char** argv) {
   texto << "# computed: " << calculado.metodo << "; thinned to " << frente.tam()
         << " points spread evenly along the front\n";
   for (std::size_t i = 0; i < frente.tam(); ++i) {
-    texto << numero(frente[i][0]) << " " << numero(frente[i][1]) << "\n";
+    texto << roundTripText(frente[i][0]) << " " << roundTripText(frente[i][1]) << "\n";
   }
   std::ofstream salida(argv[2]);
   salida << texto.str();
