@@ -3,19 +3,19 @@
 // grid built by the filling append, the diagnostic stops, and that admission
 // allocates nothing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "support/allocation_counter.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
+#include "support/standard_output.hpp"
 
 using namespace microag;
 
@@ -234,22 +234,36 @@ TEST(Archive, MicroPopulationIsOfferedInIndexOrder) {
   EXPECT_EQ(objetivosDelArchivo(*motor), (Objetivos{{3, 1}, {1, 3}, {2, 2}}));
 }
 
-// The stops print to standard output; the death test reads standard error.
-void ofreceConSalidaEnErrores(MicroAG& motor, Individuo* ind) {
-  std::fflush(stdout);
-  dup2(STDERR_FILENO, STDOUT_FILENO);
-  motor.FunPARETO(ind);
-}
-
-TEST(ArchiveDeathTest, CountsThatDisagreeWithTheMembersStopTheRun) {
+TEST(Archive, CountsThatDisagreeWithTheMembersThrowADiagnosticStop) {
   DirectorioTemporal dir;
   auto motor = motorConArchivo(dir, 2, 5, 5);
   llenaArchivoCompleto(*motor);
   motor->cuentaLoc[0] = 9;  // the most crowded cell now, though no member is in it
-  EXPECT_EXIT(ofreceConSalidaEnErrores(*motor, candidato(*motor, {-2, 9.5})),
-              ::testing::ExitedWithCode(3), "aqui se sale\n");
-  EXPECT_EXIT(ofreceConSalidaEnErrores(*motor, candidato(*motor, {3, 4})),
-              ::testing::ExitedWithCode(3), "0 -1 9\naqui se sale2\n");
+  const Objetivos before = objetivosDelArchivo(*motor);
+  const struct {
+    std::initializer_list<double> objectives;
+    const char* output;  // what the programs print for the stop
+    const char* cause;   // part of the message
+  } cases[] = {
+      {{-2, 9.5}, "aqui se sale\n", "cell 0, the most crowded, and the candidate is outside"},
+      {{3, 4}, "0 -1 9\naqui se sale2\n", "grid cell 0 counts 9 archive members but holds none"},
+  };
+  for (const auto& c : cases) {
+    std::optional<DiagnosticStop> stop;
+    const std::string printed = salidaDe([&] {
+      try {
+        motor->FunPARETO(candidato(*motor, c.objectives));
+      } catch (const DiagnosticStop& thrown) {
+        stop = thrown;
+      }
+    });
+    ASSERT_TRUE(stop.has_value()) << c.output;
+    EXPECT_EQ(stop->output(), c.output);
+    EXPECT_NE(std::string(stop->what()).find(c.cause), std::string::npos) << stop->what();
+    EXPECT_EQ(printed, "") << "the engine prints nothing itself";
+    EXPECT_EQ(objetivosDelArchivo(*motor), before);
+    EXPECT_EQ(motor->cuentaLoc[0], 9);
+  }
 }
 
 TEST(Archive, AdmissionAllocatesNothing) {

@@ -1,24 +1,14 @@
 #include "arguments.hpp"
 
-#include <charconv>
 #include <limits>
 #include <utility>
 
 #include <microag/encoding/Representacion.hpp>
 #include <microag/engine/study_preset.hpp>
 
+#include "engine/number_text.hpp"
+
 namespace microag::python {
-
-namespace {
-
-// The shortest text that reads back as the same double, as Python's repr.
-std::string textoReal(double valor) {
-  char cifras[32];
-  const std::to_chars_result fin = std::to_chars(cifras, cifras + sizeof cifras, valor);
-  return std::string(cifras, fin.ptr);
-}
-
-}  // namespace
 
 std::string nombreDeTipo(py::handle valor) {
   return py::str(py::type::handle_of(valor).attr("__name__"));
@@ -76,8 +66,8 @@ bool logico(py::handle valor, const std::string& nombre) {
 }
 
 std::string textoVariable(const Variable& v) {
-  return "(" + textoReal(v.linf) + ", " + textoReal(v.lsup) + ", " + std::to_string(v.precision) +
-         ")";
+  return "(" + roundTripText(v.linf) + ", " + roundTripText(v.lsup) + ", " +
+         std::to_string(v.precision) + ")";
 }
 
 // The engine's words in the keywords' terms.
@@ -315,7 +305,7 @@ py::dict comoPalabrasClave(const Configuracion& c) {
     }
   }
   if (c.mutacionesPorCromosoma) {
-    d[kMutacion] = textoReal(*c.mutacionesPorCromosoma) + "/L";
+    d[kMutacion] = roundTripText(*c.mutacionesPorCromosoma) + "/L";
   }
   for (const EleccionDelMotor& e : eleccionesDelMotor()) {
     d[palabraClave(e.opcion).c_str()] = e.valores[static_cast<std::size_t>(e.indice(c))];

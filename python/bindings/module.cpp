@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "arguments.hpp"
+#include <microag/engine/diagnostic_stop.hpp>
 #include <microag/engine/file_error.hpp>
 #include <microag/engine/study_preset.hpp>
 #include "indicators.hpp"
@@ -43,7 +44,9 @@ py::list parametros() {
 
 // ParametroRechazado becomes microag.ConfigurationError, a ValueError with
 // the keyword, the value and what is accepted; ErrorDeArchivo an OSError
-// (FileNotFoundError and the like) with errno and the file's name.
+// (FileNotFoundError and the like) with errno and the file's name;
+// DiagnosticStop microag.DiagnosticStop, a RuntimeError with the text the
+// programs print for it.
 void traduceErrores(std::exception_ptr error) {
   try {
     if (error) {
@@ -52,6 +55,10 @@ void traduceErrores(std::exception_ptr error) {
   } catch (const ParametroRechazado& e) {
     const py::object clase = py::module_::import("microag._errors").attr("ConfigurationError");
     const py::object instancia = clase(e.parametro(), e.valor(), e.aceptado());
+    PyErr_SetObject(clase.ptr(), instancia.ptr());
+  } catch (const DiagnosticStop& e) {
+    const py::object clase = py::module_::import("microag._errors").attr("DiagnosticStop");
+    const py::object instancia = clase(e.what(), e.output());
     PyErr_SetObject(clase.ptr(), instancia.ptr());
   } catch (const ErrorDeArchivo& e) {
     const py::object instancia = e.codigo() != 0
@@ -87,4 +94,13 @@ PYBIND11_MODULE(_microag, m) {
         "One run of a problem of the catalogue; the arguments as microag.run's, the engine's "
         "parameters in a dict. Returns a dict as minimize's, with the problem's name.");
   defineIndicadores(m);
+  // The stops cannot be reached through a run of a consistent engine; the
+  // package's tests throw one here to see how it reaches Python.
+  m.def(
+      "_throw_diagnostic_stop",
+      [](const std::string& message, const std::string& output) {
+        throw DiagnosticStop(message, output);
+      },
+      py::arg("message"), py::arg("output"),
+      "For the package's tests: throws the engine's DiagnosticStop with that message and output.");
 }

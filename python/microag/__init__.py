@@ -25,7 +25,7 @@ The engine's generators are process-wide: one run at a time in a process
 
 from . import _microag
 from ._api import Result, catalogue, draw_seed, minimize, parameters, run
-from ._errors import ConfigurationError
+from ._errors import ConfigurationError, DiagnosticStop
 from ._quality import (
     epsilon_additive,
     hypervolume,
@@ -41,6 +41,7 @@ __version__ = _microag.__version__
 
 __all__ = [
     "ConfigurationError",
+    "DiagnosticStop",
     "Problem",
     "Result",
     "Study",

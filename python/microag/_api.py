@@ -71,7 +71,8 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, **
             returning their constraint measure: an integer, 0 when nothing is
             violated, larger when worse (say, the number of violated
             constraints; True counts as 1). It must depend on the variables
-            alone: the engine calls it at every comparison, so keep it cheap.
+            alone: the engine calls it once per evaluation, right after
+            ``fun``, and compares the value it keeps.
             Only feasible solutions enter the archive.
         seed: the run's seed, an integer from 0 to 4294967295; None draws one
             from the operating system's entropy (see ``Result.seed``).
@@ -94,6 +95,8 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, **
         OSError: the output file could not be created or written.
         RuntimeError: another run is in progress in this process (the
             engine's generators are process-wide).
+        DiagnosticStop: (a RuntimeError) the archive's grid counts
+            disagreed with its members, which ends the run without a result.
         Any exception raised by ``fun`` or ``constraints`` ends the run and
         reaches the caller unchanged.
     """
@@ -129,8 +132,8 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, **parameter
         Result: the archive and how it was made, with ``problem`` set.
 
     Raises:
-        ConfigurationError, TypeError, OSError, RuntimeError: as
-        ``minimize``. KeyboardInterrupt (Ctrl-C) ends the run at the end of
+        ConfigurationError, TypeError, OSError, RuntimeError, DiagnosticStop:
+        as ``minimize``. KeyboardInterrupt (Ctrl-C) ends the run at the end of
         the current cycle.
     """
     seed = draw_seed() if seed is None else seed

@@ -1,6 +1,25 @@
 """The exceptions of the microag package."""
 
 
+class DiagnosticStop(RuntimeError):
+    """One of the archive's diagnostic stops: the grid's counts disagreed
+    with the archive members' cells, and the run ended without a result.
+
+    Attributes:
+        output: what the ``truss2`` and ``microag`` programs print for the
+            stop before they exit with status 3, each line ending in a
+            newline (``"aqui se sale\n"``, say).
+    """
+
+    def __init__(self, message, output):
+        super().__init__(message, output)
+        self.message = message
+        self.output = output
+
+    def __str__(self):
+        return self.message
+
+
 class ConfigurationError(ValueError):
     """A value that the engine cannot run with.
 

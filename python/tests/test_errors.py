@@ -1,7 +1,8 @@
 """Refused arguments: a ConfigurationError (a ValueError) naming the
 parameter for a value the engine cannot run with, a TypeError naming it for a
-value of the wrong type, an OSError for an output file; in every case before
-the run starts and without touching the output file."""
+value of the wrong type, an OSError for an output file (in every case before
+the run starts and without touching the output file); a DiagnosticStop (a
+RuntimeError) for a stop of the engine."""
 
 import errno
 import os
@@ -166,3 +167,18 @@ def test_configuration_errors_survive_pickling_as_dask_sends_them():
     copy = pickle.loads(pickle.dumps(caught.value))
     assert (copy.parameter, copy.value, copy.accepted, str(copy)) == (
         "population", "3", "must be an even number, at least 2", str(caught.value))
+
+
+def test_a_diagnostic_stop_is_a_runtime_error_with_the_programs_text():
+    # No run of a consistent engine reaches a stop; the module throws the
+    # engine's exception as Alg would.
+    import pickle
+
+    output = "7 -1 3\naqui se sale2\n"
+    with pytest.raises(microag.DiagnosticStop) as caught:
+        microag._microag._throw_diagnostic_stop("diagnostic stop: grid cell 7", output)
+    assert isinstance(caught.value, RuntimeError)
+    assert (str(caught.value), caught.value.output) == ("diagnostic stop: grid cell 7", output)
+    copy = pickle.loads(pickle.dumps(caught.value))
+    assert (type(copy), str(copy), copy.output) == (microag.DiagnosticStop, str(caught.value),
+                                                    output)

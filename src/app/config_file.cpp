@@ -7,6 +7,7 @@
 #include "app/option_values.hpp"
 #include "app/options.hpp"
 #include "engine/bounded_read.hpp"
+#include "engine/number_text.hpp"
 #include "engine/parameter_names.hpp"
 
 namespace microag {
@@ -182,12 +183,12 @@ class Lector {
         if (!valor.is_number()) {
           rechaza(camino, "must be a number or \"K/L\", not " + describe(valor));
         }
-        return textoExacto(valor.get<double>());
+        return roundTripText(valor.get<double>());
       case Tipo::real:
         if (!valor.is_number()) {
           rechaza(camino, "must be a number, not " + describe(valor));
         }
-        return textoExacto(valor.get<double>());
+        return roundTripText(valor.get<double>());
       default:
         if (!valor.is_string()) {
           rechaza(camino, "must be a string, not " + describe(valor));

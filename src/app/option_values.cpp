@@ -1,26 +1,16 @@
 #include "app/option_values.hpp"
 
-#include <charconv>
-#include <system_error>
-
 #include "app/options.hpp"
+#include "engine/number_text.hpp"
 
 namespace microag {
 
 namespace {
 
-// Whether the whole text is a number of type T, read into valor.
-template <typename T>
-bool leeNumero(const std::string& texto, T& valor) {
-  const char* fin = texto.data() + texto.size();
-  const auto [resto, error] = std::from_chars(texto.data(), fin, valor);
-  return error == std::errc() && resto == fin;
-}
-
 template <typename T>
 T leeEnteroEntre(const std::string& opcion, const std::string& texto, T minimo) {
   T valor = 0;
-  if (!leeNumero(texto, valor) || valor < minimo) {
+  if (!parseWhole(texto, valor) || valor < minimo) {
     rechazaOpcion(opcion, texto,
                   "must be an integer from " + std::to_string(minimo) + " to " +
                       std::to_string(std::numeric_limits<T>::max()));
@@ -45,7 +35,7 @@ std::int64_t leeEntero64(const std::string& opcion, const std::string& texto, st
 
 double leeReal(const std::string& opcion, const std::string& texto) {
   double valor = 0.0;
-  if (!leeNumero(texto, valor)) {
+  if (!parseWhole(texto, valor)) {
     rechazaOpcion(opcion, texto, "must be a decimal number");
   }
   return valor;
@@ -60,21 +50,15 @@ Variable leeVariable(const std::string& opcion, const std::string& texto) {
   const std::string::size_type segundo =
       primero == std::string::npos ? primero : texto.find(':', primero + 1);
   Variable v{0.0, 0.0, 0};
-  const bool leida = segundo != std::string::npos && leeNumero(texto.substr(0, primero), v.linf) &&
-                     leeNumero(texto.substr(primero + 1, segundo - primero - 1), v.lsup) &&
-                     leeNumero(texto.substr(segundo + 1), v.precision);
+  const bool leida = segundo != std::string::npos && parseWhole(texto.substr(0, primero), v.linf) &&
+                     parseWhole(texto.substr(primero + 1, segundo - primero - 1), v.lsup) &&
+                     parseWhole(texto.substr(segundo + 1), v.precision);
   if (!leida) {
     rechazaOpcion(opcion, texto,
                   "must be LO:HI:PREC, the lower and upper bounds (decimal numbers) and the "
                   "decimal digits of precision (an integer)");
   }
   return v;
-}
-
-std::string textoExacto(double valor) {
-  char cifras[32];
-  const std::to_chars_result fin = std::to_chars(cifras, cifras + sizeof cifras, valor);
-  return std::string(cifras, fin.ptr);
 }
 
 }  // namespace microag

@@ -22,9 +22,6 @@ std::uint32_t leeSemilla(const std::string& opcion, const std::string& texto);
 // LO:HI:PREC, the bounds and the decimal digits of precision of a variable.
 Variable leeVariable(const std::string& opcion, const std::string& texto);
 
-// The shortest text that reads back as the same double.
-std::string textoExacto(double valor);
-
 // Throws OpcionInvalida with "<opcion> <texto>: <aceptado>".
 [[noreturn]] void rechazaOpcion(const std::string& opcion, const std::string& texto,
                                 const std::string& aceptado);

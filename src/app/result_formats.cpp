@@ -5,6 +5,7 @@
 
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
+#include "engine/number_text.hpp"
 #include "engine/parameter_names.hpp"
 #include <microag/engine/result_file.hpp>
 #include <microag/indicators/reference_fronts.hpp>
@@ -35,10 +36,10 @@ std::string csv(const Resultado& r) {
   texto += "constraint\n";
   for (const Solucion& s : r.miembros) {
     for (const double f : s.objetivos) {
-      texto += textoExacto(f) + ",";
+      texto += roundTripText(f) + ",";
     }
     for (const double x : s.variables) {
-      texto += textoExacto(x) + ",";
+      texto += roundTripText(x) + ",";
     }
     texto += std::to_string(s.restriccion) + "\n";
   }
@@ -66,7 +67,7 @@ Json configuracion(const Resultado& r) {
   }
   // A mutation given relative to the chromosome's length stays so.
   if (c.mutacionesPorCromosoma) {
-    opciones[claveDe("--mutation")] = textoExacto(*c.mutacionesPorCromosoma) + "/L";
+    opciones[claveDe("--mutation")] = roundTripText(*c.mutacionesPorCromosoma) + "/L";
   }
   for (const EleccionDelMotor& e : eleccionesDelMotor()) {
     opciones[e.opcion] = e.valores[static_cast<std::size_t>(e.indice(c))];

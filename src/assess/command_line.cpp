@@ -1,12 +1,11 @@
 #include "assess/command_line.hpp"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <cmath>
 #include <sstream>
-#include <system_error>
 
 #include "assess/report.hpp"
+#include "engine/number_text.hpp"
 #include <microag/problem/catalogue.hpp>
 
 namespace microag {
@@ -27,16 +26,6 @@ std::vector<std::string> separaComas(const std::string& texto) {
     partes.emplace_back();
   }
   return partes;
-}
-
-bool numeroCompleto(const std::string& texto, double& valor) {
-  const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-  return !texto.empty() && error == std::errc() && fin == texto.data() + texto.size();
-}
-
-bool enteroCompleto(const std::string& texto, long& valor) {
-  const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-  return !texto.empty() && error == std::errc() && fin == texto.data() + texto.size();
 }
 
 struct Textos {
@@ -148,7 +137,7 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
   // An option given with an empty value is refused as any other bad value.
   if (app.count("--objectives") > 0) {
     long m = 0;
-    if (!enteroCompleto(t.objetivos, m) || m < 1 || m > 1000) {
+    if (!parseWhole(t.objetivos, m) || m < 1 || m > 1000) {
       rechaza("--objectives", t.objetivos, "must be a whole number from 1 to 1000");
     }
     if (t.problema.empty()) {
@@ -159,7 +148,7 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
   if (app.count("--reference-point") > 0) {
     for (const std::string& parte : separaComas(t.punto.empty() ? "," : t.punto)) {
       double v = 0.0;
-      if (!numeroCompleto(parte, v) || !std::isfinite(v)) {
+      if (!parseWhole(parte, v) || !std::isfinite(v)) {
         rechaza("--reference-point", t.punto,
                 "'" + parte + "' is not a finite number; give the values separated by commas");
       }
@@ -175,7 +164,7 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
   } else {
     rechaza("--format", t.formato, "must be table, csv or json");
   }
-  if (!numeroCompleto(t.alfa, o.alfa) || !(o.alfa > 0.0 && o.alfa < 1.0)) {
+  if (!parseWhole(t.alfa, o.alfa) || !(o.alfa > 0.0 && o.alfa < 1.0)) {
     rechaza("--alpha", t.alfa, "must be a number above 0 and below 1");
   }
   if (app.count("--plot") > 0) {
@@ -192,9 +181,9 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
       const std::size_t x = t.tamano.find('x');
       long ancho = 0;
       long alto = 0;
-      if (x == std::string::npos || !enteroCompleto(t.tamano.substr(0, x), ancho) ||
-          !enteroCompleto(t.tamano.substr(x + 1), alto) || ancho < 100 || alto < 100 ||
-          ancho > 10000 || alto > 10000) {
+      if (x == std::string::npos || !parseWhole(t.tamano.substr(0, x), ancho) ||
+          !parseWhole(t.tamano.substr(x + 1), alto) || ancho < 100 || alto < 100 || ancho > 10000 ||
+          alto > 10000) {
         rechaza("--plot-size", t.tamano, "must be WIDTHxHEIGHT, each from 100 to 10000");
       }
       d.ancho = static_cast<int>(ancho);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +16,8 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "engine/number_text.hpp"
 
 extern char** environ;
 
@@ -47,12 +48,6 @@ std::string cadena(const std::string& s) {
     citada += c == '\'' ? std::string("''") : std::string(1, c);
   }
   return citada + "'";
-}
-
-std::string exacto(double v) {
-  char texto[32];
-  const auto fin = std::to_chars(texto, texto + sizeof texto, v).ptr;
-  return std::string(texto, fin);
 }
 
 // A fresh directory for the data and the script, removed with them.
@@ -88,7 +83,7 @@ void escribeDatos(const Frente& f, std::size_t m, const fs::path& ruta) {
     }
     ++escritos;
     for (std::size_t k = 0; k < f.nObj(); ++k) {
-      datos << (k == 0 ? "" : " ") << exacto(f[i][k]);
+      datos << (k == 0 ? "" : " ") << roundTripText(f[i][k]);
     }
     datos << "\n";
   }

@@ -1,11 +1,12 @@
 #include "assess/report.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/number_text.hpp"
 
 namespace microag {
 namespace {
@@ -24,12 +25,6 @@ std::string seisCifras(double v) {
   char texto[32];
   std::snprintf(texto, sizeof texto, "%.6g", v);
   return texto;
-}
-
-std::string exacto(double v) {
-  char texto[32];
-  const auto fin = std::to_chars(texto, texto + sizeof texto, v).ptr;
-  return std::string(texto, fin);
 }
 
 json numeroJSON(double v) {
@@ -163,7 +158,7 @@ std::string informeCSV(const Evaluacion& e) {
     for (const ArchivoEvaluado& a : g.archivos) {
       t << campoCSV(g.nombre) << "," << campoCSV(a.leido.ruta) << ",value," << a.leido.frente.tam();
       for (const DescripcionIndicador& d : indicadores) {
-        t << "," << exacto(a.indicadores.*d.valor);
+        t << "," << roundTripText(a.indicadores.*d.valor);
       }
       t << "\n";
     }
@@ -171,7 +166,7 @@ std::string informeCSV(const Evaluacion& e) {
       for (std::size_t s = 0; s < 4; ++s) {
         t << campoCSV(g.nombre) << ",," << kEstadisticos[s] << ",";
         for (std::size_t i = 0; i < kIndicadores; ++i) {
-          t << "," << exacto(estadistico(g.resumen[i], s));
+          t << "," << roundTripText(estadistico(g.resumen[i], s));
         }
         t << "\n";
       }
@@ -181,7 +176,7 @@ std::string informeCSV(const Evaluacion& e) {
     const std::string grupo = campoCSV(nombreComparacion(e));
     t << grupo << ",,p-value,";
     for (const ComparacionIndicador& c : *e.comparacion) {
-      t << "," << exacto(c.prueba.p);
+      t << "," << roundTripText(c.prueba.p);
     }
     t << "\n" << grupo << ",,better,";
     for (const ComparacionIndicador& c : *e.comparacion) {

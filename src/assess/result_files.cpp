@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "engine/bounded_read.hpp"
+#include "engine/number_text.hpp"
 
 namespace microag {
 namespace {
@@ -49,8 +49,7 @@ bool leeNumero(std::string_view texto, double& valor) {
   if (!texto.empty() && texto.front() == '+') {
     texto.remove_prefix(1);
   }
-  const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-  return !texto.empty() && error == std::errc() && fin == texto.data() + texto.size();
+  return parseWhole(texto, valor);
 }
 
 std::vector<std::string_view> separa(std::string_view linea, char separador) {

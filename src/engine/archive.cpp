@@ -2,16 +2,12 @@
 // full, the adaptive grid decides which member a non-dominated candidate
 // displaces: one from the most crowded cell.
 #include <cmath>
-#include <cstdlib>
-#include <iostream>
+#include <string>
 
 #include <microag/engine/MicroAG.hpp>
+#include <microag/engine/diagnostic_stop.hpp>
 
 namespace {
-
-// Exit status of the two diagnostic stops: the grid's counts disagree with
-// the members' cells, the run failed and wrote no result.
-constexpr int kEstadoDiagnostico = 3;
 
 bool objetivosFinitos(const Individuo* ind, int nObj) {
   for (int i = 0; i < nObj; ++i) {
@@ -59,8 +55,10 @@ void MicroAG::FunPARETO(Individuo* candidato) {
   if (celda == -1) {
     const int k = buscaIndConLoc(masLleno);
     if (k == -1) {
-      std::cout << "aqui se sale\n" << std::flush;
-      std::exit(kEstadoDiagnostico);
+      throw microag::DiagnosticStop("diagnostic stop: no archive member is in grid cell " +
+                                        std::to_string(masLleno) +
+                                        ", the most crowded, and the candidate is outside the grid",
+                                    "aqui se sale\n");
     }
     copiaxxx(&pareto[k], candidato);
     actualizaLoc();
@@ -71,10 +69,11 @@ void MicroAG::FunPARETO(Individuo* candidato) {
   }
   const int k = buscaIndConLoc(masLleno);
   if (k == -1) {
-    std::cout << masLleno << " " << k << " " << cuentaLoc[masLleno] << "\n"
-              << "aqui se sale2\n"
-              << std::flush;
-    std::exit(kEstadoDiagnostico);
+    const std::string cell = std::to_string(masLleno);
+    const std::string count = std::to_string(cuentaLoc[masLleno]);
+    throw microag::DiagnosticStop("diagnostic stop: grid cell " + cell + " counts " + count +
+                                      " archive members but holds none",
+                                  cell + " -1 " + count + "\naqui se sale2\n");
   }
   candidato->loc = celda;
   copiaxxx(&pareto[k], candidato);

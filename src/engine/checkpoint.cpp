@@ -21,6 +21,7 @@
 
 #include "engine/bounded_read.hpp"
 #include "engine/file_replacement.hpp"
+#include "engine/parameter_names.hpp"
 #include <microag/random/randEvolutiva.hpp>
 #include <microag/random/random.hpp>
 
@@ -199,34 +200,41 @@ void exigeVersionPropia(const Estado& e) {
 class AccesoEstado {
  public:
   static Huella huella(const MicroAG& m) {
-    Huella h = {{"nCiclos", texto(m.nCiclos)},
-                {"nGenMicro", texto(m.nGenMicro)},
-                {"tamPob", texto(m.tamPob)},
-                {"pCruza", texto(m.pCruza)},
-                {"pMuta", texto(m.pMuta)},
-                {"ngenes", texto(m.ngenes)},
-                {"nObj", texto(m.nObj)},
-                {"tamPareto", texto(m.tamPareto)},
-                {"tamMemoria", texto(m.tamMemoria)},
-                {"nDivisiones", texto(m.nDivisiones)},
-                {"base", texto(m.base)},
-                {"periodoElitismo", texto(m.periodoElitismo)},
-                {"pNoReemplazable", texto(m.pNoReemplazable)},
-                {"nBits", texto(m.nBits)}};
+    // The parameters in the engine's constructor order, the sizes it takes
+    // from elsewhere (the variables, the objectives) after pMuta, as the
+    // constructor has them, and the chromosome's length.
+    Huella h;
+    const ParametroDelMotor* resets = nullptr;
+    for (const ParametroDelMotor& p : kParametrosDelMotor) {
+      if (p.engineReal == &MicroAG::nReinicios) {
+        resets = &p;  // a variation, named below only when it is in use
+        continue;
+      }
+      h.emplace_back(p.nombre,
+                     p.engineInt != nullptr ? texto(m.*p.engineInt) : texto(m.*p.engineReal));
+      if (p.engineReal == &MicroAG::pMuta) {
+        h.emplace_back("ngenes", texto(m.ngenes));
+        h.emplace_back("nObj", texto(m.nObj));
+      }
+    }
+    h.emplace_back("nBits", texto(m.nBits));
     for (int v = 0; v < m.ngenes; ++v) {
       h.emplace_back("variable " + std::to_string(v),
                      texto(m.linf[v]) + " " + texto(m.lsup[v]) + " " + texto(m.precision[v]));
     }
     // The variations, named only when they differ from the engine's own
-    // algorithm, so that its states keep their form.
-    if (m.modoGray != microag::ModoGray::cromosoma) {
-      h.emplace_back("modoGray", texto(static_cast<int>(m.modoGray)));
-    }
-    if (m.cruce != microag::Cruce::dosPuntos) {
-      h.emplace_back("cruce", texto(static_cast<int>(m.cruce)));
+    // algorithm (a choice's first value, no resets), so that its states keep
+    // their form.
+    Configuracion variations{};
+    variations.modoGray = m.modoGray;
+    variations.cruce = m.cruce;
+    for (const EleccionDelMotor& e : eleccionesDelMotor()) {
+      if (e.indice(variations) != 0) {
+        h.emplace_back(e.nombre, texto(e.indice(variations)));
+      }
     }
     if (m.nReinicios != 0.0) {
-      h.emplace_back("nReinicios", texto(m.nReinicios));
+      h.emplace_back(resets->nombre, texto(m.nReinicios));
     }
     return h;
   }

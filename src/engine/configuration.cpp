@@ -2,12 +2,12 @@
 // derived from it.
 #include <microag/engine/configuration.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <sstream>
 
 #include <microag/encoding/Representacion.hpp>
+#include "engine/number_text.hpp"
 #include "engine/run_memory.hpp"
 
 namespace microag {
@@ -23,12 +23,9 @@ std::string texto(int valor) {
 std::string texto(const std::string& valor) {
   return valor;
 }
-// The shortest text that reads back as the same double, so that a refused
-// 1.0000001 is not shown as 1.
+// A refused 1.0000001 is not shown as 1.
 std::string texto(double valor) {
-  char cifras[32];
-  const std::to_chars_result fin = std::to_chars(cifras, cifras + sizeof cifras, valor);
-  return std::string(cifras, fin.ptr);
+  return roundTripText(valor);
 }
 
 template <typename Valor>

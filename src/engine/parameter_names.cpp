@@ -1,8 +1,9 @@
 #include "engine/parameter_names.hpp"
 
 #include <cctype>
-#include <charconv>
-#include <system_error>
+#include <string_view>
+
+#include "engine/number_text.hpp"
 
 namespace microag {
 
@@ -57,11 +58,8 @@ std::optional<double> leePorLongitud(const std::string& texto) {
       texto.compare(texto.size() - sufijo.size(), sufijo.size(), sufijo) != 0) {
     return std::nullopt;
   }
-  const char* inicio = texto.data();
-  const char* fin = texto.data() + texto.size() - sufijo.size();
   double k = 0.0;
-  const auto [resto, error] = std::from_chars(inicio, fin, k);
-  if (error != std::errc() || resto != fin) {
+  if (!parseWhole(std::string_view(texto).substr(0, texto.size() - sufijo.size()), k)) {
     return std::nullopt;
   }
   return k;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <microag/engine/MicroAG.hpp>
 #include <microag/engine/configuration.hpp>
 
 namespace microag {
@@ -23,35 +24,42 @@ struct ParametroDelMotor {
   int Configuracion::*entero;   // the field, when it is an int
   double Configuracion::*real;  // the field, when it is a double
   int minimo;                   // the smallest value, for an int
+  // The engine's field that holds the parameter during a run (a saved state
+  // names them): one of the two is set, as for the configuration's field.
+  int MicroAG::*engineInt;
+  double MicroAG::*engineReal;
 };
 
 // In the engine's constructor order. The number of objectives, the variables
 // and iguales are not here: each caller has its own way to give them.
 inline constexpr ParametroDelMotor kParametrosDelMotor[] = {
-    {"nCiclos", "cycles", "cycles of the run", &Configuracion::nCiclos, nullptr, minimo::nCiclos},
+    {"nCiclos", "cycles", "cycles of the run", &Configuracion::nCiclos, nullptr, minimo::nCiclos,
+     &MicroAG::nCiclos, nullptr},
     {"nGenMicro", "micro-generations", "micro-generations per cycle", &Configuracion::nGenMicro,
-     nullptr, minimo::nGenMicro},
+     nullptr, minimo::nGenMicro, &MicroAG::nGenMicro, nullptr},
     {"tamPob", "population", "micro-population size (even)", &Configuracion::tamPob, nullptr,
-     minimo::tamPob},
-    {"pCruza", "crossover", "crossover probability of a pair", nullptr, &Configuracion::pCruza, 0},
+     minimo::tamPob, &MicroAG::tamPob, nullptr},
+    {"pCruza", "crossover", "crossover probability of a pair", nullptr, &Configuracion::pCruza, 0,
+     nullptr, &MicroAG::pCruza},
     {"pMuta", "mutation",
      "mutation probability of a gene, or K/L: K over the chromosome's length L", nullptr,
-     &Configuracion::pMuta, 0},
+     &Configuracion::pMuta, 0, nullptr, &MicroAG::pMuta},
     {"tamPareto", "archive", "capacity of the Pareto archive", &Configuracion::tamPareto, nullptr,
-     minimo::tamPareto},
+     minimo::tamPareto, &MicroAG::tamPareto, nullptr},
     {"tamMemoria", "memory", "size of the population memory", &Configuracion::tamMemoria, nullptr,
-     minimo::tamMemoria},
+     minimo::tamMemoria, &MicroAG::tamMemoria, nullptr},
     {"nDivisiones", "divisions", "grid divisions per objective", &Configuracion::nDivisiones,
-     nullptr, minimo::nDivisiones},
+     nullptr, minimo::nDivisiones, &MicroAG::nDivisiones, nullptr},
     {"base", "base", "digits of a gene (2: Gray-coded binary)", &Configuracion::base, nullptr,
-     minimo::base},
+     minimo::base, &MicroAG::base, nullptr},
     {"periodoElitismo", "elitism-period", "cycles between refills of the memory from the archive",
-     &Configuracion::periodoElitismo, nullptr, minimo::periodoElitismo},
+     &Configuracion::periodoElitismo, nullptr, minimo::periodoElitismo, &MicroAG::periodoElitismo,
+     nullptr},
     {"pNoReemplazable", "non-replaceable", "share of the memory that is never replaced", nullptr,
-     &Configuracion::pNoReemplazable, 0},
+     &Configuracion::pNoReemplazable, 0, nullptr, &MicroAG::pNoReemplazable},
     {"nReinicios", "variable-resets",
      "expected variables of a child drawn anew after its mutation (0: none)", nullptr,
-     &Configuracion::nReinicios, 0},
+     &Configuracion::nReinicios, 0, nullptr, &MicroAG::nReinicios},
 };
 
 // A parameter that takes one of a few named values: the variations that are

@@ -17,7 +17,6 @@
 // (Osyczka-Kundu), has the front of each group computed so, and the fronts'
 // sums filtered again.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <fstream>
@@ -30,6 +29,7 @@
 #include <vector>
 
 #include <microag/indicators/reference_fronts.hpp>
+#include "engine/number_text.hpp"
 #include "indicators/staircase.hpp"
 #include "indicators/thinning.hpp"
 #include <microag/problem/catalogue.hpp>
@@ -159,12 +159,6 @@ Caja cajaDelProblema(const Problema& p) {
 bool evaluates(const Problema& p, int n, const double* x, double f[2]) {
   p.objetivos(x, n, 2, f);
   return p.violaciones == nullptr || p.violaciones(x) == 0;
-}
-
-std::string numero(double v) {
-  char texto[32];
-  const auto fin = std::to_chars(texto, texto + sizeof texto, v).ptr;
-  return std::string(texto, fin);
 }
 
 std::string descripcionRejilla(double paso) {
@@ -310,7 +304,7 @@ int writeFront(const char* program, const std::string& nombre, const std::string
   texto << "# computed: " << calculado.metodo << "; thinned to " << frente.tam()
         << " points spread evenly along the front\n";
   for (std::size_t i = 0; i < frente.tam(); ++i) {
-    texto << numero(frente[i][0]) << " " << numero(frente[i][1]) << "\n";
+    texto << roundTripText(frente[i][0]) << " " << roundTripText(frente[i][1]) << "\n";
   }
   std::ofstream salida(path);
   salida << texto.str();

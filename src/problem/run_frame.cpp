@@ -29,6 +29,11 @@ int ejecutaCorrida(const std::string& programa, const Corrida& corrida,
       terminaSalidaEstandar();
     }
     return 0;
+  } catch (const DiagnosticStop& stop) {
+    // What the stop prints after all that the run printed, then the status.
+    std::cout << stop.output();
+    vaciaSalidaEstandar();
+    return kDiagnosticStopStatus;
   } catch (const std::bad_alloc&) {
     vaciaSalidaEstandar();
     std::cerr << programa << ": not enough memory for this configuration\n";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <microag/engine/MicroAG.hpp>
+#include <microag/engine/diagnostic_stop.hpp>
 #include "problem/standard_output.hpp"
 
 namespace microag {
@@ -33,7 +34,9 @@ struct Corrida {
 constexpr int kEstadoFalloSalida = 1;
 
 // Runs the engine that `crea` constructs. Returns 0 after a complete run whose
-// output file and standard output were written in full, kEstadoFalloSalida
+// output file and standard output were written in full; kDiagnosticStopStatus
+// after a diagnostic stop of the archive (engine/diagnostic_stop.hpp), whose
+// output() it prints to standard output and flushes; kEstadoFalloSalida
 // otherwise (with a line "<programa>: <reason>" on standard error).
 int ejecutaCorrida(const std::string& programa, const Corrida& corrida,
                    const std::function<std::unique_ptr<MicroAG>()>& crea);

@@ -5,16 +5,18 @@
 #include <sstream>
 #include <string>
 
-// Collects what is written to std::cout while it lives.
+// Collects what is written to std::cout (or another stream) while it lives.
 class CapturaSalida {
  public:
-  CapturaSalida() : anterior_(std::cout.rdbuf(texto_.rdbuf())) {}
-  ~CapturaSalida() { std::cout.rdbuf(anterior_); }
+  explicit CapturaSalida(std::ostream& stream = std::cout)
+      : stream_(stream), anterior_(stream.rdbuf(texto_.rdbuf())) {}
+  ~CapturaSalida() { stream_.rdbuf(anterior_); }
   CapturaSalida(const CapturaSalida&) = delete;
   CapturaSalida& operator=(const CapturaSalida&) = delete;
   std::string texto() const { return texto_.str(); }
 
  private:
+  std::ostream& stream_;
   std::ostringstream texto_;
   std::streambuf* anterior_;
 };

@@ -32,6 +32,7 @@
 #include <microag/encoding/Representacion.hpp>
 #include <microag/engine/cell_counts.hpp>
 #include <microag/engine/configuration.hpp>
+#include <microag/engine/diagnostic_stop.hpp>
 #include <microag/engine/dominance.hpp>
 
 // One solution. The engine's individuals own their two arrays for the whole
@@ -52,7 +53,7 @@ struct Solucion {
   // The ngenes decoded values; not a number for a variable without digits.
   std::vector<double> variables;
   std::vector<double> objetivos;  // nObj values
-  int restriccion;                // restricciones of its chromosome: 0 is feasible
+  int restriccion;                // its violacion: never above 0, as the archive admits no other
 };
 
 }  // namespace microag
@@ -62,10 +63,10 @@ class MicroAG : public Representacion {
   // The 18 parameters of a run. Checks them first (validaConfiguracion) and
   // throws microag::ConfiguracionInvalida, a std::invalid_argument naming the
   // parameter, before printing or creating anything. Then prints the encoding
-  // summary to the report stream (encoding/report_stream.hpp), derives
-  // nLocalidades and nReemplazable, allocates the grid arrays and calls
-  // iniciar. With a null archivoSalida no file is opened and the results stay
-  // in memory (soluciones()).
+  // summary to the report stream (encoding/report_stream.hpp), allocates the
+  // grid arrays, derives nLocalidades and nReemplazable and calls iniciar.
+  // With a null archivoSalida no file is opened and the results stay in
+  // memory (soluciones()).
   MicroAG(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta, int ngenes, int nObj,
           int tamPareto, int tamMemoria, int nDivisiones, int base, const double* linf,
           const double* lsup, const int* precision, int iguales, int periodoElitismo,
@@ -84,12 +85,11 @@ class MicroAG : public Representacion {
   // Default: nothing (the array keeps what it held).
   virtual void evalua(int* cromosoma, double* objetivos);
   // Constraint measure of a chromosome: 0 violates nothing, larger is worse.
-  // Read by Domina (the smaller measure dominates) and by the archive, which
-  // never admits a measure above 0. Default: 0. It must be a function of the
-  // chromosome alone: the engine calls it once per evaluation, right after
-  // evalua, and every comparison reads the value carried in
-  // Individuo::violacion. An individual built or changed by hand needs its
-  // violacion set.
+  // Default: 0. It must be a function of the chromosome alone: the engine
+  // calls it once per evaluation, right after evalua, and keeps the value in
+  // Individuo::violacion, which is what Domina compares (the smaller measure
+  // dominates) and what the archive checks (it never admits a measure above
+  // 0). An individual built or changed by hand needs its violacion set.
   virtual int restricciones(int* cromosoma);
   // Releases every array and closes the output file (flushing it; call
   // terminaSalida first to learn of a failed write). Safe at any stage.
@@ -107,8 +107,10 @@ class MicroAG : public Representacion {
   void iniciar(const char* archivoSalida);
   // Exchanges the arrays pob and nuevaPob; nothing is copied.
   void nuevaGeneracion();
-  // Copies the chromosome, the objectives and loc of origen into destino's own
-  // arrays (destination first). A copy onto itself changes nothing.
+  // Copies the chromosome and the objectives of origen into destino's own
+  // arrays, and its loc and violacion (destination first). Every value is
+  // copied as it is, a non-finite objective too. A copy onto itself changes
+  // nothing.
   void copiaxxx(Individuo* destino, const Individuo* origen);
   // Writes cuantos values to the output file, each followed by one blank, in
   // the stream's default format; no newline.
@@ -128,10 +130,10 @@ class MicroAG : public Representacion {
   // guardaPobEnPareto, sdoElitismo), then salida(pareto) and, on the report
   // stream `informe`, the archive count line and the line
   // "tiempo= <seconds> segundos". Runs once per engine: a second call throws
-  // std::logic_error. The archive's two diagnostic stops end the process
-  // inside Alg (see FunPARETO). When `detener` is set (by observadorCiclo, say)
-  // the run stops after the cycle in progress and goes on to salida and the
-  // report lines with the archive reached.
+  // std::logic_error. The archive's two diagnostic stops throw
+  // microag::DiagnosticStop out of Alg (see FunPARETO). When `detener` is set
+  // (by observadorCiclo, say) the run stops after the cycle in progress and
+  // goes on to salida and the report lines with the archive reached.
   void Alg();
   // The cycles from ciclosCorridos to nCiclos of a run whose state was
   // restored (checkpoint.hpp) or that `detener` stopped, then salida and the
@@ -143,9 +145,9 @@ class MicroAG : public Representacion {
   // Dominance and micro-population operators (operators.cpp). They need the
   // populations of generaPoblacion; none allocates.
 
-  // Dominance code of a over b (dominance.hpp): the constraint measures
-  // (restricciones of a, then of b; both always called) decide first, the
-  // smaller dominating; on equal measures the objectives: kDomina, kEsDominado,
+  // Dominance code of a over b (dominance.hpp): the constraint measures kept
+  // in violacion decide first, the smaller dominating (restricciones is not
+  // called); on equal measures the objectives: kDomina, kEsDominado,
   // kIguales (all equal, a NaN counting as equal), or kNoComparables at the
   // first objective that contradicts an earlier strict difference.
   int Domina(Individuo* a, Individuo* b);
@@ -200,14 +202,17 @@ class MicroAG : public Representacion {
 
   // Offers pob[0..tamPob-1] to the archive; the two indices have no effect.
   void guardaPobEnPareto(int primero, int segundo);
-  // Admission of one evaluated candidate: refused with a constraint measure
-  // above 0; appended to an empty archive; otherwise dominaAPareto decides,
-  // and a non-dominated candidate is appended while there is room (the grid is
-  // built when the last slot fills) or, in a full archive, replaces a member
-  // of the most crowded cell. Two diagnostic stops, reached only when the
-  // grid's counts disagree with the members' cells, print a line to standard
-  // output and end the process with status 3: "aqui se sale" (candidate
-  // outside the grid) and "<cell> -1 <count>" then "aqui se sale2" (inside).
+  // Admission of one evaluated candidate: refused when its violacion is above
+  // 0 or one of its objectives is not a finite number (NaN or infinite, which
+  // the grid cannot place); appended to an empty archive; otherwise
+  // dominaAPareto decides, and a non-dominated candidate is appended while
+  // there is room (the grid is built when the last slot fills) or, in a full
+  // archive, replaces a member of the most crowded cell. Two diagnostic
+  // stops, reached only when the grid's counts disagree with the members'
+  // cells, throw microag::DiagnosticStop (diagnostic_stop.hpp) with the
+  // archive unchanged; what the programs print for it: "aqui se sale"
+  // (candidate outside the grid), or "<cell> -1 <count>" then "aqui se sale2"
+  // (inside).
   void FunPARETO(Individuo* candidato);
   // Appends a copy of the individual as member nPareto; the caller makes sure
   // there is room.
