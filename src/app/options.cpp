@@ -14,7 +14,6 @@
 #include "app/output_file.hpp"
 #include "app/resume_options.hpp"
 #include "app/variation_options.hpp"
-#include <microag/encoding/Representacion.hpp>
 
 namespace microag {
 
@@ -153,33 +152,16 @@ std::vector<Variable> variables(const Problema& problema, int nObj, const Textos
     rechazaOpcion(textos.nombre(kVariable), "(" + std::to_string(leidas.size()) + " given)",
                   problema.nombre + " needs at least " + std::to_string(minimo) + " variables");
   }
-  return leidas;
-}
-
-// The problems decode every variable they are given: one that yields no digit
-// would decode to 0/0. (truss2's own two such variables are never decoded.)
-// With --same-variables only the first one's bounds are used.
-void exigeVariablesConDigitos(const Configuracion& c, const Textos& textos) {
-  const std::size_t usadas =
-      c.iguales == 1 ? std::min<std::size_t>(1, textos.variables.size()) : textos.variables.size();
-  for (std::size_t i = 0; i < usadas; ++i) {
-    const Variable& v = c.variables[i];
-    const auto rechaza = [&](const std::string& motivo) {
-      rechazaOpcion(textos.nombre(kVariable), textos.variables[i], motivo);
-    };
-    if (v.precision < 0) {
-      rechaza("PREC, the decimal digits of precision, must be 0 or more");
-    }
-    if (v.linf > v.lsup) {
-      rechaza("the bounds are reversed: LO must be below HI");
-    }
-    if (v.linf == v.lsup) {
-      rechaza("the bounds are equal: HI must be above LO");
-    }
-    if (Representacion::cuentaDigitos(v.linf, v.lsup, v.precision, c.base) == 0) {
-      rechaza("must give at least one digit: HI - LO must be at least 10^-PREC");
+  // PREC counts decimal digits; the engine refuses a variable that gets no
+  // digit once the rest is checked. With --same-variables only the first
+  // one's bounds and precision are used.
+  for (std::size_t i = 0; i < (textos.iguales ? 1 : leidas.size()); ++i) {
+    if (leidas[i].precision < 0) {
+      rechazaOpcion(textos.nombre(kVariable), textos.variables[i],
+                    "PREC, the decimal digits of precision, must be 0 or more");
     }
   }
+  return leidas;
 }
 
 // A note when --same-variables makes later --variable values count only as
@@ -322,11 +304,13 @@ Opciones opcionesDe(const Textos& textos, std::vector<std::string>& avisos) {
   aplicaEleccionesDadas(textos.valores, textos.dadas, c);
   leeAjustes(textos, o);
   try {
-    validaConfiguracion(c);
+    // The problems decode every variable they are given. (truss2's own two
+    // variables that get no digit are never decoded.)
+    validaConfiguracion(
+        c, textos.variables.empty() ? VariableDigits::unchecked : VariableDigits::required);
   } catch (const ConfiguracionInvalida& rechazo) {
     throw traduceRechazo(rechazo, textos);
   }
-  exigeVariablesConDigitos(c, textos);
   if (o.evaluaciones) {
     c.nCiclos = ciclosDelPresupuesto(c, *o.evaluaciones, textos);
   }
