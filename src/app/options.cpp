@@ -44,32 +44,41 @@ std::string pieDeAyuda() {
 // needed.
 struct ListaPedida {};
 
-// The command line's options, their texts going into `textos`.
-void declaraOpciones(CLI::App& app, Textos& textos) {
-  const Configuracion incorporada = configuracionIncorporada();
-  const auto valor = [&](const char* opcion, const char* ayuda, const char* tipo) {
-    return app.add_option(opcion, textos.valores[opcion], ayuda)->type_name(tipo)->take_last();
-  };
-  valor(kProblema, "the problem to optimise, from the list below", "NAME")
+// An option of one value, its text going into `textos`; the last one given
+// counts.
+CLI::Option* addValue(CLI::App& app, Textos& textos, const char* opcion, const char* ayuda,
+                      const char* tipo) {
+  return app.add_option(opcion, textos.valores[opcion], ayuda)->type_name(tipo)->take_last();
+}
+
+// The problem, the configuration file and the seed.
+void declareRun(CLI::App& app, Textos& textos) {
+  addValue(app, textos, kProblema, "the problem to optimise, from the list below", "NAME")
       ->default_str(textos.valor(kProblema));
-  valor(kConfig,
-        "read the options from a JSON file: a result of --format json, or one written by hand; "
-        "the command line overrides it",
-        "FILE");
-  valor(kSemilla,
-        "the seed of the generators, 0 to 4294967295: a calendar time, the run of truss2 "
-        "started at that second (default: drawn from the system's entropy source)",
-        "N");
+  addValue(app, textos, kConfig,
+           "read the options from a JSON file: a result of --format json, or one written by hand; "
+           "the command line overrides it",
+           "FILE");
+  addValue(app, textos, kSemilla,
+           "the seed of the generators, 0 to 4294967295: a calendar time, the run of truss2 "
+           "started at that second (default: drawn from the system's entropy source)",
+           "N");
+}
+
+// The engine's parameters (with their built-in values), the variations, the
+// budget, the variables and the number of objectives.
+void declareConfiguration(CLI::App& app, Textos& textos) {
+  const Configuracion incorporada = configuracionIncorporada();
   for (const OpcionDelMotor& o : opcionesDelMotor()) {
-    valor(o.opcion.c_str(), o.ayuda, o.entero != nullptr ? "N" : "P")
+    addValue(app, textos, o.opcion.c_str(), o.ayuda, o.entero != nullptr ? "N" : "P")
         ->default_str(o.entero != nullptr ? comoTexto(incorporada.*o.entero)
                                           : comoTexto(incorporada.*o.real));
   }
   declaraOpcionesDeVariacion(app, textos.valores);
-  valor(kEvaluaciones,
-        "the budget in evaluations instead of --cycles: the fewest whole cycles whose "
-        "evaluations reach N",
-        "N");
+  addValue(app, textos, kEvaluaciones,
+           "the budget in evaluations instead of --cycles: the fewest whole cycles whose "
+           "evaluations reach N",
+           "N");
   app.add_option(kVariable, textos.variables,
                  "a decision variable: its bounds and decimal digits of precision; repeated, the "
                  "list replaces the problem's own variables")
@@ -77,36 +86,41 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
       ->allow_extra_args(false);
   app.add_flag(kMismasVariables, textos.iguales, "every variable takes the first one's bounds")
       ->disable_flag_override();
-  valor(kObjetivos, "the number of objectives, for a problem that can scale it", "M");
-  valor(kFormato,
-        "the output file's format: text (the objective values, as truss2 writes them), csv or "
-        "json (members with variables, objectives and constraint, and the run's settings)",
-        "FORMAT")
+  addValue(app, textos, kObjetivos, "the number of objectives, for a problem that can scale it",
+           "M");
+}
+
+// The output, the runs, the checkpoints and the switches of what is printed.
+void declareOutput(CLI::App& app, Textos& textos) {
+  addValue(app, textos, kFormato,
+           "the output file's format: text (the objective values, as truss2 writes them), csv or "
+           "json (members with variables, objectives and constraint, and the run's settings)",
+           "FORMAT")
       ->default_str("from OUTPUT_FILE's extension: .csv, .json, else text");
-  valor(kCorridas,
-        "R independent runs with seeds S, S+1, ...; run k writes OUTPUT_FILE with -k before "
-        "its extension, or run-k.EXT into OUTPUT_FILE when it is a directory",
-        "R");
-  valor(kIndiceArreglo,
-        "run N of an array of runs (a Slurm job array): seed --seed + N, and N before the "
-        "extension of OUTPUT_FILE",
-        "N");
-  valor(kTrabajos,
-        "with --runs, the runs made at a time, each in a process of its own (default: one per "
-        "processor)",
-        "J");
-  valor(kCheckpoint,
-        "save the run's whole state to FILE every --checkpoint-every cycles, at the end and "
-        "when interrupted, for --resume; with --runs, a file per run numbered as OUTPUT_FILE",
-        "FILE");
-  valor(kCiclosEntreCheckpoints,
-        "the cycles between two checkpoints (default: the first cycle that ends a minute after "
-        "the last one)",
-        "N");
-  valor(kReanuda,
-        "continue the run saved in a checkpoint, with the problem, seed and options it holds "
-        "(those given must agree); it goes on saving there unless --checkpoint says otherwise",
-        "FILE");
+  addValue(app, textos, kCorridas,
+           "R independent runs with seeds S, S+1, ...; run k writes OUTPUT_FILE with -k before "
+           "its extension, or run-k.EXT into OUTPUT_FILE when it is a directory",
+           "R");
+  addValue(app, textos, kIndiceArreglo,
+           "run N of an array of runs (a Slurm job array): seed --seed + N, and N before the "
+           "extension of OUTPUT_FILE",
+           "N");
+  addValue(app, textos, kTrabajos,
+           "with --runs, the runs made at a time, each in a process of its own (default: one per "
+           "processor)",
+           "J");
+  addValue(app, textos, kCheckpoint,
+           "save the run's whole state to FILE every --checkpoint-every cycles, at the end and "
+           "when interrupted, for --resume; with --runs, a file per run numbered as OUTPUT_FILE",
+           "FILE");
+  addValue(app, textos, kCiclosEntreCheckpoints,
+           "the cycles between two checkpoints (default: the first cycle that ends a minute after "
+           "the last one)",
+           "N");
+  addValue(app, textos, kReanuda,
+           "continue the run saved in a checkpoint, with the problem, seed and options it holds "
+           "(those given must agree); it goes on saving there unless --checkpoint says otherwise",
+           "FILE");
   app.add_flag(kSilencioso, textos.silencioso, "no encoding summary on standard output")
       ->disable_flag_override();
   app.add_flag(kIndicadores, textos.indicadores,
@@ -120,6 +134,13 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
                  "the file (or, with --runs, the directory) for the final archive; - is "
                  "standard output, the report lines then going to standard error")
       ->required();
+}
+
+// The command line's options, their texts going into `textos`.
+void declaraOpciones(CLI::App& app, Textos& textos) {
+  declareRun(app, textos);
+  declareConfiguration(app, textos);
+  declareOutput(app, textos);
   app.set_version_flag("--version", std::string("microag ") + MICROAG_VERSION);
   app.footer(pieDeAyuda());
 }

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "assess/report.hpp"
 #include <microag/problem/catalogue.hpp>
+#include "assess/report.hpp"
 
 namespace microag {
 namespace {
@@ -53,7 +53,8 @@ struct Textos {
   std::string tamano;
 };
 
-void declaraOpciones(CLI::App& app, Textos& t) {
+// The result files of the two groups and their names.
+void declareGroups(CLI::App& app, Textos& t) {
   app.add_option("FILE", t.archivos,
                  "result files (text, CSV or JSON) or directories of them: the first group")
       ->type_name("")
@@ -62,6 +63,10 @@ void declaraOpciones(CLI::App& app, Textos& t) {
          "--versus", t.contra,
          "a second group of files or directories (another setting), compared with the first")
       ->type_name("FILE");
+}
+
+// The reference front and point.
+void declareReference(CLI::App& app, Textos& t) {
   app.add_option("--problem", t.problema,
                  "the catalogue's problem whose reference front and point to use (default: the "
                  "one the JSON results name)")
@@ -80,6 +85,10 @@ void declaraOpciones(CLI::App& app, Textos& t) {
                  "the hypervolume's reference point (default: the reference's own)")
       ->type_name("R1,R2,...")
       ->take_last();
+}
+
+// The report, the test's level and the picture.
+void declareReport(CLI::App& app, Textos& t) {
   app.add_option("--names", t.nombres, "the groups' names in the report and the picture")
       ->type_name("A[,B]")
       ->default_str("A,B")
@@ -101,21 +110,30 @@ void declaraOpciones(CLI::App& app, Textos& t) {
                  "each plot for more)")
       ->type_name("WxH")
       ->take_last();
-  app.set_version_flag("--version", std::string("microag-assess ") + MICROAG_VERSION);
+}
+
+std::string helpFooter() {
   std::string problemas;
   for (const Problema& p : catalogo()) {
     problemas += (problemas.empty() ? "" : ", ") + p.nombre;
   }
-  app.footer(
-      "Indicators: hypervolume (larger is better), IGD, IGD+, additive epsilon and spacing "
-      "(smaller is better). With several files, each group's median, interquartile range, "
-      "minimum and maximum; with --versus, which group is better per indicator by Wilcoxon's "
-      "rank-sum test.\n\nProblems (--problem): " +
-      problemas + "\n");
+  return "Indicators: hypervolume (larger is better), IGD, IGD+, additive epsilon and spacing "
+         "(smaller is better). With several files, each group's median, interquartile range, "
+         "minimum and maximum; with --versus, which group is better per indicator by Wilcoxon's "
+         "rank-sum test.\n\nProblems (--problem): " +
+         problemas + "\n";
 }
 
-OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
-  OrdenDeEvaluacion o;
+void declaraOpciones(CLI::App& app, Textos& t) {
+  declareGroups(app, t);
+  declareReference(app, t);
+  declareReport(app, t);
+  app.set_version_flag("--version", std::string("microag-assess ") + MICROAG_VERSION);
+  app.footer(helpFooter());
+}
+
+// The groups' arguments and names.
+void readGroups(const Textos& t, const CLI::App& app, OrdenDeEvaluacion& o) {
   o.argumentos.push_back(t.archivos);
   if (app.count("--versus") > 0) {
     if (t.contra.empty()) {
@@ -141,6 +159,11 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
       rechaza("--names", t.nombres, "the two groups need different names");
     }
   }
+}
+
+// The reference asked for: a problem (with its number of objectives) or a
+// front file, and the reference point.
+void readReference(const Textos& t, OrdenDeEvaluacion& o) {
   o.referencia.problema = t.problema;
   o.referencia.archivoFrente = t.frente;
   if (!t.problema.empty() && !t.frente.empty()) {
@@ -173,6 +196,10 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
       o.referencia.punto.push_back(v);
     }
   }
+}
+
+// The report's format and the test's significance level.
+void readReport(const Textos& t, OrdenDeEvaluacion& o) {
   if (t.formato == "table") {
     o.formato = FormatoInforme::tabla;
   } else if (t.formato == "csv") {
@@ -185,6 +212,10 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
   if (!numeroCompleto(t.alfa, o.alfa) || !(o.alfa > 0.0 && o.alfa < 1.0)) {
     rechaza("--alpha", t.alfa, "must be a number above 0 and below 1");
   }
+}
+
+// The picture, when asked for.
+std::optional<Dibujo> readPlot(const Textos& t, const CLI::App& app) {
   if (!t.dibujo.empty()) {
     Dibujo d;
     d.archivo = t.dibujo;
@@ -204,10 +235,20 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
       d.ancho = static_cast<int>(ancho);
       d.alto = static_cast<int>(alto);
     }
-    o.dibujo = d;
-  } else if (app.count("--plot-size") > 0) {
+    return d;
+  }
+  if (app.count("--plot-size") > 0) {
     throw EntradaInvalida("--plot-size " + t.tamano + ": only with --plot");
   }
+  return std::nullopt;
+}
+
+OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
+  OrdenDeEvaluacion o;
+  readGroups(t, app, o);
+  readReference(t, o);
+  readReport(t, o);
+  o.dibujo = readPlot(t, app);
   return o;
 }
 
