@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -124,6 +125,126 @@ TEST(Configuration, RefusesWhatTheEngineCannotRunBeforePrintingOrCreating) {
       EXPECT_GT(mensaje.size(), prefijo.size()) << "says nothing of what is accepted";
     }
   }
+}
+
+// A refusal carries its fields, and names other parameters so that a caller
+// can give them in its own terms; a variable that gets no digit is refused
+// only when every variable is decoded, and says why.
+TEST(Configuration, ARefusalCarriesTheVariableTheFaultAndTheRange) {
+  const struct {
+    const char* name;
+    std::function<void(Configuracion&)> change;
+    VariableDigits digits;
+    std::optional<int> variable;
+    std::optional<VariableFault> fault;
+    std::optional<double> lowest;
+    std::optional<double> highest;
+    std::string acceptedInOtherTerms;
+  } cases[] = {
+      {"reversed bounds",
+       [](Configuracion& c) {
+         c.variables[2] = {1.0, 0.0, 4};
+       },
+       VariableDigits::required,
+       2,
+       VariableFault::reversedBounds,
+       {},
+       {},
+       "the bounds are reversed: linf must be below lsup"},
+      {"equal bounds",
+       [](Configuracion& c) {
+         c.variables[0] = {1.0, 1.0, 4};
+       },
+       VariableDigits::required,
+       0,
+       VariableFault::equalBounds,
+       {},
+       {},
+       "the bounds are equal: lsup must be above linf"},
+      {"a range below the precision",
+       [](Configuracion& c) {
+         c.variables[1] = {0.0, 0.01, 1};
+       },
+       VariableDigits::required,
+       1,
+       VariableFault::tooNarrow,
+       {},
+       {},
+       "must give at least one digit: lsup - linf must be at least 10^-precision"},
+      {"an infinite bound",
+       [](Configuracion& c) { c.variables[1].lsup = std::numeric_limits<double>::infinity(); },
+       VariableDigits::unchecked,
+       1,
+       {},
+       {},
+       {},
+       "bounds must be finite numbers"},
+      {"too many digits for a double",
+       [](Configuracion& c) {
+         c.variables[0] = {0.0, 1.0, 308};
+       },
+       VariableDigits::unchecked,
+       0,
+       {},
+       {},
+       {},
+       "needs 1024 digits in <base> 2, and 2 to the power 1024 is beyond a double: lower the "
+       "precision or the <base>"},
+      {"tamPareto",
+       [](Configuracion& c) { c.tamPareto = 1; },
+       VariableDigits::unchecked,
+       {},
+       {},
+       2.0,
+       {},
+       "must be at least 2"},
+      {"pCruza",
+       [](Configuracion& c) { c.pCruza = 2.0; },
+       VariableDigits::unchecked,
+       {},
+       {},
+       0.0,
+       1.0,
+       "must be a probability from 0 to 1"},
+      {"a memory without a replaceable slot",
+       [](Configuracion& c) { c.tamMemoria = 1; },
+       VariableDigits::unchecked,
+       {},
+       {},
+       {},
+       {},
+       "must leave at least one replaceable slot: (1 - <pNoReemplazable>) * <tamMemoria> (1) "
+       "must be at least 1"},
+  };
+  const auto inOtherTerms = [](const std::string& parameter) { return "<" + parameter + ">"; };
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    Configuracion c = configuracionDePrueba();
+    c.variables = {{0.0, 1.0, 2}, {0.0, 1.0, 2}, {0.0, 1.0, 2}};
+    testCase.change(c);
+    try {
+      validaConfiguracion(c, testCase.digits);
+      ADD_FAILURE() << "accepted";
+    } catch (const ConfiguracionInvalida& refusal) {
+      EXPECT_EQ(refusal.variableIndex(), testCase.variable);
+      EXPECT_EQ(refusal.variableFault(), testCase.fault);
+      EXPECT_EQ(refusal.lowest(), testCase.lowest);
+      EXPECT_EQ(refusal.highest(), testCase.highest);
+      EXPECT_EQ(refusal.aceptado(inOtherTerms), testCase.acceptedInOtherTerms);
+      if (testCase.variable) {
+        EXPECT_EQ(refusal.parametro(), "variable " + std::to_string(*testCase.variable));
+      }
+    }
+    // Unless asked for, a variable without digits is the problem's business.
+    if (testCase.fault) {
+      EXPECT_NO_THROW(validaConfiguracion(c));
+    }
+  }
+  // With iguales only the first variable's bounds are used.
+  Configuracion sameVariables = configuracionDePrueba();
+  sameVariables.iguales = 1;
+  sameVariables.variables[1] = {1.0, 0.0, 4};
+  EXPECT_NO_THROW(validaConfiguracion(sameVariables, VariableDigits::required));
 }
 
 struct CasoAceptado {

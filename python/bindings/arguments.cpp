@@ -3,7 +3,6 @@
 #include <limits>
 #include <utility>
 
-#include <microag/encoding/Representacion.hpp>
 #include <microag/engine/study_preset.hpp>
 
 #include "engine/number_text.hpp"
@@ -29,9 +28,13 @@ long long leeEntero(py::handle valor, const std::string& nombre, long long minim
   int desborde = 0;
   const long long v = PyLong_AsLongLongAndOverflow(indice.ptr(), &desborde);
   if (desborde != 0 || v < minimo || v > maximo) {
+    ConfiguracionInvalida::Details range;
+    range.lowest = static_cast<double>(minimo);
+    range.highest = static_cast<double>(maximo);
     throw ParametroRechazado(
         nombre, py::str(indice),
-        "must be an integer from " + std::to_string(minimo) + " to " + std::to_string(maximo));
+        {{"must be an integer from " + std::to_string(minimo) + " to " + std::to_string(maximo)}},
+        range);
   }
   return v;
 }
@@ -70,43 +73,49 @@ std::string textoVariable(const Variable& v) {
          std::to_string(v.precision) + ")";
 }
 
-// The engine's words in the keywords' terms.
-std::string enPalabrasClave(std::string texto) {
-  for (const ParametroDelMotor& p : kParametrosDelMotor) {
-    texto = reemplazaPalabra(texto, p.nombre, palabraClave(p));
+// The keyword of an engine parameter, or its engine name when it has none.
+std::string keywordOf(const std::string& parametro) {
+  if (const ParametroDelMotor* p = buscaParametro(parametro)) {
+    return palabraClave(*p);
   }
-  return reemplazaPalabra(texto, "nObj", "n_obj");
+  return parametro == "nObj" ? "n_obj" : parametro;
 }
 
+// The engine's refusal in the keywords' terms: the keyword, the value as the
+// caller gave it, and what is accepted with every parameter by its keyword.
 ParametroRechazado traduce(const ConfiguracionInvalida& r, const Configuracion& c) {
   const std::string& n = r.parametro();
-  const std::string aceptado = enPalabrasClave(r.aceptado());
-  if (const ParametroDelMotor* p = buscaParametro(n)) {
-    return ParametroRechazado(palabraClave(*p), r.valor(), aceptado);
-  }
-  if (n == "nObj") {
-    return ParametroRechazado("n_obj", r.valor(), aceptado);
+  ConfiguracionInvalida::Details details;
+  details.variableIndex = r.variableIndex();
+  details.variableFault = r.variableFault();
+  details.lowest = r.lowest();
+  details.highest = r.highest();
+  const auto refused = [&](std::string nombre, std::string valor, std::string aceptado) {
+    return ParametroRechazado(std::move(nombre), std::move(valor),
+                              std::vector<RefusalPart>{{std::move(aceptado)}}, details);
+  };
+  const std::string aceptado =
+      r.variableFault() ? "must give at least one digit: hi - lo must be at least 10**-precision"
+                        : r.aceptado(keywordOf);
+  if (const std::optional<int> i = r.variableIndex()) {
+    return refused("variables[" + std::to_string(*i) + "]",
+                   textoVariable(c.variables[static_cast<std::size_t>(*i)]), aceptado);
   }
   if (n == "mutacionesPorCromosoma") {
-    return ParametroRechazado("mutation", "'" + r.valor() + "'", aceptado);
+    return refused("mutation", "'" + r.valor() + "'", aceptado);
   }
   for (const EleccionDelMotor& e : eleccionesDelMotor()) {
     if (n == e.nombre) {
-      return ParametroRechazado(palabraClave(e.opcion), "'" + r.valor() + "'", aceptado);
+      return refused(palabraClave(e.opcion), "'" + r.valor() + "'", aceptado);
     }
   }
-  if (n.rfind("variable ", 0) == 0) {
-    const std::size_t i = std::stoul(n.substr(9));
-    return ParametroRechazado("variables[" + std::to_string(i) + "]", textoVariable(c.variables[i]),
-                              aceptado);
-  }
   if (n == "ngenes") {
-    return ParametroRechazado("variables", "[]", "must hold at least one variable");
+    return refused("variables", "[]", "must hold at least one variable");
   }
   if (n == "nBits") {
-    return ParametroRechazado("variables", "(a chromosome of " + r.valor() + " genes)", aceptado);
+    return refused("variables", "(a chromosome of " + r.valor() + " genes)", aceptado);
   }
-  return ParametroRechazado(n, r.valor(), aceptado);
+  return refused(keywordOf(n), r.valor(), aceptado);
 }
 
 }  // namespace
@@ -263,9 +272,9 @@ std::uint32_t leeSemilla(py::handle semilla) {
       leeEntero(semilla, "seed", 0, std::numeric_limits<std::uint32_t>::max()));
 }
 
-void validaConfiguracionPython(const Configuracion& c) {
+void validaConfiguracionPython(const Configuracion& c, VariableDigits digits) {
   try {
-    validaConfiguracion(c);
+    validaConfiguracion(c, digits);
   } catch (const ConfiguracionInvalida& rechazo) {
     throw traduce(rechazo, c);
   }
@@ -276,21 +285,11 @@ void requireOrderedBounds(const Configuracion& c) {
   for (std::size_t i = 0; i < given && i < c.variables.size(); ++i) {
     const Variable& v = c.variables[i];
     if (v.linf > v.lsup) {
+      ConfiguracionInvalida::Details details;
+      details.variableIndex = static_cast<int>(i);
+      details.variableFault = VariableFault::reversedBounds;
       throw ParametroRechazado("variables[" + std::to_string(i) + "]", textoVariable(v),
-                               "lo is above hi: the lower bound comes first");
-    }
-  }
-}
-
-void exigeDigitos(const Configuracion& c) {
-  // With same_variables every variable takes the first one's bounds.
-  const std::size_t cuantas = c.iguales == 1 ? 1 : c.variables.size();
-  for (std::size_t i = 0; i < cuantas; ++i) {
-    const Variable& v = c.variables[i];
-    if (Representacion::cuentaDigitos(v.linf, v.lsup, v.precision, c.base) == 0) {
-      throw ParametroRechazado("variables[" + std::to_string(i) + "]", textoVariable(v),
-                               "must give at least one digit: hi - lo must be at least "
-                               "10**-precision");
+                               {{"lo is above hi: the lower bound comes first"}}, details);
     }
   }
 }

@@ -58,12 +58,11 @@ int leeNumeroDeObjetivos(py::handle nObj);
 // The seed, an integer from 0 to 4294967295.
 std::uint32_t leeSemilla(py::handle semilla);
 
-// validaConfiguracion, its refusal in the keywords' terms.
-void validaConfiguracionPython(const Configuracion& c);
 // Refuses a variable given with its lower bound above its upper one.
 void requireOrderedBounds(const Configuracion& c);
-// Refuses a variable that gets no digit: it would decode to 0/0.
-void exigeDigitos(const Configuracion& c);
+// validaConfiguracion, its refusal in the keywords' terms (the one place
+// where the engine's refusals are phrased for Python).
+void validaConfiguracionPython(const Configuracion& c, VariableDigits digits);
 
 // The configuration as the keywords that give it: every engine parameter
 // (mutation as "K/L" when it was given so), the choices, same_variables,

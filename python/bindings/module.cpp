@@ -10,6 +10,7 @@
 #include <microag/engine/diagnostic_stop.hpp>
 #include <microag/engine/file_error.hpp>
 #include <microag/engine/study_preset.hpp>
+#include "arguments.hpp"
 #include "indicators.hpp"
 #include "runs.hpp"
 
@@ -43,10 +44,10 @@ py::list parametros() {
 }
 
 // ParametroRechazado becomes microag.ConfigurationError, a ValueError with
-// the keyword, the value and what is accepted; ErrorDeArchivo an OSError
-// (FileNotFoundError and the like) with errno and the file's name;
-// DiagnosticStop microag.DiagnosticStop, a RuntimeError with the text the
-// programs print for it.
+// the keyword, the value, what is accepted, the variable's index and the
+// accepted range; ErrorDeArchivo an OSError (FileNotFoundError and the like)
+// with errno and the file's name; DiagnosticStop microag.DiagnosticStop, a
+// RuntimeError with the text the programs print for it.
 void traduceErrores(std::exception_ptr error) {
   try {
     if (error) {
@@ -54,7 +55,12 @@ void traduceErrores(std::exception_ptr error) {
     }
   } catch (const ParametroRechazado& e) {
     const py::object clase = py::module_::import("microag._errors").attr("ConfigurationError");
-    const py::object instancia = clase(e.parametro(), e.valor(), e.aceptado());
+    const auto orNone = [](const auto& campo) {
+      return campo ? py::cast(*campo) : py::object(py::none());
+    };
+    const py::object instancia =
+        clase(e.parametro(), e.valor(), e.aceptado(), py::arg("index") = orNone(e.variableIndex()),
+              py::arg("low") = orNone(e.lowest()), py::arg("high") = orNone(e.highest()));
     PyErr_SetObject(clase.ptr(), instancia.ptr());
   } catch (const DiagnosticStop& e) {
     const py::object clase = py::module_::import("microag._errors").attr("DiagnosticStop");

@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "arguments.hpp"
 #include <microag/encoding/report_stream.hpp>
 #include <microag/engine/function_problem.hpp>
 #include <microag/engine/seed_time.hpp>
 #include <microag/problem/catalogue.hpp>
+#include "arguments.hpp"
 
 namespace microag::python {
 
@@ -180,18 +180,6 @@ void exigeInvocable(const py::object& f, const char* nombre) {
   }
 }
 
-bool mismasVariables(const std::vector<Variable>& a, const std::vector<Variable>& b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].linf != b[i].linf || a[i].lsup != b[i].lsup || a[i].precision != b[i].precision) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The problem's number of objectives: its own, or the one asked for.
 int objetivosDe(const Problema& p, const py::object& nObj) {
   if (nObj.is_none()) {
@@ -231,8 +219,7 @@ py::dict minimiza(const py::object& fun, py::handle variables, py::handle nObj,
   aplicaParametros(c, parametros, "minimize");
   const std::uint32_t semilla = leeSemilla(seed);
   requireOrderedBounds(c);
-  validaConfiguracionPython(c);
-  exigeDigitos(c);
+  validaConfiguracionPython(c, VariableDigits::required);
   const std::optional<std::string> archivo = rutaDe(salida);
 
   const auto n = static_cast<py::ssize_t>(c.variables.size());
@@ -269,21 +256,19 @@ py::dict corre(const std::string& problema, py::handle seed, const py::dict& par
   c.variables = variables.is_none() ? propias : leeVariables(variables);
   aplicaParametros(c, parametros, "run");
   const std::uint32_t semilla = leeSemilla(seed);
-  if (!mismasVariables(c.variables, propias)) {
-    requireOrderedBounds(c);
-  }
-  validaConfiguracionPython(c);
   // The problem's own variables are always accepted (truss2's last two have
   // no digit and are never decoded); given ones must be enough, and decode.
-  if (!mismasVariables(c.variables, propias)) {
-    const auto minimo = static_cast<std::size_t>(p->minimoVariables(c.nObj));
-    if (c.variables.size() < minimo) {
-      throw ParametroRechazado(
-          "variables", "(" + std::to_string(c.variables.size()) + " given)",
-          p->nombre + " needs at least " + std::to_string(minimo) + " variables");
-    }
-    exigeDigitos(c);
+  const bool dadas = c.variables != propias;
+  const auto minimo = static_cast<std::size_t>(p->minimoVariables(c.nObj));
+  if (dadas && c.variables.size() < minimo) {
+    throw ParametroRechazado(
+        "variables", "(" + std::to_string(c.variables.size()) + " given)",
+        p->nombre + " needs at least " + std::to_string(minimo) + " variables");
   }
+  if (dadas) {
+    requireOrderedBounds(c);
+  }
+  validaConfiguracionPython(c, dadas ? VariableDigits::required : VariableDigits::unchecked);
   const std::optional<std::string> archivo = rutaDe(salida);
 
   const CorridaExclusiva exclusiva;

@@ -31,13 +31,19 @@ class ConfigurationError(ValueError):
             (``"population"``, ``"n_obj"``, ``"variables[2]"``, ``"seed"``).
         value: the refused value, as text.
         accepted: what the engine accepts instead.
+        index: for a refused variable, its index in ``variables``; else None.
+        low, high: the ends of the accepted range, where it is one (``low``
+            alone for a lower limit); else None.
     """
 
-    def __init__(self, parameter, value, accepted):
+    def __init__(self, parameter, value, accepted, index=None, low=None, high=None):
         super().__init__(parameter, value, accepted)
         self.parameter = parameter
         self.value = value
         self.accepted = accepted
+        self.index = index
+        self.low = low
+        self.high = high
 
     def __str__(self):
         return f"{self.parameter} = {self.value}: {self.accepted}"

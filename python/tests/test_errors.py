@@ -182,3 +182,21 @@ def test_a_diagnostic_stop_is_a_runtime_error_with_the_programs_text():
     copy = pickle.loads(pickle.dumps(caught.value))
     assert (type(copy), str(copy), copy.output) == (microag.DiagnosticStop, str(caught.value),
                                                     output)
+
+
+# (the call, the variable's index, the accepted range's ends)
+REFUSAL_FIELDS = [
+    (lambda: run(variables=[(0, 1, 4), (1, 0, 4)]), 1, None, None),
+    (lambda: minimize(variables=[(0, 1, 4), (0, float("inf"), 4)]), 1, None, None),
+    (lambda: run(population=3), None, 2, None),
+    (lambda: run(crossover=1.5), None, 0, 1),
+    (lambda: run(seed=-1), None, 0, 4294967295),
+    (lambda: run(memory=4, non_replaceable=0.9), None, None, None),
+]
+
+
+@pytest.mark.parametrize("call, index, low, high", REFUSAL_FIELDS)
+def test_a_refusal_carries_the_variables_index_and_the_accepted_range(call, index, low, high):
+    with pytest.raises(microag.ConfigurationError) as caught:
+        call()
+    assert (caught.value.index, caught.value.low, caught.value.high) == (index, low, high)

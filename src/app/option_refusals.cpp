@@ -1,7 +1,6 @@
 #include "app/option_refusals.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "app/option_table.hpp"
 #include "app/variation_options.hpp"
@@ -11,34 +10,56 @@ namespace microag {
 
 namespace {
 
-// The option behind an engine parameter that no engine option sets, or ""
-// for none.
-std::string opcionDelParametro(const std::string& parametro) {
+// The option that sets an engine parameter, or "" for none: the engine
+// options, the variations, the number of objectives, and the variables for
+// every refusal of them.
+std::string optionOfParameter(const ConfiguracionInvalida& rechazo) {
+  const std::string& parametro = rechazo.parametro();
+  for (const OpcionDelMotor& o : opcionesDelMotor()) {
+    if (parametro == o.parametro) {
+      return o.opcion;
+    }
+  }
   if (const std::string opcion = opcionDeVariacion(parametro); !opcion.empty()) {
     return opcion;
   }
   if (parametro == "nObj") {
     return kObjetivos;
   }
-  if (parametro == "ngenes" || parametro == "nBits" || parametro.rfind("variable ", 0) == 0) {
+  if (parametro == "ngenes" || parametro == "nBits" || rechazo.variableIndex()) {
     return kVariable;
   }
   return "";
 }
 
+// What a variable that gets no digit must satisfy, in the terms of LO:HI:PREC.
+std::string acceptedOfVariable(VariableFault fault) {
+  switch (fault) {
+    case VariableFault::reversedBounds:
+      return "the bounds are reversed: LO must be below HI";
+    case VariableFault::equalBounds:
+      return "the bounds are equal: HI must be above LO";
+    case VariableFault::tooNarrow:
+      break;
+  }
+  return "must give at least one digit: HI - LO must be at least 10^-PREC";
+}
+
 }  // namespace
 
 OpcionInvalida traduceRechazo(const ConfiguracionInvalida& rechazo, const Textos& textos) {
-  std::string valor = rechazo.valor();
-  std::string aceptado = rechazo.aceptado();
-  std::string opcion = opcionDelParametro(rechazo.parametro());
-  for (const OpcionDelMotor& o : opcionesDelMotor()) {
-    if (rechazo.parametro() == o.parametro) {
-      opcion = o.opcion;
+  const auto optionName = [](const std::string& parametro) {
+    for (const OpcionDelMotor& o : opcionesDelMotor()) {
+      if (parametro == o.parametro) {
+        return o.opcion;
+      }
     }
-    aceptado = reemplazaPalabra(aceptado, o.parametro, o.opcion);
-  }
-  aceptado = reemplazaPalabra(aceptado, "nObj", kObjetivos);
+    return parametro == "nObj" ? std::string(kObjetivos) : parametro;
+  };
+  const std::string aceptado = rechazo.variableFault()
+                                   ? acceptedOfVariable(*rechazo.variableFault())
+                                   : rechazo.aceptado(optionName);
+  std::string opcion = optionOfParameter(rechazo);
   // The grid grows with the objectives too: with the default divisions, the
   // number of objectives asked for is what makes it too large.
   if (rechazo.parametro() == "nDivisiones" && !textos.dada("--divisions") &&
@@ -46,12 +67,14 @@ OpcionInvalida traduceRechazo(const ConfiguracionInvalida& rechazo, const Textos
     opcion = kObjetivos;
   }
 
+  std::string valor = rechazo.valor();
+  const std::optional<int> variable = rechazo.variableIndex();
   if (textos.dada(opcion) && !textos.valor(opcion).empty()) {
     valor = textos.valor(opcion);
   } else if (rechazo.parametro() == "nBits") {
     valor = "(a chromosome of " + valor + " genes)";
-  } else if (rechazo.parametro().rfind("variable ", 0) == 0 && !textos.variables.empty()) {
-    valor = textos.variables[std::stoul(rechazo.parametro().substr(9))];
+  } else if (variable && static_cast<std::size_t>(*variable) < textos.variables.size()) {
+    valor = textos.variables[static_cast<std::size_t>(*variable)];
   }
   if (opcion.empty()) {
     opcion = rechazo.parametro();

@@ -15,7 +15,6 @@
 #include "app/resume_options.hpp"
 #include "app/seeds.hpp"
 #include "app/variation_options.hpp"
-#include <microag/encoding/Representacion.hpp>
 
 namespace microag {
 
@@ -43,32 +42,41 @@ std::string pieDeAyuda() {
 // needed.
 struct ListaPedida {};
 
-// The command line's options, their texts going into `textos`.
-void declaraOpciones(CLI::App& app, Textos& textos) {
-  const Configuracion incorporada = configuracionIncorporada();
-  const auto valor = [&](const char* opcion, const char* ayuda, const char* tipo) {
-    return app.add_option(opcion, textos.valores[opcion], ayuda)->type_name(tipo)->take_last();
-  };
-  valor(kProblema, "the problem to optimise, from the list below", "NAME")
+// An option of one value, its text going into `textos`; the last one given
+// counts.
+CLI::Option* addValue(CLI::App& app, Textos& textos, const char* opcion, const char* ayuda,
+                      const char* tipo) {
+  return app.add_option(opcion, textos.valores[opcion], ayuda)->type_name(tipo)->take_last();
+}
+
+// The problem, the configuration file and the seed.
+void declareRun(CLI::App& app, Textos& textos) {
+  addValue(app, textos, kProblema, "the problem to optimise, from the list below", "NAME")
       ->default_str(textos.valor(kProblema));
-  valor(kConfig,
-        "read the options from a JSON file: a result of --format json, or one written by hand; "
-        "the command line overrides it",
-        "FILE");
-  valor(kSemilla,
-        "the seed of the generators, 0 to 4294967295: a calendar time, the run of truss2 "
-        "started at that second (default: drawn from the system's entropy source)",
-        "N");
+  addValue(app, textos, kConfig,
+           "read the options from a JSON file: a result of --format json, or one written by hand; "
+           "the command line overrides it",
+           "FILE");
+  addValue(app, textos, kSemilla,
+           "the seed of the generators, 0 to 4294967295: a calendar time, the run of truss2 "
+           "started at that second (default: drawn from the system's entropy source)",
+           "N");
+}
+
+// The engine's parameters (with their built-in values), the variations, the
+// budget, the variables and the number of objectives.
+void declareConfiguration(CLI::App& app, Textos& textos) {
+  const Configuracion incorporada = configuracionIncorporada();
   for (const OpcionDelMotor& o : opcionesDelMotor()) {
-    valor(o.opcion.c_str(), o.ayuda, o.entero != nullptr ? "N" : "P")
+    addValue(app, textos, o.opcion.c_str(), o.ayuda, o.entero != nullptr ? "N" : "P")
         ->default_str(o.entero != nullptr ? comoTexto(incorporada.*o.entero)
                                           : comoTexto(incorporada.*o.real));
   }
   declaraOpcionesDeVariacion(app, textos.valores);
-  valor(kEvaluaciones,
-        "the budget in evaluations instead of --cycles: the fewest whole cycles whose "
-        "evaluations reach N",
-        "N");
+  addValue(app, textos, kEvaluaciones,
+           "the budget in evaluations instead of --cycles: the fewest whole cycles whose "
+           "evaluations reach N",
+           "N");
   app.add_option(kVariable, textos.variables,
                  "a decision variable: its bounds and decimal digits of precision; repeated, the "
                  "list replaces the problem's own variables")
@@ -76,36 +84,41 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
       ->allow_extra_args(false);
   app.add_flag(kMismasVariables, textos.iguales, "every variable takes the first one's bounds")
       ->disable_flag_override();
-  valor(kObjetivos, "the number of objectives, for a problem that can scale it", "M");
-  valor(kFormato,
-        "the output file's format: text (the objective values, as truss2 writes them), csv or "
-        "json (members with variables, objectives and constraint, and the run's settings)",
-        "FORMAT")
+  addValue(app, textos, kObjetivos, "the number of objectives, for a problem that can scale it",
+           "M");
+}
+
+// The output, the runs, the checkpoints and the switches of what is printed.
+void declareOutput(CLI::App& app, Textos& textos) {
+  addValue(app, textos, kFormato,
+           "the output file's format: text (the objective values, as truss2 writes them), csv or "
+           "json (members with variables, objectives and constraint, and the run's settings)",
+           "FORMAT")
       ->default_str("from OUTPUT_FILE's extension: .csv, .json, else text");
-  valor(kCorridas,
-        "R independent runs with seeds S, S+1, ...; run k writes OUTPUT_FILE with -k before "
-        "its extension, or run-k.EXT into OUTPUT_FILE when it is a directory; at most 1000000",
-        "R");
-  valor(kIndiceArreglo,
-        "run N of an array of runs (a Slurm job array): seed --seed + N, and N before the "
-        "extension of OUTPUT_FILE",
-        "N");
-  valor(kTrabajos,
-        "with --runs, the runs made at a time, each in a process of its own (default: one per "
-        "processor)",
-        "J");
-  valor(kCheckpoint,
-        "save the run's whole state to FILE every --checkpoint-every cycles, at the end and "
-        "when interrupted, for --resume; with --runs, a file per run numbered as OUTPUT_FILE",
-        "FILE");
-  valor(kCiclosEntreCheckpoints,
-        "the cycles between two checkpoints (default: the first cycle that ends a minute after "
-        "the last one)",
-        "N");
-  valor(kReanuda,
-        "continue the run saved in a checkpoint, with the problem, seed and options it holds "
-        "(those given must agree); it goes on saving there unless --checkpoint says otherwise",
-        "FILE");
+  addValue(app, textos, kCorridas,
+           "R independent runs with seeds S, S+1, ...; run k writes OUTPUT_FILE with -k before "
+           "its extension, or run-k.EXT into OUTPUT_FILE when it is a directory; at most 1000000",
+           "R");
+  addValue(app, textos, kIndiceArreglo,
+           "run N of an array of runs (a Slurm job array): seed --seed + N, and N before the "
+           "extension of OUTPUT_FILE",
+           "N");
+  addValue(app, textos, kTrabajos,
+           "with --runs, the runs made at a time, each in a process of its own (default: one per "
+           "processor)",
+           "J");
+  addValue(app, textos, kCheckpoint,
+           "save the run's whole state to FILE every --checkpoint-every cycles, at the end and "
+           "when interrupted, for --resume; with --runs, a file per run numbered as OUTPUT_FILE",
+           "FILE");
+  addValue(app, textos, kCiclosEntreCheckpoints,
+           "the cycles between two checkpoints (default: the first cycle that ends a minute after "
+           "the last one)",
+           "N");
+  addValue(app, textos, kReanuda,
+           "continue the run saved in a checkpoint, with the problem, seed and options it holds "
+           "(those given must agree); it goes on saving there unless --checkpoint says otherwise",
+           "FILE");
   app.add_flag(kSilencioso, textos.silencioso, "no encoding summary on standard output")
       ->disable_flag_override();
   app.add_flag(kIndicadores, textos.indicadores,
@@ -119,6 +132,13 @@ void declaraOpciones(CLI::App& app, Textos& textos) {
                  "the file (or, with --runs, the directory) for the final archive; - is "
                  "standard output, the report lines then going to standard error")
       ->required();
+}
+
+// The command line's options, their texts going into `textos`.
+void declaraOpciones(CLI::App& app, Textos& textos) {
+  declareRun(app, textos);
+  declareConfiguration(app, textos);
+  declareOutput(app, textos);
   app.set_version_flag("--version", std::string("microag ") + MICROAG_VERSION);
   app.footer(pieDeAyuda());
 }
@@ -151,45 +171,16 @@ std::vector<Variable> variables(const Problema& problema, int nObj, const Textos
     rechazaOpcion(textos.nombre(kVariable), "(" + std::to_string(leidas.size()) + " given)",
                   problema.nombre + " needs at least " + std::to_string(minimo) + " variables");
   }
-  return leidas;
-}
-
-// The problems decode every variable they are given: one that yields no digit
-// would decode to 0/0. (truss2's own two such variables are never decoded.)
-// With --same-variables only the first one's bounds are used. In a file (a
-// result or a checkpoint given back), a variable that is the problem's own in
-// its place is the engine's, as every file written holds it (truss2's
-// reversed bounds), and is taken as it is; on the command line every
-// variable is the user's.
-void exigeVariablesConDigitos(const Problema& problema, const Configuracion& c,
-                              const Textos& textos) {
-  const std::size_t usadas =
-      c.iguales == 1 ? std::min<std::size_t>(1, textos.variables.size()) : textos.variables.size();
-  const std::vector<Variable> propias = problema.variables(c.nObj);
-  const bool fromFile = textos.origen.count(kVariable) > 0;
-  for (std::size_t i = 0; i < usadas; ++i) {
-    const Variable& v = c.variables[i];
-    const bool isOwn = fromFile && i < propias.size() && propias[i].linf == v.linf &&
-                       propias[i].lsup == v.lsup && propias[i].precision == v.precision;
-    if (isOwn) {
-      continue;
-    }
-    const auto rechaza = [&](const std::string& motivo) {
-      rechazaOpcion(textos.nombre(kVariable), textos.variables[i], motivo);
-    };
-    if (v.precision < 0) {
-      rechaza("PREC, the decimal digits of precision, must be 0 or more");
-    }
-    if (v.linf > v.lsup) {
-      rechaza("the bounds are reversed: LO must be below HI");
-    }
-    if (v.linf == v.lsup) {
-      rechaza("the bounds are equal: HI must be above LO");
-    }
-    if (Representacion::cuentaDigitos(v.linf, v.lsup, v.precision, c.base) == 0) {
-      rechaza("must give at least one digit: HI - LO must be at least 10^-PREC");
+  // PREC counts decimal digits; the engine refuses a variable that gets no
+  // digit once the rest is checked. With --same-variables only the first
+  // one's bounds and precision are used.
+  for (std::size_t i = 0; i < (textos.iguales ? 1 : leidas.size()); ++i) {
+    if (leidas[i].precision < 0) {
+      rechazaOpcion(textos.nombre(kVariable), textos.variables[i],
+                    "PREC, the decimal digits of precision, must be 0 or more");
     }
   }
+  return leidas;
 }
 
 // A note when --same-variables makes later --variable values count only as
@@ -340,11 +331,18 @@ Opciones opcionesDe(const Textos& textos, std::vector<std::string>& avisos) {
   aplicaEleccionesDadas(textos.valores, textos.dadas, c);
   leeAjustes(textos, o);
   try {
-    validaConfiguracion(c);
+    // The problems decode every variable they are given. (truss2's own two
+    // variables that get no digit are never decoded.)
+    // Every variable the user gives must decode; those of a file (a result or
+    // a checkpoint given back) that are the problem's own are the engine's, as
+    // every file written holds them (truss2's two variables without digits).
+    const bool ownFromFile = textos.origen.count(kVariable) > 0 &&
+                             c.variables == o.problema->variables(c.nObj);
+    validaConfiguracion(c, textos.variables.empty() || ownFromFile ? VariableDigits::unchecked
+                                                                   : VariableDigits::required);
   } catch (const ConfiguracionInvalida& rechazo) {
     throw traduceRechazo(rechazo, textos);
   }
-  exigeVariablesConDigitos(*o.problema, c, textos);
   if (o.evaluaciones) {
     c.nCiclos = ciclosDelPresupuesto(c, *o.evaluaciones, textos);
   }

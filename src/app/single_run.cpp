@@ -5,17 +5,18 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
+#include <microag/encoding/report_stream.hpp>
+#include <microag/engine/seed_time.hpp>
 #include "app/interrupts.hpp"
 #include "app/output_file.hpp"
 #include "app/progress.hpp"
 #include "app/run_checkpoints.hpp"
-#include <microag/encoding/report_stream.hpp>
 #include "engine/checkpoint.hpp"
 #include "engine/file_replacement.hpp"
-#include <microag/engine/seed_time.hpp>
 #include "problem/run_frame.hpp"
 
 namespace microag {
@@ -67,97 +68,35 @@ std::string avisoDeInterrupcion(const std::string& programa, const Resultado& r,
   return aviso.str();
 }
 
-}  // namespace
+// What the program's only run and a study's run share: the result, the
+// output file and the checkpoints, the engine built on the options (or
+// restored from the checkpoint of --resume), what is written at the end, and
+// what a run stopped by a signal says.
+class RunParts {
+ public:
+  RunParts(const Opciones& o, std::uint32_t semilla, const std::string& archivo,
+           const std::string& checkpoint)
+      : options_(o),
+        file_(archivo),
+        checkpointFile_(checkpoint),
+        result_{o.problema->nombre, semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}},
+        checkpoints_(checkpoint,
+                     documentoDeCorrida(result_, o.formato, o.silencioso, o.indicadores),
+                     o.ciclosEntreCheckpoints) {}
 
-int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t semilla,
-                 const std::string& archivo, const std::string& checkpoint,
-                 const DestinoDeCorrida& destino) {
-  const bool sola = destino.descriptorEstudio < 0;
-  // With the result on standard output, the report lines go to standard error.
-  std::ostream& informe = archivo == kSalidaEstandar ? std::cerr : std::cout;
-  const std::string prefijo = sola ? "" : "seed " + std::to_string(semilla) + ": ";
-  ArchivoDeResultado salida;
-  Resultado resultado{
-      o.problema->nombre, semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}};
-  Checkpoints checkpoints(checkpoint,
-                          documentoDeCorrida(resultado, o.formato, o.silencioso, o.indicadores),
-                          o.ciclosEntreCheckpoints);
-  Reloj::time_point inicio;
-  Reloj::time_point ultimoEnvio;
-  const bool conProgreso = sola && isatty(STDERR_FILENO) == 1;
-  LineaDeProgreso progreso(std::cerr, o.configuracion.nCiclos);
-  MicroAG* motor = nullptr;
+  const Resultado& result() const { return result_; }
 
-  Corrida corrida;
-  corrida.salidaEstandar = sola;
-  corrida.reanudada = o.reanudacion.has_value();
-  corrida.antes = [&] { inicio = Reloj::now(); };
-  corrida.despues = [&](MicroAG& m) {
-    resultado.segundos = std::chrono::duration<double>(Reloj::now() - inicio).count();
-    resultado.evaluaciones = m.nEvaluaciones;
-    resultado.ciclos = m.ciclosCorridos;
-    resultado.miembros = m.soluciones();
-    if (o.indicadores) {
-      resultado.indicadores = indicadoresDelResultado(resultado);
-    }
-    // Each file is written even when the other cannot be.
-    std::string fallos;
-    try {
-      checkpoints.alFinal(m);
-    } catch (const std::runtime_error& error) {
-      fallos = error.what();
-    }
-    try {
-      salida.escribe(textoDelResultado(o.formato, resultado));
-    } catch (const std::runtime_error& error) {
-      fallos += (fallos.empty() ? "" : "; ") + std::string(error.what());
-    }
-    if (!fallos.empty()) {
-      throw std::runtime_error(fallos);
-    }
-    if (m.nPareto == 0) {
-      std::cerr << programa << ": seed " << semilla
-                << ": the final archive is empty: no solution found was feasible with finite "
-                   "objective values\n";
-    }
-    if (sola) {
-      informe << "evaluations " << m.nEvaluaciones << "\n";
-      if (resultado.indicadores) {
-        for (const DescripcionIndicador& d : descripcionIndicadores()) {
-          informe << d.nombre << " " << (*resultado.indicadores).*d.valor << "\n";
-        }
-      }
-    } else {
-      envia(destino.descriptorEstudio, std::string(kLineaDeFin) + " " + std::to_string(m.nPareto) +
-                                           " " + std::to_string(m.nEvaluaciones) + " " +
-                                           std::to_string(m.ciclosCorridos));
-    }
-  };
-  corrida.observadorCiclo = [&](long completos) {
-    if (conProgreso) {
-      progreso.ciclo(completos, motor->nPareto);
-    } else if (!sola && destino.progresoAlEstudio) {
-      const Reloj::time_point ahora = Reloj::now();
-      if (ahora - ultimoEnvio >= kIntervaloAlEstudio) {
-        ultimoEnvio = ahora;
-        envia(destino.descriptorEstudio,
-              std::string(kLineaDeCiclo) + " " + std::to_string(completos));
-      }
-    }
-    if (interrupcion() != 0) {
-      motor->detener = true;  // the state is saved at the end, with the result
-    } else if (const std::optional<std::string> fallo = checkpoints.trasCiclo(*motor, completos)) {
-      progreso.borra();
-      std::cerr << programa + ": " + prefijo + *fallo + "\n";
-    }
-  };
-  bool checkpointRefused = false;
-  const int estado = ejecutaCorrida(programa, corrida, [&] {
-    salida.prepara(archivo);
-    checkpoints.prepara();
-    // A run killed while it replaced a file (SIGKILL cannot be held back)
-    // leaves its temporary file; the next run that writes there removes it.
-    for (const std::string& written : {archivo, checkpoint}) {
+  // Just before the engine's cycles.
+  void start() { start_ = Reloj::now(); }
+
+  // Checks, before anything is printed, that the output file and the
+  // checkpoint can be written, removes what a killed run left beside them
+  // (a SIGKILL cannot be held back, and leaves its temporary file), and fixes
+  // the engine's seed time.
+  void prepare(const std::string& programa, const std::string& prefijo) {
+    output_.prepara(file_);
+    checkpoints_.prepara();
+    for (const std::string& written : {file_, checkpointFile_}) {
       if (written.empty() || written == kSalidaEstandar) {
         continue;
       }
@@ -166,51 +105,208 @@ int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t s
                          "', a temporary file left by an earlier run that was killed\n";
       }
     }
-    fijaTiempoSemilla(semilla);
+    fijaTiempoSemilla(result_.semilla);
+  }
+
+  // The engine on the options, its encoding summary going to `resumen`
+  // (nowhere when null), restored from the checkpoint of --resume when given.
+  std::unique_ptr<MicroAG> build(std::ostream* resumen) {
+    std::unique_ptr<MicroAG> construido;
+    {
+      const DestinoInforme destinoResumen(resumen);
+      construido = creaProblema(*options_.problema, options_.configuracion, nullptr);
+    }
+    if (options_.reanudacion) {
+      std::istringstream estadoGuardado(options_.reanudacion->contenido);
+      try {
+        restauraEstado(*construido, checkpoints_.identidad(), estadoGuardado);
+      } catch (const EstadoInvalido& rechazo) {
+        // What the user gave: refused with the status of bad input.
+        checkpointRefused_ = true;
+        throw std::runtime_error("checkpoint '" + options_.reanudacion->ruta +
+                                 "': " + rechazo.what());
+      }
+    }
+    return construido;
+  }
+
+  // After each cycle: the engine stops after a signal, otherwise saves a
+  // checkpoint when one is due; returns the message of a failed save.
+  std::optional<std::string> afterCycle(MicroAG& motor, long completos) {
+    if (interrupcion() != 0) {
+      motor.detener = true;  // the state is saved at the end, with the result
+      return std::nullopt;
+    }
+    return checkpoints_.trasCiclo(motor, completos);
+  }
+
+  // After the engine's cycles: the result, then the checkpoint and the
+  // output file, each written even when the other cannot be, and a warning
+  // on standard error when the archive is empty.
+  void finish(const std::string& programa, MicroAG& m) {
+    result_.segundos = std::chrono::duration<double>(Reloj::now() - start_).count();
+    result_.evaluaciones = m.nEvaluaciones;
+    result_.ciclos = m.ciclosCorridos;
+    result_.miembros = m.soluciones();
+    if (options_.indicadores) {
+      result_.indicadores = indicadoresDelResultado(result_);
+    }
+    std::string fallos;
+    try {
+      checkpoints_.alFinal(m);
+    } catch (const std::runtime_error& error) {
+      fallos = error.what();
+    }
+    try {
+      output_.escribe(textoDelResultado(options_.formato, result_));
+    } catch (const std::runtime_error& error) {
+      fallos += (fallos.empty() ? "" : "; ") + std::string(error.what());
+    }
+    if (!fallos.empty()) {
+      throw std::runtime_error(fallos);
+    }
+    if (m.nPareto == 0) {
+      std::cerr << programa << ": seed " << result_.semilla
+                << ": the final archive is empty: no solution found was feasible with finite "
+                   "objective values\n";
+    }
+  }
+
+  // Whether the checkpoint of --resume was refused.
+  bool checkpointRefused() const { return checkpointRefused_; }
+
+  // Whether a signal stopped the run before its last cycle.
+  bool interrupted() const {
+    return interrupcion() != 0 && result_.ciclos < options_.configuracion.nCiclos;
+  }
+
+  std::string interruptionNotice(const std::string& programa) const {
+    return avisoDeInterrupcion(programa, result_, file_, checkpoints_);
+  }
+
+ private:
+  const Opciones& options_;
+  std::string file_;
+  std::string checkpointFile_;
+  bool checkpointRefused_ = false;
+  ArchivoDeResultado output_;
+  Resultado result_;
+  Checkpoints checkpoints_;
+  Reloj::time_point start_;
+};
+
+}  // namespace
+
+int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t semilla,
+                 const std::string& archivo, const std::string& checkpoint) {
+  // With the result on standard output, the report lines go to standard error.
+  std::ostream& informe = archivo == kSalidaEstandar ? std::cerr : std::cout;
+  RunParts parts(o, semilla, archivo, checkpoint);
+  const bool conProgreso = isatty(STDERR_FILENO) == 1;
+  LineaDeProgreso progreso(std::cerr, o.configuracion.nCiclos);
+  MicroAG* motor = nullptr;
+
+  Corrida corrida;
+  corrida.salidaEstandar = true;
+  corrida.reanudada = o.reanudacion.has_value();
+  corrida.antes = [&] { parts.start(); };
+  corrida.despues = [&](MicroAG& m) {
+    parts.finish(programa, m);
+    informe << "evaluations " << m.nEvaluaciones << "\n";
+    if (const std::optional<Indicadores>& indicadores = parts.result().indicadores) {
+      for (const DescripcionIndicador& d : descripcionIndicadores()) {
+        informe << d.nombre << " " << (*indicadores).*d.valor << "\n";
+      }
+    }
+  };
+  corrida.observadorCiclo = [&](long completos) {
+    if (conProgreso) {
+      progreso.ciclo(completos, motor->nPareto);
+    }
+    if (const std::optional<std::string> fallo = parts.afterCycle(*motor, completos)) {
+      progreso.borra();
+      std::cerr << programa + ": " + *fallo + "\n";
+    }
+  };
+  const int estado = ejecutaCorrida(programa, corrida, [&] {
+    parts.prepare(programa, "");
     // A resumed run prints its seed line and encoding summary once its state
     // is restored, so that a checkpoint refused now leaves nothing printed.
     std::ostringstream resumen;
-    if (sola && !corrida.reanudada) {
+    if (!corrida.reanudada) {
       informe << "seed " << semilla << "\n";
     }
-    std::unique_ptr<MicroAG> construido;
-    {
-      // Quiet, the encoding summary goes nowhere while the report lines of the
-      // run still go to `informe`.
-      const DestinoInforme destinoResumen(o.silencioso || !sola ? nullptr
-                                          : corrida.reanudada   ? &resumen
-                                                                : &informe);
-      construido = creaProblema(*o.problema, o.configuracion, nullptr);
-    }
+    // Quiet, the encoding summary goes nowhere while the report lines of the
+    // run still go to `informe`.
+    std::unique_ptr<MicroAG> construido = parts.build(o.silencioso        ? nullptr
+                                                      : corrida.reanudada ? &resumen
+                                                                          : &informe);
     if (corrida.reanudada) {
-      std::istringstream estadoGuardado(o.reanudacion->contenido);
-      try {
-        restauraEstado(*construido, checkpoints.identidad(), estadoGuardado);
-      } catch (const EstadoInvalido& rechazo) {
-        // What the user gave: refused with the status of bad input.
-        checkpointRefused = true;
-        throw std::runtime_error("checkpoint '" + o.reanudacion->ruta + "': " + rechazo.what());
-      }
-      if (sola) {
-        informe << "seed " << semilla << "\n" << resumen.str();
-      }
+      informe << "seed " << semilla << "\n" << resumen.str();
     }
-    construido->informe = sola ? &informe : nullptr;
+    construido->informe = &informe;
     motor = construido.get();
     return construido;
   });
-  if (checkpointRefused) {
+  if (parts.checkpointRefused()) {
     return kEstadoEntradaInvalida;
   }
-  if (estado != 0 || interrupcion() == 0 || resultado.ciclos >= o.configuracion.nCiclos) {
+  if (estado != 0 || !parts.interrupted()) {
     return estado;
   }
   progreso.borra();
+  std::cerr << programa + ": " + parts.interruptionNotice(programa) + "\n";
+  return estadoDeInterrupcion(interrupcion());
+}
+
+int studyRun(const std::string& programa, const Opciones& o, std::uint32_t semilla,
+             const std::string& archivo, const std::string& checkpoint,
+             const DestinoDeCorrida& destino) {
+  const std::string prefijo = "seed " + std::to_string(semilla) + ": ";
+  RunParts parts(o, semilla, archivo, checkpoint);
+  Reloj::time_point ultimoEnvio;
+  MicroAG* motor = nullptr;
+
+  Corrida corrida;
+  corrida.salidaEstandar = false;
+  corrida.reanudada = o.reanudacion.has_value();
+  corrida.antes = [&] { parts.start(); };
+  corrida.despues = [&](MicroAG& m) {
+    parts.finish(programa, m);
+    envia(destino.descriptorEstudio, std::string(kLineaDeFin) + " " + std::to_string(m.nPareto) +
+                                         " " + std::to_string(m.nEvaluaciones) + " " +
+                                         std::to_string(m.ciclosCorridos));
+  };
+  corrida.observadorCiclo = [&](long completos) {
+    if (destino.progresoAlEstudio) {
+      const Reloj::time_point ahora = Reloj::now();
+      if (ahora - ultimoEnvio >= kIntervaloAlEstudio) {
+        ultimoEnvio = ahora;
+        envia(destino.descriptorEstudio,
+              std::string(kLineaDeCiclo) + " " + std::to_string(completos));
+      }
+    }
+    if (const std::optional<std::string> fallo = parts.afterCycle(*motor, completos)) {
+      std::cerr << programa + ": " + prefijo + *fallo + "\n";
+    }
+  };
+  const int estado = ejecutaCorrida(programa, corrida, [&] {
+    parts.prepare(programa, prefijo);
+    std::unique_ptr<MicroAG> construido = parts.build(nullptr);
+    construido->informe = nullptr;
+    motor = construido.get();
+    return construido;
+  });
+  if (parts.checkpointRefused()) {
+    return kEstadoEntradaInvalida;
+  }
+  if (estado != 0 || !parts.interrupted()) {
+    return estado;
+  }
   // One write, which those of the other runs of a study do not split.
-  std::cerr << programa + ": " + prefijo +
-                   avisoDeInterrupcion(programa, resultado, archivo, checkpoints) + "\n";
-  // A run of a study leaves the exit status to the study.
-  return sola ? estadoDeInterrupcion(interrupcion()) : 0;
+  std::cerr << programa + ": " + prefijo + parts.interruptionNotice(programa) + "\n";
+  // The study sets the exit status; the "done" line says how far the run went.
+  return 0;
 }
 
 }  // namespace microag

@@ -15,11 +15,7 @@
 
 namespace microag {
 
-// Where a run reports. By default it is the program's only run: the seed line,
-// the encoding summary (unless quiet), the archive count, the time line and
-// "evaluations N" on standard output (on standard error when the output file
-// is "-", standard output), and a progress line when standard error is a
-// terminal. As one run of a study it writes nothing to standard output and
+// Where a run of a study reports: it writes nothing to standard output and
 // sends its lines to the study's descriptor: "cycle <completed>" now and then
 // when asked for progress, and "done <members> <evaluations> <cycles>" at the
 // end.
@@ -31,13 +27,22 @@ struct DestinoDeCorrida {
 constexpr const char* kLineaDeCiclo = "cycle";
 constexpr const char* kLineaDeFin = "done";
 
-// Runs the options with the seed, writing the output file `archivo` and, when
-// `checkpoint` is not empty, the checkpoints there; returns the exit status:
-// 0; kEstadoFalloSalida with a message on standard error; or, for the
-// program's only run stopped by a signal, estadoDeInterrupcion (a run of a
-// study stopped so gives 0, its "done" line saying how far it went).
+// The program's only run of the options with the seed, writing the output
+// file `archivo` and, when `checkpoint` is not empty, the checkpoints there:
+// the seed line, the encoding summary (unless quiet), the archive count, the
+// time line and "evaluations N" on standard output (on standard error when
+// the output file is "-", standard output), and a progress line when
+// standard error is a terminal. Returns the exit status: 0;
+// kEstadoFalloSalida with a message on standard error; or, stopped by a
+// signal, estadoDeInterrupcion.
 int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t semilla,
-                 const std::string& archivo, const std::string& checkpoint,
-                 const DestinoDeCorrida& destino = {});
+                 const std::string& archivo, const std::string& checkpoint);
+
+// The same run as one run of a study, reporting to `destino`. Returns 0 (also
+// when stopped by a signal: its "done" line says how far it went) or
+// kEstadoFalloSalida with a message on standard error.
+int studyRun(const std::string& programa, const Opciones& o, std::uint32_t semilla,
+             const std::string& archivo, const std::string& checkpoint,
+             const DestinoDeCorrida& destino);
 
 }  // namespace microag

@@ -137,7 +137,7 @@ class Estudio {
       }
       const DestinoDeCorrida destino{tubo[1], conProgreso_};
       const std::size_t k = static_cast<std::size_t>(corrida);
-      ::_exit(corridaUnica(programa_, o_, semillas_[k], archivos_[k], checkpoints_[k], destino));
+      ::_exit(studyRun(programa_, o_, semillas_[k], archivos_[k], checkpoints_[k], destino));
     }
     ::close(tubo[1]);
     pasaInterrupcionesA(pid);

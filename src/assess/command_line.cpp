@@ -7,6 +7,7 @@
 #include "assess/report.hpp"
 #include "engine/number_text.hpp"
 #include <microag/problem/catalogue.hpp>
+#include "assess/report.hpp"
 
 namespace microag {
 namespace {
@@ -42,7 +43,8 @@ struct Textos {
   std::string tamano;
 };
 
-void declaraOpciones(CLI::App& app, Textos& t) {
+// The result files of the two groups and their names.
+void declareGroups(CLI::App& app, Textos& t) {
   app.add_option("FILE", t.archivos,
                  "result files (text, CSV or JSON) or directories of them: the first group")
       ->type_name("")
@@ -51,6 +53,10 @@ void declaraOpciones(CLI::App& app, Textos& t) {
          "--versus", t.contra,
          "a second group of files or directories (another setting), compared with the first")
       ->type_name("FILE");
+}
+
+// The reference front and point.
+void declareReference(CLI::App& app, Textos& t) {
   app.add_option("--problem", t.problema,
                  "the catalogue's problem whose reference front and point to use (default: the "
                  "one the JSON results name)")
@@ -69,6 +75,10 @@ void declaraOpciones(CLI::App& app, Textos& t) {
                  "the hypervolume's reference point (default: the reference's own)")
       ->type_name("R1,R2,...")
       ->take_last();
+}
+
+// The report, the test's level and the picture.
+void declareReport(CLI::App& app, Textos& t) {
   app.add_option("--names", t.nombres, "the groups' names in the report and the picture")
       ->type_name("A[,B]")
       ->default_str("A,B")
@@ -90,17 +100,26 @@ void declaraOpciones(CLI::App& app, Textos& t) {
                  "each plot for more)")
       ->type_name("WxH")
       ->take_last();
-  app.set_version_flag("--version", std::string("microag-assess ") + MICROAG_VERSION);
-  app.footer(
-      "Indicators: hypervolume (larger is better), IGD, IGD+, additive epsilon and spacing "
-      "(smaller is better). With several files, each group's median, interquartile range, "
-      "minimum and maximum; with --versus, which group is better per indicator by Wilcoxon's "
-      "rank-sum test.\n\nProblems (--problem): " +
-      problemNames() + "\n");
 }
 
-OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
-  OrdenDeEvaluacion o;
+std::string helpFooter() {
+  return "Indicators: hypervolume (larger is better), IGD, IGD+, additive epsilon and spacing "
+         "(smaller is better). With several files, each group's median, interquartile range, "
+         "minimum and maximum; with --versus, which group is better per indicator by Wilcoxon's "
+         "rank-sum test.\n\nProblems (--problem): " +
+         problemNames() + "\n";
+}
+
+void declaraOpciones(CLI::App& app, Textos& t) {
+  declareGroups(app, t);
+  declareReference(app, t);
+  declareReport(app, t);
+  app.set_version_flag("--version", std::string("microag-assess ") + MICROAG_VERSION);
+  app.footer(helpFooter());
+}
+
+// The groups' arguments and names.
+void readGroups(const Textos& t, const CLI::App& app, OrdenDeEvaluacion& o) {
   o.argumentos.push_back(t.archivos);
   if (app.count("--versus") > 0) {
     if (t.contra.empty()) {
@@ -126,6 +145,11 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
       rechaza("--names", t.nombres, "the two groups need different names");
     }
   }
+}
+
+// The reference asked for: a problem (with its number of objectives) or a
+// front file, and the reference point.
+void readReference(const Textos& t, const CLI::App& app, OrdenDeEvaluacion& o) {
   o.referencia.problema = t.problema;
   o.referencia.archivoFrente = t.frente;
   if (!t.problema.empty() && !t.frente.empty()) {
@@ -155,6 +179,10 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
       o.referencia.punto.push_back(v);
     }
   }
+}
+
+// The report's format and the test's significance level.
+void readReport(const Textos& t, OrdenDeEvaluacion& o) {
   if (t.formato == "table") {
     o.formato = FormatoInforme::tabla;
   } else if (t.formato == "csv") {
@@ -167,6 +195,10 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
   if (!parseWhole(t.alfa, o.alfa) || !(o.alfa > 0.0 && o.alfa < 1.0)) {
     rechaza("--alpha", t.alfa, "must be a number above 0 and below 1");
   }
+}
+
+// The picture, when asked for.
+std::optional<Dibujo> readPlot(const Textos& t, const CLI::App& app) {
   if (app.count("--plot") > 0) {
     Dibujo d;
     d.archivo = t.dibujo;
@@ -189,10 +221,20 @@ OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
       d.ancho = static_cast<int>(ancho);
       d.alto = static_cast<int>(alto);
     }
-    o.dibujo = d;
-  } else if (app.count("--plot-size") > 0) {
+    return d;
+  }
+  if (app.count("--plot-size") > 0) {
     throw EntradaInvalida("--plot-size " + t.tamano + ": only with --plot");
   }
+  return std::nullopt;
+}
+
+OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
+  OrdenDeEvaluacion o;
+  readGroups(t, app, o);
+  readReference(t, app, o);
+  readReport(t, o);
+  o.dibujo = readPlot(t, app);
   return o;
 }
 

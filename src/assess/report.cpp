@@ -65,83 +65,106 @@ std::string campoCSV(const std::string& s) {
   return citado + "\"";
 }
 
-}  // namespace
-
-std::string informeTabla(const Evaluacion& e) {
-  const auto& indicadores = descripcionIndicadores();
+// The reference's line and where it came from.
+void writeReference(std::ostream& t, const Evaluacion& e) {
   const Referencia& r = e.referencia.referencia;
-  std::ostringstream t;
   t << "reference: " << e.referencia.nombre << " (" << r.frente.tam()
     << (r.frente.tam() == 1 ? " point" : " points") << "), reference point "
     << puntoEnTexto(r.punto) << "\n  " << r.origen << "\n";
+}
 
-  std::size_t anchoArchivo = std::string("file").size();
+// The width of the file column: the longest path of every group, and two
+// spaces.
+std::size_t fileColumnWidth(const Evaluacion& e) {
+  std::size_t width = std::string("file").size();
   for (const GrupoEvaluado& g : e.grupos) {
     for (const ArchivoEvaluado& a : g.archivos) {
-      anchoArchivo = std::max(anchoArchivo, a.leido.ruta.size());
+      width = std::max(width, a.leido.ruta.size());
     }
   }
-  anchoArchivo += 2;
-  for (const GrupoEvaluado& g : e.grupos) {
-    t << "\n"
-      << g.nombre << ": " << g.archivos.size() << (g.archivos.size() == 1 ? " file" : " files")
-      << "\n"
-      << ajustaIzquierda("file", anchoArchivo) << ajustaDerecha("members", 7);
+  return width + 2;
+}
+
+// A group's table: a line per file, the statistics when it has several, and
+// the members left out for a violated constraint.
+void writeGroup(std::ostream& t, const GrupoEvaluado& g, std::size_t anchoArchivo) {
+  const auto& indicadores = descripcionIndicadores();
+  t << "\n"
+    << g.nombre << ": " << g.archivos.size() << (g.archivos.size() == 1 ? " file" : " files")
+    << "\n"
+    << ajustaIzquierda("file", anchoArchivo) << ajustaDerecha("members", 7);
+  for (const DescripcionIndicador& d : indicadores) {
+    t << ajustaDerecha(d.nombre, kAnchoNumero);
+  }
+  t << "\n";
+  for (const ArchivoEvaluado& a : g.archivos) {
+    t << ajustaIzquierda(a.leido.ruta, anchoArchivo)
+      << ajustaDerecha(std::to_string(a.leido.frente.tam()), 7);
     for (const DescripcionIndicador& d : indicadores) {
-      t << ajustaDerecha(d.nombre, kAnchoNumero);
+      t << ajustaDerecha(seisCifras(a.indicadores.*d.valor), kAnchoNumero);
     }
     t << "\n";
-    for (const ArchivoEvaluado& a : g.archivos) {
-      t << ajustaIzquierda(a.leido.ruta, anchoArchivo)
-        << ajustaDerecha(std::to_string(a.leido.frente.tam()), 7);
-      for (const DescripcionIndicador& d : indicadores) {
-        t << ajustaDerecha(seisCifras(a.indicadores.*d.valor), kAnchoNumero);
+  }
+  if (g.archivos.size() > 1) {
+    for (std::size_t s = 0; s < 4; ++s) {
+      t << ajustaIzquierda(kEstadisticos[s], anchoArchivo + 7);
+      for (std::size_t i = 0; i < kIndicadores; ++i) {
+        t << ajustaDerecha(seisCifras(estadistico(g.resumen[i], s)), kAnchoNumero);
       }
       t << "\n";
     }
-    if (g.archivos.size() > 1) {
-      for (std::size_t s = 0; s < 4; ++s) {
-        t << ajustaIzquierda(kEstadisticos[s], anchoArchivo + 7);
-        for (std::size_t i = 0; i < kIndicadores; ++i) {
-          t << ajustaDerecha(seisCifras(estadistico(g.resumen[i], s)), kAnchoNumero);
-        }
-        t << "\n";
-      }
-    }
-    for (const ArchivoEvaluado& a : g.archivos) {
-      if (a.leido.infactibles > 0) {
-        t << a.leido.ruta << ": " << a.leido.infactibles
-          << (a.leido.infactibles == 1 ? " member" : " members")
-          << " with a violated constraint left out\n";
-      }
+  }
+  for (const ArchivoEvaluado& a : g.archivos) {
+    if (a.leido.infactibles > 0) {
+      t << a.leido.ruta << ": " << a.leido.infactibles
+        << (a.leido.infactibles == 1 ? " member" : " members")
+        << " with a violated constraint left out\n";
     }
   }
+}
 
+// The two groups' comparison: each indicator's medians, the better group and
+// the test's p-value.
+void writeComparison(std::ostream& t, const Evaluacion& e,
+                     const std::array<ComparacionIndicador, kIndicadores>& comparison) {
+  const auto& indicadores = descripcionIndicadores();
+  const std::string medianaA = "median " + e.grupos[0].nombre;
+  const std::string medianaB = "median " + e.grupos[1].nombre;
+  const std::size_t anchoA = std::max(kAnchoNumero, medianaA.size() + 2);
+  const std::size_t anchoB = std::max(kAnchoNumero, medianaB.size() + 2);
+  const std::size_t anchoMejor = std::max({e.grupos[0].nombre.size(), e.grupos[1].nombre.size(),
+                                           std::string("neither").size()}) +
+                                 2;
+  t << "\n"
+    << nombreComparacion(e) << ": Wilcoxon rank-sum test, two-sided, alpha " << seisCifras(e.alfa)
+    << "\n"
+    << ajustaIzquierda("indicator", 13) << ajustaDerecha(medianaA, anchoA)
+    << ajustaDerecha(medianaB, anchoB) << "  " << ajustaIzquierda("better", anchoMejor)
+    << ajustaDerecha("p-value", 11) << "\n";
+  for (std::size_t i = 0; i < kIndicadores; ++i) {
+    const ComparacionIndicador& c = comparison[i];
+    t << ajustaIzquierda(indicadores[i].nombre, 13)
+      << ajustaDerecha(seisCifras(e.grupos[0].resumen[i].mediana), anchoA)
+      << ajustaDerecha(seisCifras(e.grupos[1].resumen[i].mediana), anchoB) << "  "
+      << ajustaIzquierda(
+             c.mejor < 0 ? "neither" : e.grupos[static_cast<std::size_t>(c.mejor)].nombre,
+             anchoMejor)
+      << ajustaDerecha(seisCifras(c.prueba.p), 11)
+      << (c.prueba.exacta ? "" : " (normal approximation)") << "\n";
+  }
+}
+
+}  // namespace
+
+std::string informeTabla(const Evaluacion& e) {
+  std::ostringstream t;
+  writeReference(t, e);
+  const std::size_t anchoArchivo = fileColumnWidth(e);
+  for (const GrupoEvaluado& g : e.grupos) {
+    writeGroup(t, g, anchoArchivo);
+  }
   if (e.comparacion) {
-    const std::string medianaA = "median " + e.grupos[0].nombre;
-    const std::string medianaB = "median " + e.grupos[1].nombre;
-    const std::size_t anchoA = std::max(kAnchoNumero, medianaA.size() + 2);
-    const std::size_t anchoB = std::max(kAnchoNumero, medianaB.size() + 2);
-    const std::size_t anchoMejor = std::max({e.grupos[0].nombre.size(), e.grupos[1].nombre.size(),
-                                             std::string("neither").size()}) +
-                                   2;
-    t << "\n"
-      << nombreComparacion(e) << ": Wilcoxon rank-sum test, two-sided, alpha " << seisCifras(e.alfa)
-      << "\n"
-      << ajustaIzquierda("indicator", 13) << ajustaDerecha(medianaA, anchoA)
-      << ajustaDerecha(medianaB, anchoB) << "  " << ajustaIzquierda("better", anchoMejor)
-      << ajustaDerecha("p-value", 11) << "\n";
-    for (std::size_t i = 0; i < kIndicadores; ++i) {
-      const ComparacionIndicador& c = (*e.comparacion)[i];
-      t << ajustaIzquierda(indicadores[i].nombre, 13)
-        << ajustaDerecha(seisCifras(e.grupos[0].resumen[i].mediana), anchoA)
-        << ajustaDerecha(seisCifras(e.grupos[1].resumen[i].mediana), anchoB) << "  "
-        << ajustaIzquierda(
-               c.mejor < 0 ? "neither" : e.grupos[static_cast<std::size_t>(c.mejor)].nombre,
-               anchoMejor)
-        << ajustaDerecha(seisCifras(c.prueba.p), 11)
-        << (c.prueba.exacta ? "" : " (normal approximation)") << "\n";
-    }
+    writeComparison(t, e, *e.comparacion);
   }
   return t.str();
 }

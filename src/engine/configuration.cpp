@@ -28,20 +28,51 @@ std::string texto(double valor) {
   return roundTripText(valor);
 }
 
+using Details = ConfiguracionInvalida::Details;
+
 template <typename Valor>
-[[noreturn]] void rechaza(const std::string& parametro, Valor valor, const std::string& aceptado) {
-  throw ConfiguracionInvalida(parametro, texto(valor), aceptado);
+[[noreturn]] void rechaza(const std::string& parametro, Valor valor,
+                          std::vector<RefusalPart> aceptado, const Details& details = {}) {
+  throw ConfiguracionInvalida(parametro, texto(valor), std::move(aceptado), details);
+}
+
+template <typename Valor>
+[[noreturn]] void rechaza(const std::string& parametro, Valor valor, const std::string& aceptado,
+                          const Details& details = {}) {
+  rechaza(parametro, valor, std::vector<RefusalPart>{{aceptado}}, details);
+}
+
+// The engine's name of a parameter, in a refusal's text.
+RefusalPart parameterPart(const char* parametro) {
+  return {parametro, true};
+}
+
+std::string variableName(int i) {
+  return "variable " + std::to_string(i);
+}
+
+Details ofVariable(int i) {
+  Details d;
+  d.variableIndex = i;
+  return d;
+}
+
+Details range(double lowest, std::optional<double> highest = std::nullopt) {
+  Details d;
+  d.lowest = lowest;
+  d.highest = highest;
+  return d;
 }
 
 void exigeMinimo(const char* parametro, int valor, int minimo) {
   if (valor < minimo) {
-    rechaza(parametro, valor, "must be at least " + std::to_string(minimo));
+    rechaza(parametro, valor, "must be at least " + std::to_string(minimo), range(minimo));
   }
 }
 
 void exigeProbabilidad(const char* parametro, double valor) {
   if (!(valor >= 0.0 && valor <= 1.0)) {
-    rechaza(parametro, valor, "must be a probability from 0 to 1");
+    rechaza(parametro, valor, "must be a probability from 0 to 1", range(0.0, 1.0));
   }
 }
 
@@ -69,13 +100,14 @@ long long validaVariables(int base, int ngenes, const double* linf, const double
   for (int i = 0; i < ngenes; ++i) {
     const int s = entrada(i);
     if (!std::isfinite(linf[s]) || !std::isfinite(lsup[s])) {
-      rechaza("variable " + std::to_string(i), limites(s), "bounds must be finite numbers");
+      rechaza(variableName(i), limites(s), "bounds must be finite numbers", ofVariable(i));
     }
   }
   const long long nBits = sumaDigitos(base, ngenes, linf, lsup, precision, iguales);
   if (nBits < 4) {
     rechaza("nBits", nBits,
-            "the variables' bounds and precisions must give a chromosome of at least 4 genes");
+            "the variables' bounds and precisions must give a chromosome of at least 4 genes",
+            range(4));
   }
   // cuentaDigitos reports a variable that needs more digits than an int holds
   // as the largest int.
@@ -88,13 +120,43 @@ long long validaVariables(int base, int ngenes, const double* linf, const double
     const int s = entrada(i);
     const int digitos = Representacion::cuentaDigitos(linf[s], lsup[s], precision[s], base);
     if (!std::isfinite(std::pow(static_cast<double>(base), static_cast<double>(digitos)))) {
-      rechaza("variable " + std::to_string(i), limites(s) + " at precision " + texto(precision[s]),
-              "needs " + std::to_string(digitos) + " digits in base " + std::to_string(base) +
-                  ", and " + std::to_string(base) + " to the power " + std::to_string(digitos) +
-                  " is beyond a double: lower the precision or the base");
+      rechaza(variableName(i), limites(s) + " at precision " + texto(precision[s]),
+              {{"needs " + std::to_string(digitos) + " digits in "},
+               parameterPart("base"),
+               {" " + std::to_string(base) + ", and " + std::to_string(base) + " to the power " +
+                std::to_string(digitos) + " is beyond a double: lower the precision or the "},
+               parameterPart("base")},
+              ofVariable(i));
     }
   }
   return nBits;
+}
+
+// Refuses a variable that gets no digit; with iguales every variable has the
+// first one's bounds. Runs after the rest of the check, which has refused no
+// variables, non-finite bounds and a base below 2.
+void requireDigits(const Configuracion& c) {
+  const std::size_t used = c.iguales == 1 ? 1 : c.variables.size();
+  for (std::size_t i = 0; i < used; ++i) {
+    const Variable& v = c.variables[i];
+    if (Representacion::cuentaDigitos(v.linf, v.lsup, v.precision, c.base) > 0) {
+      continue;
+    }
+    Details d = ofVariable(static_cast<int>(i));
+    std::string accepted =
+        "must give at least one digit: lsup - linf must be at least 10^-precision";
+    d.variableFault = VariableFault::tooNarrow;
+    if (v.linf > v.lsup) {
+      d.variableFault = VariableFault::reversedBounds;
+      accepted = "the bounds are reversed: linf must be below lsup";
+    } else if (v.linf == v.lsup) {
+      d.variableFault = VariableFault::equalBounds;
+      accepted = "the bounds are equal: lsup must be above linf";
+    }
+    rechaza(variableName(static_cast<int>(i)),
+            "[" + texto(v.linf) + ", " + texto(v.lsup) + "] at precision " + texto(v.precision),
+            accepted, d);
+  }
 }
 
 }  // namespace
@@ -154,7 +216,7 @@ void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, 
   exigeMinimo("nCiclos", nCiclos, minimo::nCiclos);
   exigeMinimo("nGenMicro", nGenMicro, minimo::nGenMicro);
   if (tamPob < minimo::tamPob || tamPob % 2 != 0) {
-    rechaza("tamPob", tamPob, "must be an even number, at least 2");
+    rechaza("tamPob", tamPob, "must be an even number, at least 2", range(minimo::tamPob));
   }
   exigeProbabilidad("pCruza", pCruza);
   exigeProbabilidad("pMuta", pMuta);
@@ -176,8 +238,11 @@ void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, 
   exigeProbabilidad("pNoReemplazable", pNoReemplazable);
   if (cuentaReemplazables(pNoReemplazable, tamMemoria) < 1) {
     rechaza("pNoReemplazable", pNoReemplazable,
-            "must leave at least one replaceable slot: (1 - pNoReemplazable) * tamMemoria (" +
-                std::to_string(tamMemoria) + ") must be at least 1");
+            {{"must leave at least one replaceable slot: (1 - "},
+             parameterPart("pNoReemplazable"),
+             {") * "},
+             parameterPart("tamMemoria"),
+             {" (" + std::to_string(tamMemoria) + ") must be at least 1"}});
   }
   exigeMemoria(memoriaDeLaCorrida(tamPob, nObj, nBits, tamPareto, tamMemoria),
                memoriaDeLaMaquina());
@@ -189,29 +254,35 @@ long long longitudCromosoma(const Configuracion& c) {
                      v.precision.data(), c.iguales);
 }
 
-void validaConfiguracion(const Configuracion& c) {
+void validaConfiguracion(const Configuracion& c, VariableDigits digits) {
   const ArreglosVariables v(c.variables);
   validaConfiguracion(c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta,
                       static_cast<int>(c.variables.size()), c.nObj, c.tamPareto, c.tamMemoria,
                       c.nDivisiones, c.base, v.linf.data(), v.lsup.data(), v.precision.data(),
                       c.iguales, c.periodoElitismo, c.pNoReemplazable);
   if (c.modoGray == ModoGray::porVariable && c.base != 2) {
-    rechaza(
-        "modoGray", "per-variable",
-        "a Gray code needs binary digits: base must be 2 (here " + std::to_string(c.base) + ")");
+    rechaza("modoGray", "per-variable",
+            {{"a Gray code needs binary digits: "},
+             parameterPart("base"),
+             {" must be 2 (here " + std::to_string(c.base) + ")"}});
   }
   const long long nBits = longitudCromosoma(c);
   if (c.mutacionesPorCromosoma && !(*c.mutacionesPorCromosoma >= 0.0 &&
                                     *c.mutacionesPorCromosoma <= static_cast<double>(nBits))) {
     rechaza("mutacionesPorCromosoma", texto(*c.mutacionesPorCromosoma) + "/L",
             "K of K/L must be from 0 to the chromosome's length L (" + std::to_string(nBits) +
-                " genes)");
+                " genes)",
+            range(0.0, static_cast<double>(nBits)));
   }
   const auto ngenes = static_cast<double>(c.variables.size());
   if (!(c.nReinicios >= 0.0 && c.nReinicios <= ngenes)) {
     rechaza(
         "nReinicios", c.nReinicios,
-        "must be from 0 to the number of variables (" + std::to_string(c.variables.size()) + ")");
+        "must be from 0 to the number of variables (" + std::to_string(c.variables.size()) + ")",
+        range(0.0, ngenes));
+  }
+  if (digits == VariableDigits::required) {
+    requireDigits(c);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "engine/number_text.hpp"
+#include <charconv>
+#include <system_error>
 
 namespace microag {
 
@@ -63,22 +65,6 @@ std::optional<double> leePorLongitud(const std::string& texto) {
     return std::nullopt;
   }
   return k;
-}
-
-std::string reemplazaPalabra(std::string texto, const std::string& palabra,
-                             const std::string& por) {
-  const auto esDeNombre = [&texto](std::string::size_type i) {
-    return i < texto.size() && std::isalnum(static_cast<unsigned char>(texto[i])) != 0;
-  };
-  for (auto i = texto.find(palabra); i != std::string::npos; i = texto.find(palabra, i)) {
-    if ((i > 0 && esDeNombre(i - 1)) || esDeNombre(i + palabra.size())) {
-      i += palabra.size();
-      continue;
-    }
-    texto.replace(i, palabra.size(), por);
-    i += por.size();
-  }
-  return texto;
 }
 
 }  // namespace microag

@@ -2,8 +2,9 @@
 // algorithm included. The programs' options are
 // "--" followed by the name ("--micro-generations"); the Python module's
 // keywords are the name with '_' for '-' ("micro_generations"). A refusal of
-// the configuration names the engine's parameter ("nGenMicro"); a caller
-// turns it into the user's name with this table.
+// the configuration names the engine's parameter ("nGenMicro"), in its
+// fields and in the parts of its text that name parameters; a caller looks
+// up the user's name in this table.
 #pragma once
 
 #include <cstddef>
@@ -88,9 +89,5 @@ std::optional<double> leePorLongitud(const std::string& texto);
 
 // The entry of the engine's parameter of that name, or nullptr.
 const ParametroDelMotor* buscaParametro(const std::string& nombre);
-
-// The text with every whole word `palabra` replaced by `por`: a refusal's
-// words in a caller's terms.
-std::string reemplazaPalabra(std::string texto, const std::string& palabra, const std::string& por);
 
 }  // namespace microag

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +25,11 @@ struct Variable {
   double lsup;
   int precision;
 };
+
+inline bool operator==(const Variable& a, const Variable& b) {
+  return a.linf == b.linf && a.lsup == b.lsup && a.precision == b.precision;
+}
+inline bool operator!=(const Variable& a, const Variable& b) { return !(a == b); }
 
 struct Configuracion {
   int nCiclos;
@@ -73,25 +79,71 @@ constexpr int periodoElitismo = 1;
 // 25-division grid, binary Gray-coded genes and truss2's five variables.
 Configuracion configuracionIncorporada();
 
+// A part of the text of what a refusal accepts: words, or the engine's name
+// of a parameter, which a caller may give in its own terms instead.
+struct RefusalPart {
+  std::string text;
+  bool isParameter = false;
+};
+
+// Why a variable that the problem decodes is refused for getting no digit.
+enum class VariableFault {
+  reversedBounds,  // linf above lsup
+  equalBounds,     // linf equal to lsup
+  tooNarrow,       // lsup - linf below 10^-precision
+};
+
 class ConfiguracionInvalida : public std::invalid_argument {
  public:
+  // How a caller names an engine parameter, from its engine name.
+  using ParameterNamer = std::function<std::string(const std::string& parametro)>;
+  // The fields beyond the parameter, its value and the text of what is
+  // accepted.
+  struct Details {
+    std::optional<int> variableIndex;  // for a refusal of one variable
+    std::optional<VariableFault> variableFault;
+    std::optional<double> lowest;  // the accepted range's ends, where it is one
+    std::optional<double> highest;
+  };
+
   // The message reads "<parametro> = <valor>: <aceptado>".
   ConfiguracionInvalida(std::string parametro, std::string valor, std::string aceptado)
-      : std::invalid_argument(parametro + " = " + valor + ": " + aceptado),
+      : ConfiguracionInvalida(std::move(parametro), std::move(valor),
+                              std::vector<RefusalPart>{{std::move(aceptado)}}, Details{}) {}
+  ConfiguracionInvalida(std::string parametro, std::string valor, std::vector<RefusalPart> aceptado,
+                        Details details)
+      : std::invalid_argument(parametro + " = " + valor + ": " + joinParts(aceptado, nullptr)),
         parametro_(std::move(parametro)),
         valor_(std::move(valor)),
-        aceptado_(std::move(aceptado)) {}
-  // The engine's name of the refused parameter, such as "tamPob".
+        aceptado_(std::move(aceptado)),
+        details_(details) {}
+  // The engine's name of the refused parameter, such as "tamPob"; for one
+  // variable, "variable <index>" (variableIndex gives the index).
   const std::string& parametro() const { return parametro_; }
   // The refused value, as text.
   const std::string& valor() const { return valor_; }
-  // What the engine accepts instead.
-  const std::string& aceptado() const { return aceptado_; }
+  // What the engine accepts instead, naming parameters by their engine names.
+  std::string aceptado() const { return joinParts(aceptado_, nullptr); }
+  // The same, with every parameter it names given by `name`.
+  std::string aceptado(const ParameterNamer& name) const { return joinParts(aceptado_, &name); }
+  const std::optional<int>& variableIndex() const { return details_.variableIndex; }
+  const std::optional<VariableFault>& variableFault() const { return details_.variableFault; }
+  const std::optional<double>& lowest() const { return details_.lowest; }
+  const std::optional<double>& highest() const { return details_.highest; }
 
  private:
+  static std::string joinParts(const std::vector<RefusalPart>& parts, const ParameterNamer* name) {
+    std::string text;
+    for (const RefusalPart& p : parts) {
+      text += p.isParameter && name != nullptr ? (*name)(p.text) : p.text;
+    }
+    return text;
+  }
+
   std::string parametro_;
   std::string valor_;
-  std::string aceptado_;
+  std::vector<RefusalPart> aceptado_;
+  Details details_;
 };
 
 // Throws ConfiguracionInvalida for the first parameter, in constructor order,
@@ -110,10 +162,16 @@ int cuentaReemplazables(double pNoReemplazable, int tamMemoria);
 // exceeds the largest long long (2^63 - 1), beyond which cell numbers cannot
 // be held.
 long long cuentaLocalidades(int nDivisiones, int nObj);
+// Whether the check of a configuration value also refuses a variable that
+// gets no digit, which would decode to 0/0: a problem that decodes every
+// variable it is given needs it (truss2's own last two variables get none and
+// are never decoded). With iguales only the first variable counts.
+enum class VariableDigits { unchecked, required };
 // The same check of a configuration value, and of its variations: a
 // per-variable Gray code needs base 2, mutacionesPorCromosoma lies from 0 to
-// the chromosome's length and nReinicios from 0 to the number of variables.
-void validaConfiguracion(const Configuracion& c);
+// the chromosome's length and nReinicios from 0 to the number of variables;
+// last, when asked, a variable that gets no digit (VariableFault says why).
+void validaConfiguracion(const Configuracion& c, VariableDigits digits = VariableDigits::unchecked);
 // The chromosome's length of the configuration's variables, base and iguales.
 long long longitudCromosoma(const Configuracion& c);
 // The evaluations a run of the configuration makes: evaluacionesIniciales
