@@ -1,15 +1,17 @@
-# `cmake --install` puts the public headers (include/microag/), the four
+# `cmake --install` puts the public headers (include/microag/), the
 # libraries and a CMake package under the prefix:
 #   find_package(microag CONFIG REQUIRED)
-#   target_link_libraries(app PRIVATE microag::engine)
-# (microag::problems for the catalogue, microag::indicators for the quality
-# indicators, microag::reference_fronts for the catalogue's reference fronts)
+#   target_link_libraries(app PRIVATE microag::microag)   # <microag/microag.hpp>
+# (microag::microag brings them all; alone, microag::engine is the engine,
+# microag::problems the catalogue, microag::indicators the quality indicators
+# and microag::reference_fronts the catalogue's reference fronts)
 # The programs are installed too when they are built.
 include(CMakePackageConfigHelpers)
 
 set(MICROAG_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/microag)
 
 install(TARGETS microag_engine microag_problems microag_indicators microag_reference_fronts
+                microag_api
         EXPORT microagTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
