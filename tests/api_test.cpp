@@ -27,17 +27,17 @@ class Schaffer : public MicroAG {
 };
 
 // The engine's own run of the configuration at that seed, as a Result.
-microag::Result engineRun(const microag::Configuracion& c, std::uint32_t seed) {
-  microag::fijaTiempoSemilla(seed);
-  const microag::DestinoInforme quiet(nullptr);
-  microag::ProblemaDeFunciones problem(c, schaffer);
+microag::Result engineRun(const microag::Configuration& c, std::uint32_t seed) {
+  microag::setSeedTime(seed);
+  const microag::ReportDestination quiet(nullptr);
+  microag::FunctionProblem problem(c, schaffer);
   problem.Alg();
   microag::Result r;
   r.evaluations = problem.nEvaluaciones;
-  for (const microag::Solucion& s : problem.soluciones()) {
+  for (const microag::Solution& s : problem.solutions()) {
     r.x.push_back(s.variables);
     r.f.push_back(s.objetivos);
-    r.cv.push_back(s.restriccion);
+    r.cv.push_back(s.constraint);
   }
   return r;
 }
@@ -51,7 +51,7 @@ void expectSameArchive(const microag::Result& a, const microag::Result& b) {
 
 TEST(Api, AFunctionRunAndADerivedClassRunAreTheEnginesRunOfTheSeed) {
   for (const char* preset : {"", microag::kRecommendedPreset}) {
-    microag::Configuracion c = microag::configuration({{-10.0, 10.0, 4}}, 2, preset);
+    microag::Configuration c = microag::configuration({{-10.0, 10.0, 4}}, 2, preset);
     c.nCiclos = 200;
     const microag::Result expected = engineRun(c, 7);
     ASSERT_FALSE(expected.f.empty());
@@ -61,21 +61,21 @@ TEST(Api, AFunctionRunAndADerivedClassRunAreTheEnginesRunOfTheSeed) {
     for (const std::vector<double>& f : expected.f) {
       flat.insert(flat.end(), f.begin(), f.end());
     }
-    EXPECT_EQ(microag::minimize(c, schaffer, {7}).front().valores(), flat);
+    EXPECT_EQ(microag::minimize(c, schaffer, {7}).front().values(), flat);
   }
 }
 
 TEST(Api, TheBudgetIsTheFewestCyclesThatReachIt) {
-  const microag::Configuracion c = microag::configuration({{-10.0, 10.0, 4}}, 2);
+  const microag::Configuration c = microag::configuration({{-10.0, 10.0, 4}}, 2);
   const microag::Result r = microag::minimize(c, schaffer, {3, 1000});
-  microag::Configuracion cycles = c;
-  cycles.nCiclos = static_cast<int>(microag::ciclosParaEvaluaciones(c, 1000));
+  microag::Configuration cycles = c;
+  cycles.nCiclos = static_cast<int>(microag::cyclesForEvaluations(c, 1000));
   EXPECT_GE(r.evaluations, 1000);
   expectSameArchive(r, engineRun(cycles, 3));
 }
 
 TEST(Api, ReportsGoWhereTheSettingsSayAndNowhereByDefault) {
-  microag::Configuracion c = microag::configuration({{-10.0, 10.0, 4}}, 2, "");
+  microag::Configuration c = microag::configuration({{-10.0, 10.0, 4}}, 2, "");
   c.nCiclos = 5;
   std::ostringstream report;
   microag::minimize(c, schaffer, {1, 0, &report});
@@ -87,12 +87,12 @@ TEST(Api, ReportsGoWhereTheSettingsSayAndNowhereByDefault) {
 
 TEST(Api, UnknownPresetsAndUnreachableBudgetsAreRefused) {
   EXPECT_THROW(microag::configuration({{0.0, 1.0, 2}}, 2, "fastest"), std::invalid_argument);
-  microag::Configuracion c = microag::configuration({{0.0, 1.0, 2}}, 2, "");
+  microag::Configuration c = microag::configuration({{0.0, 1.0, 2}}, 2, "");
   c.nGenMicro = 0;  // no evaluation in a cycle: no number of cycles reaches a budget
   EXPECT_THROW(microag::minimize(c, schaffer, {1, 1000}), std::invalid_argument);
   c = microag::configuration({{0.0, 1.0, 2}}, 2, "");
   c.tamPob = 3;
-  EXPECT_THROW(microag::minimize(c, schaffer), microag::ConfiguracionInvalida);
+  EXPECT_THROW(microag::minimize(c, schaffer), microag::InvalidConfiguration);
 }
 
 }  // namespace

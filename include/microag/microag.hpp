@@ -1,15 +1,15 @@
 // microag in one header: what a C++ program needs to optimise its own model.
 //
-//   microag::Configuracion c = microag::configuration({{-10.0, 10.0, 4}}, 2);
+//   microag::Configuration c = microag::configuration({{-10.0, 10.0, 4}}, 2);
 //   microag::Result r = microag::minimize(c, objectives, {/*seed*/ 1, /*evaluations*/ 10000});
-//   double hv = microag::hipervolumen(r.front(), {4.0, 4.0});
+//   double hv = microag::hypervolume(r.front(), {4.0, 4.0});
 //
 // - A problem from functions: minimize(c, objectives[, constraint]); or a
 //   class derived from the engine (MicroAG, overriding evalua and, when
 //   constrained, restricciones): minimize<P>(c).
 // - A configuration: configuration(variables, objectives, preset), the
 //   recommended setting unless another preset is named; the engine's fields
-//   can then be set one by one (Configuracion).
+//   can then be set one by one (Configuration).
 // - A run: its seed (the same seed gives the same archive, bit for bit) and
 //   its budget in evaluations (RunSettings).
 // - The results: each archive member's variables, objectives and constraint
@@ -42,7 +42,7 @@ inline constexpr const char* kRecommendedPreset = "study";
 // engine's built-in parameters with the named preset applied over them (an
 // empty name applies none, leaving the engine's own algorithm). Throws
 // std::invalid_argument for an unknown preset.
-Configuracion configuration(std::vector<Variable> variables, int objectives,
+Configuration configuration(std::vector<Variable> variables, int objectives,
                             const std::string& preset = kRecommendedPreset);
 
 // How a run is made.
@@ -60,33 +60,33 @@ struct Result {
   std::int64_t evaluations = 0;        // the evaluations the run made
 
   // The members' objectives as the quality indicators take them.
-  Frente front() const;
+  Front front() const;
 };
 
 // The run of an engine built by `build`, given the configuration that
 // `settings` adjusts (its budget); what the two minimize functions share.
-Result runEngine(const Configuracion& c, const RunSettings& settings,
-                 const std::function<std::unique_ptr<MicroAG>(const Configuracion&)>& build);
+Result runEngine(const Configuration& c, const RunSettings& settings,
+                 const std::function<std::unique_ptr<MicroAG>(const Configuration&)>& build);
 
 // Minimises the objectives (and the constraint measure, when given) of the
-// configuration's decoded variables. Throws ConfiguracionInvalida for a
+// configuration's decoded variables. Throws InvalidConfiguration for a
 // configuration the engine cannot run, DiagnosticStop for an archive whose
 // grid went wrong.
-inline Result minimize(const Configuracion& c, ProblemaDeFunciones::Objetivos objectives,
+inline Result minimize(const Configuration& c, FunctionProblem::Objectives objectives,
                        const RunSettings& settings = {},
-                       ProblemaDeFunciones::Restricciones constraint = nullptr) {
-  return runEngine(c, settings, [&](const Configuracion& adjusted) {
+                       FunctionProblem::Constraints constraint = nullptr) {
+  return runEngine(c, settings, [&](const Configuration& adjusted) {
     return std::unique_ptr<MicroAG>(
-        std::make_unique<ProblemaDeFunciones>(adjusted, objectives, constraint));
+        std::make_unique<FunctionProblem>(adjusted, objectives, constraint));
   });
 }
 
 // The same for a class P derived from MicroAG whose constructor takes the
 // engine's 18 parameters (`using MicroAG::MicroAG;` gives it).
 template <class P>
-Result minimize(const Configuracion& c, const RunSettings& settings = {}) {
-  return runEngine(c, settings, [](const Configuracion& adjusted) {
-    return std::unique_ptr<MicroAG>(construyeProblema<P>(adjusted, nullptr));
+Result minimize(const Configuration& c, const RunSettings& settings = {}) {
+  return runEngine(c, settings, [](const Configuration& adjusted) {
+    return std::unique_ptr<MicroAG>(buildProblem<P>(adjusted, nullptr));
   });
 }
 

@@ -10,35 +10,35 @@ namespace {
 
 // Exit statuses: bad input (an option, a file, the reference), and a
 // picture that could not be drawn or a report that could not be written.
-constexpr int kEstadoEntradaInvalida = 2;
-constexpr int kEstadoFalloSalida = 1;
+constexpr int kInvalidInputStatus = 2;
+constexpr int kOutputFailureStatus = 1;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
-    const microag::LineaDeEvaluacion linea = microag::leeLineaDeEvaluacion(argc, argv);
-    if (!linea.orden) {
-      std::cout << linea.texto;
+    const microag::AssessmentLine line = microag::readEvaluationLine(argc, argv);
+    if (!line.order) {
+      std::cout << line.text;
       return 0;
     }
-    const microag::Evaluacion evaluacion = microag::evaluaOrden(*linea.orden);
-    std::cout << microag::informe(evaluacion, linea.orden->formato) << std::flush;
+    const microag::Assessment evaluation = microag::assessCommand(*line.order);
+    std::cout << microag::report(evaluation, line.order->format) << std::flush;
     if (!std::cout) {
       std::cerr << argv[0] << ": the report could not be written to standard output\n";
-      return kEstadoFalloSalida;
+      return kOutputFailureStatus;
     }
-    if (linea.orden->dibujo) {
+    if (line.order->picture) {
       try {
-        microag::dibujaEstudio(evaluacion, *linea.orden->dibujo);
+        microag::plotStudy(evaluation, *line.order->picture);
       } catch (const std::runtime_error& error) {
         std::cerr << argv[0] << ": " << error.what() << "\n";
-        return kEstadoFalloSalida;
+        return kOutputFailureStatus;
       }
     }
-  } catch (const microag::EntradaInvalida& error) {
+  } catch (const microag::InvalidInput& error) {
     std::cerr << argv[0] << ": " << error.what() << "\n";
-    return kEstadoEntradaInvalida;
+    return kInvalidInputStatus;
   }
   return 0;
 }

@@ -12,52 +12,52 @@
 namespace microag {
 namespace {
 
-[[noreturn]] void rechaza(const std::string& opcion, const std::string& valor,
-                          const std::string& aceptado) {
-  throw EntradaInvalida(opcion + " " + (valor.empty() ? "''" : valor) + ": " + aceptado);
+[[noreturn]] void refuse(const std::string& option, const std::string& value,
+                         const std::string& accepted) {
+  throw InvalidInput(option + " " + (value.empty() ? "''" : value) + ": " + accepted);
 }
 
-std::vector<std::string> separaComas(const std::string& texto) {
-  std::vector<std::string> partes;
-  std::istringstream entrada(texto);
-  for (std::string parte; std::getline(entrada, parte, ',');) {
-    partes.push_back(parte);
+std::vector<std::string> splitCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::istringstream input(text);
+  for (std::string part; std::getline(input, part, ',');) {
+    parts.push_back(part);
   }
-  if (!texto.empty() && texto.back() == ',') {
-    partes.emplace_back();
+  if (!text.empty() && text.back() == ',') {
+    parts.emplace_back();
   }
-  return partes;
+  return parts;
 }
 
-struct Textos {
-  std::vector<std::string> archivos;
-  std::vector<std::string> contra;
-  std::string problema;
+struct Texts {
+  std::vector<std::string> files;
+  std::vector<std::string> versus;
+  std::string problem;
   std::string objetivos;
-  std::string frente;
-  std::string punto;
-  std::string nombres;
-  std::string formato = "table";
-  std::string alfa = "0.05";
-  std::string dibujo;
-  std::string tamano;
+  std::string front;
+  std::string point;
+  std::string names;
+  std::string format = "table";
+  std::string alpha = "0.05";
+  std::string picture;
+  std::string size;
 };
 
 // The result files of the two groups and their names.
-void declareGroups(CLI::App& app, Textos& t) {
-  app.add_option("FILE", t.archivos,
+void declareGroups(CLI::App& app, Texts& t) {
+  app.add_option("FILE", t.files,
                  "result files (text, CSV or JSON) or directories of them: the first group")
       ->type_name("")
       ->required();
   app.add_option(
-         "--versus", t.contra,
+         "--versus", t.versus,
          "a second group of files or directories (another setting), compared with the first")
       ->type_name("FILE");
 }
 
 // The reference front and point.
-void declareReference(CLI::App& app, Textos& t) {
-  app.add_option("--problem", t.problema,
+void declareReference(CLI::App& app, Texts& t) {
+  app.add_option("--problem", t.problem,
                  "the catalogue's problem whose reference front and point to use (default: the "
                  "one the JSON results name)")
       ->type_name("NAME")
@@ -67,35 +67,35 @@ void declareReference(CLI::App& app, Textos& t) {
                  "files')")
       ->type_name("M")
       ->take_last();
-  app.add_option("--front", t.frente,
+  app.add_option("--front", t.front,
                  "a reference front file (text, CSV or JSON) in place of a problem's")
       ->type_name("FILE")
       ->take_last();
-  app.add_option("--reference-point", t.punto,
+  app.add_option("--reference-point", t.point,
                  "the hypervolume's reference point (default: the reference's own)")
       ->type_name("R1,R2,...")
       ->take_last();
 }
 
 // The report, the test's level and the picture.
-void declareReport(CLI::App& app, Textos& t) {
-  app.add_option("--names", t.nombres, "the groups' names in the report and the picture")
+void declareReport(CLI::App& app, Texts& t) {
+  app.add_option("--names", t.names, "the groups' names in the report and the picture")
       ->type_name("A[,B]")
       ->default_str("A,B")
       ->take_last();
-  app.add_option("--format", t.formato, "the report's format: table, csv or json")
+  app.add_option("--format", t.format, "the report's format: table, csv or json")
       ->type_name("FORMAT")
-      ->default_str(t.formato)
+      ->default_str(t.format)
       ->take_last();
-  app.add_option("--alpha", t.alfa, "the rank-sum test's significance level, in (0, 1)")
+  app.add_option("--alpha", t.alpha, "the rank-sum test's significance level, in (0, 1)")
       ->type_name("P")
-      ->default_str(t.alfa)
+      ->default_str(t.alpha)
       ->take_last();
-  app.add_option("--plot", t.dibujo,
+  app.add_option("--plot", t.picture,
                  "also draw the fronts into this picture (.png or .svg; needs gnuplot)")
       ->type_name("FILE")
       ->take_last();
-  app.add_option("--plot-size", t.tamano,
+  app.add_option("--plot-size", t.size,
                  "the picture's width and height (default: 800x600 for 2 objectives, room for "
                  "each plot for more)")
       ->type_name("WxH")
@@ -110,7 +110,7 @@ std::string helpFooter() {
          problemNames() + "\n";
 }
 
-void declaraOpciones(CLI::App& app, Textos& t) {
+void declareOptions(CLI::App& app, Texts& t) {
   declareGroups(app, t);
   declareReference(app, t);
   declareReport(app, t);
@@ -119,134 +119,135 @@ void declaraOpciones(CLI::App& app, Textos& t) {
 }
 
 // The groups' arguments and names.
-void readGroups(const Textos& t, const CLI::App& app, OrdenDeEvaluacion& o) {
-  o.argumentos.push_back(t.archivos);
+void readGroups(const Texts& t, const CLI::App& app, AssessmentOrder& o) {
+  o.arguments.push_back(t.files);
   if (app.count("--versus") > 0) {
-    if (t.contra.empty()) {
-      throw EntradaInvalida("--versus: the files of the second group are missing");
+    if (t.versus.empty()) {
+      throw InvalidInput("--versus: the files of the second group are missing");
     }
-    o.argumentos.push_back(t.contra);
+    o.arguments.push_back(t.versus);
   }
-  o.nombres = {"A", "B"};
-  o.nombres.resize(o.argumentos.size());
-  if (!t.nombres.empty()) {
-    o.nombres = separaComas(t.nombres);
-    if (o.nombres.size() != o.argumentos.size()) {
-      rechaza("--names", t.nombres,
-              "must give " + std::string(o.argumentos.size() == 1 ? "1 name" : "2 names") +
-                  ", one per group, separated by a comma");
+  o.names = {"A", "B"};
+  o.names.resize(o.arguments.size());
+  if (!t.names.empty()) {
+    o.names = splitCommas(t.names);
+    if (o.names.size() != o.arguments.size()) {
+      refuse("--names", t.names,
+             "must give " + std::string(o.arguments.size() == 1 ? "1 name" : "2 names") +
+                 ", one per group, separated by a comma");
     }
-    for (const std::string& n : o.nombres) {
+    for (const std::string& n : o.names) {
       if (n.empty()) {
-        rechaza("--names", t.nombres, "a group's name must not be empty");
+        refuse("--names", t.names, "a group's name must not be empty");
       }
     }
-    if (o.nombres.size() == 2 && o.nombres[0] == o.nombres[1]) {
-      rechaza("--names", t.nombres, "the two groups need different names");
+    if (o.names.size() == 2 && o.names[0] == o.names[1]) {
+      refuse("--names", t.names, "the two groups need different names");
     }
   }
 }
 
 // The reference asked for: a problem (with its number of objectives) or a
 // front file, and the reference point.
-void readReference(const Textos& t, const CLI::App& app, OrdenDeEvaluacion& o) {
-  o.referencia.problema = t.problema;
-  o.referencia.archivoFrente = t.frente;
-  if (!t.problema.empty() && !t.frente.empty()) {
-    throw EntradaInvalida("--problem and --front: give one of the two, not both");
+void readReference(const Texts& t, const CLI::App& app, AssessmentOrder& o) {
+  o.reference.problem = t.problem;
+  o.reference.frontFile = t.front;
+  if (!t.problem.empty() && !t.front.empty()) {
+    throw InvalidInput("--problem and --front: give one of the two, not both");
   }
-  if (!t.problema.empty() && buscaProblema(t.problema) == nullptr) {
-    rechaza("--problem", t.problema, "must be one of " + problemNames());
+  if (!t.problem.empty() && findProblem(t.problem) == nullptr) {
+    refuse("--problem", t.problem, "must be one of " + problemNames());
   }
   // An option given with an empty value is refused as any other bad value.
   if (app.count("--objectives") > 0) {
     long m = 0;
     if (!parseWhole(t.objetivos, m) || m < 1 || m > 1000) {
-      rechaza("--objectives", t.objetivos, "must be a whole number from 1 to 1000");
+      refuse("--objectives", t.objetivos, "must be a whole number from 1 to 1000");
     }
-    if (t.problema.empty()) {
-      throw EntradaInvalida("--objectives " + t.objetivos + ": only with --problem");
+    if (t.problem.empty()) {
+      throw InvalidInput("--objectives " + t.objetivos + ": only with --problem");
     }
-    o.referencia.nObj = static_cast<std::size_t>(m);
+    o.reference.nObj = static_cast<std::size_t>(m);
   }
   if (app.count("--reference-point") > 0) {
-    for (const std::string& parte : separaComas(t.punto.empty() ? "," : t.punto)) {
+    for (const std::string& part : splitCommas(t.point.empty() ? "," : t.point)) {
       double v = 0.0;
-      if (!parseWhole(parte, v) || !std::isfinite(v)) {
-        rechaza("--reference-point", t.punto,
-                "'" + parte + "' is not a finite number; give the values separated by commas");
+      if (!parseWhole(part, v) || !std::isfinite(v)) {
+        refuse("--reference-point", t.point,
+               "'" + part + "' is not a finite number; give the values separated by commas");
       }
-      o.referencia.punto.push_back(v);
+      o.reference.point.push_back(v);
     }
   }
 }
 
 // The report's format and the test's significance level.
-void readReport(const Textos& t, OrdenDeEvaluacion& o) {
-  if (t.formato == "table") {
-    o.formato = FormatoInforme::tabla;
-  } else if (t.formato == "csv") {
-    o.formato = FormatoInforme::csv;
-  } else if (t.formato == "json") {
-    o.formato = FormatoInforme::json;
+void readReport(const Texts& t, AssessmentOrder& o) {
+  if (t.format == "table") {
+    o.format = ReportFormat::table;
+  } else if (t.format == "csv") {
+    o.format = ReportFormat::csv;
+  } else if (t.format == "json") {
+    o.format = ReportFormat::json;
   } else {
-    rechaza("--format", t.formato, "must be table, csv or json");
+    refuse("--format", t.format, "must be table, csv or json");
   }
-  if (!parseWhole(t.alfa, o.alfa) || !(o.alfa > 0.0 && o.alfa < 1.0)) {
-    rechaza("--alpha", t.alfa, "must be a number above 0 and below 1");
+  if (!parseWhole(t.alpha, o.alpha) || !(o.alpha > 0.0 && o.alpha < 1.0)) {
+    refuse("--alpha", t.alpha, "must be a number above 0 and below 1");
   }
 }
 
 // The picture, when asked for.
-std::optional<Dibujo> readPlot(const Textos& t, const CLI::App& app) {
+std::optional<Picture> readPlot(const Texts& t, const CLI::App& app) {
   if (app.count("--plot") > 0) {
-    Dibujo d;
-    d.archivo = t.dibujo;
-    const std::string extension = t.dibujo.size() >= 4 ? t.dibujo.substr(t.dibujo.size() - 4) : "";
+    Picture d;
+    d.file = t.picture;
+    const std::string extension =
+        t.picture.size() >= 4 ? t.picture.substr(t.picture.size() - 4) : "";
     if (extension != ".png" && extension != ".svg") {
-      rechaza("--plot", t.dibujo, "the picture's name must end in .png or .svg");
+      refuse("--plot", t.picture, "the picture's name must end in .png or .svg");
     }
-    if (const std::string reason = unwritablePicture(t.dibujo); !reason.empty()) {
-      rechaza("--plot", t.dibujo, "cannot write the picture there: " + reason);
+    if (const std::string reason = unwritablePicture(t.picture); !reason.empty()) {
+      refuse("--plot", t.picture, "cannot write the picture there: " + reason);
     }
-    if (!t.tamano.empty()) {
-      const std::size_t x = t.tamano.find('x');
-      long ancho = 0;
-      long alto = 0;
-      if (x == std::string::npos || !parseWhole(t.tamano.substr(0, x), ancho) ||
-          !parseWhole(t.tamano.substr(x + 1), alto) || ancho < 100 || alto < 100 || ancho > 10000 ||
-          alto > 10000) {
-        rechaza("--plot-size", t.tamano, "must be WIDTHxHEIGHT, each from 100 to 10000");
+    if (!t.size.empty()) {
+      const std::size_t x = t.size.find('x');
+      long width = 0;
+      long high = 0;
+      if (x == std::string::npos || !parseWhole(t.size.substr(0, x), width) ||
+          !parseWhole(t.size.substr(x + 1), high) || width < 100 || high < 100 || width > 10000 ||
+          high > 10000) {
+        refuse("--plot-size", t.size, "must be WIDTHxHEIGHT, each from 100 to 10000");
       }
-      d.ancho = static_cast<int>(ancho);
-      d.alto = static_cast<int>(alto);
+      d.width = static_cast<int>(width);
+      d.high = static_cast<int>(high);
     }
     return d;
   }
   if (app.count("--plot-size") > 0) {
-    throw EntradaInvalida("--plot-size " + t.tamano + ": only with --plot");
+    throw InvalidInput("--plot-size " + t.size + ": only with --plot");
   }
   return std::nullopt;
 }
 
-OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
-  OrdenDeEvaluacion o;
+AssessmentOrder orderOf(const Texts& t, const CLI::App& app) {
+  AssessmentOrder o;
   readGroups(t, app, o);
   readReference(t, app, o);
   readReport(t, o);
-  o.dibujo = readPlot(t, app);
+  o.picture = readPlot(t, app);
   return o;
 }
 
 }  // namespace
 
-LineaDeEvaluacion leeLineaDeEvaluacion(int argc, const char* const* argv) {
+AssessmentLine readEvaluationLine(int argc, const char* const* argv) {
   CLI::App app(
       "Assesses the fronts of result files against a reference front: quality "
       "indicators, the summary of a group of runs, the comparison of two groups.",
       "microag-assess");
-  Textos t;
-  declaraOpciones(app, t);
+  Texts t;
+  declareOptions(app, t);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -254,48 +255,48 @@ LineaDeEvaluacion leeLineaDeEvaluacion(int argc, const char* const* argv) {
   } catch (const CLI::CallForVersion&) {
     return {std::nullopt, app.version() + "\n"};
   } catch (const CLI::ParseError& e) {
-    const std::vector<std::string> sobrantes = app.remaining();
-    const std::string ayuda = "; run 'microag-assess --help' for the options";
-    if (!sobrantes.empty() && sobrantes.front().rfind('-', 0) == 0) {
-      throw EntradaInvalida(sobrantes.front() + ": unknown option" + ayuda);
+    const std::vector<std::string> leftover = app.remaining();
+    const std::string help = "; run 'microag-assess --help' for the options";
+    if (!leftover.empty() && leftover.front().rfind('-', 0) == 0) {
+      throw InvalidInput(leftover.front() + ": unknown option" + help);
     }
     if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
-      throw EntradaInvalida("no result file given" + ayuda);
+      throw InvalidInput("no result file given" + help);
     }
-    throw EntradaInvalida(e.what() + ayuda);
+    throw InvalidInput(e.what() + help);
   }
-  return {ordenDe(t, app), ""};
+  return {orderOf(t, app), ""};
 }
 
-Evaluacion evaluaOrden(const OrdenDeEvaluacion& orden) {
+Assessment assessCommand(const AssessmentOrder& order) {
   try {
-    std::vector<Grupo> grupos;
-    for (std::size_t g = 0; g < orden.argumentos.size(); ++g) {
-      Grupo grupo{orden.nombres[g], {}};
-      for (const std::string& argumento : orden.argumentos[g]) {
-        for (const std::string& archivo : archivosDeResultados(argumento)) {
-          grupo.frentes.push_back(leeFrente(archivo));
+    std::vector<Group> groups;
+    for (std::size_t g = 0; g < order.arguments.size(); ++g) {
+      Group group{order.names[g], {}};
+      for (const std::string& argument : order.arguments[g]) {
+        for (const std::string& file : resultFiles(argument)) {
+          group.fronts.push_back(readFront(file));
         }
       }
-      grupos.push_back(std::move(grupo));
+      groups.push_back(std::move(group));
     }
-    ReferenciaElegida referencia = eligeReferencia(orden.referencia, grupos);
-    return evaluaEstudio(std::move(referencia), std::move(grupos), orden.alfa);
+    ChosenReference reference = chooseReference(order.reference, groups);
+    return assessStudy(std::move(reference), std::move(groups), order.alpha);
   } catch (const std::runtime_error& e) {
-    throw EntradaInvalida(e.what());
+    throw InvalidInput(e.what());
   }
 }
 
-std::string informe(const Evaluacion& e, FormatoInforme formato) {
-  switch (formato) {
-    case FormatoInforme::csv:
-      return informeCSV(e);
-    case FormatoInforme::json:
-      return informeJSON(e);
-    case FormatoInforme::tabla:
+std::string report(const Assessment& e, ReportFormat format) {
+  switch (format) {
+    case ReportFormat::csv:
+      return csvReport(e);
+    case ReportFormat::json:
+      return jsonReport(e);
+    case ReportFormat::table:
       break;
   }
-  return informeTabla(e);
+  return tableReport(e);
 }
 
 }  // namespace microag

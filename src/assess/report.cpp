@@ -14,72 +14,72 @@ namespace {
 // In the order written: the reference first, then the groups.
 using json = nlohmann::ordered_json;
 
-const char* const kEstadisticos[] = {"median", "iqr", "min", "max"};
+const char* const kStatistics[] = {"median", "iqr", "min", "max"};
 
-double estadistico(const Resumen& r, std::size_t i) {
-  const double valores[] = {r.mediana, r.rangoIntercuartil, r.minimo, r.maximo};
-  return valores[i];
+double statistic(const Summary& r, std::size_t i) {
+  const double values[] = {r.median, r.interquartileRange, r.minimum, r.maximum};
+  return values[i];
 }
 
-std::string seisCifras(double v) {
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%.6g", v);
-  return texto;
+std::string sixDigits(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
 }
 
-json numeroJSON(double v) {
+json jsonNumber(double v) {
   return std::isfinite(v) ? json(v) : json(nullptr);
 }
 
-std::string puntoEnTexto(const std::vector<double>& punto) {
-  std::string texto;
-  for (const double v : punto) {
-    texto += (texto.empty() ? "" : " ") + seisCifras(v);
+std::string pointAsText(const std::vector<double>& point) {
+  std::string text;
+  for (const double v : point) {
+    text += (text.empty() ? "" : " ") + sixDigits(v);
   }
-  return texto;
+  return text;
 }
 
-std::string ajustaIzquierda(const std::string& s, std::size_t ancho) {
-  return s + std::string(ancho > s.size() ? ancho - s.size() : 1, ' ');
+std::string padRight(const std::string& s, std::size_t width) {
+  return s + std::string(width > s.size() ? width - s.size() : 1, ' ');
 }
 
-std::string ajustaDerecha(const std::string& s, std::size_t ancho) {
-  return std::string(ancho > s.size() ? ancho - s.size() : 1, ' ') + s;
+std::string padLeft(const std::string& s, std::size_t width) {
+  return std::string(width > s.size() ? width - s.size() : 1, ' ') + s;
 }
 
-constexpr std::size_t kAnchoNumero = 13;
+constexpr std::size_t kNumberWidth = 13;
 
-std::string nombreComparacion(const Evaluacion& e) {
-  return e.grupos[0].nombre + " vs " + e.grupos[1].nombre;
+std::string comparisonName(const Assessment& e) {
+  return e.groups[0].name + " vs " + e.groups[1].name;
 }
 
 // A CSV field, quoted when it holds a comma, a quote or a line break.
-std::string campoCSV(const std::string& s) {
+std::string csvField(const std::string& s) {
   if (s.find_first_of(",\"\n\r") == std::string::npos) {
     return s;
   }
-  std::string citado = "\"";
+  std::string quoted = "\"";
   for (const char c : s) {
-    citado += c == '"' ? std::string("\"\"") : std::string(1, c);
+    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   }
-  return citado + "\"";
+  return quoted + "\"";
 }
 
 // The reference's line and where it came from.
-void writeReference(std::ostream& t, const Evaluacion& e) {
-  const Referencia& r = e.referencia.referencia;
-  t << "reference: " << e.referencia.nombre << " (" << r.frente.tam()
-    << (r.frente.tam() == 1 ? " point" : " points") << "), reference point "
-    << puntoEnTexto(r.punto) << "\n  " << r.origen << "\n";
+void writeReference(std::ostream& t, const Assessment& e) {
+  const Reference& r = e.reference.reference;
+  t << "reference: " << e.reference.name << " (" << r.front.size()
+    << (r.front.size() == 1 ? " point" : " points") << "), reference point " << pointAsText(r.point)
+    << "\n  " << r.origin << "\n";
 }
 
 // The width of the file column: the longest path of every group, and two
 // spaces.
-std::size_t fileColumnWidth(const Evaluacion& e) {
+std::size_t fileColumnWidth(const Assessment& e) {
   std::size_t width = std::string("file").size();
-  for (const GrupoEvaluado& g : e.grupos) {
-    for (const ArchivoEvaluado& a : g.archivos) {
-      width = std::max(width, a.leido.ruta.size());
+  for (const AssessedGroup& g : e.groups) {
+    for (const AssessedFile& a : g.files) {
+      width = std::max(width, a.loaded.path.size());
     }
   }
   return width + 2;
@@ -87,37 +87,35 @@ std::size_t fileColumnWidth(const Evaluacion& e) {
 
 // A group's table: a line per file, the statistics when it has several, and
 // the members left out for a violated constraint.
-void writeGroup(std::ostream& t, const GrupoEvaluado& g, std::size_t anchoArchivo) {
-  const auto& indicadores = descripcionIndicadores();
+void writeGroup(std::ostream& t, const AssessedGroup& g, std::size_t fileWidth) {
+  const auto& indicators = indicatorDescriptions();
   t << "\n"
-    << g.nombre << ": " << g.archivos.size() << (g.archivos.size() == 1 ? " file" : " files")
-    << "\n"
-    << ajustaIzquierda("file", anchoArchivo) << ajustaDerecha("members", 7);
-  for (const DescripcionIndicador& d : indicadores) {
-    t << ajustaDerecha(d.nombre, kAnchoNumero);
+    << g.name << ": " << g.files.size() << (g.files.size() == 1 ? " file" : " files") << "\n"
+    << padRight("file", fileWidth) << padLeft("members", 7);
+  for (const IndicatorDescription& d : indicators) {
+    t << padLeft(d.name, kNumberWidth);
   }
   t << "\n";
-  for (const ArchivoEvaluado& a : g.archivos) {
-    t << ajustaIzquierda(a.leido.ruta, anchoArchivo)
-      << ajustaDerecha(std::to_string(a.leido.frente.tam()), 7);
-    for (const DescripcionIndicador& d : indicadores) {
-      t << ajustaDerecha(seisCifras(a.indicadores.*d.valor), kAnchoNumero);
+  for (const AssessedFile& a : g.files) {
+    t << padRight(a.loaded.path, fileWidth) << padLeft(std::to_string(a.loaded.front.size()), 7);
+    for (const IndicatorDescription& d : indicators) {
+      t << padLeft(sixDigits(a.indicators.*d.value), kNumberWidth);
     }
     t << "\n";
   }
-  if (g.archivos.size() > 1) {
+  if (g.files.size() > 1) {
     for (std::size_t s = 0; s < 4; ++s) {
-      t << ajustaIzquierda(kEstadisticos[s], anchoArchivo + 7);
-      for (std::size_t i = 0; i < kIndicadores; ++i) {
-        t << ajustaDerecha(seisCifras(estadistico(g.resumen[i], s)), kAnchoNumero);
+      t << padRight(kStatistics[s], fileWidth + 7);
+      for (std::size_t i = 0; i < kIndicators; ++i) {
+        t << padLeft(sixDigits(statistic(g.summary[i], s)), kNumberWidth);
       }
       t << "\n";
     }
   }
-  for (const ArchivoEvaluado& a : g.archivos) {
-    if (a.leido.infactibles > 0) {
-      t << a.leido.ruta << ": " << a.leido.infactibles
-        << (a.leido.infactibles == 1 ? " member" : " members")
+  for (const AssessedFile& a : g.files) {
+    if (a.loaded.infeasible > 0) {
+      t << a.loaded.path << ": " << a.loaded.infeasible
+        << (a.loaded.infeasible == 1 ? " member" : " members")
         << " with a violated constraint left out\n";
     }
   }
@@ -125,139 +123,137 @@ void writeGroup(std::ostream& t, const GrupoEvaluado& g, std::size_t anchoArchiv
 
 // The two groups' comparison: each indicator's medians, the better group and
 // the test's p-value.
-void writeComparison(std::ostream& t, const Evaluacion& e,
-                     const std::array<ComparacionIndicador, kIndicadores>& comparison) {
-  const auto& indicadores = descripcionIndicadores();
-  const std::string medianaA = "median " + e.grupos[0].nombre;
-  const std::string medianaB = "median " + e.grupos[1].nombre;
-  const std::size_t anchoA = std::max(kAnchoNumero, medianaA.size() + 2);
-  const std::size_t anchoB = std::max(kAnchoNumero, medianaB.size() + 2);
-  const std::size_t anchoMejor = std::max({e.grupos[0].nombre.size(), e.grupos[1].nombre.size(),
-                                           std::string("neither").size()}) +
-                                 2;
+void writeComparison(std::ostream& t, const Assessment& e,
+                     const std::array<IndicatorComparison, kIndicators>& comparison) {
+  const auto& indicators = indicatorDescriptions();
+  const std::string medianA = "median " + e.groups[0].name;
+  const std::string medianB = "median " + e.groups[1].name;
+  const std::size_t widthA = std::max(kNumberWidth, medianA.size() + 2);
+  const std::size_t widthB = std::max(kNumberWidth, medianB.size() + 2);
+  const std::size_t betterWidth =
+      std::max({e.groups[0].name.size(), e.groups[1].name.size(), std::string("neither").size()}) +
+      2;
   t << "\n"
-    << nombreComparacion(e) << ": Wilcoxon rank-sum test, two-sided, alpha " << seisCifras(e.alfa)
+    << comparisonName(e) << ": Wilcoxon rank-sum test, two-sided, alpha " << sixDigits(e.alpha)
     << "\n"
-    << ajustaIzquierda("indicator", 13) << ajustaDerecha(medianaA, anchoA)
-    << ajustaDerecha(medianaB, anchoB) << "  " << ajustaIzquierda("better", anchoMejor)
-    << ajustaDerecha("p-value", 11) << "\n";
-  for (std::size_t i = 0; i < kIndicadores; ++i) {
-    const ComparacionIndicador& c = comparison[i];
-    t << ajustaIzquierda(indicadores[i].nombre, 13)
-      << ajustaDerecha(seisCifras(e.grupos[0].resumen[i].mediana), anchoA)
-      << ajustaDerecha(seisCifras(e.grupos[1].resumen[i].mediana), anchoB) << "  "
-      << ajustaIzquierda(
-             c.mejor < 0 ? "neither" : e.grupos[static_cast<std::size_t>(c.mejor)].nombre,
-             anchoMejor)
-      << ajustaDerecha(seisCifras(c.prueba.p), 11)
-      << (c.prueba.exacta ? "" : " (normal approximation)") << "\n";
+    << padRight("indicator", 13) << padLeft(medianA, widthA) << padLeft(medianB, widthB) << "  "
+    << padRight("better", betterWidth) << padLeft("p-value", 11) << "\n";
+  for (std::size_t i = 0; i < kIndicators; ++i) {
+    const IndicatorComparison& c = comparison[i];
+    t << padRight(indicators[i].name, 13)
+      << padLeft(sixDigits(e.groups[0].summary[i].median), widthA)
+      << padLeft(sixDigits(e.groups[1].summary[i].median), widthB) << "  "
+      << padRight(c.best < 0 ? "neither" : e.groups[static_cast<std::size_t>(c.best)].name,
+                  betterWidth)
+      << padLeft(sixDigits(c.test.p), 11) << (c.test.exact ? "" : " (normal approximation)")
+      << "\n";
   }
 }
 
 }  // namespace
 
-std::string informeTabla(const Evaluacion& e) {
+std::string tableReport(const Assessment& e) {
   std::ostringstream t;
   writeReference(t, e);
-  const std::size_t anchoArchivo = fileColumnWidth(e);
-  for (const GrupoEvaluado& g : e.grupos) {
-    writeGroup(t, g, anchoArchivo);
+  const std::size_t fileWidth = fileColumnWidth(e);
+  for (const AssessedGroup& g : e.groups) {
+    writeGroup(t, g, fileWidth);
   }
-  if (e.comparacion) {
-    writeComparison(t, e, *e.comparacion);
+  if (e.comparison) {
+    writeComparison(t, e, *e.comparison);
   }
   return t.str();
 }
 
-std::string informeCSV(const Evaluacion& e) {
-  const auto& indicadores = descripcionIndicadores();
+std::string csvReport(const Assessment& e) {
+  const auto& indicators = indicatorDescriptions();
   std::ostringstream t;
   t << "group,file,statistic,members";
-  for (const DescripcionIndicador& d : indicadores) {
-    t << "," << campoCSV(d.nombre);
+  for (const IndicatorDescription& d : indicators) {
+    t << "," << csvField(d.name);
   }
   t << "\n";
-  for (const GrupoEvaluado& g : e.grupos) {
-    for (const ArchivoEvaluado& a : g.archivos) {
-      t << campoCSV(g.nombre) << "," << campoCSV(a.leido.ruta) << ",value," << a.leido.frente.tam();
-      for (const DescripcionIndicador& d : indicadores) {
-        t << "," << roundTripText(a.indicadores.*d.valor);
+  for (const AssessedGroup& g : e.groups) {
+    for (const AssessedFile& a : g.files) {
+      t << csvField(g.name) << "," << csvField(a.loaded.path) << ",value," << a.loaded.front.size();
+      for (const IndicatorDescription& d : indicators) {
+        t << "," << roundTripText(a.indicators.*d.value);
       }
       t << "\n";
     }
-    if (g.archivos.size() > 1) {
+    if (g.files.size() > 1) {
       for (std::size_t s = 0; s < 4; ++s) {
-        t << campoCSV(g.nombre) << ",," << kEstadisticos[s] << ",";
-        for (std::size_t i = 0; i < kIndicadores; ++i) {
-          t << "," << roundTripText(estadistico(g.resumen[i], s));
+        t << csvField(g.name) << ",," << kStatistics[s] << ",";
+        for (std::size_t i = 0; i < kIndicators; ++i) {
+          t << "," << roundTripText(statistic(g.summary[i], s));
         }
         t << "\n";
       }
     }
   }
-  if (e.comparacion) {
-    const std::string grupo = campoCSV(nombreComparacion(e));
-    t << grupo << ",,p-value,";
-    for (const ComparacionIndicador& c : *e.comparacion) {
-      t << "," << roundTripText(c.prueba.p);
+  if (e.comparison) {
+    const std::string group = csvField(comparisonName(e));
+    t << group << ",,p-value,";
+    for (const IndicatorComparison& c : *e.comparison) {
+      t << "," << roundTripText(c.test.p);
     }
-    t << "\n" << grupo << ",,better,";
-    for (const ComparacionIndicador& c : *e.comparacion) {
+    t << "\n" << group << ",,better,";
+    for (const IndicatorComparison& c : *e.comparison) {
       t << ","
-        << (c.mejor < 0 ? "neither" : campoCSV(e.grupos[static_cast<std::size_t>(c.mejor)].nombre));
+        << (c.best < 0 ? "neither" : csvField(e.groups[static_cast<std::size_t>(c.best)].name));
     }
     t << "\n";
   }
   return t.str();
 }
 
-std::string informeJSON(const Evaluacion& e) {
-  const auto& indicadores = descripcionIndicadores();
-  const Referencia& r = e.referencia.referencia;
-  json documento;
-  documento["reference"] = {{"name", e.referencia.nombre},
-                            {"points", r.frente.tam()},
-                            {"reference_point", r.punto},
-                            {"origin", r.origen}};
-  json grupos = json::array();
-  for (const GrupoEvaluado& g : e.grupos) {
-    json archivos = json::array();
-    for (const ArchivoEvaluado& a : g.archivos) {
-      json valores;
-      for (const DescripcionIndicador& d : indicadores) {
-        valores[d.nombre] = numeroJSON(a.indicadores.*d.valor);
+std::string jsonReport(const Assessment& e) {
+  const auto& indicators = indicatorDescriptions();
+  const Reference& r = e.reference.reference;
+  json document;
+  document["reference"] = {{"name", e.reference.name},
+                           {"points", r.front.size()},
+                           {"reference_point", r.point},
+                           {"origin", r.origin}};
+  json groups = json::array();
+  for (const AssessedGroup& g : e.groups) {
+    json files = json::array();
+    for (const AssessedFile& a : g.files) {
+      json values;
+      for (const IndicatorDescription& d : indicators) {
+        values[d.name] = jsonNumber(a.indicators.*d.value);
       }
-      archivos.push_back({{"file", a.leido.ruta},
-                          {"members", a.leido.frente.tam()},
-                          {"left_out", a.leido.infactibles},
-                          {"indicators", valores}});
+      files.push_back({{"file", a.loaded.path},
+                       {"members", a.loaded.front.size()},
+                       {"left_out", a.loaded.infeasible},
+                       {"indicators", values}});
     }
-    json resumen;
-    for (std::size_t i = 0; i < kIndicadores; ++i) {
+    json summary;
+    for (std::size_t i = 0; i < kIndicators; ++i) {
       for (std::size_t s = 0; s < 4; ++s) {
-        resumen[indicadores[i].nombre][kEstadisticos[s]] = numeroJSON(estadistico(g.resumen[i], s));
+        summary[indicators[i].name][kStatistics[s]] = jsonNumber(statistic(g.summary[i], s));
       }
     }
-    grupos.push_back({{"name", g.nombre}, {"files", archivos}, {"summary", resumen}});
+    groups.push_back({{"name", g.name}, {"files", files}, {"summary", summary}});
   }
-  documento["groups"] = grupos;
-  if (e.comparacion) {
-    json porIndicador;
-    for (std::size_t i = 0; i < kIndicadores; ++i) {
-      const ComparacionIndicador& c = (*e.comparacion)[i];
-      porIndicador[indicadores[i].nombre] = {
+  document["groups"] = groups;
+  if (e.comparison) {
+    json perIndicator;
+    for (std::size_t i = 0; i < kIndicators; ++i) {
+      const IndicatorComparison& c = (*e.comparison)[i];
+      perIndicator[indicators[i].name] = {
           {"better",
-           c.mejor < 0 ? json(nullptr) : json(e.grupos[static_cast<std::size_t>(c.mejor)].nombre)},
-          {"p_value", c.prueba.p},
-          {"u", c.prueba.u},
-          {"exact", c.prueba.exacta}};
+           c.best < 0 ? json(nullptr) : json(e.groups[static_cast<std::size_t>(c.best)].name)},
+          {"p_value", c.test.p},
+          {"u", c.test.u},
+          {"exact", c.test.exact}};
     }
-    documento["comparison"] = {{"test", "Wilcoxon rank-sum, two-sided"},
-                               {"groups", {e.grupos[0].nombre, e.grupos[1].nombre}},
-                               {"alpha", e.alfa},
-                               {"indicators", porIndicador}};
+    document["comparison"] = {{"test", "Wilcoxon rank-sum, two-sided"},
+                              {"groups", {e.groups[0].name, e.groups[1].name}},
+                              {"alpha", e.alpha},
+                              {"indicators", perIndicator}};
   }
-  return documento.dump(2) + "\n";
+  return document.dump(2) + "\n";
 }
 
 }  // namespace microag
