@@ -113,8 +113,8 @@ ReferenciaElegida eligeReferencia(const PedidoDeReferencia& pedido,
 }
 
 Evaluacion evaluaEstudio(ReferenciaElegida referencia, std::vector<Grupo> grupos, double alfa) {
-  if (grupos.empty() || grupos.size() > 2) {
-    falla("an assessment takes one or two groups of files");
+  if (grupos.empty()) {
+    falla("an assessment takes at least one group of files");
   }
   const auto& descripciones = descripcionIndicadores();
   Evaluacion e{std::move(referencia), {}, alfa, std::nullopt};
@@ -156,7 +156,7 @@ Evaluacion evaluaEstudio(ReferenciaElegida referencia, std::vector<Grupo> grupos
           prueba.u > static_cast<double>(valores[0].size() * valores[1].size()) / 2.0;
       const int mejor =
           prueba.p >= alfa ? -1 : (primeroMayor == descripciones[i].mayorEsMejor ? 0 : 1);
-      comparacion[i] = {prueba, mejor};
+      comparacion[i] = {prueba, mejor, varghaDelaneyA12(valores[0], valores[1])};
     }
     e.comparacion = comparacion;
   }

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <sstream>
 
-#include "assess/report.hpp"
-#include "engine/number_text.hpp"
+#include <filesystem>
+
 #include <microag/problem/catalogue.hpp>
 #include "assess/report.hpp"
+#include "engine/number_text.hpp"
 
 namespace microag {
 namespace {
@@ -32,6 +33,8 @@ std::vector<std::string> separaComas(const std::string& texto) {
 struct Textos {
   std::vector<std::string> archivos;
   std::vector<std::string> contra;
+  std::vector<std::vector<std::string>> named;  // --group NAME FILE...
+  bool groupPerFolder = false;
   std::string problema;
   std::string objetivos;
   std::string frente;
@@ -47,12 +50,18 @@ struct Textos {
 void declareGroups(CLI::App& app, Textos& t) {
   app.add_option("FILE", t.archivos,
                  "result files (text, CSV or JSON) or directories of them: the first group")
-      ->type_name("")
-      ->required();
+      ->type_name("");
   app.add_option(
          "--versus", t.contra,
          "a second group of files or directories (another setting), compared with the first")
       ->type_name("FILE");
+  app.add_option("--group", t.named,
+                 "a group of its own: its name, then its files or directories (repeat for more "
+                 "groups)")
+      ->type_name("NAME FILE...")
+      ->expected(2, -1);
+  app.add_flag("--group-per-folder", t.groupPerFolder,
+               "each FILE given is a directory whose files are a group named after it");
 }
 
 // The reference front and point.
@@ -83,11 +92,13 @@ void declareReport(CLI::App& app, Textos& t) {
       ->type_name("A[,B]")
       ->default_str("A,B")
       ->take_last();
-  app.add_option("--format", t.formato, "the report's format: table, csv or json")
+  app.add_option("--format", t.formato,
+                 "the report's format: table, csv, json, or the tables papers print: markdown or "
+                 "latex")
       ->type_name("FORMAT")
       ->default_str(t.formato)
       ->take_last();
-  app.add_option("--alpha", t.alfa, "the rank-sum test's significance level, in (0, 1)")
+  app.add_option("--alpha", t.alfa, "the tests' significance level, in (0, 1)")
       ->type_name("P")
       ->default_str(t.alfa)
       ->take_last();
@@ -106,7 +117,10 @@ std::string helpFooter() {
   return "Indicators: hypervolume (larger is better), IGD, IGD+, additive epsilon and spacing "
          "(smaller is better). With several files, each group's median, interquartile range, "
          "minimum and maximum; with --versus, which group is better per indicator by Wilcoxon's "
-         "rank-sum test.\n\nProblems (--problem): " +
+         "rank-sum test. With more groups (--group) or problems (JSON results naming several), "
+         "per indicator the medians with the best marked, the Kruskal-Wallis test per problem, "
+         "Friedman's over the problems, and pairwise rank-sum tests Holm-corrected with "
+         "Vargha and Delaney's A12.\n\nProblems (--problem): " +
          problemNames() + "\n";
 }
 
@@ -118,31 +132,78 @@ void declaraOpciones(CLI::App& app, Textos& t) {
   app.footer(helpFooter());
 }
 
-// The groups' arguments and names.
-void readGroups(const Textos& t, const CLI::App& app, OrdenDeEvaluacion& o) {
-  o.argumentos.push_back(t.archivos);
-  if (app.count("--versus") > 0) {
-    if (t.contra.empty()) {
-      throw EntradaInvalida("--versus: the files of the second group are missing");
+// The groups of --group: a name, then files or directories.
+void readNamedGroups(const Textos& t, OrdenDeEvaluacion& o) {
+  for (const std::vector<std::string>& group : t.named) {
+    if (group.size() < 2) {
+      throw EntradaInvalida("--group " + (group.empty() ? std::string("''") : group[0]) +
+                            ": give the group's name and then its files or directories");
     }
-    o.argumentos.push_back(t.contra);
+    o.nombres.push_back(group[0]);
+    o.argumentos.emplace_back(group.begin() + 1, group.end());
   }
-  o.nombres = {"A", "B"};
-  o.nombres.resize(o.argumentos.size());
-  if (!t.nombres.empty()) {
-    o.nombres = separaComas(t.nombres);
-    if (o.nombres.size() != o.argumentos.size()) {
-      rechaza("--names", t.nombres,
-              "must give " + std::string(o.argumentos.size() == 1 ? "1 name" : "2 names") +
-                  ", one per group, separated by a comma");
+}
+
+// The groups' arguments and names: the files given (with --versus, two
+// groups; with --group-per-folder, one group per folder), or the groups of
+// --group.
+void readGroups(const Textos& t, const CLI::App& app, OrdenDeEvaluacion& o) {
+  const std::string help = "; run 'microag-assess --help' for the options";
+  if (!t.named.empty()) {
+    if (!t.archivos.empty() || app.count("--versus") > 0 || t.groupPerFolder) {
+      throw EntradaInvalida(
+          "--group: give every group with --group, without FILE..., --versus or "
+          "--group-per-folder");
     }
-    for (const std::string& n : o.nombres) {
-      if (n.empty()) {
-        rechaza("--names", t.nombres, "a group's name must not be empty");
+    readNamedGroups(t, o);
+  } else if (t.archivos.empty()) {
+    throw EntradaInvalida("no result file given" + help);
+  } else if (t.groupPerFolder) {
+    if (app.count("--versus") > 0) {
+      throw EntradaInvalida("--group-per-folder: not with --versus; give every folder as FILE");
+    }
+    for (const std::string& folder : t.archivos) {
+      if (!std::filesystem::is_directory(folder)) {
+        rechaza("--group-per-folder", folder, "each FILE must be a directory");
       }
+      std::string name = std::filesystem::path(folder).lexically_normal().filename().string();
+      if (name.empty()) {  // a path that ends in a separator
+        name = std::filesystem::path(folder).lexically_normal().parent_path().filename().string();
+      }
+      o.nombres.push_back(name.empty() ? folder : name);
+      o.argumentos.push_back({folder});
     }
-    if (o.nombres.size() == 2 && o.nombres[0] == o.nombres[1]) {
-      rechaza("--names", t.nombres, "the two groups need different names");
+  } else {
+    o.argumentos.push_back(t.archivos);
+    if (app.count("--versus") > 0) {
+      if (t.contra.empty()) {
+        throw EntradaInvalida("--versus: the files of the second group are missing");
+      }
+      o.argumentos.push_back(t.contra);
+    }
+    o.nombres = {"A", "B"};
+    o.nombres.resize(o.argumentos.size());
+  }
+  if (!t.nombres.empty()) {
+    const std::vector<std::string> given = separaComas(t.nombres);
+    if (given.size() != o.argumentos.size()) {
+      rechaza("--names", t.nombres,
+              "must give " + std::to_string(o.argumentos.size()) +
+                  (o.argumentos.size() == 1 ? " name" : " names") +
+                  ", one per group, separated by commas");
+    }
+    o.nombres = given;
+  }
+  for (std::size_t i = 0; i < o.nombres.size(); ++i) {
+    if (o.nombres[i].empty()) {
+      rechaza(t.nombres.empty() ? "--group" : "--names", t.nombres,
+              "a group's name must not be empty");
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (o.nombres[i] == o.nombres[j]) {
+        rechaza(t.nombres.empty() ? "--group" : "--names", o.nombres[i],
+                "two groups have this name; each group needs a name of its own");
+      }
     }
   }
 }
@@ -189,8 +250,12 @@ void readReport(const Textos& t, OrdenDeEvaluacion& o) {
     o.formato = FormatoInforme::csv;
   } else if (t.formato == "json") {
     o.formato = FormatoInforme::json;
+  } else if (t.formato == "markdown") {
+    o.formato = FormatoInforme::markdown;
+  } else if (t.formato == "latex") {
+    o.formato = FormatoInforme::latex;
   } else {
-    rechaza("--format", t.formato, "must be table, csv or json");
+    rechaza("--format", t.formato, "must be table, csv, json, markdown or latex");
   }
   if (!parseWhole(t.alfa, o.alfa) || !(o.alfa > 0.0 && o.alfa < 1.0)) {
     rechaza("--alpha", t.alfa, "must be a number above 0 and below 1");
@@ -259,15 +324,12 @@ LineaDeEvaluacion leeLineaDeEvaluacion(int argc, const char* const* argv) {
     if (!sobrantes.empty() && sobrantes.front().rfind('-', 0) == 0) {
       throw EntradaInvalida(sobrantes.front() + ": unknown option" + ayuda);
     }
-    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
-      throw EntradaInvalida("no result file given" + ayuda);
-    }
     throw EntradaInvalida(e.what() + ayuda);
   }
   return {ordenDe(t, app), ""};
 }
 
-Evaluacion evaluaOrden(const OrdenDeEvaluacion& orden) {
+Study evaluaOrden(const OrdenDeEvaluacion& orden) {
   try {
     std::vector<Grupo> grupos;
     for (std::size_t g = 0; g < orden.argumentos.size(); ++g) {
@@ -279,23 +341,26 @@ Evaluacion evaluaOrden(const OrdenDeEvaluacion& orden) {
       }
       grupos.push_back(std::move(grupo));
     }
-    ReferenciaElegida referencia = eligeReferencia(orden.referencia, grupos);
-    return evaluaEstudio(std::move(referencia), std::move(grupos), orden.alfa);
+    return assessStudy(orden.referencia, std::move(grupos), orden.alfa);
   } catch (const std::runtime_error& e) {
     throw EntradaInvalida(e.what());
   }
 }
 
-std::string informe(const Evaluacion& e, FormatoInforme formato) {
+std::string informe(const Study& s, FormatoInforme formato) {
   switch (formato) {
     case FormatoInforme::csv:
-      return informeCSV(e);
+      return studyCSV(s);
     case FormatoInforme::json:
-      return informeJSON(e);
+      return studyJSON(s);
+    case FormatoInforme::markdown:
+      return studyMarkdown(s);
+    case FormatoInforme::latex:
+      return studyLatex(s);
     case FormatoInforme::tabla:
       break;
   }
-  return informeTabla(e);
+  return studyText(s);
 }
 
 }  // namespace microag

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "assess/assessment.hpp"
+#include "assess/comparison.hpp"
 #include "assess/plot.hpp"
 
 namespace microag {
 
-enum class FormatoInforme { tabla, csv, json };
+enum class FormatoInforme { tabla, csv, json, markdown, latex };
 
 struct OrdenDeEvaluacion {
-  // The arguments of each group (files or directories): one or two groups.
+  // The arguments of each group (files or directories): one group or more.
   std::vector<std::vector<std::string>> argumentos;
   std::vector<std::string> nombres;  // one per group
   PedidoDeReferencia referencia;
@@ -41,12 +41,12 @@ class EntradaInvalida : public std::runtime_error {
 // Reads the command line (argv[0] is the program). Throws EntradaInvalida.
 LineaDeEvaluacion leeLineaDeEvaluacion(int argc, const char* const* argv);
 
-// Reads the groups' files, chooses the reference and evaluates them. Throws
-// EntradaInvalida for a file that cannot be read or does not fit, or a
-// reference that cannot be had.
-Evaluacion evaluaOrden(const OrdenDeEvaluacion& orden);
+// Reads the groups' files, chooses the reference (one per problem) and
+// evaluates them. Throws EntradaInvalida for a file that cannot be read or
+// does not fit, or a reference that cannot be had.
+Study evaluaOrden(const OrdenDeEvaluacion& orden);
 
 // The report in the format asked for.
-std::string informe(const Evaluacion& e, FormatoInforme formato);
+std::string informe(const Study& s, FormatoInforme formato);
 
 }  // namespace microag

@@ -123,7 +123,8 @@ std::vector<Serie> series(const Evaluacion& e) {
   for (std::size_t g = 0; g < e.grupos.size(); ++g) {
     for (std::size_t i = 0; i < e.grupos[g].archivos.size(); ++i) {
       s.push_back({i == 0 ? e.grupos[g].nombre : "", &e.grupos[g].archivos[i].leido.frente,
-                   kColores[g], kMarcadores[g], 0.7});
+                   kColores[g % std::size(kColores)], kMarcadores[g % std::size(kMarcadores)],
+                   0.7});
     }
   }
   return s;
