@@ -9,32 +9,32 @@
 
 using namespace microag;
 
-std::unique_ptr<MicroAG> motorDelCatalogo(const std::string& problema, int nObj) {
-  const Problema* p = buscaProblema(problema);
+std::unique_ptr<MicroAG> catalogueEngine(const std::string& problem, int nObj) {
+  const Problem* p = findProblem(problem);
   if (p == nullptr) {
-    throw std::invalid_argument("no problem " + problema);
+    throw std::invalid_argument("no problem " + problem);
   }
-  Configuracion c = configuracionIncorporada();
+  Configuration c = builtInConfiguration();
   c.nObj = nObj > 0 ? nObj : p->nObj;
   c.variables = p->variables(c.nObj);
-  const DestinoInforme silencio(nullptr);
-  fijaTiempoSemilla(1);
-  std::unique_ptr<MicroAG> motor = creaProblema(*p, c, "/dev/null");
-  motor->informe = nullptr;
-  return motor;
+  const ReportDestination silence(nullptr);
+  setSeedTime(1);
+  std::unique_ptr<MicroAG> engine = createProblem(*p, c, "/dev/null");
+  engine->report = nullptr;
+  return engine;
 }
 
-void puntoDeLaEsfera(int nObj, double& t, Individuo& ind) {
+void spherePoint(int nObj, double& t, Individuo& ind) {
   // Weyl sequences in each coordinate give well spread directions.
-  double norma = 0.0;
+  double norm = 0.0;
   for (int i = 0; i < nObj; ++i) {
     t += 0.6180339887498949 + 0.1 * i;
     t -= std::floor(t);
     ind.objetivos[i] = 0.05 + t;
-    norma += ind.objetivos[i] * ind.objetivos[i];
+    norm += ind.objetivos[i] * ind.objetivos[i];
   }
-  norma = std::sqrt(norma);
+  norm = std::sqrt(norm);
   for (int i = 0; i < nObj; ++i) {
-    ind.objetivos[i] /= norma;
+    ind.objetivos[i] /= norm;
   }
 }

@@ -10,8 +10,8 @@
 // The catalogue's problem with the built-in configuration, nObj objectives
 // (for a problem that scales them) and the seed time 1, writing to
 // /dev/null and printing nothing; its populations are not created yet.
-std::unique_ptr<MicroAG> motorDelCatalogo(const std::string& problema, int nObj = 0);
+std::unique_ptr<MicroAG> catalogueEngine(const std::string& problem, int nObj = 0);
 
 // Writes into the individual's objectives a point of the positive part of the
 // unit sphere, from the running state t: no such point dominates another.
-void puntoDeLaEsfera(int nObj, double& t, Individuo& ind);
+void spherePoint(int nObj, double& t, Individuo& ind);

@@ -34,49 +34,49 @@ cmake --build --preset bench >/dev/null
 
 bin=build/bench/bench
 microag=$(realpath "${1:-build/bench/src/app/microag}")
-evaluacion=$(realpath "${EVALUATION_ONLY:-$bin/evaluation_only}")
+evaluation=$(realpath "${EVALUATION_ONLY:-$bin/evaluation_only}")
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 # Evaluations of a run with the built-in configuration: the micro-population
 # and the memory, then 4 individuals in each of 4 micro-generations per cycle.
-evaluaciones() { echo $((4 + 50 + $1 * 4 * 4)); }
-E=$(evaluaciones 3000)
+evaluations() { echo $((4 + 50 + $1 * 4 * 4)); }
+E=$(evaluations 3000)
 
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) processors," \
   "load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "microag: $microag"
-echo "evaluation only: $evaluacion"
+echo "evaluation only: $evaluation"
 echo "each row: median of paired ratios A/B; median times A and B; largest resident set of A"
 printf '%-62s %7s %9s %9s %9s\n' "A against B" "ratio" "A (s)" "B (s)" "A (MB)"
 
-# fila LABEL ROUNDS "COMMAND A" "COMMAND B"
-fila() {
-  local resultado
+# row LABEL ROUNDS "COMMAND A" "COMMAND B"
+row() {
+  local result
   # shellcheck disable=SC2086
-  if resultado=$("$bin/paired_timing" "$2" -- $3 -- $4 2>/dev/null); then
-    echo "$resultado" | awk -v fila="$1" \
-      '{ printf "%-62s %7.3f %9.4f %9.4f %9.1f\n", fila, $1, $2, $3, $4 / 1024 }'
+  if result=$("$bin/paired_timing" "$2" -- $3 -- $4 2>/dev/null); then
+    echo "$result" | awk -v row="$1" \
+      '{ printf "%-62s %7.3f %9.4f %9.4f %9.1f\n", row, $1, $2, $3, $4 / 1024 }'
   else
     printf '%-62s %s\n' "$1" "failed (refused?)"
   fi
 }
 
 m="$microag --seed 1 --quiet"
-fila "kursawe vs evaluation only ($E evaluations)" "$ROUNDS" \
-  "$m --problem kursawe $out/a" "$evaluacion kursawe $E"
-fila "kursawe vs pagmo2 NSGA-II" "$ROUNDS" \
+row "kursawe vs evaluation only ($E evaluations)" "$ROUNDS" \
+  "$m --problem kursawe $out/a" "$evaluation kursawe $E"
+row "kursawe vs pagmo2 NSGA-II" "$ROUNDS" \
   "$m --problem kursawe $out/a" "$bin/pagmo_run nsga2 kursawe $E $out/b"
-fila "kursawe vs pagmo2 MOEA/D" "$ROUNDS" \
+row "kursawe vs pagmo2 MOEA/D" "$ROUNDS" \
   "$m --problem kursawe $out/a" "$bin/pagmo_run moead kursawe $E $out/b"
-fila "zdt1 vs evaluation only" "$ROUNDS" \
-  "$m --problem zdt1 $out/a" "$evaluacion zdt1 $E"
-fila "zdt1 vs pagmo2 NSGA-II" "$ROUNDS" \
+row "zdt1 vs evaluation only" "$ROUNDS" \
+  "$m --problem zdt1 $out/a" "$evaluation zdt1 $E"
+row "zdt1 vs pagmo2 NSGA-II" "$ROUNDS" \
   "$m --problem zdt1 $out/a" "$bin/pagmo_run nsga2 zdt1 $E $out/b"
-fila "zdt1 vs pagmo2 MOEA/D" "$ROUNDS" \
+row "zdt1 vs pagmo2 MOEA/D" "$ROUNDS" \
   "$m --problem zdt1 $out/a" "$bin/pagmo_run moead zdt1 $E $out/b"
-fila "dtlz2 vs evaluation only" "$ROUNDS" \
-  "$m --problem dtlz2 $out/a" "$evaluacion dtlz2 $E"
+row "dtlz2 vs evaluation only" "$ROUNDS" \
+  "$m --problem dtlz2 $out/a" "$evaluation dtlz2 $E"
 
 # The grid's share of a 3-objective run, in instructions (callgrind), which a
 # shared machine does not disturb: the functions of the grid and its counts.
@@ -85,7 +85,7 @@ if command -v valgrind >/dev/null && command -v callgrind_annotate >/dev/null; t
     $m --problem dtlz2 "$out/a" >/dev/null 2>&1
   callgrind_annotate --threshold=100 "$out/cg" 2>/dev/null | awk '
     /PROGRAM TOTALS/ { gsub(",", "", $1); total = $1 }
-    /MicroAG::(actualizaLoc|inicializaDivisiones|cualLoc|masPoblado|buscaMasPoblado|buscaIndConLoc|celdaParaReconstruccion)|CuentasPorCelda/ {
+    /MicroAG::(actualizaLoc|inicializaDivisiones|cualLoc|masPoblado|buscaMasPoblado|buscaIndConLoc|cellForRebuild)|CellCounts/ {
       gsub(",", "", $1); grid += $1 }
     END { printf "%-62s %6.1f %%\n", "dtlz2 (3 objectives): grid share of instructions", 100 * grid / total }'
 else
@@ -95,17 +95,17 @@ fi
 if [ "$SLOW_ROUNDS" -lt 1 ]; then
   exit 0
 fi
-fila "dtlz2 6 objectives vs 3, 300 cycles (time per cycle)" "$SLOW_ROUNDS" \
+row "dtlz2 6 objectives vs 3, 300 cycles (time per cycle)" "$SLOW_ROUNDS" \
   "$m --problem dtlz2 --objectives 6 --cycles 300 $out/a" \
   "$m --problem dtlz2 --cycles 300 $out/b"
-for objetivos in 7 8 9 10; do
-  fila "dtlz2 $objetivos objectives vs 3, 300 cycles" "$SLOW_ROUNDS" \
-    "$m --problem dtlz2 --objectives $objetivos --cycles 300 $out/a" \
+for objectives in 7 8 9 10; do
+  row "dtlz2 $objectives objectives vs 3, 300 cycles" "$SLOW_ROUNDS" \
+    "$m --problem dtlz2 --objectives $objectives --cycles 300 $out/a" \
     "$m --problem dtlz2 --cycles 300 $out/b"
 done
-fila "zdt1 --archive 5 --cycles 300: 20000 divisions vs 25" "$SLOW_ROUNDS" \
+row "zdt1 --archive 5 --cycles 300: 20000 divisions vs 25" "$SLOW_ROUNDS" \
   "$m --problem zdt1 --archive 5 --divisions 20000 --cycles 300 $out/a" \
   "$m --problem zdt1 --archive 5 --cycles 300 $out/b"
-fila "dtlz2 --archive 5 --cycles 20: 1000 divisions vs 25" "$SLOW_ROUNDS" \
+row "dtlz2 --archive 5 --cycles 20: 1000 divisions vs 25" "$SLOW_ROUNDS" \
   "$m --problem dtlz2 --archive 5 --divisions 1000 --cycles 20 $out/a" \
   "$m --problem dtlz2 --archive 5 --cycles 20 $out/b"

@@ -9,17 +9,17 @@
 
 namespace {
 
-void decodifica(benchmark::State& state, const std::string& problema) {
-  const std::unique_ptr<MicroAG> motor = motorDelCatalogo(problema);
-  int* cromosoma = motor->genera();
-  std::vector<double> valores(static_cast<std::size_t>(motor->ngenes));
+void decodifica(benchmark::State& state, const std::string& problem) {
+  const std::unique_ptr<MicroAG> engine = catalogueEngine(problem);
+  int* cromosoma = engine->genera();
+  std::vector<double> values(static_cast<std::size_t>(engine->ngenes));
   for (auto _ : state) {
-    motor->decodificaTodas(cromosoma, valores.data());
-    benchmark::DoNotOptimize(valores.data());
+    engine->decodeAll(cromosoma, values.data());
+    benchmark::DoNotOptimize(values.data());
     benchmark::ClobberMemory();
   }
   delete[] cromosoma;
-  state.counters["genes"] = motor->nBits;
+  state.counters["genes"] = engine->nBits;
 }
 
 void BM_DecodeKursawe(benchmark::State& state) {
@@ -34,10 +34,10 @@ BENCHMARK(BM_DecodeZDT1);
 
 // Mutation of a ZDT1 chromosome at the built-in rate: one draw per gene.
 void BM_MutateZDT1(benchmark::State& state) {
-  const std::unique_ptr<MicroAG> motor = motorDelCatalogo("zdt1");
-  int* cromosoma = motor->genera();
+  const std::unique_ptr<MicroAG> engine = catalogueEngine("zdt1");
+  int* cromosoma = engine->genera();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(motor->muta(cromosoma, 0.0196078f));
+    benchmark::DoNotOptimize(engine->muta(cromosoma, 0.0196078f));
   }
   delete[] cromosoma;
 }

@@ -15,25 +15,25 @@ int main(int argc, char** argv) {
     std::cerr << "usage: " << argv[0] << " PROBLEM EVALUATIONS [OBJECTIVES]\n";
     return 2;
   }
-  const long evaluaciones = std::atol(argv[2]);
+  const long evaluations = std::atol(argv[2]);
   const int nObj = argc == 4 ? std::atoi(argv[3]) : 0;
-  const std::unique_ptr<MicroAG> motor = motorDelCatalogo(argv[1], nObj);
+  const std::unique_ptr<MicroAG> engine = catalogueEngine(argv[1], nObj);
   // A few random chromosomes, made before the evaluations, taken in turn.
-  constexpr int kCromosomas = 64;
-  std::vector<int*> cromosomas;
-  for (int i = 0; i < kCromosomas; ++i) {
-    cromosomas.push_back(motor->genera());
+  constexpr int kChromosomes = 64;
+  std::vector<int*> chromosomes;
+  for (int i = 0; i < kChromosomes; ++i) {
+    chromosomes.push_back(engine->genera());
   }
-  std::vector<double> objetivos(static_cast<std::size_t>(motor->nObj));
-  double suma = 0.0;
-  for (long k = 0; k < evaluaciones; ++k) {
-    motor->evalua(cromosomas[static_cast<std::size_t>(k % kCromosomas)], objetivos.data());
-    suma += objetivos[0];
+  std::vector<double> objetivos(static_cast<std::size_t>(engine->nObj));
+  double sum = 0.0;
+  for (long k = 0; k < evaluations; ++k) {
+    engine->evalua(chromosomes[static_cast<std::size_t>(k % kChromosomes)], objetivos.data());
+    sum += objetivos[0];
   }
-  for (int* c : cromosomas) {
+  for (int* c : chromosomes) {
     delete[] c;
   }
   // Printing the sum keeps the evaluations from being optimised away.
-  std::cout << suma << "\n";
+  std::cout << sum << "\n";
   return 0;
 }

@@ -10,22 +10,22 @@
 namespace {
 
 // A DTLZ2 engine whose archive of 100 is full of points of the sphere.
-std::unique_ptr<MicroAG> archivoLleno(int nObj, double& t) {
-  std::unique_ptr<MicroAG> motor = motorDelCatalogo("dtlz2", nObj);
-  motor->generaPoblacion();
-  while (motor->nPareto < motor->tamPareto) {
-    puntoDeLaEsfera(nObj, t, motor->pob[0]);
-    motor->FunPARETO(&motor->pob[0]);
+std::unique_ptr<MicroAG> fullArchive(int nObj, double& t) {
+  std::unique_ptr<MicroAG> engine = catalogueEngine("dtlz2", nObj);
+  engine->generaPoblacion();
+  while (engine->nPareto < engine->tamPareto) {
+    spherePoint(nObj, t, engine->pob[0]);
+    engine->FunPARETO(&engine->pob[0]);
   }
-  return motor;
+  return engine;
 }
 
 void BM_MostCrowdedCell(benchmark::State& state) {
   const int nObj = static_cast<int>(state.range(0));
   double t = 0.0;
-  const std::unique_ptr<MicroAG> motor = archivoLleno(nObj, t);
+  const std::unique_ptr<MicroAG> engine = fullArchive(nObj, t);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(motor->buscaMasPoblado());
+    benchmark::DoNotOptimize(engine->buscaMasPoblado());
   }
 }
 BENCHMARK(BM_MostCrowdedCell)->Arg(2)->Arg(3)->Arg(6);
@@ -35,13 +35,13 @@ BENCHMARK(BM_MostCrowdedCell)->Arg(2)->Arg(3)->Arg(6);
 void BM_OfferToFullArchive(benchmark::State& state) {
   const int nObj = static_cast<int>(state.range(0));
   double t = 0.0;
-  const std::unique_ptr<MicroAG> motor = archivoLleno(nObj, t);
-  Individuo& candidato = motor->pob[0];
+  const std::unique_ptr<MicroAG> engine = fullArchive(nObj, t);
+  Individuo& candidate = engine->pob[0];
   for (auto _ : state) {
-    puntoDeLaEsfera(nObj, t, candidato);
-    motor->FunPARETO(&candidato);
+    spherePoint(nObj, t, candidate);
+    engine->FunPARETO(&candidate);
   }
-  state.counters["archive"] = motor->nPareto;
+  state.counters["archive"] = engine->nPareto;
 }
 BENCHMARK(BM_OfferToFullArchive)->Arg(2)->Arg(3)->Arg(6);
 

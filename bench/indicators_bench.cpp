@@ -12,36 +12,36 @@
 
 namespace {
 
-microag::Frente esfera(std::size_t m, std::size_t n, unsigned semilla) {
-  std::mt19937 azar(semilla);
+microag::Front sphere(std::size_t m, std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
   std::normal_distribution<double> normal;
-  microag::Frente f(m);
+  microag::Front f(m);
   std::vector<double> p(m);
   for (std::size_t i = 0; i < n; ++i) {
-    double norma = 0.0;
+    double norm = 0.0;
     for (double& v : p) {
-      v = std::fabs(normal(azar));
-      norma += v * v;
+      v = std::fabs(normal(rng));
+      norm += v * v;
     }
     for (double& v : p) {
-      v /= std::sqrt(norma);
+      v /= std::sqrt(norm);
     }
-    f.agrega(p);
+    f.add(p);
   }
   return f;
 }
 
-void Hipervolumen(benchmark::State& estado) {
-  const std::size_t m = static_cast<std::size_t>(estado.range(0));
-  const std::size_t n = static_cast<std::size_t>(estado.range(1));
-  const microag::Frente f = esfera(m, n, 1);
+void Hypervolume(benchmark::State& state) {
+  const std::size_t m = static_cast<std::size_t>(state.range(0));
+  const std::size_t n = static_cast<std::size_t>(state.range(1));
+  const microag::Front f = sphere(m, n, 1);
   const std::vector<double> r(m, 1.1);
-  for (auto _ : estado) {
-    benchmark::DoNotOptimize(microag::hipervolumen(f, r));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(microag::hypervolume(f, r));
   }
-  estado.SetComplexityN(static_cast<benchmark::IterationCount>(n));
+  state.SetComplexityN(static_cast<benchmark::IterationCount>(n));
 }
-BENCHMARK(Hipervolumen)
+BENCHMARK(Hypervolume)
     ->Args({2, 1000})
     ->Args({2, 100000})
     ->Args({3, 1000})
@@ -51,10 +51,10 @@ BENCHMARK(Hipervolumen)
     ->Args({5, 100})
     ->Unit(benchmark::kMillisecond);
 
-void IGD(benchmark::State& estado) {
-  const microag::Frente f = esfera(2, 100, 1);
-  const microag::Frente r = esfera(2, 1000, 2);
-  for (auto _ : estado) {
+void IGD(benchmark::State& state) {
+  const microag::Front f = sphere(2, 100, 1);
+  const microag::Front r = sphere(2, 1000, 2);
+  for (auto _ : state) {
     benchmark::DoNotOptimize(microag::igd(f, r));
   }
 }

@@ -27,7 +27,7 @@ namespace {
 struct Kursawe {
   pagmo::vector_double fitness(const pagmo::vector_double& x) const {
     double f[2];
-    microag::evaluaKursawe(x.data(), f);
+    microag::evaluateKursawe(x.data(), f);
     return {f[0], f[1]};
   }
   std::pair<pagmo::vector_double, pagmo::vector_double> get_bounds() const {
@@ -36,18 +36,18 @@ struct Kursawe {
   pagmo::vector_double::size_type get_nobj() const { return 2; }
 };
 
-pagmo::problem problema(const std::string& nombre, unsigned nObj) {
-  if (nombre == "kursawe") {
+pagmo::problem problem(const std::string& name, unsigned nObj) {
+  if (name == "kursawe") {
     return pagmo::problem(Kursawe{});
   }
-  if (nombre == "zdt1") {
+  if (name == "zdt1") {
     return pagmo::problem(pagmo::zdt(1u, 30u));
   }
-  if (nombre == "dtlz2") {
+  if (name == "dtlz2") {
     // The catalogue's DTLZ2: M + 9 variables.
     return pagmo::problem(pagmo::dtlz(2u, nObj + 9u, nObj));
   }
-  throw std::invalid_argument("unknown problem " + nombre);
+  throw std::invalid_argument("unknown problem " + name);
 }
 
 }  // namespace
@@ -58,21 +58,21 @@ int main(int argc, char** argv) {
               << " nsga2|moead kursawe|zdt1|dtlz2 EVALUATIONS OUTPUT_FILE [OBJECTIVES]\n";
     return 2;
   }
-  const std::string algoritmo = argv[1];
-  const long evaluaciones = std::atol(argv[3]);
+  const std::string algorithm = argv[1];
+  const long evaluations = std::atol(argv[3]);
   const unsigned nObj = argc == 6 ? static_cast<unsigned>(std::atoi(argv[5])) : 3u;
-  constexpr unsigned kPoblacion = 100;
-  constexpr unsigned kSemilla = 1;
+  constexpr unsigned kPopulation = 100;
+  constexpr unsigned kSeed = 1;
   // The initial population costs one generation's evaluations.
-  const unsigned generaciones =
-      static_cast<unsigned>((evaluaciones + kPoblacion - 1) / kPoblacion) - 1;
-  pagmo::algorithm algo =
-      algoritmo == "moead"
-          ? pagmo::algorithm(pagmo::moead(generaciones, "grid", "tchebycheff", 20u, 1.0, 0.5, 20.0,
-                                          0.9, 2u, true, kSemilla))
-          : pagmo::algorithm(pagmo::nsga2(generaciones, 0.95, 10.0, 0.01, 50.0, kSemilla));
-  pagmo::population pop(problema(argv[2], nObj), kPoblacion, kSemilla);
-  pop = algo.evolve(pop);
+  const unsigned generations =
+      static_cast<unsigned>((evaluations + kPopulation - 1) / kPopulation) - 1;
+  pagmo::algorithm something =
+      algorithm == "moead"
+          ? pagmo::algorithm(pagmo::moead(generations, "grid", "tchebycheff", 20u, 1.0, 0.5, 20.0,
+                                          0.9, 2u, true, kSeed))
+          : pagmo::algorithm(pagmo::nsga2(generations, 0.95, 10.0, 0.01, 50.0, kSeed));
+  pagmo::population pop(problem(argv[2], nObj), kPopulation, kSeed);
+  pop = something.evolve(pop);
   std::ofstream salida(argv[4]);
   for (const pagmo::vector_double& f : pop.get_f()) {
     for (const double v : f) {

@@ -21,33 +21,33 @@
 
 namespace {
 
-struct Medida {
-  double segundos;
+struct Measurement {
+  double seconds;
   long maxRssKb;
 };
 
-Medida ejecuta(const std::vector<char*>& orden) {
-  const auto inicio = std::chrono::steady_clock::now();
-  const pid_t hijo = fork();
-  if (hijo == 0) {
-    const int nulo = open("/dev/null", O_WRONLY);
-    dup2(nulo, STDOUT_FILENO);
-    dup2(nulo, STDERR_FILENO);
-    execvp(orden[0], orden.data());
+Measurement execute(const std::vector<char*>& order) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execvp(order[0], order.data());
     _exit(127);
   }
-  int estado = 0;
-  rusage uso{};
-  wait4(hijo, &estado, 0, &uso);
-  const auto fin = std::chrono::steady_clock::now();
-  if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
-    std::fprintf(stderr, "paired_timing: %s failed\n", orden[0]);
+  int state = 0;
+  rusage use{};
+  wait4(child, &state, 0, &use);
+  const auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(state) || WEXITSTATUS(state) != 0) {
+    std::fprintf(stderr, "paired_timing: %s failed\n", order[0]);
     std::exit(1);
   }
-  return {std::chrono::duration<double>(fin - inicio).count(), uso.ru_maxrss};
+  return {std::chrono::duration<double>(end - start).count(), use.ru_maxrss};
 }
 
-double mediana(std::vector<double> v) {
+double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
@@ -56,35 +56,35 @@ double mediana(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> ordenes[2];
-  int actual = -1;
+  std::vector<char*> orders[2];
+  int current = -1;
   for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--") == 0 && actual < 1) {
-      ++actual;
-    } else if (actual >= 0) {
-      ordenes[actual].push_back(argv[i]);
+    if (std::strcmp(argv[i], "--") == 0 && current < 1) {
+      ++current;
+    } else if (current >= 0) {
+      orders[current].push_back(argv[i]);
     }
   }
-  const int rondas = argc > 1 ? std::atoi(argv[1]) : 0;
-  if (rondas < 1 || ordenes[0].empty() || ordenes[1].empty()) {
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 0;
+  if (rounds < 1 || orders[0].empty() || orders[1].empty()) {
     std::fprintf(stderr, "usage: %s ROUNDS -- COMMAND_A ... -- COMMAND_B ...\n", argv[0]);
     return 2;
   }
-  ordenes[0].push_back(nullptr);
-  ordenes[1].push_back(nullptr);
-  std::vector<double> razones;
-  std::vector<double> tiempos[2];
+  orders[0].push_back(nullptr);
+  orders[1].push_back(nullptr);
+  std::vector<double> reasons;
+  std::vector<double> times[2];
   long maxRss[2] = {0, 0};
-  for (int r = 0; r < rondas; ++r) {
-    Medida m[2];
+  for (int r = 0; r < rounds; ++r) {
+    Measurement m[2];
     for (int k = 0; k < 2; ++k) {
-      m[k] = ejecuta(ordenes[k]);
-      tiempos[k].push_back(m[k].segundos);
+      m[k] = execute(orders[k]);
+      times[k].push_back(m[k].seconds);
       maxRss[k] = std::max(maxRss[k], m[k].maxRssKb);
     }
-    razones.push_back(m[0].segundos / m[1].segundos);
+    reasons.push_back(m[0].seconds / m[1].seconds);
   }
-  std::printf("%.4f %.5f %.5f %ld %ld\n", mediana(razones), mediana(tiempos[0]),
-              mediana(tiempos[1]), maxRss[0], maxRss[1]);
+  std::printf("%.4f %.5f %.5f %ld %ld\n", median(reasons), median(times[0]), median(times[1]),
+              maxRss[0], maxRss[1]);
   return 0;
 }

@@ -6,14 +6,14 @@
 
 namespace {
 
-void siembra() {
+void randSeed() {
   Rseed = 0.5f;
   randomize();
 }
 
 // One mutation trial at the built-in rate 1/51.
 void BM_Flip(benchmark::State& state) {
-  siembra();
+  randSeed();
   for (auto _ : state) {
     benchmark::DoNotOptimize(flip(0.0196078f));
   }
@@ -21,7 +21,7 @@ void BM_Flip(benchmark::State& state) {
 BENCHMARK(BM_Flip);
 
 void BM_Rnd(benchmark::State& state) {
-  siembra();
+  randSeed();
   for (auto _ : state) {
     benchmark::DoNotOptimize(rnd(0, 99));
   }
@@ -30,7 +30,7 @@ BENCHMARK(BM_Rnd);
 
 // One refill of the 55-entry table (every 54 draws).
 void BM_AdvanceRandom(benchmark::State& state) {
-  siembra();
+  randSeed();
   for (auto _ : state) {
     advance_random();
     benchmark::ClobberMemory();

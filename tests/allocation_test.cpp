@@ -15,39 +15,37 @@ using namespace microag;
 namespace {
 
 TEST(Allocation, CountsTheEnginesAllocations) {
-  DirectorioTemporal dir;
-  const auto motor =
-      construyeProblema<truss2>(configuracionIncorporada(), dir.archivo("salida.txt").c_str());
+  TemporaryDirectory dir;
+  const auto engine = buildProblem<truss2>(builtInConfiguration(), dir.file("salida.txt").c_str());
   int* cromosoma = nullptr;
-  EXPECT_EQ(cuentaAsignaciones([&] { cromosoma = motor->genera(); }), 1);
+  EXPECT_EQ(countAllocations([&] { cromosoma = engine->genera(); }), 1);
   delete[] cromosoma;
 }
 
 TEST(Allocation, MicroGenerationsAndDecodingAllocateNothing) {
-  DirectorioTemporal dir;
-  fijaTiempoSemilla(31337);
-  const auto motor =
-      construyeProblema<truss2>(configuracionIncorporada(), dir.archivo("salida.txt").c_str());
-  motor->generaPoblacion();
-  for (int ciclo = 0; ciclo < 500; ++ciclo) {
-    motor->obtPoblacion();
-    const long durante = cuentaAsignaciones([&] {
-      for (int generacion = 0; generacion < motor->nGenMicro; ++generacion) {
-        motor->seleccion();
-        motor->cruzaYMutacion();
-        motor->elitismo();
-        motor->nuevaGeneracion();
+  TemporaryDirectory dir;
+  setSeedTime(31337);
+  const auto engine = buildProblem<truss2>(builtInConfiguration(), dir.file("salida.txt").c_str());
+  engine->generaPoblacion();
+  for (int cycle = 0; cycle < 500; ++cycle) {
+    engine->obtPoblacion();
+    const long during = countAllocations([&] {
+      for (int generation = 0; generation < engine->nGenMicro; ++generation) {
+        engine->seleccion();
+        engine->cruzaYMutacion();
+        engine->elitismo();
+        engine->nuevaGeneracion();
       }
     });
-    ASSERT_EQ(durante, 0) << "cycle " << ciclo;
+    ASSERT_EQ(during, 0) << "cycle " << cycle;
   }
-  EXPECT_GT(motor->nCruzas, 0);
-  EXPECT_GT(motor->nMutaciones, 0);
+  EXPECT_GT(engine->nCruzas, 0);
+  EXPECT_GT(engine->nMutaciones, 0);
 
-  volatile double valor = 0;
-  EXPECT_EQ(cuentaAsignaciones([&] {
-              for (int v = 0; v < motor->ngenes; ++v) {
-                valor = motor->decodifica(v, motor->pob[0].cromosoma);
+  volatile double value = 0;
+  EXPECT_EQ(countAllocations([&] {
+              for (int v = 0; v < engine->ngenes; ++v) {
+                value = engine->decodifica(v, engine->pob[0].cromosoma);
               }
             }),
             0);
@@ -55,38 +53,38 @@ TEST(Allocation, MicroGenerationsAndDecodingAllocateNothing) {
 
 // DTLZ2 with 6 objectives at 25 divisions: a grid of 244 million cells.
 TEST(Allocation, CyclesOfASixObjectiveRunAllocateNothing) {
-  DirectorioTemporal dir;
-  fijaTiempoSemilla(4242);
-  const Problema* dtlz2 = buscaProblema("dtlz2");
+  TemporaryDirectory dir;
+  setSeedTime(4242);
+  const Problem* dtlz2 = findProblem("dtlz2");
   ASSERT_NE(dtlz2, nullptr);
-  Configuracion c = configuracionIncorporada();
+  Configuration c = builtInConfiguration();
   c.nObj = 6;
   c.variables = dtlz2->variables(c.nObj);
   c.periodoElitismo = 5;
   testing::internal::CaptureStdout();
-  const auto motor = creaProblema(*dtlz2, c, dir.archivo("salida.txt").c_str());
-  motor->generaPoblacion();
+  const auto engine = createProblem(*dtlz2, c, dir.file("salida.txt").c_str());
+  engine->generaPoblacion();
   testing::internal::GetCapturedStdout();
-  bool estuvoLleno = false;
-  for (int ciclo = 0; ciclo < 400; ++ciclo) {
-    const long durante = cuentaAsignaciones([&] {
-      motor->obtPoblacion();
-      for (int generacion = 0; generacion < motor->nGenMicro; ++generacion) {
-        motor->seleccion();
-        motor->cruzaYMutacion();
-        motor->nuevaGeneracion();
+  bool wasFull = false;
+  for (int cycle = 0; cycle < 400; ++cycle) {
+    const long during = countAllocations([&] {
+      engine->obtPoblacion();
+      for (int generation = 0; generation < engine->nGenMicro; ++generation) {
+        engine->seleccion();
+        engine->cruzaYMutacion();
+        engine->nuevaGeneracion();
       }
-      int primero = 0;
-      int segundo = -1;
-      motor->Mejores(&primero, &segundo);
-      motor->memorizarMejores(primero, segundo);
-      motor->guardaPobEnPareto(primero, segundo);
-      motor->sdoElitismo(ciclo + 1);
+      int first = 0;
+      int second = -1;
+      engine->Mejores(&first, &second);
+      engine->memorizarMejores(first, second);
+      engine->guardaPobEnPareto(first, second);
+      engine->sdoElitismo(cycle + 1);
     });
-    ASSERT_EQ(durante, 0) << "cycle " << ciclo;
-    estuvoLleno = estuvoLleno || motor->nPareto == motor->tamPareto;
+    ASSERT_EQ(during, 0) << "cycle " << cycle;
+    wasFull = wasFull || engine->nPareto == engine->tamPareto;
   }
-  EXPECT_TRUE(estuvoLleno) << "the archive never filled";
+  EXPECT_TRUE(wasFull) << "the archive never filled";
 }
 
 }  // namespace

@@ -24,91 +24,91 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-using Objetivos = std::vector<std::vector<double>>;
+using Objectives = std::vector<std::vector<double>>;
 
-std::unique_ptr<ProblemaDePrueba> motorConArchivo(const DirectorioTemporal& dir, int nObj,
-                                                  int tamPareto, int nDivisiones) {
-  Configuracion c = configuracionDePrueba();
+std::unique_ptr<TestProblem> engineWithFile(const TemporaryDirectory& dir, int nObj, int tamPareto,
+                                            int nDivisiones) {
+  Configuration c = testConfiguration();
   c.nObj = nObj;
   c.tamPareto = tamPareto;
   c.nDivisiones = nDivisiones;
-  return motorPoblado(c, dir.archivo("salida.txt"));
+  return populatedEngine(c, dir.file("salida.txt"));
 }
 
 // Members whose first gene, which the constraint measure of these tests
 // reads, is 0 (feasible).
-void llenaArchivoFactible(MicroAG& motor,
-                          std::initializer_list<std::initializer_list<double>> miembros) {
-  llenaArchivo(motor, miembros);
-  for (int j = 0; j < motor.nPareto; ++j) {
-    motor.pareto[j].cromosoma[0] = 0;
+void fillArchiveFeasible(MicroAG& engine,
+                         std::initializer_list<std::initializer_list<double>> members) {
+  fillArchive(engine, members);
+  for (int j = 0; j < engine.nPareto; ++j) {
+    engine.pareto[j].cromosoma[0] = 0;
   }
 }
 
 // A candidate held in the micro-population; its first gene carries a marker
 // (the constraint measure where a test reads it), measured as an evaluation
 // would.
-Individuo* candidato(MicroAG& motor, std::initializer_list<double> objetivos, int gen0 = 0) {
-  Individuo& ind = motor.pob[0];
-  fijaObjetivos(ind, objetivos);
+Individuo* candidate(MicroAG& engine, std::initializer_list<double> objetivos, int gen0 = 0) {
+  Individuo& ind = engine.pob[0];
+  setObjectives(ind, objetivos);
   ind.cromosoma[0] = gen0;
-  ind.violacion = motor.restricciones(ind.cromosoma);
+  ind.violacion = engine.restricciones(ind.cromosoma);
   return &ind;
 }
 
-Objetivos objetivosDelArchivo(const MicroAG& motor) {
-  Objetivos miembros;
-  for (int j = 0; j < motor.nPareto; ++j) {
-    miembros.emplace_back(motor.pareto[j].objetivos, motor.pareto[j].objetivos + motor.nObj);
+Objectives archiveObjectives(const MicroAG& engine) {
+  Objectives members;
+  for (int j = 0; j < engine.nPareto; ++j) {
+    members.emplace_back(engine.pareto[j].objetivos, engine.pareto[j].objetivos + engine.nObj);
   }
-  return miembros;
+  return members;
 }
 
 TEST(Archive, EmptyArchiveAdmitsTheFirstFeasibleCandidate) {
-  DirectorioTemporal dir;
-  auto motor = motorConArchivo(dir, 2, 10, 5);
-  motor->restriccion = [](int* cromosoma) { return cromosoma[0]; };
-  motor->FunPARETO(candidato(*motor, {1, 1}, 2));
-  motor->FunPARETO(candidato(*motor, {kInf, 0}));
-  EXPECT_EQ(motor->nPareto, 0);
-  motor->FunPARETO(candidato(*motor, {1, 1}));
-  EXPECT_EQ(objetivosDelArchivo(*motor), (Objetivos{{1, 1}}));
+  TemporaryDirectory dir;
+  auto engine = engineWithFile(dir, 2, 10, 5);
+  engine->constraint = [](int* cromosoma) { return cromosoma[0]; };
+  engine->FunPARETO(candidate(*engine, {1, 1}, 2));
+  engine->FunPARETO(candidate(*engine, {kInf, 0}));
+  EXPECT_EQ(engine->nPareto, 0);
+  engine->FunPARETO(candidate(*engine, {1, 1}));
+  EXPECT_EQ(archiveObjectives(*engine), (Objectives{{1, 1}}));
   // A negative measure also passes, and beats the member on constraints alone.
-  motor->FunPARETO(candidato(*motor, {2, 2}, -1));
-  EXPECT_EQ(objetivosDelArchivo(*motor), (Objetivos{{2, 2}}));
+  engine->FunPARETO(candidate(*engine, {2, 2}, -1));
+  EXPECT_EQ(archiveObjectives(*engine), (Objectives{{2, 2}}));
 }
 
-struct CasoRechazo {
-  const char* caso;
+struct RefusalCase {
+  const char* testCase;
   std::vector<double> objetivos;
   int violacion;
 };
 
 TEST(Archive, RejectedCandidatesLeaveTheArchiveUnchanged) {
-  const CasoRechazo casos[] = {
+  const RefusalCase testCases[] = {
       {"violates the constraints", {4, 2}, 1},     {"equal to a member", {3, 3}, 0},
       {"dominated by a member", {4, 4}, 0},        {"objective not a number", {0, kNaN}, 0},
       {"objective minus infinity", {-kInf, 0}, 0}, {"objective plus infinity", {0, kInf}, 0},
   };
-  for (const CasoRechazo& c : casos) {
-    SCOPED_TRACE(c.caso);
-    DirectorioTemporal dir;
-    auto motor = motorConArchivo(dir, 2, 10, 5);
-    motor->restriccion = [](int* cromosoma) { return cromosoma[0]; };
-    llenaArchivoFactible(*motor, {{1, 5}, {3, 3}, {5, 1}});
-    motor->FunPARETO(candidato(*motor, {c.objetivos[0], c.objetivos[1]}, c.violacion));
-    EXPECT_EQ(objetivosDelArchivo(*motor), (Objetivos{{1, 5}, {3, 3}, {5, 1}}));
+  for (const RefusalCase& c : testCases) {
+    SCOPED_TRACE(c.testCase);
+    TemporaryDirectory dir;
+    auto engine = engineWithFile(dir, 2, 10, 5);
+    engine->constraint = [](int* cromosoma) { return cromosoma[0]; };
+    fillArchiveFeasible(*engine, {{1, 5}, {3, 3}, {5, 1}});
+    engine->FunPARETO(candidate(*engine, {c.objetivos[0], c.objetivos[1]}, c.violacion));
+    EXPECT_EQ(archiveObjectives(*engine), (Objectives{{1, 5}, {3, 3}, {5, 1}}));
   }
 }
 
 // Ten mutually non-dominated members on the plane a + b + c = 10; (1, 1, 1)
 // dominates exactly members 2, 5 and 7.
 TEST(Archive, CandidateDominatingSeveralMembersTakesTheFirstAndTheRestCloseUp) {
-  for (const int capacidad : {10, 12}) {
-    SCOPED_TRACE(capacidad == 10 ? "full archive" : "archive below capacity");
-    DirectorioTemporal dir;
-    auto motor = motorConArchivo(dir, 3, capacidad, 5);
-    llenaArchivo(*motor, {{0, 0, 10},
+  for (const int capacity : {10, 12}) {
+    SCOPED_TRACE(capacity == 10 ? "full archive" : "archive below capacity");
+    TemporaryDirectory dir;
+    auto engine = engineWithFile(dir, 3, capacity, 5);
+    fillArchive(*engine, {{0, 0, 10},
                           {10, 0, 0},
                           {2, 3, 5},
                           {0, 10, 0},
@@ -119,13 +119,13 @@ TEST(Archive, CandidateDominatingSeveralMembersTakesTheFirstAndTheRestCloseUp) {
                           {5, 0, 5},
                           {3, 7, 0}});
     for (int j = 0; j < 10; ++j) {
-      motor->pareto[j].cromosoma[0] = 100 + j;
+      engine->pareto[j].cromosoma[0] = 100 + j;
     }
-    if (capacidad == 10) {
-      motor->actualizaLoc();
+    if (capacity == 10) {
+      engine->actualizaLoc();
     }
-    motor->FunPARETO(candidato(*motor, {1, 1, 1}, 99));
-    EXPECT_EQ(objetivosDelArchivo(*motor), (Objetivos{{0, 0, 10},
+    engine->FunPARETO(candidate(*engine, {1, 1, 1}, 99));
+    EXPECT_EQ(archiveObjectives(*engine), (Objectives{{0, 0, 10},
                                                       {10, 0, 0},
                                                       {1, 1, 1},
                                                       {0, 10, 0},
@@ -134,30 +134,30 @@ TEST(Archive, CandidateDominatingSeveralMembersTakesTheFirstAndTheRestCloseUp) {
                                                       {5, 0, 5},
                                                       {3, 7, 0}}));
     const int genes[] = {100, 101, 99, 103, 104, 106, 108, 109};
-    for (int j = 0; j < motor->nPareto; ++j) {
-      EXPECT_EQ(motor->pareto[j].cromosoma[0], genes[j]) << "member " << j;
-      EXPECT_EQ(motor->pareto[j].loc, 0) << "member " << j;
+    for (int j = 0; j < engine->nPareto; ++j) {
+      EXPECT_EQ(engine->pareto[j].cromosoma[0], genes[j]) << "member " << j;
+      EXPECT_EQ(engine->pareto[j].loc, 0) << "member " << j;
     }
   }
 }
 
 // A full archive of five over [0, 8] x [0, 8] with 5 divisions: widths 2,
 // origin (-1, -1); cells 4, 4, 16, 16, 20.
-void llenaArchivoCompleto(MicroAG& motor) {
-  llenaArchivo(motor, {{0, 8}, {0.5, 7.5}, {6, 2}, {6.5, 1.5}, {8, 0}});
-  motor.actualizaLoc();
+void fillArchiveCompletely(MicroAG& engine) {
+  fillArchive(engine, {{0, 8}, {0.5, 7.5}, {6, 2}, {6.5, 1.5}, {8, 0}});
+  engine.actualizaLoc();
 }
 
-struct CasoLleno {
-  const char* caso;
-  std::vector<double> candidato;
-  Objetivos miembros;
-  double ancho[2];
-  double inicio[2];
+struct FullCase {
+  const char* testCase;
+  std::vector<double> candidate;
+  Objectives members;
+  double width[2];
+  double start[2];
 };
 
 TEST(Archive, FullArchiveAdmitsByCrowdingAndKeepsItsGridConsistent) {
-  const CasoLleno casos[] = {
+  const FullCase testCases[] = {
       {"in the most crowded cell: displaces its first member",
        {0.25, 7.9},
        {{0.25, 7.9}, {0.5, 7.5}, {6, 2}, {6.5, 1.5}, {8, 0}},
@@ -189,57 +189,57 @@ TEST(Archive, FullArchiveAdmitsByCrowdingAndKeepsItsGridConsistent) {
        {2, 2.375},
        {-1, -2.6875}},
   };
-  for (const CasoLleno& c : casos) {
-    SCOPED_TRACE(c.caso);
-    DirectorioTemporal dir;
-    auto motor = motorConArchivo(dir, 2, 5, 5);
-    llenaArchivoCompleto(*motor);
-    motor->FunPARETO(candidato(*motor, {c.candidato[0], c.candidato[1]}));
-    EXPECT_EQ(objetivosDelArchivo(*motor), c.miembros);
+  for (const FullCase& c : testCases) {
+    SCOPED_TRACE(c.testCase);
+    TemporaryDirectory dir;
+    auto engine = engineWithFile(dir, 2, 5, 5);
+    fillArchiveCompletely(*engine);
+    engine->FunPARETO(candidate(*engine, {c.candidate[0], c.candidate[1]}));
+    EXPECT_EQ(archiveObjectives(*engine), c.members);
     for (int i = 0; i < 2; ++i) {
-      EXPECT_DOUBLE_EQ(motor->anchoDiv[i], c.ancho[i]) << "objective " << i;
-      EXPECT_DOUBLE_EQ(motor->inicioDiv[i], c.inicio[i]) << "objective " << i;
+      EXPECT_DOUBLE_EQ(engine->anchoDiv[i], c.width[i]) << "objective " << i;
+      EXPECT_DOUBLE_EQ(engine->inicioDiv[i], c.start[i]) << "objective " << i;
     }
-    EXPECT_TRUE(rejillaConsistente(*motor));
+    EXPECT_TRUE(consistentGrid(*engine));
   }
 }
 
 TEST(Archive, AppendFillingTheLastSlotBuildsTheGrid) {
   // The built-in geometry: capacity 100, two objectives, 25 divisions.
-  DirectorioTemporal dir;
-  auto motor = motorConArchivo(dir, 2, 100, 25);
+  TemporaryDirectory dir;
+  auto engine = engineWithFile(dir, 2, 100, 25);
   for (int i = 0; i < 99; ++i) {
-    motor->FunPARETO(candidato(*motor, {static_cast<double>(i), 99.0 - i}));
+    engine->FunPARETO(candidate(*engine, {static_cast<double>(i), 99.0 - i}));
   }
-  ASSERT_EQ(motor->nPareto, 99);
-  for (int c = 0; c < motor->nLocalidades; ++c) {
-    motor->cuentaLoc[c] = 7;
+  ASSERT_EQ(engine->nPareto, 99);
+  for (int c = 0; c < engine->nLocalidades; ++c) {
+    engine->cuentaLoc[c] = 7;
   }
-  motor->FunPARETO(candidato(*motor, {99, 0}));
-  ASSERT_EQ(motor->nPareto, 100);
-  EXPECT_DOUBLE_EQ(motor->anchoDiv[0], 99.0 / 24);
-  EXPECT_EQ(motor->pareto[0].loc, 24);
-  EXPECT_EQ(motor->pareto[99].loc, 600);
-  EXPECT_TRUE(rejillaConsistente(*motor));
+  engine->FunPARETO(candidate(*engine, {99, 0}));
+  ASSERT_EQ(engine->nPareto, 100);
+  EXPECT_DOUBLE_EQ(engine->anchoDiv[0], 99.0 / 24);
+  EXPECT_EQ(engine->pareto[0].loc, 24);
+  EXPECT_EQ(engine->pareto[99].loc, 600);
+  EXPECT_TRUE(consistentGrid(*engine));
 }
 
 TEST(Archive, MicroPopulationIsOfferedInIndexOrder) {
-  DirectorioTemporal dir;
-  auto motor = motorConArchivo(dir, 2, 10, 5);
+  TemporaryDirectory dir;
+  auto engine = engineWithFile(dir, 2, 10, 5);
   const double objetivos[4][2] = {{3, 1}, {1, 3}, {1, 3}, {2, 2}};
   for (int i = 0; i < 4; ++i) {
-    fijaObjetivos(motor->pob[i], {objetivos[i][0], objetivos[i][1]});
+    setObjectives(engine->pob[i], {objetivos[i][0], objetivos[i][1]});
   }
-  motor->guardaPobEnPareto(3, 2);
-  EXPECT_EQ(objetivosDelArchivo(*motor), (Objetivos{{3, 1}, {1, 3}, {2, 2}}));
+  engine->guardaPobEnPareto(3, 2);
+  EXPECT_EQ(archiveObjectives(*engine), (Objectives{{3, 1}, {1, 3}, {2, 2}}));
 }
 
 TEST(Archive, CountsThatDisagreeWithTheMembersThrowADiagnosticStop) {
-  DirectorioTemporal dir;
-  auto motor = motorConArchivo(dir, 2, 5, 5);
-  llenaArchivoCompleto(*motor);
-  motor->cuentaLoc[0] = 9;  // the most crowded cell now, though no member is in it
-  const Objetivos before = objetivosDelArchivo(*motor);
+  TemporaryDirectory dir;
+  auto engine = engineWithFile(dir, 2, 5, 5);
+  fillArchiveCompletely(*engine);
+  engine->cuentaLoc[0] = 9;  // the most crowded cell now, though no member is in it
+  const Objectives before = archiveObjectives(*engine);
   const struct {
     std::initializer_list<double> objectives;
     const char* output;  // what the programs print for the stop
@@ -250,9 +250,9 @@ TEST(Archive, CountsThatDisagreeWithTheMembersThrowADiagnosticStop) {
   };
   for (const auto& c : cases) {
     std::optional<DiagnosticStop> stop;
-    const std::string printed = salidaDe([&] {
+    const std::string printed = outputOf([&] {
       try {
-        motor->FunPARETO(candidato(*motor, c.objectives));
+        engine->FunPARETO(candidate(*engine, c.objectives));
       } catch (const DiagnosticStop& thrown) {
         stop = thrown;
       }
@@ -261,16 +261,16 @@ TEST(Archive, CountsThatDisagreeWithTheMembersThrowADiagnosticStop) {
     EXPECT_EQ(stop->output(), c.output);
     EXPECT_NE(std::string(stop->what()).find(c.cause), std::string::npos) << stop->what();
     EXPECT_EQ(printed, "") << "the engine prints nothing itself";
-    EXPECT_EQ(objetivosDelArchivo(*motor), before);
-    EXPECT_EQ(motor->cuentaLoc[0], 9);
+    EXPECT_EQ(archiveObjectives(*engine), before);
+    EXPECT_EQ(engine->cuentaLoc[0], 9);
   }
 }
 
 TEST(Archive, AdmissionAllocatesNothing) {
-  DirectorioTemporal dir;
-  auto motor = motorConArchivo(dir, 2, 5, 5);
-  llenaArchivoCompleto(*motor);
-  const double ofertas[][2] = {
+  TemporaryDirectory dir;
+  auto engine = engineWithFile(dir, 2, 5, 5);
+  fillArchiveCompletely(*engine);
+  const double offers[][2] = {
       {0.25, 7.9},             // crowding replacement
       {-2, 9.5},               // outside the grid: rebuild
       {0, 0},                  // dominates four members: compaction
@@ -278,14 +278,14 @@ TEST(Archive, AdmissionAllocatesNothing) {
       {-1.5, 7},   {-1.8, 8},  // fills the archive: rebuild
       {-1.9, 9},               // as crowded as the most crowded cell: dropped
   };
-  EXPECT_EQ(cuentaAsignaciones([&] {
-              for (const auto& o : ofertas) {
-                motor->FunPARETO(candidato(*motor, {o[0], o[1]}));
+  EXPECT_EQ(countAllocations([&] {
+              for (const auto& o : offers) {
+                engine->FunPARETO(candidate(*engine, {o[0], o[1]}));
               }
             }),
             0);
-  EXPECT_EQ(objetivosDelArchivo(*motor),
-            (Objetivos{{-2, 9.5}, {0, 0}, {-1, 5}, {-1.5, 7}, {-1.8, 8}}));
+  EXPECT_EQ(archiveObjectives(*engine),
+            (Objectives{{-2, 9.5}, {0, 0}, {-1, 5}, {-1.5, 7}, {-1.8, 8}}));
 }
 
 }  // namespace

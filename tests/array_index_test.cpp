@@ -18,30 +18,30 @@ using namespace microag;
 namespace {
 
 // The run that `microag ARGUMENTS out.txt` asks for, or the refusal's message.
-struct Lectura {
-  std::optional<Opciones> opciones;
-  std::string rechazo;
+struct Reading {
+  std::optional<Options> options;
+  std::string refusal;
 };
 
-Lectura lee(std::vector<std::string> argumentos) {
-  argumentos.insert(argumentos.begin(), "microag");
-  argumentos.push_back("out.txt");
+Reading read(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "microag");
+  arguments.push_back("out.txt");
   std::vector<const char*> argv;
-  for (const std::string& a : argumentos) {
+  for (const std::string& a : arguments) {
     argv.push_back(a.c_str());
   }
   try {
-    return {leeLineaDeOrdenes(static_cast<int>(argv.size()), argv.data()).opciones, ""};
-  } catch (const OpcionInvalida& error) {
+    return {readCommandLine(static_cast<int>(argv.size()), argv.data()).options, ""};
+  } catch (const InvalidOption& error) {
     return {std::nullopt, error.what()};
   }
 }
 
 TEST(ArrayIndex, TheIndexGoesBeforeTheExtensionOfTheFileName) {
   const struct {
-    const char* archivo;
-    const char* conIndice;
-  } casos[] = {
+    const char* file;
+    const char* withIndex;
+  } testCases[] = {
       {"front.txt", "front-3.txt"},
       {"front", "front-3"},
       {"runs/zdt1.txt", "runs/zdt1-3.txt"},
@@ -50,27 +50,27 @@ TEST(ArrayIndex, TheIndexGoesBeforeTheExtensionOfTheFileName) {
       {"runs/.front", "runs/.front-3"},
       {"front.tar.gz", "front.tar-3.gz"},
   };
-  for (const auto& caso : casos) {
-    EXPECT_EQ(archivoNumerado(caso.archivo, "3"), caso.conIndice) << caso.archivo;
+  for (const auto& testCase : testCases) {
+    EXPECT_EQ(numberedFile(testCase.file, "3"), testCase.withIndex) << testCase.file;
   }
 }
 
 TEST(ArrayIndex, TheSeedIsTheBaseSeedPlusTheIndex) {
-  const Lectura l = lee({"--seed", "1000", "--array-index", "29"});
-  ASSERT_TRUE(l.opciones) << l.rechazo;
-  EXPECT_EQ(l.opciones->semilla, 1029u);
-  EXPECT_EQ(l.opciones->archivoSalida, "out-29.txt");
+  const Reading l = read({"--seed", "1000", "--array-index", "29"});
+  ASSERT_TRUE(l.options) << l.refusal;
+  EXPECT_EQ(l.options->seed, 1029u);
+  EXPECT_EQ(l.options->outputFileName, "out-29.txt");
 
-  const Lectura ultima = lee({"--seed", "4294967290", "--array-index", "5"});
-  ASSERT_TRUE(ultima.opciones) << ultima.rechazo;
-  EXPECT_EQ(ultima.opciones->semilla, 4294967295u);
+  const Reading last = read({"--seed", "4294967290", "--array-index", "5"});
+  ASSERT_TRUE(last.options) << last.refusal;
+  EXPECT_EQ(last.options->seed, 4294967295u);
 }
 
 TEST(ArrayIndex, RefusalsNameTheOptionAndWhatIsAccepted) {
   const struct {
-    std::vector<std::string> argumentos;
-    const char* mensaje;
-  } casos[] = {
+    std::vector<std::string> arguments;
+    const char* message;
+  } testCases[] = {
       {{"--array-index", "3"}, "--array-index 3: needs --seed, the seed of the array's run 0"},
       {{"--seed", "1", "--array-index", "-1"},
        "--array-index -1: must be an integer from 0 to 4294967295"},
@@ -80,26 +80,26 @@ TEST(ArrayIndex, RefusalsNameTheOptionAndWhatIsAccepted) {
        "--array-index 6: the seed --seed + --array-index must not exceed 4294967295 (--seed is "
        "4294967290)"},
   };
-  for (const auto& caso : casos) {
-    EXPECT_EQ(lee(caso.argumentos).rechazo, caso.mensaje);
+  for (const auto& testCase : testCases) {
+    EXPECT_EQ(read(testCase.arguments).refusal, testCase.message);
   }
 }
 
 TEST(ArrayIndex, TheProgramWritesTheIndexedFileOfTheRunWithThatSeed) {
-  DirectorioTemporal dir;
-  const std::vector<std::string> corrida = {"--problem", "zdt1", "--cycles", "50", "--quiet"};
-  std::vector<std::string> tarea = corrida;
-  tarea.insert(tarea.end(), {"--seed", "5", "--array-index", "2", dir.archivo("front.txt")});
-  std::vector<std::string> sola = corrida;
-  sola.insert(sola.end(), {"--seed", "7", dir.archivo("sola.txt")});
+  TemporaryDirectory dir;
+  const std::vector<std::string> run = {"--problem", "zdt1", "--cycles", "50", "--quiet"};
+  std::vector<std::string> task = run;
+  task.insert(task.end(), {"--seed", "5", "--array-index", "2", dir.file("front.txt")});
+  std::vector<std::string> single = run;
+  single.insert(single.end(), {"--seed", "7", dir.file("sola.txt")});
 
-  const ResultadoProceso r = ejecutaPrograma(MICROAG_PROGRAM, tarea);
-  ASSERT_EQ(r.estado, 0) << r.errores;
-  EXPECT_EQ(lineas(r.salida).front(), "seed 7");
-  ASSERT_EQ(ejecutaPrograma(MICROAG_PROGRAM, sola).estado, 0);
-  EXPECT_EQ(leeArchivo(dir.archivo("front-2.txt")), leeArchivo(dir.archivo("sola.txt")));
-  EXPECT_FALSE(leeArchivo(dir.archivo("sola.txt")).empty());
-  EXPECT_FALSE(std::filesystem::exists(dir.archivo("front.txt")));
+  const ProcessResult r = runProgram(MICROAG_PROGRAM, task);
+  ASSERT_EQ(r.state, 0) << r.errors;
+  EXPECT_EQ(lines(r.salida).front(), "seed 7");
+  ASSERT_EQ(runProgram(MICROAG_PROGRAM, single).state, 0);
+  EXPECT_EQ(readFile(dir.file("front-2.txt")), readFile(dir.file("sola.txt")));
+  EXPECT_FALSE(readFile(dir.file("sola.txt")).empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("front.txt")));
 }
 
 }  // namespace

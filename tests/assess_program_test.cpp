@@ -21,98 +21,98 @@
 
 namespace {
 
-ResultadoProceso evalua(const std::vector<std::string>& argumentos) {
-  return ejecutaPrograma(MICROAG_ASSESS_PROGRAM, argumentos);
+ProcessResult evalua(const std::vector<std::string>& arguments) {
+  return runProgram(MICROAG_ASSESS_PROGRAM, arguments);
 }
 
 // Points of ZDT1's front f2 = 1 - sqrt(f1), moved away from it by d in both
 // objectives.
-std::string frenteZDT1(double d) {
-  std::string texto;
+std::string zdt1Front(double d) {
+  std::string text;
   for (int i = 0; i <= 20; ++i) {
     const double f1 = i / 20.0;
-    texto += std::to_string(f1 + d) + " " + std::to_string(1.0 - std::sqrt(f1) + d) + " \n";
+    text += std::to_string(f1 + d) + " " + std::to_string(1.0 - std::sqrt(f1) + d) + " \n";
   }
-  return texto;
+  return text;
 }
 
 // Two groups of five files: A's fronts 0.01 to 0.05 from ZDT1's front, B's
 // 0.2 to 0.24; every indicator but spacing puts all of A before all of B.
-class Estudio : public ::testing::Test {
+class Study : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int i = 0; i < 5; ++i) {
-      a.push_back(dir.archivo("a-" + std::to_string(i + 1) + ".txt"));
-      b.push_back(dir.archivo("b-" + std::to_string(i + 1) + ".txt"));
-      std::ofstream(a.back()) << frenteZDT1(0.01 * (i + 1));
-      std::ofstream(b.back()) << frenteZDT1(0.2 + 0.01 * i);
+      a.push_back(dir.file("a-" + std::to_string(i + 1) + ".txt"));
+      b.push_back(dir.file("b-" + std::to_string(i + 1) + ".txt"));
+      std::ofstream(a.back()) << zdt1Front(0.01 * (i + 1));
+      std::ofstream(b.back()) << zdt1Front(0.2 + 0.01 * i);
     }
   }
-  std::vector<std::string> argumentos(std::vector<std::string> extra) const {
-    std::vector<std::string> todos = {"--problem", "zdt1"};
-    todos.insert(todos.end(), a.begin(), a.end());
-    todos.push_back("--versus");
-    todos.insert(todos.end(), b.begin(), b.end());
-    todos.insert(todos.end(), extra.begin(), extra.end());
-    return todos;
+  std::vector<std::string> arguments(std::vector<std::string> extra) const {
+    std::vector<std::string> all = {"--problem", "zdt1"};
+    all.insert(all.end(), a.begin(), a.end());
+    all.push_back("--versus");
+    all.insert(all.end(), b.begin(), b.end());
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
   }
 
-  DirectorioTemporal dir;
+  TemporaryDirectory dir;
   std::vector<std::string> a;
   std::vector<std::string> b;
 };
 
 // The line of the table that starts with the text.
-std::string lineaQueEmpieza(const std::string& texto, const std::string& inicio) {
-  for (const std::string& l : lineas(texto)) {
-    if (l.rfind(inicio, 0) == 0) {
+std::string lineStartingWith(const std::string& text, const std::string& start) {
+  for (const std::string& l : lines(text)) {
+    if (l.rfind(start, 0) == 0) {
       return l;
     }
   }
   return "";
 }
 
-TEST_F(Estudio, TablaDiceQueGrupoEsMejorYConQueP) {
-  const ResultadoProceso r = evalua(argumentos({"--names", "near,far"}));
-  ASSERT_EQ(r.estado, 0) << r.errores;
-  EXPECT_EQ(r.errores, "");
+TEST_F(Study, TableSaysWhichGroupIsBetterAndWithWhatP) {
+  const ProcessResult r = evalua(arguments({"--names", "near,far"}));
+  ASSERT_EQ(r.state, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
   EXPECT_NE(r.salida.find("reference: zdt1 ("), std::string::npos) << r.salida;
   EXPECT_NE(r.salida.find("near: 5 files"), std::string::npos);
   EXPECT_NE(r.salida.find("far: 5 files"), std::string::npos);
   EXPECT_NE(r.salida.find("near vs far: Wilcoxon rank-sum test"), std::string::npos);
   // All of one group before all of the other: exact p = 2 / C(10, 5).
-  for (const char* indicador : {"hypervolume ", "igd ", "igd+ ", "epsilon+ "}) {
-    const std::string linea =
-        lineaQueEmpieza(r.salida.substr(r.salida.find("near vs far")), indicador);
-    EXPECT_NE(linea.find(" near "), std::string::npos) << linea;
-    EXPECT_NE(linea.find("0.00793651"), std::string::npos) << linea;
+  for (const char* indicator : {"hypervolume ", "igd ", "igd+ ", "epsilon+ "}) {
+    const std::string line =
+        lineStartingWith(r.salida.substr(r.salida.find("near vs far")), indicator);
+    EXPECT_NE(line.find(" near "), std::string::npos) << line;
+    EXPECT_NE(line.find("0.00793651"), std::string::npos) << line;
   }
   // The summary lines of each group.
-  for (const char* estadistico : {"median", "iqr", "min", "max"}) {
-    EXPECT_NE(lineaQueEmpieza(r.salida, estadistico), "") << estadistico;
+  for (const char* statistic : {"median", "iqr", "min", "max"}) {
+    EXPECT_NE(lineStartingWith(r.salida, statistic), "") << statistic;
   }
 }
 
-TEST_F(Estudio, CSVYJSONDicenLoMismo) {
-  const ResultadoProceso csv = evalua(argumentos({"--format", "csv"}));
-  ASSERT_EQ(csv.estado, 0) << csv.errores;
-  const std::vector<std::string> filas = lineas(csv.salida);
-  ASSERT_EQ(filas.size(), 1u + 2 * (5 + 4) + 4);
-  EXPECT_EQ(filas[0],
+TEST_F(Study, CsvAndJsonSayTheSame) {
+  const ProcessResult csv = evalua(arguments({"--format", "csv"}));
+  ASSERT_EQ(csv.state, 0) << csv.errors;
+  const std::vector<std::string> rows = lines(csv.salida);
+  ASSERT_EQ(rows.size(), 1u + 2 * (5 + 4) + 4);
+  EXPECT_EQ(rows[0],
             "group,file,statistic,members,hypervolume,igd,igd+,epsilon+,spacing,reference,"
             "reference_points,reference_point");
   // Every row names its reference: the problem, its front's size and point.
-  for (std::size_t i = 1; i < filas.size(); ++i) {
-    EXPECT_NE(filas[i].find(",zdt1,993,1.1 1.1"), std::string::npos) << filas[i];
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_NE(rows[i].find(",zdt1,993,1.1 1.1"), std::string::npos) << rows[i];
   }
-  EXPECT_EQ(filas[1].rfind("A," + a[0] + ",value,21,", 0), 0u) << filas[1];
-  EXPECT_EQ(filas[6].rfind("A,,median,,", 0), 0u) << filas[6];
-  EXPECT_EQ(filas[19].rfind("A vs B,,p-value,,0.007936507936507936,", 0), 0u) << filas[19];
-  EXPECT_EQ(filas[20].rfind("A vs B,,better,,A,A,A,A,", 0), 0u) << filas[20];
-  EXPECT_EQ(filas[22].rfind("A vs B,,a12,,1,0,0,0,", 0), 0u) << filas[22];
+  EXPECT_EQ(rows[1].rfind("A," + a[0] + ",value,21,", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[6].rfind("A,,median,,", 0), 0u) << rows[6];
+  EXPECT_EQ(rows[19].rfind("A vs B,,p-value,,0.007936507936507936,", 0), 0u) << rows[19];
+  EXPECT_EQ(rows[20].rfind("A vs B,,better,,A,A,A,A,", 0), 0u) << rows[20];
+  EXPECT_EQ(rows[22].rfind("A vs B,,a12,,1,0,0,0,", 0), 0u) << rows[22];
 
-  const ResultadoProceso json = evalua(argumentos({"--format", "json"}));
-  ASSERT_EQ(json.estado, 0) << json.errores;
+  const ProcessResult json = evalua(arguments({"--format", "json"}));
+  ASSERT_EQ(json.state, 0) << json.errors;
   const nlohmann::json d = nlohmann::json::parse(json.salida);
   EXPECT_EQ(d["reference"]["name"], "zdt1");
   EXPECT_EQ(d["reference"]["reference_point"], nlohmann::json({1.1, 1.1}));
@@ -127,52 +127,52 @@ TEST_F(Estudio, CSVYJSONDicenLoMismo) {
   EXPECT_EQ(d["tables"]["igd"]["problems"][0]["worse"], nlohmann::json({"B"}));
   // The table's six digits of the first file's hypervolume are the JSON's.
   const double hvA1 = d["groups"][0]["files"][0]["indicators"]["hypervolume"].get<double>();
-  char seis[32];
-  std::snprintf(seis, sizeof seis, "%.6g", hvA1);
-  EXPECT_NE(evalua(argumentos({})).salida.find(seis), std::string::npos) << seis;
+  char six[32];
+  std::snprintf(six, sizeof six, "%.6g", hvA1);
+  EXPECT_NE(evalua(arguments({})).salida.find(six), std::string::npos) << six;
 }
 
-TEST(AssessProgram, ReferenciaDeResultadosJSONODeUnArchivoDeFrente) {
-  DirectorioTemporal dir;
-  const std::string resultado = dir.archivo("run.json");
-  std::ofstream(resultado) << R"({"problem": "zdt2", "members": [
+TEST(AssessProgram, ReferenceFromJsonResultsOrFromAFrontFile) {
+  TemporaryDirectory dir;
+  const std::string result = dir.file("run.json");
+  std::ofstream(result) << R"({"problem": "zdt2", "members": [
       {"variables": [0, 0], "objectives": [0.5, 0.5], "constraint": 0},
       {"variables": [1, 1], "objectives": [0.1, 0.1], "constraint": 2}]})";
-  const ResultadoProceso deJSON = evalua({resultado});
-  ASSERT_EQ(deJSON.estado, 0) << deJSON.errores;
-  EXPECT_NE(deJSON.salida.find("reference: zdt2 ("), std::string::npos) << deJSON.salida;
-  EXPECT_NE(deJSON.salida.find("run.json: 1 member with a violated constraint left out"),
+  const ProcessResult fromJson = evalua({result});
+  ASSERT_EQ(fromJson.state, 0) << fromJson.errors;
+  EXPECT_NE(fromJson.salida.find("reference: zdt2 ("), std::string::npos) << fromJson.salida;
+  EXPECT_NE(fromJson.salida.find("run.json: 1 member with a violated constraint left out"),
             std::string::npos)
-      << deJSON.salida;
+      << fromJson.salida;
 
   // A front file of one point with a given reference point: the
   // hypervolume of (0.5, 0.5) against (1, 2) is 0.75.
-  const std::string frente = dir.archivo("front.txt");
-  std::ofstream(frente) << "0 1\n1 0\n";
-  const ResultadoProceso deArchivo =
-      evalua({resultado, "--front", frente, "--reference-point", "1,2", "--format", "json"});
-  ASSERT_EQ(deArchivo.estado, 0) << deArchivo.errores;
-  const nlohmann::json d = nlohmann::json::parse(deArchivo.salida);
-  EXPECT_EQ(d["reference"]["name"], frente);
+  const std::string front = dir.file("front.txt");
+  std::ofstream(front) << "0 1\n1 0\n";
+  const ProcessResult fromFile =
+      evalua({result, "--front", front, "--reference-point", "1,2", "--format", "json"});
+  ASSERT_EQ(fromFile.state, 0) << fromFile.errors;
+  const nlohmann::json d = nlohmann::json::parse(fromFile.salida);
+  EXPECT_EQ(d["reference"]["name"], front);
   EXPECT_EQ(d["groups"][0]["files"][0]["indicators"]["hypervolume"], 0.75);
 }
 
-TEST(AssessProgram, EvaluaUnEstudioDeCorridasDeMicroag) {
-  DirectorioTemporal dir;
-  for (const char* mutacion : {"0.02", "0.05"}) {
-    const std::string grupo = dir.archivo(std::string("pm") + mutacion);
-    ASSERT_EQ(ejecutaPrograma("/bin/mkdir", {grupo}).estado, 0);
-    for (const char* semilla : {"1", "2", "3"}) {
-      const ResultadoProceso corrida = ejecutaPrograma(
-          MICROAG_PROGRAM, {"--problem", "zdt2", "--cycles", "300", "--quiet", "--seed", semilla,
-                            "--mutation", mutacion, grupo + "/front-" + semilla + ".txt"});
-      ASSERT_EQ(corrida.estado, 0) << corrida.errores;
+TEST(AssessProgram, AssessesAStudyOfMicroagRuns) {
+  TemporaryDirectory dir;
+  for (const char* mutation : {"0.02", "0.05"}) {
+    const std::string group = dir.file(std::string("pm") + mutation);
+    ASSERT_EQ(runProgram("/bin/mkdir", {group}).state, 0);
+    for (const char* seed : {"1", "2", "3"}) {
+      const ProcessResult run = runProgram(
+          MICROAG_PROGRAM, {"--problem", "zdt2", "--cycles", "300", "--quiet", "--seed", seed,
+                            "--mutation", mutation, group + "/front-" + seed + ".txt"});
+      ASSERT_EQ(run.state, 0) << run.errors;
     }
   }
-  const ResultadoProceso r = evalua({"--problem", "zdt2", dir.archivo("pm0.02"), "--versus",
-                                     dir.archivo("pm0.05"), "--names", "pm0.02,pm0.05"});
-  ASSERT_EQ(r.estado, 0) << r.errores;
-  EXPECT_NE(r.salida.find(dir.archivo("pm0.05") + "/front-3.txt"), std::string::npos);
+  const ProcessResult r = evalua({"--problem", "zdt2", dir.file("pm0.02"), "--versus",
+                                  dir.file("pm0.05"), "--names", "pm0.02,pm0.05"});
+  ASSERT_EQ(r.state, 0) << r.errors;
+  EXPECT_NE(r.salida.find(dir.file("pm0.05") + "/front-3.txt"), std::string::npos);
   EXPECT_NE(r.salida.find("pm0.02 vs pm0.05"), std::string::npos) << r.salida;
 }
 
@@ -184,7 +184,7 @@ TEST(AssessProgram, EvaluaUnEstudioDeCorridasDeMicroag) {
 // 2 df, p = exp(-6.25); Friedman over the two problems, ranks 1, 2, 3 in
 // both, chi2 = 4 with 2 df, p = exp(-2).
 TEST(AssessProgram, ManyGroupsOverProblems) {
-  DirectorioTemporal dir;
+  TemporaryDirectory dir;
   std::vector<std::string> arguments;
   const struct {
     const char* name;
@@ -202,8 +202,8 @@ TEST(AssessProgram, ManyGroupsOverProblems) {
           members += std::string(members.empty() ? "" : ",") + "{\"objectives\": [" +
                      std::to_string(f1 + d) + "," + std::to_string(f2 + d) + "]}";
         }
-        const std::string file = dir.archivo(std::string(g.name) + "-" + problem + "-" +
-                                             std::to_string(i + 1) + ".json");
+        const std::string file =
+            dir.file(std::string(g.name) + "-" + problem + "-" + std::to_string(i + 1) + ".json");
         std::ofstream(file) << "{\"problem\": \"" << problem << "\", \"members\": [" << members
                             << "]}";
         arguments.push_back(file);
@@ -213,9 +213,9 @@ TEST(AssessProgram, ManyGroupsOverProblems) {
   const auto run = [&](const char* format) {
     std::vector<std::string> all = arguments;
     all.insert(all.end(), {"--format", format});
-    const ResultadoProceso r = evalua(all);
-    EXPECT_EQ(r.estado, 0) << format << ": " << r.errores;
-    EXPECT_EQ(r.errores, "");
+    const ProcessResult r = evalua(all);
+    EXPECT_EQ(r.state, 0) << format << ": " << r.errors;
+    EXPECT_EQ(r.errors, "");
     return r.salida;
   };
   const double holm = 3.0 * 2.0 / 252.0;
@@ -272,68 +272,68 @@ TEST(AssessProgram, ManyGroupsOverProblems) {
 
   const std::string text = run("table");
   EXPECT_NE(text.find("reference: zdt2 (995 points), reference point 1.1 1.1"), std::string::npos);
-  EXPECT_NE(lineaQueEmpieza(text, "mean rank").find("Friedman p 0.135335"), std::string::npos);
+  EXPECT_NE(lineStartingWith(text, "mean rank").find("Friedman p 0.135335"), std::string::npos);
 }
 
 // One group per folder, named after it.
 TEST(AssessProgram, OneGroupPerFolder) {
-  DirectorioTemporal dir;
+  TemporaryDirectory dir;
   for (const char* folder : {"pm-a", "pm-b", "pm-c"}) {
-    std::filesystem::create_directory(dir.archivo(folder));
+    std::filesystem::create_directory(dir.file(folder));
     for (int i = 1; i <= 3; ++i) {
-      std::ofstream(dir.archivo(std::string(folder) + "/front-" + std::to_string(i) + ".txt"))
-          << frenteZDT1(0.01 * i + (folder[3] - 'a') * 0.3);
+      std::ofstream(dir.file(std::string(folder) + "/front-" + std::to_string(i) + ".txt"))
+          << zdt1Front(0.01 * i + (folder[3] - 'a') * 0.3);
     }
   }
-  const ResultadoProceso r =
-      evalua({"--problem", "zdt1", "--group-per-folder", dir.archivo("pm-a"),
-              dir.archivo("pm-b") + "/", dir.archivo("pm-c"), "--format", "markdown"});
-  ASSERT_EQ(r.estado, 0) << r.errores;
+  const ProcessResult r =
+      evalua({"--problem", "zdt1", "--group-per-folder", dir.file("pm-a"), dir.file("pm-b") + "/",
+              dir.file("pm-c"), "--format", "markdown"});
+  ASSERT_EQ(r.state, 0) << r.errors;
   EXPECT_NE(r.salida.find("| problem | pm-a | pm-b | pm-c | p (Kruskal-Wallis) |"),
             std::string::npos)
       << r.salida;
 }
 
-TEST(AssessProgram, RechazosConMensajeYEstado2) {
-  DirectorioTemporal dir;
-  const std::string frente = dir.archivo("front.txt");
-  std::ofstream(frente) << "0.5 0.5\n";
-  const std::string tres = dir.archivo("three.txt");
-  std::ofstream(tres) << "0.5 0.5 0.5\n";
-  const std::string sinProblema = dir.archivo("run.json");
-  std::ofstream(sinProblema) << R"({"members": []})";
-  const std::string zdt1 = dir.archivo("zdt1.json");
+TEST(AssessProgram, RefusalsWithMessageAndStatus2) {
+  TemporaryDirectory dir;
+  const std::string front = dir.file("front.txt");
+  std::ofstream(front) << "0.5 0.5\n";
+  const std::string three = dir.file("three.txt");
+  std::ofstream(three) << "0.5 0.5 0.5\n";
+  const std::string withoutProblem = dir.file("run.json");
+  std::ofstream(withoutProblem) << R"({"members": []})";
+  const std::string zdt1 = dir.file("zdt1.json");
   std::ofstream(zdt1) << R"({"problem": "zdt1", "members": []})";
-  const std::string zdt2 = dir.archivo("zdt2.json");
+  const std::string zdt2 = dir.file("zdt2.json");
   std::ofstream(zdt2) << R"({"problem": "zdt2", "members": []})";
   const struct {
-    std::vector<std::string> argumentos;
-    const char* mensaje;
-  } casos[] = {
+    std::vector<std::string> arguments;
+    const char* message;
+  } testCases[] = {
       {{}, "no result file given"},
-      {{"--bogus", frente}, "--bogus: unknown option"},
-      {{frente, "--problem", "zdt9"}, "--problem zdt9: must be one of truss2, kursawe"},
-      {{frente, "--problem", "zdt1", "--front", frente}, "give one of the two, not both"},
-      {{frente, "--problem", "zdt1", "--format", "xml"},
+      {{"--bogus", front}, "--bogus: unknown option"},
+      {{front, "--problem", "zdt9"}, "--problem zdt9: must be one of truss2, kursawe"},
+      {{front, "--problem", "zdt1", "--front", front}, "give one of the two, not both"},
+      {{front, "--problem", "zdt1", "--format", "xml"},
        "--format xml: must be table, csv, json, markdown or latex"},
-      {{frente, "--problem", "zdt1", "--alpha", "2"}, "--alpha 2: must be a number above 0"},
-      {{frente, "--problem", "zdt1", "--names", "A,B"}, "--names A,B: must give 1 name"},
-      {{frente, "--problem", "zdt1", "--versus", frente, "--names", "X,X"},
+      {{front, "--problem", "zdt1", "--alpha", "2"}, "--alpha 2: must be a number above 0"},
+      {{front, "--problem", "zdt1", "--names", "A,B"}, "--names A,B: must give 1 name"},
+      {{front, "--problem", "zdt1", "--versus", front, "--names", "X,X"},
        "--names X: two groups have this name"},
-      {{frente, "--problem", "zdt1", "--reference-point", "1,x"}, "'x' is not a finite number"},
-      {{frente, "--problem", "zdt1", "--reference-point", "1,1,1"},
+      {{front, "--problem", "zdt1", "--reference-point", "1,x"}, "'x' is not a finite number"},
+      {{front, "--problem", "zdt1", "--reference-point", "1,1,1"},
        "the reference point has 3 values, the reference front 2 objectives"},
-      {{frente, "--problem", "kursawe", "--objectives", "3"}, "kursawe has 2 objectives, not 3"},
-      {{frente, "--objectives", "3"}, "--objectives 3: only with --problem"},
-      {{frente, "--problem", "zdt1", "--plot", "front.gif"}, "must end in .png or .svg"},
-      {{frente, "--problem", "zdt1", "--plot-size", "800x600"}, "only with --plot"},
-      {{frente, "--problem", "zdt1", "--plot", "a.png", "--plot-size", "80x60"},
+      {{front, "--problem", "kursawe", "--objectives", "3"}, "kursawe has 2 objectives, not 3"},
+      {{front, "--objectives", "3"}, "--objectives 3: only with --problem"},
+      {{front, "--problem", "zdt1", "--plot", "front.gif"}, "must end in .png or .svg"},
+      {{front, "--problem", "zdt1", "--plot-size", "800x600"}, "only with --plot"},
+      {{front, "--problem", "zdt1", "--plot", "a.png", "--plot-size", "80x60"},
        "--plot-size 80x60: must be WIDTHxHEIGHT"},
-      {{dir.archivo("missing.txt"), "--problem", "zdt1"}, "missing.txt: no such file or directory"},
-      {{frente, tres, "--problem", "dtlz2"}, "three.txt has 3 objectives"},
-      {{tres, "--problem", "zdt1"}, "three.txt has 3 objectives, the reference 2"},
-      {{sinProblema}, "does not say which problem it holds"},
-      {{frente}, "does not say which problem it holds"},
+      {{dir.file("missing.txt"), "--problem", "zdt1"}, "missing.txt: no such file or directory"},
+      {{front, three, "--problem", "dtlz2"}, "three.txt has 3 objectives"},
+      {{three, "--problem", "zdt1"}, "three.txt has 3 objectives, the reference 2"},
+      {{withoutProblem}, "does not say which problem it holds"},
+      {{front}, "does not say which problem it holds"},
       {{zdt1, "--versus", zdt2}, "the group B has no runs of zdt1: a comparison over problems"},
       {{"--group", "a", zdt1, zdt2, "--group", "b", zdt1}, "the group b has no runs of zdt2"},
       {{"--group", "a", zdt1, zdt2, "--group", "b", zdt1, zdt2, "--reference-point", "1,1"},
@@ -347,79 +347,79 @@ TEST(AssessProgram, RechazosConMensajeYEstado2) {
       {{"--group", "a", zdt1, "--group", "b", zdt1, "--names", "x"},
        "--names x: must give 2 names"},
   };
-  for (const auto& c : casos) {
-    const ResultadoProceso r = evalua(c.argumentos);
-    EXPECT_EQ(r.estado, 2) << c.mensaje;
-    EXPECT_EQ(r.salida, "") << c.mensaje;
-    EXPECT_NE(r.errores.find(c.mensaje), std::string::npos) << r.errores;
-    EXPECT_EQ(lineas(r.errores).size(), 1u) << r.errores;
+  for (const auto& c : testCases) {
+    const ProcessResult r = evalua(c.arguments);
+    EXPECT_EQ(r.state, 2) << c.message;
+    EXPECT_EQ(r.salida, "") << c.message;
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+    EXPECT_EQ(lines(r.errors).size(), 1u) << r.errors;
   }
 }
 
 // The width and height in the header of a PNG file, or (0, 0) when it is not
 // one.
-std::pair<std::uint32_t, std::uint32_t> tamanoPNG(const std::string& contenido) {
-  const std::string firma = "\x89PNG\r\n\x1a\n";
-  if (contenido.size() < 24 || contenido.compare(0, 8, firma) != 0 ||
-      contenido.compare(12, 4, "IHDR") != 0) {
+std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& content) {
+  const std::string signature = "\x89PNG\r\n\x1a\n";
+  if (content.size() < 24 || content.compare(0, 8, signature) != 0 ||
+      content.compare(12, 4, "IHDR") != 0) {
     return {0, 0};
   }
-  const auto entero = [&](std::size_t i) {
+  const auto integer = [&](std::size_t i) {
     std::uint32_t v = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-      v = v << 8 | static_cast<unsigned char>(contenido[i + k]);
+      v = v << 8 | static_cast<unsigned char>(content[i + k]);
     }
     return v;
   };
-  return {entero(16), entero(20)};
+  return {integer(16), integer(20)};
 }
 
-TEST_F(Estudio, DibujosPNGYSVGDelTamanoPedido) {
-  if (microag::buscaGnuplot().empty()) {
+TEST_F(Study, PngAndSvgPicturesOfTheRequestedSize) {
+  if (microag::findGnuplot().empty()) {
     GTEST_SKIP() << "gnuplot is not installed";
   }
-  const std::string png = dir.archivo("study.png");
-  const ResultadoProceso r = evalua(argumentos({"--plot", png, "--plot-size", "640x480"}));
-  ASSERT_EQ(r.estado, 0) << r.errores;
-  EXPECT_EQ(tamanoPNG(leeArchivo(png)), std::make_pair(640u, 480u));
+  const std::string png = dir.file("study.png");
+  const ProcessResult r = evalua(arguments({"--plot", png, "--plot-size", "640x480"}));
+  ASSERT_EQ(r.state, 0) << r.errors;
+  EXPECT_EQ(pngSize(readFile(png)), std::make_pair(640u, 480u));
 
-  const std::string svg = dir.archivo("study.svg");
-  ASSERT_EQ(evalua(argumentos({"--plot", svg, "--plot-size", "500x400"})).estado, 0);
-  const std::string texto = leeArchivo(svg);
-  EXPECT_NE(texto.find("<svg"), std::string::npos);
-  EXPECT_NE(texto.find("width=\"500\""), std::string::npos);
-  EXPECT_NE(texto.find("height=\"400\""), std::string::npos);
-  EXPECT_NE(texto.find("reference front"), std::string::npos);
+  const std::string svg = dir.file("study.svg");
+  ASSERT_EQ(evalua(arguments({"--plot", svg, "--plot-size", "500x400"})).state, 0);
+  const std::string text = readFile(svg);
+  EXPECT_NE(text.find("<svg"), std::string::npos);
+  EXPECT_NE(text.find("width=\"500\""), std::string::npos);
+  EXPECT_NE(text.find("height=\"400\""), std::string::npos);
+  EXPECT_NE(text.find("reference front"), std::string::npos);
 }
 
-TEST(AssessProgram, DibujosDeTresYCuatroObjetivos) {
-  if (microag::buscaGnuplot().empty()) {
+TEST(AssessProgram, PicturesOfThreeAndFourObjectives) {
+  if (microag::findGnuplot().empty()) {
     GTEST_SKIP() << "gnuplot is not installed";
   }
-  DirectorioTemporal dir;
-  const std::string tres = dir.archivo("three.txt");
-  std::ofstream(tres) << "0.6 0.6 0.6\n1 0 0.2\n";
-  const std::string cuatro = dir.archivo("four.txt");
-  std::ofstream(cuatro) << "0.5 0.5 0.5 0.5\n1 0 0 0.1\n";
+  TemporaryDirectory dir;
+  const std::string three = dir.file("three.txt");
+  std::ofstream(three) << "0.6 0.6 0.6\n1 0 0.2\n";
+  const std::string four = dir.file("four.txt");
+  std::ofstream(four) << "0.5 0.5 0.5 0.5\n1 0 0 0.1\n";
   // Room for a 2 by 2 grid and a 3 by 2 one of 450 by 400 pixels a plot.
-  ASSERT_EQ(evalua({tres, "--problem", "dtlz2", "--plot", dir.archivo("3.png")}).estado, 0);
-  EXPECT_EQ(tamanoPNG(leeArchivo(dir.archivo("3.png"))), std::make_pair(900u, 840u));
-  ASSERT_EQ(evalua({cuatro, "--problem", "dtlz2", "--plot", dir.archivo("4.png")}).estado, 0);
-  EXPECT_EQ(tamanoPNG(leeArchivo(dir.archivo("4.png"))), std::make_pair(1350u, 840u));
+  ASSERT_EQ(evalua({three, "--problem", "dtlz2", "--plot", dir.file("3.png")}).state, 0);
+  EXPECT_EQ(pngSize(readFile(dir.file("3.png"))), std::make_pair(900u, 840u));
+  ASSERT_EQ(evalua({four, "--problem", "dtlz2", "--plot", dir.file("4.png")}).state, 0);
+  EXPECT_EQ(pngSize(readFile(dir.file("4.png"))), std::make_pair(1350u, 840u));
 }
 
-TEST_F(Estudio, SinGnuplotDiceQueInstalarYElInformeQueda) {
+TEST_F(Study, WithoutGnuplotSaysWhatToInstallAndTheReportStays) {
   const char* const path = std::getenv("PATH");
-  const std::string anterior = path == nullptr ? "" : path;
-  setenv("PATH", dir.ruta().c_str(), 1);
-  const ResultadoProceso r = evalua(argumentos({"--plot", dir.archivo("study.png")}));
-  setenv("PATH", anterior.c_str(), 1);
-  EXPECT_EQ(r.estado, 1);
+  const std::string previous = path == nullptr ? "" : path;
+  setenv("PATH", dir.path().c_str(), 1);
+  const ProcessResult r = evalua(arguments({"--plot", dir.file("study.png")}));
+  setenv("PATH", previous.c_str(), 1);
+  EXPECT_EQ(r.state, 1);
   EXPECT_NE(r.salida.find("A vs B"), std::string::npos);
-  EXPECT_NE(r.errores.find("needs gnuplot, which is not installed: install it with "
-                           "'sudo apt-get install gnuplot-nox'"),
+  EXPECT_NE(r.errors.find("needs gnuplot, which is not installed: install it with "
+                          "'sudo apt-get install gnuplot-nox'"),
             std::string::npos)
-      << r.errores;
+      << r.errors;
 }
 
 }  // namespace

@@ -27,20 +27,21 @@ using namespace microag;
 
 namespace {
 
-constexpr double kTolerancia = 1e-9;
+constexpr double kTolerance = 1e-9;
 
-void esperaObjetivos(const std::vector<double>& esperados, const double* obtenidos,
-                     const std::string& caso) {
-  for (std::size_t i = 0; i < esperados.size(); ++i) {
-    EXPECT_NEAR(obtenidos[i], esperados[i], kTolerancia * (1.0 + std::fabs(esperados[i])))
-        << caso << ", objective " << i;
+void expectObjectives(const std::vector<double>& expectedValues, const double* obtainedOnes,
+                      const std::string& testCase) {
+  for (std::size_t i = 0; i < expectedValues.size(); ++i) {
+    EXPECT_NEAR(obtainedOnes[i], expectedValues[i],
+                kTolerance * (1.0 + std::fabs(expectedValues[i])))
+        << testCase << ", objective " << i;
   }
 }
 
 // A 30-cycle run of the problem with its defaults for nObj objectives, or
 // with the first nVariables of them when nVariables is above 0.
-Configuracion configuracionCorta(const Problema& p, int nObj, int nVariables = 0) {
-  Configuracion c = configuracionIncorporada();
+Configuration shortConfiguration(const Problem& p, int nObj, int nVariables = 0) {
+  Configuration c = builtInConfiguration();
   c.nCiclos = 30;
   c.nObj = nObj;
   c.variables = p.variables(nObj);
@@ -52,10 +53,10 @@ Configuracion configuracionCorta(const Problema& p, int nObj, int nVariables = 0
 
 // Chromosomes whose every variable decodes to its lower bound (all digits 0)
 // and to its upper bound (Gray digits that give binary digits all 1).
-std::vector<int> cromosomaInferior(const MicroAG& m) {
+std::vector<int> lowerChromosome(const MicroAG& m) {
   return std::vector<int>(m.nBits, 0);
 }
-std::vector<int> cromosomaSuperior(const MicroAG& m) {
+std::vector<int> upperChromosome(const MicroAG& m) {
   std::vector<int> c(m.nBits, 0);
   c[0] = 1;
   return c;
@@ -65,34 +66,34 @@ std::vector<int> cromosomaSuperior(const MicroAG& m) {
 
 TEST(CatalogueLookup, FindsEveryProblemByItsNameAndNoOther) {
   // truss2 first: the default problem of microag.
-  ASSERT_FALSE(catalogo().empty());
-  EXPECT_EQ(catalogo().front().nombre, "truss2");
+  ASSERT_FALSE(catalogue().empty());
+  EXPECT_EQ(catalogue().front().name, "truss2");
   std::string names;
-  for (const Problema& p : catalogo()) {
-    EXPECT_EQ(buscaProblema(p.nombre), &p) << p.nombre << " is not unique";
-    EXPECT_FALSE(p.nombre.empty());
-    EXPECT_EQ(p.nombre.find_first_of(" ,\n"), std::string::npos) << '"' << p.nombre << '"';
-    EXPECT_FALSE(p.descripcion.empty()) << p.nombre;
-    EXPECT_EQ(p.descripcion.find('\n'), std::string::npos) << p.nombre;
-    names += (names.empty() ? "" : ", ") + p.nombre;
+  for (const Problem& p : catalogue()) {
+    EXPECT_EQ(findProblem(p.name), &p) << p.name << " is not unique";
+    EXPECT_FALSE(p.name.empty());
+    EXPECT_EQ(p.name.find_first_of(" ,\n"), std::string::npos) << '"' << p.name << '"';
+    EXPECT_FALSE(p.description.empty()) << p.name;
+    EXPECT_EQ(p.description.find('\n'), std::string::npos) << p.name;
+    names += (names.empty() ? "" : ", ") + p.name;
   }
   EXPECT_EQ(problemNames(), names);
-  for (const char* desconocido : {"", "zdt5", "ZDT1", "dtlz2 ", "binh"}) {
-    EXPECT_EQ(buscaProblema(desconocido), nullptr) << '"' << desconocido << '"';
+  for (const char* unknown : {"", "zdt5", "ZDT1", "dtlz2 ", "binh"}) {
+    EXPECT_EQ(findProblem(unknown), nullptr) << '"' << unknown << '"';
   }
 }
 
 TEST(CatalogueDefaults, GiveEachProblemItsStandardDomain) {
-  struct Caso {
-    std::string nombre;
+  struct Case {
+    std::string name;
     int nObj;
-    bool escalable;
+    bool scalable;
     std::size_t nVariables;
-    int minimo;
-    Variable primera;
-    Variable ultima;
+    int minimum;
+    Variable first;
+    Variable last;
   };
-  const std::vector<Caso> casos = {
+  const std::vector<Case> testCases = {
       {"truss2", 2, false, 5, 3, {0.05, 0.15, 2}, {1.05, 1.015, 2}},
       {"kursawe", 2, false, 3, 3, {-5, 5, 3}, {-5, 5, 3}},
       {"zdt1", 2, false, 30, 2, {0, 1, 4}, {0, 1, 4}},
@@ -106,237 +107,237 @@ TEST(CatalogueDefaults, GiveEachProblemItsStandardDomain) {
       {"srinivas", 2, false, 2, 2, {-20, 20, 4}, {-20, 20, 4}},
       {"tanaka", 2, false, 2, 2, {0, pi, 4}, {0, pi, 4}},
   };
-  for (const Caso& caso : casos) {
-    const Problema* p = buscaProblema(caso.nombre);
-    ASSERT_NE(p, nullptr) << caso.nombre;
-    EXPECT_EQ(p->nObj, caso.nObj) << caso.nombre;
-    EXPECT_EQ(p->objetivosEscalables, caso.escalable) << caso.nombre;
-    EXPECT_EQ(p->minimoVariables(p->nObj), caso.minimo) << caso.nombre;
+  for (const Case& testCase : testCases) {
+    const Problem* p = findProblem(testCase.name);
+    ASSERT_NE(p, nullptr) << testCase.name;
+    EXPECT_EQ(p->nObj, testCase.nObj) << testCase.name;
+    EXPECT_EQ(p->scalableObjectives, testCase.scalable) << testCase.name;
+    EXPECT_EQ(p->minimumVariables(p->nObj), testCase.minimum) << testCase.name;
     const std::vector<Variable> v = p->variables(p->nObj);
-    ASSERT_EQ(v.size(), caso.nVariables) << caso.nombre;
-    for (const auto& [obtenida, esperada] :
-         {std::pair{v.front(), caso.primera}, std::pair{v.back(), caso.ultima}}) {
-      EXPECT_EQ(obtenida.linf, esperada.linf) << caso.nombre;
-      EXPECT_EQ(obtenida.lsup, esperada.lsup) << caso.nombre;
-      EXPECT_EQ(obtenida.precision, esperada.precision) << caso.nombre;
+    ASSERT_EQ(v.size(), testCase.nVariables) << testCase.name;
+    for (const auto& [obtained, expectedValue] :
+         {std::pair{v.front(), testCase.first}, std::pair{v.back(), testCase.last}}) {
+      EXPECT_EQ(obtained.linf, expectedValue.linf) << testCase.name;
+      EXPECT_EQ(obtained.lsup, expectedValue.lsup) << testCase.name;
+      EXPECT_EQ(obtained.precision, expectedValue.precision) << testCase.name;
     }
   }
-  const std::vector<Variable> osy = buscaProblema("osyczka-kundu")->variables(2);
-  const std::vector<double> superiores = {10, 10, 5, 6, 5, 10};
-  const std::vector<double> inferiores = {0, 0, 1, 0, 1, 0};
+  const std::vector<Variable> osy = findProblem("osyczka-kundu")->variables(2);
+  const std::vector<double> upperOnes = {10, 10, 5, 6, 5, 10};
+  const std::vector<double> lowerOnes = {0, 0, 1, 0, 1, 0};
   for (std::size_t i = 0; i < osy.size(); ++i) {
-    EXPECT_EQ(osy[i].linf, inferiores[i]) << "osyczka-kundu variable " << i;
-    EXPECT_EQ(osy[i].lsup, superiores[i]) << "osyczka-kundu variable " << i;
+    EXPECT_EQ(osy[i].linf, lowerOnes[i]) << "osyczka-kundu variable " << i;
+    EXPECT_EQ(osy[i].lsup, upperOnes[i]) << "osyczka-kundu variable " << i;
   }
 }
 
 TEST(CatalogueDefaults, ListingSummarisesTheDefaultVariables) {
-  EXPECT_EQ(resumenVariables(buscaProblema("zdt4")->variables(2)),
+  EXPECT_EQ(variablesSummary(findProblem("zdt4")->variables(2)),
             "x1 in [0, 1], x2..x10 in [-5, 5] at precision 4");
-  EXPECT_EQ(resumenVariables({{0, 1, 2}, {0, 1, 3}}),
+  EXPECT_EQ(variablesSummary({{0, 1, 2}, {0, 1, 3}}),
             "x1 in [0, 1] at precision 2, x2 in [0, 1] at precision 3");
-  const std::string lista = listaDelCatalogo();
-  EXPECT_NE(lista.find("zdt1           ZDT1 (Zitzler, Deb, Thiele 2000): convex front\n"
-                       "                 2 objectives; x1..x30 in [0, 1] at precision 4; no "
-                       "constraints\n"),
+  const std::string list = catalogueList();
+  EXPECT_NE(list.find("zdt1           ZDT1 (Zitzler, Deb, Thiele 2000): convex front\n"
+                      "                 2 objectives; x1..x30 in [0, 1] at precision 4; no "
+                      "constraints\n"),
             std::string::npos)
-      << lista;
-  EXPECT_NE(lista.find("; 6 constraints\n"), std::string::npos) << lista;
+      << list;
+  EXPECT_NE(list.find("; 6 constraints\n"), std::string::npos) << list;
 }
 
 TEST(ZdtFormulas, TheFamilyHasNoFifthMember) {
   double f[2];
   const double x[2] = {0.5, 0.5};
-  EXPECT_THROW(evaluaZDT(5, x, 2, f), std::invalid_argument);
-  EXPECT_THROW(problemaZDT(5), std::invalid_argument);
+  EXPECT_THROW(evaluateZdt(5, x, 2, f), std::invalid_argument);
+  EXPECT_THROW(zdtProblem(5), std::invalid_argument);
 }
 
 TEST(CatalogueDefaults, Dtlz2TakesNineVariablesMoreThanItsObjectives) {
-  const Problema* p = buscaProblema("dtlz2");
+  const Problem* p = findProblem("dtlz2");
   ASSERT_NE(p, nullptr);
   for (const int m : {1, 2, 3, 5, 8}) {
     EXPECT_EQ(p->variables(m).size(), static_cast<std::size_t>(m + 9)) << m;
-    EXPECT_EQ(p->minimoVariables(m), m) << m;
+    EXPECT_EQ(p->minimumVariables(m), m) << m;
   }
 }
 
 TEST(ZdtFormulas, PointsWithOnlyX1SetLieOnTheFront) {
-  struct Caso {
+  struct Case {
     int id;
-    double (*frente)(double f1);
+    double (*front)(double f1);
   };
-  const Caso casos[] = {
+  const Case testCases[] = {
       {1, [](double f1) { return 1 - std::sqrt(f1); }},
       {2, [](double f1) { return 1 - f1 * f1; }},
       {3, [](double f1) { return 1 - std::sqrt(f1) - f1 * std::sin(10 * pi * f1); }},
       {4, [](double f1) { return 1 - std::sqrt(f1); }},
       {6, [](double f1) { return 1 - f1 * f1; }},
   };
-  for (const Caso& caso : casos) {
+  for (const Case& testCase : testCases) {
     for (const int n : {2, 10, 30}) {
       for (const double t : {0.0, 0.1, 0.25, 0.5, 0.9, 1.0}) {
         std::vector<double> x(static_cast<std::size_t>(n), 0.0);
         x[0] = t;
         double f[2];
-        evaluaZDT(caso.id, x.data(), n, f);
-        const std::string donde = "zdt" + std::to_string(caso.id) + " n " + std::to_string(n) +
+        evaluateZdt(testCase.id, x.data(), n, f);
+        const std::string where = "zdt" + std::to_string(testCase.id) + " n " + std::to_string(n) +
                                   " x1 " + std::to_string(t);
-        if (caso.id != 6) {
-          EXPECT_DOUBLE_EQ(f[0], t) << donde;
+        if (testCase.id != 6) {
+          EXPECT_DOUBLE_EQ(f[0], t) << where;
         }
-        EXPECT_NEAR(f[1], caso.frente(f[0]), kTolerancia) << donde;
+        EXPECT_NEAR(f[1], testCase.front(f[0]), kTolerance) << where;
       }
     }
   }
 }
 
 TEST(ZdtFormulas, PointsOffTheFrontGiveTheirKnownObjectives) {
-  struct Caso {
-    const char* nombre;
+  struct Case {
+    const char* name;
     int id;
     std::vector<double> x;
     std::vector<double> f;
   };
-  auto punto = [](int n, double x1, double resto) {
-    std::vector<double> x(static_cast<std::size_t>(n), resto);
+  auto point = [](int n, double x1, double rest) {
+    std::vector<double> x(static_cast<std::size_t>(n), rest);
     x[0] = x1;
     return x;
   };
-  const std::vector<Caso> casos = {
-      {"zdt1", 1, punto(30, 0.5, 0.5), {0.5, 3.8416876048223}},
+  const std::vector<Case> testCases = {
+      {"zdt1", 1, point(30, 0.5, 0.5), {0.5, 3.8416876048223}},
       {"zdt1 at two variables", 1, {0.25, 1.0}, {0.25, 8.418861169915811}},
-      {"zdt2", 2, punto(30, 0.5, 0.5), {0.5, 5.454545454545455}},
-      {"zdt3", 3, punto(30, 0.25, 0.5), {0.25, 4.077396060044142}},
-      {"zdt4", 4, punto(10, 0.5, 1.0), {0.5, 7.76393202250021}},
-      {"zdt6", 6, punto(10, 0.1, 0.5), {0.5039560461397534, 8.538426083619132}},
+      {"zdt2", 2, point(30, 0.5, 0.5), {0.5, 5.454545454545455}},
+      {"zdt3", 3, point(30, 0.25, 0.5), {0.25, 4.077396060044142}},
+      {"zdt4", 4, point(10, 0.5, 1.0), {0.5, 7.76393202250021}},
+      {"zdt6", 6, point(10, 0.1, 0.5), {0.5039560461397534, 8.538426083619132}},
   };
-  for (const Caso& caso : casos) {
+  for (const Case& testCase : testCases) {
     double f[2];
-    evaluaZDT(caso.id, caso.x.data(), static_cast<int>(caso.x.size()), f);
-    esperaObjetivos(caso.f, f, caso.nombre);
+    evaluateZdt(testCase.id, testCase.x.data(), static_cast<int>(testCase.x.size()), f);
+    expectObjectives(testCase.f, f, testCase.name);
   }
 }
 
 TEST(Dtlz2Formula, PointsWithTheDistanceVariablesAtOneHalfLieOnTheUnitSphere) {
   for (const int m : {2, 3, 5}) {
-    for (const double posicion : {0.0, 0.2, 0.5, 0.7, 1.0}) {
+    for (const double position : {0.0, 0.2, 0.5, 0.7, 1.0}) {
       std::vector<double> x(static_cast<std::size_t>(m + 9), 0.5);
       for (int j = 0; j < m - 1; ++j) {
-        x[j] = std::fmod(posicion + 0.3 * j, 1.0);
+        x[j] = std::fmod(position + 0.3 * j, 1.0);
       }
       std::vector<double> f(static_cast<std::size_t>(m));
-      evaluaDTLZ2(x.data(), m + 9, m, f.data());
-      double cuadrados = 0.0;
+      evaluateDtlz2(x.data(), m + 9, m, f.data());
+      double squares = 0.0;
       for (const double v : f) {
-        EXPECT_GE(v, -kTolerancia);
-        cuadrados += v * v;
+        EXPECT_GE(v, -kTolerance);
+        squares += v * v;
       }
-      EXPECT_NEAR(cuadrados, 1.0, kTolerancia) << m << " objectives, x0 " << posicion;
+      EXPECT_NEAR(squares, 1.0, kTolerance) << m << " objectives, x0 " << position;
     }
   }
 }
 
 TEST(Dtlz2Formula, PointsGiveTheirKnownObjectives) {
-  struct Caso {
-    const char* nombre;
+  struct Case {
+    const char* name;
     int nObj;
     std::vector<double> x;
     std::vector<double> f;
   };
-  auto punto = [](int nObj, std::vector<double> posicion, double distancia) {
-    posicion.resize(static_cast<std::size_t>(nObj + 9), distancia);
-    return posicion;
+  auto point = [](int nObj, std::vector<double> position, double distance) {
+    position.resize(static_cast<std::size_t>(nObj + 9), distance);
+    return position;
   };
-  const std::vector<Caso> casos = {
-      {"2 objectives on the front", 2, punto(2, {1.0 / 3}, 0.5), {std::sqrt(0.75), 0.5}},
-      {"3 objectives on the front", 3, punto(3, {0.5, 0.5}, 0.5), {0.5, 0.5, std::sqrt(0.5)}},
+  const std::vector<Case> testCases = {
+      {"2 objectives on the front", 2, point(2, {1.0 / 3}, 0.5), {std::sqrt(0.75), 0.5}},
+      {"3 objectives on the front", 3, point(3, {0.5, 0.5}, 0.5), {0.5, 0.5, std::sqrt(0.5)}},
       {"3 objectives off the front",
        3,
-       punto(3, {0.5, 0.5}, 0.0),
+       point(3, {0.5, 0.5}, 0.0),
        {1.75, 1.75, 3.5 * std::sqrt(0.5)}},
-      {"4 objectives, x0 at 1", 4, punto(4, {1.0, 0.0, 0.0}, 0.5), {0.0, 0.0, 0.0, 1.0}},
-      {"1 objective is the radius", 1, punto(1, {}, 1.0), {3.5}},
+      {"4 objectives, x0 at 1", 4, point(4, {1.0, 0.0, 0.0}, 0.5), {0.0, 0.0, 0.0, 1.0}},
+      {"1 objective is the radius", 1, point(1, {}, 1.0), {3.5}},
   };
-  for (const Caso& caso : casos) {
-    std::vector<double> f(static_cast<std::size_t>(caso.nObj));
-    evaluaDTLZ2(caso.x.data(), static_cast<int>(caso.x.size()), caso.nObj, f.data());
-    esperaObjetivos(caso.f, f.data(), caso.nombre);
+  for (const Case& testCase : testCases) {
+    std::vector<double> f(static_cast<std::size_t>(testCase.nObj));
+    evaluateDtlz2(testCase.x.data(), static_cast<int>(testCase.x.size()), testCase.nObj, f.data());
+    expectObjectives(testCase.f, f.data(), testCase.name);
   }
 }
 
 TEST(ConstrainedFormulas, CountTheConstraintsAPointViolates) {
-  struct Caso {
-    const char* nombre;
-    int (*violaciones)(const double*);
+  struct Case {
+    const char* name;
+    int (*violations)(const double*);
     std::vector<double> x;
-    int esperadas;
+    int expectedOnes;
   };
-  const std::vector<Caso> casos = {
-      {"binh-korn inside both", violacionesBinhKorn, {1, 1}, 0},
-      {"binh-korn on the first circle", violacionesBinhKorn, {0, 0}, 0},
-      {"binh-korn outside the first circle", violacionesBinhKorn, {0, 3}, 1},
-      {"binh-korn inside the second circle", violacionesBinhKorn, {8, -3}, 1},
-      {"binh-korn both", violacionesBinhKorn, {10, -4}, 2},
-      {"osyczka-kundu on every boundary", violacionesOsyczkaKundu, {5, 1, 5, 0, 5, 0}, 0},
-      {"osyczka-kundu x1 + x2 below 2", violacionesOsyczkaKundu, {0, 0, 1, 0, 1, 0}, 1},
-      {"osyczka-kundu x2 - x1 above 2", violacionesOsyczkaKundu, {0, 3, 3, 0, 5, 0}, 1},
-      {"osyczka-kundu x1 - 3 x2 above 2", violacionesOsyczkaKundu, {5, 0, 3, 0, 5, 0}, 1},
+  const std::vector<Case> testCases = {
+      {"binh-korn inside both", binhKornViolations, {1, 1}, 0},
+      {"binh-korn on the first circle", binhKornViolations, {0, 0}, 0},
+      {"binh-korn outside the first circle", binhKornViolations, {0, 3}, 1},
+      {"binh-korn inside the second circle", binhKornViolations, {8, -3}, 1},
+      {"binh-korn both", binhKornViolations, {10, -4}, 2},
+      {"osyczka-kundu on every boundary", osyczkaKunduViolations, {5, 1, 5, 0, 5, 0}, 0},
+      {"osyczka-kundu x1 + x2 below 2", osyczkaKunduViolations, {0, 0, 1, 0, 1, 0}, 1},
+      {"osyczka-kundu x2 - x1 above 2", osyczkaKunduViolations, {0, 3, 3, 0, 5, 0}, 1},
+      {"osyczka-kundu x1 - 3 x2 above 2", osyczkaKunduViolations, {5, 0, 3, 0, 5, 0}, 1},
       {"osyczka-kundu x1 + x2 above 6 and x4 too large",
-       violacionesOsyczkaKundu,
+       osyczkaKunduViolations,
        {10, 10, 5, 6, 5, 10},
        2},
-      {"osyczka-kundu three", violacionesOsyczkaKundu, {0, 0, 3, 6, 3, 0}, 3},
-      {"srinivas feasible", violacionesSrinivas, {0, 5}, 0},
-      {"srinivas on the line", violacionesSrinivas, {-2.5, 2.5}, 0},
-      {"srinivas below the line", violacionesSrinivas, {0, 0}, 1},
-      {"srinivas outside the circle", violacionesSrinivas, {20, 20}, 1},
-      {"srinivas both", violacionesSrinivas, {-20, -20}, 2},
-      {"tanaka feasible", violacionesTanaka, {1, 0.5}, 0},
-      {"tanaka on the disc's edge", violacionesTanaka, {1, 1}, 0},
-      {"tanaka at the origin", violacionesTanaka, {0, 0}, 1},
-      {"tanaka on the axis inside the curve", violacionesTanaka, {1, 0}, 1},
-      {"tanaka outside the disc", violacionesTanaka, {pi, pi}, 1},
-      {"tanaka both", violacionesTanaka, {0.9, -0.1}, 2},
+      {"osyczka-kundu three", osyczkaKunduViolations, {0, 0, 3, 6, 3, 0}, 3},
+      {"srinivas feasible", srinivasViolations, {0, 5}, 0},
+      {"srinivas on the line", srinivasViolations, {-2.5, 2.5}, 0},
+      {"srinivas below the line", srinivasViolations, {0, 0}, 1},
+      {"srinivas outside the circle", srinivasViolations, {20, 20}, 1},
+      {"srinivas both", srinivasViolations, {-20, -20}, 2},
+      {"tanaka feasible", tanakaViolations, {1, 0.5}, 0},
+      {"tanaka on the disc's edge", tanakaViolations, {1, 1}, 0},
+      {"tanaka at the origin", tanakaViolations, {0, 0}, 1},
+      {"tanaka on the axis inside the curve", tanakaViolations, {1, 0}, 1},
+      {"tanaka outside the disc", tanakaViolations, {pi, pi}, 1},
+      {"tanaka both", tanakaViolations, {0.9, -0.1}, 2},
   };
-  for (const Caso& caso : casos) {
-    EXPECT_EQ(caso.violaciones(caso.x.data()), caso.esperadas) << caso.nombre;
+  for (const Case& testCase : testCases) {
+    EXPECT_EQ(testCase.violations(testCase.x.data()), testCase.expectedOnes) << testCase.name;
   }
 }
 
 TEST(ConstrainedFormulas, PointsGiveTheirKnownObjectives) {
-  struct Caso {
-    const char* nombre;
+  struct Case {
+    const char* name;
     void (*evalua)(const double*, double*);
     std::vector<double> x;
     std::vector<double> f;
   };
-  const std::vector<Caso> casos = {
-      {"binh-korn", evaluaBinhKorn, {1, 1}, {8, 32}},
-      {"binh-korn at the origin", evaluaBinhKorn, {0, 0}, {0, 50}},
-      {"osyczka-kundu at its front's end", evaluaOsyczkaKundu, {5, 1, 5, 0, 5, 0}, {-274, 76}},
-      {"osyczka-kundu", evaluaOsyczkaKundu, {1, 2, 3, 4, 5, 6}, {-45, 91}},
-      {"srinivas", evaluaSrinivas, {0, 5}, {22, -16}},
-      {"srinivas on its front", evaluaSrinivas, {-2.5, 2.5}, {24.5, -24.75}},
-      {"tanaka", evaluaTanaka, {1, 0.5}, {1, 0.5}},
+  const std::vector<Case> testCases = {
+      {"binh-korn", evaluateBinhKorn, {1, 1}, {8, 32}},
+      {"binh-korn at the origin", evaluateBinhKorn, {0, 0}, {0, 50}},
+      {"osyczka-kundu at its front's end", evaluateOsyczkaKundu, {5, 1, 5, 0, 5, 0}, {-274, 76}},
+      {"osyczka-kundu", evaluateOsyczkaKundu, {1, 2, 3, 4, 5, 6}, {-45, 91}},
+      {"srinivas", evaluateSrinivas, {0, 5}, {22, -16}},
+      {"srinivas on its front", evaluateSrinivas, {-2.5, 2.5}, {24.5, -24.75}},
+      {"tanaka", evaluateTanaka, {1, 0.5}, {1, 0.5}},
   };
-  for (const Caso& caso : casos) {
+  for (const Case& testCase : testCases) {
     double f[2];
-    caso.evalua(caso.x.data(), f);
-    esperaObjetivos(caso.f, f, caso.nombre);
+    testCase.evalua(testCase.x.data(), f);
+    expectObjectives(testCase.f, f, testCase.name);
   }
 }
 
 TEST(CatalogueProblems, EvaluateTheirBoundsThroughTheEncoding) {
-  struct Caso {
-    std::string nombre;
+  struct Case {
+    std::string name;
     int nObj;
     int nVariables;  // 0: the defaults
-    std::vector<double> inferior;
-    std::vector<double> superior;
-    int violacionesInferior;
-    int violacionesSuperior;
+    std::vector<double> lower;
+    std::vector<double> upper;
+    int lowerViolations;
+    int upperViolations;
   };
-  const std::vector<Caso> casos = {
+  const std::vector<Case> testCases = {
       {"truss2",
        2,
        0,
@@ -364,68 +365,67 @@ TEST(CatalogueProblems, EvaluateTheirBoundsThroughTheEncoding) {
       {"srinivas", 2, 0, {927, -621}, {687, -181}, 2, 1},
       {"tanaka", 2, 0, {0, 0}, {pi, pi}, 1, 1},
   };
-  DirectorioTemporal dir;
-  for (const Caso& caso : casos) {
-    const Problema* p = buscaProblema(caso.nombre);
-    ASSERT_NE(p, nullptr) << caso.nombre;
-    const auto motor = creaProblema(*p, configuracionCorta(*p, caso.nObj, caso.nVariables),
-                                    dir.archivo("salida").c_str());
-    const std::string donde =
-        caso.nombre + " with " + std::to_string(motor->ngenes) + " variables at the ";
-    std::vector<double> f(static_cast<std::size_t>(caso.nObj));
-    std::vector<int> c = cromosomaInferior(*motor);
-    motor->evalua(c.data(), f.data());
-    esperaObjetivos(caso.inferior, f.data(), donde + "lower bounds");
-    EXPECT_EQ(motor->restricciones(c.data()), caso.violacionesInferior) << donde << "lower";
-    c = cromosomaSuperior(*motor);
-    motor->evalua(c.data(), f.data());
-    esperaObjetivos(caso.superior, f.data(), donde + "upper bounds");
-    EXPECT_EQ(motor->restricciones(c.data()), caso.violacionesSuperior) << donde << "upper";
+  TemporaryDirectory dir;
+  for (const Case& testCase : testCases) {
+    const Problem* p = findProblem(testCase.name);
+    ASSERT_NE(p, nullptr) << testCase.name;
+    const auto engine = createProblem(
+        *p, shortConfiguration(*p, testCase.nObj, testCase.nVariables), dir.file("salida").c_str());
+    const std::string where =
+        testCase.name + " with " + std::to_string(engine->ngenes) + " variables at the ";
+    std::vector<double> f(static_cast<std::size_t>(testCase.nObj));
+    std::vector<int> c = lowerChromosome(*engine);
+    engine->evalua(c.data(), f.data());
+    expectObjectives(testCase.lower, f.data(), where + "lower bounds");
+    EXPECT_EQ(engine->restricciones(c.data()), testCase.lowerViolations) << where << "lower";
+    c = upperChromosome(*engine);
+    engine->evalua(c.data(), f.data());
+    expectObjectives(testCase.upper, f.data(), where + "upper bounds");
+    EXPECT_EQ(engine->restricciones(c.data()), testCase.upperViolations) << where << "upper";
   }
 }
 
 TEST(CatalogueProblems, EvaluateWithoutAllocating) {
-  DirectorioTemporal dir;
-  for (const Problema& p : catalogo()) {
-    const auto motor =
-        creaProblema(p, configuracionCorta(p, p.nObj), dir.archivo("salida").c_str());
-    std::vector<int> inferior = cromosomaInferior(*motor);
-    std::vector<int> superior = cromosomaSuperior(*motor);
+  TemporaryDirectory dir;
+  for (const Problem& p : catalogue()) {
+    const auto engine = createProblem(p, shortConfiguration(p, p.nObj), dir.file("salida").c_str());
+    std::vector<int> lower = lowerChromosome(*engine);
+    std::vector<int> upper = upperChromosome(*engine);
     std::vector<double> f(static_cast<std::size_t>(p.nObj));
-    EXPECT_EQ(cuentaAsignaciones([&] {
-                for (int* c : {inferior.data(), superior.data()}) {
-                  motor->evalua(c, f.data());
-                  static_cast<void>(motor->restricciones(c));
+    EXPECT_EQ(countAllocations([&] {
+                for (int* c : {lower.data(), upper.data()}) {
+                  engine->evalua(c, f.data());
+                  static_cast<void>(engine->restricciones(c));
                 }
               }),
               0)
-        << p.nombre;
+        << p.name;
   }
 }
 
 TEST(CatalogueProblems, ShortRunWritesAFeasibleFront) {
-  DirectorioTemporal dir;
-  for (const Problema& p : catalogo()) {
-    const std::string archivo = dir.archivo(p.nombre + ".txt");
-    fijaTiempoSemilla(20240601);
-    const auto motor = creaProblema(p, configuracionCorta(p, p.nObj), archivo.c_str());
-    motor->Alg();
-    motor->terminaSalida();
-    EXPECT_GE(motor->nPareto, 1) << p.nombre;
-    for (int i = 0; i < motor->nPareto; ++i) {
-      EXPECT_EQ(motor->restricciones(motor->pareto[i].cromosoma), 0) << p.nombre << " " << i;
+  TemporaryDirectory dir;
+  for (const Problem& p : catalogue()) {
+    const std::string file = dir.file(p.name + ".txt");
+    setSeedTime(20240601);
+    const auto engine = createProblem(p, shortConfiguration(p, p.nObj), file.c_str());
+    engine->Alg();
+    engine->terminaSalida();
+    EXPECT_GE(engine->nPareto, 1) << p.name;
+    for (int i = 0; i < engine->nPareto; ++i) {
+      EXPECT_EQ(engine->restricciones(engine->pareto[i].cromosoma), 0) << p.name << " " << i;
     }
-    std::istringstream lineas(leeArchivo(archivo));
-    int cuantas = 0;
-    for (std::string linea; std::getline(lineas, linea); ++cuantas) {
-      std::istringstream valores(linea);
-      int cuantos = 0;
-      for (double v; valores >> v; ++cuantos) {
-        EXPECT_TRUE(std::isfinite(v)) << p.nombre << ": " << linea;
+    std::istringstream lines(readFile(file));
+    int lineCount = 0;
+    for (std::string line; std::getline(lines, line); ++lineCount) {
+      std::istringstream values(line);
+      int valueCount = 0;
+      for (double v; values >> v; ++valueCount) {
+        EXPECT_TRUE(std::isfinite(v)) << p.name << ": " << line;
       }
-      EXPECT_EQ(cuantos, p.nObj) << p.nombre << ": " << linea;
+      EXPECT_EQ(valueCount, p.nObj) << p.name << ": " << line;
     }
-    EXPECT_EQ(cuantas, motor->nPareto) << p.nombre;
+    EXPECT_EQ(lineCount, engine->nPareto) << p.name;
   }
-  usaTiempoReal();
+  useRealTime();
 }

@@ -14,139 +14,139 @@
 
 namespace {
 
-using microag::CuentasPorCelda;
-using Modelo = std::map<long long, int>;  // the cells whose count is not 0
+using microag::CellCounts;
+using Model = std::map<long long, int>;  // the cells whose count is not 0
 
 // The most crowded cell among 0 to n - 1 as a scan of every cell finds it:
 // the model's cells, and the lowest cell absent from it, with a count of 0.
-long long masPobladaDelModelo(const Modelo& modelo, long long n) {
-  long long mejor = -1;
-  int mejorCuenta = INT_MIN;
-  const auto considera = [&](long long celda, int cuenta) {
-    if (cuenta > mejorCuenta || (cuenta == mejorCuenta && celda < mejor)) {
-      mejor = celda;
-      mejorCuenta = cuenta;
+long long modelMostCrowded(const Model& model, long long n) {
+  long long best = -1;
+  int bestCount = INT_MIN;
+  const auto consider = [&](long long cell, int count) {
+    if (count > bestCount || (count == bestCount && cell < best)) {
+      best = cell;
+      bestCount = count;
     }
   };
-  for (const auto& [celda, cuenta] : modelo) {
-    if (celda < n) {
-      considera(celda, cuenta);
+  for (const auto& [cell, count] : model) {
+    if (cell < n) {
+      consider(cell, count);
     }
   }
-  long long vacia = 0;
-  while (vacia < n && modelo.count(vacia) > 0) {
-    ++vacia;
+  long long firstEmpty = 0;
+  while (firstEmpty < n && model.count(firstEmpty) > 0) {
+    ++firstEmpty;
   }
-  if (vacia < n) {
-    considera(vacia, 0);
+  if (firstEmpty < n) {
+    consider(firstEmpty, 0);
   }
-  return mejor;
+  return best;
 }
 
-::testing::AssertionResult coincide(const CuentasPorCelda& cuentas, const Modelo& modelo,
-                                    long long n, bool conMasPoblada = true) {
-  if (cuentas.guardadas() != static_cast<int>(modelo.size())) {
+::testing::AssertionResult matches(const CellCounts& counts, const Model& model, long long n,
+                                   bool withMostCrowded = true) {
+  if (counts.saved() != static_cast<int>(model.size())) {
     return ::testing::AssertionFailure()
-           << cuentas.guardadas() << " cells held, the model has " << modelo.size();
+           << counts.saved() << " cells held, the model has " << model.size();
   }
-  for (const auto& [celda, cuenta] : modelo) {
-    const int k = cuentas.entrada(celda);
-    if (cuentas[celda] != cuenta || k == -1 || cuentas.celdaGuardada(k) != celda ||
-        cuentas.cuentaGuardada(k) != cuenta) {
+  for (const auto& [cell, count] : model) {
+    const int k = counts.input(cell);
+    if (counts[cell] != count || k == -1 || counts.savedCell(k) != cell ||
+        counts.savedCount(k) != count) {
       return ::testing::AssertionFailure()
-             << "cell " << celda << " counts " << cuentas[celda] << ", the model " << cuenta;
+             << "cell " << cell << " counts " << counts[cell] << ", the model " << count;
     }
   }
-  if (conMasPoblada && cuentas.masPoblada(n) != masPobladaDelModelo(modelo, n)) {
-    return ::testing::AssertionFailure() << "most crowded " << cuentas.masPoblada(n)
-                                         << ", the model's " << masPobladaDelModelo(modelo, n);
+  if (withMostCrowded && counts.mostCrowded(n) != modelMostCrowded(model, n)) {
+    return ::testing::AssertionFailure() << "most crowded " << counts.mostCrowded(n)
+                                         << ", the model's " << modelMostCrowded(model, n);
   }
   return ::testing::AssertionSuccess();
 }
 
-struct Escenario {
-  const char* nombre;
+struct Scenario {
+  const char* name;
   long long nLocalidades;
-  long long maxCelda;  // cells are drawn from 0 to maxCelda
-  int capacidad;
+  long long maxCell;  // cells are drawn from 0 to maxCell
+  int capacity;
 };
 
 TEST(CellCounts, EveryChangeKeepsCountsAndMostCrowdedCellThoseOfAScan) {
-  const Escenario escenarios[] = {
+  const Scenario scenarios[] = {
       {"40 cells, all in use", 40, 39, 8},
       {"cell numbers over 62 bits", 1LL << 62, (1LL << 62) - 1, 100},
   };
-  for (const Escenario& e : escenarios) {
-    SCOPED_TRACE(e.nombre);
-    std::mt19937_64 azar(7);
-    std::uniform_int_distribution<long long> celdaAlAzar(0, e.maxCelda);
-    std::vector<long long> celdas;  // a pool, so that cells come back
+  for (const Scenario& e : scenarios) {
+    SCOPED_TRACE(e.name);
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<long long> randomCell(0, e.maxCell);
+    std::vector<long long> cells;  // a pool, so that cells come back
     for (int i = 0; i < 60; ++i) {
-      celdas.push_back(celdaAlAzar(azar));
+      cells.push_back(randomCell(rng));
     }
-    CuentasPorCelda cuentas(e.capacidad);
-    Modelo modelo;
-    ASSERT_TRUE(coincide(cuentas, modelo, e.nLocalidades));
-    for (int paso = 0; paso < 20000; ++paso) {
-      const long long celda = celdas[azar() % celdas.size()];
-      const int accion = static_cast<int>(azar() % 100);
-      int nueva = modelo.count(celda) > 0 ? modelo[celda] : 0;
-      if (accion < 45) {
-        ++cuentas[celda];
-        ++nueva;
-      } else if (accion < 90) {
-        --cuentas[celda];
-        --nueva;
-      } else if (accion < 98) {
-        nueva = static_cast<int>(azar() % 7) - 2;
-        cuentas[celda] = nueva;
+    CellCounts counts(e.capacity);
+    Model model;
+    ASSERT_TRUE(matches(counts, model, e.nLocalidades));
+    for (int step = 0; step < 20000; ++step) {
+      const long long cell = cells[rng() % cells.size()];
+      const int action = static_cast<int>(rng() % 100);
+      int fresh = model.count(cell) > 0 ? model[cell] : 0;
+      if (action < 45) {
+        ++counts[cell];
+        ++fresh;
+      } else if (action < 90) {
+        --counts[cell];
+        --fresh;
+      } else if (action < 98) {
+        fresh = static_cast<int>(rng() % 7) - 2;
+        counts[cell] = fresh;
       } else {
-        cuentas.vacia();
-        modelo.clear();
-        nueva = 0;
+        counts.clear();
+        model.clear();
+        fresh = 0;
       }
-      if (nueva == 0) {
-        modelo.erase(celda);
+      if (fresh == 0) {
+        model.erase(cell);
       } else {
-        modelo[celda] = nueva;
+        model[cell] = fresh;
       }
       // The most crowded cell is asked for now and then, so that runs of
-      // changes come between the queries, after a vacia too.
-      const bool pregunta = azar() % 8 == 0;
-      ASSERT_TRUE(coincide(cuentas, modelo, e.nLocalidades, pregunta)) << "step " << paso;
+      // changes come between the queries, after a firstEmpty too.
+      const bool ask = rng() % 8 == 0;
+      ASSERT_TRUE(matches(counts, model, e.nLocalidades, ask)) << "step " << step;
     }
   }
 }
 
 TEST(CellCounts, NoCellsHaveNoMostCrowdedAndZeroCountsFallToTheLowestCell) {
-  CuentasPorCelda cuentas(4);
-  EXPECT_EQ(cuentas.masPoblada(0), -1);
-  EXPECT_EQ(cuentas.masPoblada(625), 0);
-  cuentas[0] = -1;
-  cuentas[1] = -3;
-  EXPECT_EQ(cuentas.masPoblada(625), 2);  // the lowest cell with count 0
-  EXPECT_EQ(cuentas.masPoblada(2), 0);    // every cell below 0: the largest count
-  cuentas[600] = 1;
-  EXPECT_EQ(cuentas.masPoblada(625), 600);
+  CellCounts counts(4);
+  EXPECT_EQ(counts.mostCrowded(0), -1);
+  EXPECT_EQ(counts.mostCrowded(625), 0);
+  counts[0] = -1;
+  counts[1] = -3;
+  EXPECT_EQ(counts.mostCrowded(625), 2);  // the lowest cell with count 0
+  EXPECT_EQ(counts.mostCrowded(2), 0);    // every cell below 0: the largest count
+  counts[600] = 1;
+  EXPECT_EQ(counts.mostCrowded(625), 600);
 }
 
 TEST(CellCounts, ChangesWithinTheCapacityAllocateNothing) {
-  CuentasPorCelda cuentas(100);
-  const long long paso = 95367431640625 / 97;  // cells of a 10-objective grid
-  EXPECT_EQ(cuentaAsignaciones([&] {
-              for (int ronda = 0; ronda < 50; ++ronda) {
-                cuentas.vacia();
+  CellCounts counts(100);
+  const long long step = 95367431640625 / 97;  // cells of a 10-objective grid
+  EXPECT_EQ(countAllocations([&] {
+              for (int round = 0; round < 50; ++round) {
+                counts.clear();
                 for (long long c = 0; c < 100; ++c) {
-                  ++cuentas[c * paso + ronda];
+                  ++counts[c * step + round];
                 }
                 for (long long c = 0; c < 100; c += 2) {
-                  --cuentas[c * paso + ronda];
-                  ++cuentas[(c + 1) * paso + ronda];
+                  --counts[c * step + round];
+                  ++counts[(c + 1) * step + round];
                 }
               }
             }),
             0);
-  EXPECT_EQ(cuentas.guardadas(), 50);
+  EXPECT_EQ(counts.saved(), 50);
 }
 
 }  // namespace

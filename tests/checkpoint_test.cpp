@@ -20,8 +20,8 @@ namespace {
 
 // 60 cycles with a memory refill every 10 cycles, elitism in cycles 0 to 19
 // and an archive small enough to fill, so that the grid's paths run.
-Configuracion configuracion(const Problema& p) {
-  Configuracion c = configuracionIncorporada();
+Configuration configuration(const Problem& p) {
+  Configuration c = builtInConfiguration();
   c.nCiclos = 60;
   c.periodoElitismo = 10;
   c.tamPareto = 8;
@@ -32,60 +32,60 @@ Configuracion configuracion(const Problema& p) {
 }
 
 struct Final {
-  std::string archivo;
+  std::string file;
   int nPareto;
   std::int64_t nCruzas;
   std::int64_t nMutaciones;
   std::int64_t nEvaluaciones;
 };
 
-Final corridaEntera(const Problema& p, const std::string& ruta) {
-  fijaTiempoSemilla(4242);
-  const auto motor = creaProblema(p, configuracion(p), ruta.c_str());
-  motor->Alg();
-  motor->terminaSalida();
-  return {leeArchivo(ruta), motor->nPareto, motor->nCruzas, motor->nMutaciones,
-          motor->nEvaluaciones};
+Final wholeRun(const Problem& p, const std::string& path) {
+  setSeedTime(4242);
+  const auto engine = createProblem(p, configuration(p), path.c_str());
+  engine->Alg();
+  engine->terminaSalida();
+  return {readFile(path), engine->nPareto, engine->nCruzas, engine->nMutaciones,
+          engine->nEvaluaciones};
 }
 
 // The state at the end of cycle k of the run.
-std::string estadoTrasCiclo(const Problema& p, long k) {
-  fijaTiempoSemilla(4242);
-  const auto motor = creaProblema(p, configuracion(p), nullptr);
-  std::ostringstream estado;
-  motor->observadorCiclo = [&](long completos) {
-    if (completos == k) {
-      guardaEstado(*motor, p.nombre, estado);
-      motor->detener = true;
+std::string stateAfterCycle(const Problem& p, long k) {
+  setSeedTime(4242);
+  const auto engine = createProblem(p, configuration(p), nullptr);
+  std::ostringstream state;
+  engine->cycleObserver = [&](long complete) {
+    if (complete == k) {
+      saveState(*engine, p.name, state);
+      engine->stopRequested = true;
     }
   };
-  motor->Alg();
-  return estado.str();
+  engine->Alg();
+  return state.str();
 }
 
-Final corridaReanudada(const Problema& p, const std::string& estado, const std::string& ruta) {
-  fijaTiempoSemilla(1);  // another seed: the stream must come from the state
-  const auto motor = creaProblema(p, configuracion(p), ruta.c_str());
-  std::istringstream origen(estado);
-  restauraEstado(*motor, p.nombre, origen);
+Final resumedRun(const Problem& p, const std::string& state, const std::string& path) {
+  setSeedTime(1);  // another seed: the stream must come from the state
+  const auto engine = createProblem(p, configuration(p), path.c_str());
+  std::istringstream origin(state);
+  restoreState(*engine, p.name, origin);
   // The restored engine holds the saved state, and its grid counts agree
   // with its members' cells.
-  std::ostringstream otraVez;
-  guardaEstado(*motor, p.nombre, otraVez);
-  EXPECT_EQ(otraVez.str(), estado);
-  if (motor->nPareto == motor->tamPareto) {
-    EXPECT_TRUE(rejillaConsistente(*motor));
+  std::ostringstream again;
+  saveState(*engine, p.name, again);
+  EXPECT_EQ(again.str(), state);
+  if (engine->nPareto == engine->tamPareto) {
+    EXPECT_TRUE(consistentGrid(*engine));
   }
-  motor->continuaAlg();
-  motor->terminaSalida();
-  return {leeArchivo(ruta), motor->nPareto, motor->nCruzas, motor->nMutaciones,
-          motor->nEvaluaciones};
+  engine->continueAlg();
+  engine->terminaSalida();
+  return {readFile(path), engine->nPareto, engine->nCruzas, engine->nMutaciones,
+          engine->nEvaluaciones};
 }
 
 class Checkpoint : public ::testing::Test {
  protected:
-  const DestinoInforme silencio{nullptr};
-  DirectorioTemporal dir;
+  const ReportDestination silence{nullptr};
+  TemporaryDirectory dir;
 };
 
 }  // namespace
@@ -93,83 +93,82 @@ class Checkpoint : public ::testing::Test {
 // Cycle 10 refills the memory from the archive, cycle 20 is the first without
 // elitism, 60 is the last.
 TEST_F(Checkpoint, ResumedRunsEndAsTheRunWithoutAStop) {
-  for (const char* nombre : {"kursawe", "binh-korn"}) {
-    const Problema& p = *buscaProblema(nombre);
-    const Final entera = corridaEntera(p, dir.archivo("entera.txt"));
-    ASSERT_EQ(entera.nPareto, 8) << nombre << ": the archive should fill";
+  for (const char* name : {"kursawe", "binh-korn"}) {
+    const Problem& p = *findProblem(name);
+    const Final whole = wholeRun(p, dir.file("entera.txt"));
+    ASSERT_EQ(whole.nPareto, 8) << name << ": the archive should fill";
     for (const long k : {1L, 9L, 10L, 11L, 20L, 21L, 37L, 60L}) {
-      const Final reanudada =
-          corridaReanudada(p, estadoTrasCiclo(p, k), dir.archivo("reanudada.txt"));
-      const std::string donde = std::string(nombre) + " resumed after cycle " + std::to_string(k);
-      EXPECT_EQ(reanudada.archivo, entera.archivo) << donde;
-      EXPECT_EQ(reanudada.nPareto, entera.nPareto) << donde;
-      EXPECT_EQ(reanudada.nCruzas, entera.nCruzas) << donde;
-      EXPECT_EQ(reanudada.nMutaciones, entera.nMutaciones) << donde;
-      EXPECT_EQ(reanudada.nEvaluaciones, entera.nEvaluaciones) << donde;
+      const Final resumed = resumedRun(p, stateAfterCycle(p, k), dir.file("reanudada.txt"));
+      const std::string where = std::string(name) + " resumed after cycle " + std::to_string(k);
+      EXPECT_EQ(resumed.file, whole.file) << where;
+      EXPECT_EQ(resumed.nPareto, whole.nPareto) << where;
+      EXPECT_EQ(resumed.nCruzas, whole.nCruzas) << where;
+      EXPECT_EQ(resumed.nMutaciones, whole.nMutaciones) << where;
+      EXPECT_EQ(resumed.nEvaluaciones, whole.nEvaluaciones) << where;
     }
   }
 }
 
 TEST_F(Checkpoint, RefusesAStateItCannotTrustAndChangesNothing) {
-  const Problema& p = *buscaProblema("kursawe");
-  const std::string estado = estadoTrasCiclo(p, 15);
-  std::string corrupto = estado;
-  corrupto[corrupto.size() / 2] = static_cast<char>(corrupto[corrupto.size() / 2] ^ 0x10);
-  std::string otraVersion = estado;
-  otraVersion[std::string("microag checkpoint\n").size() + 1] = 9;  // the format version's byte
+  const Problem& p = *findProblem("kursawe");
+  const std::string state = stateAfterCycle(p, 15);
+  std::string corrupt = state;
+  corrupt[corrupt.size() / 2] = static_cast<char>(corrupt[corrupt.size() / 2] ^ 0x10);
+  std::string otherVersion = state;
+  otherVersion[std::string("microag checkpoint\n").size() + 1] = 9;  // the format version's byte
   const struct {
-    const char* caso;
-    std::string estado;
-    std::string identidad;
+    const char* testCase;
+    std::string state;
+    std::string identity;
     int nCiclos;
-    std::string razon;
-  } casos[] = {
+    std::string reasonFor;
+  } testCases[] = {
       {"empty", "", "kursawe", 60, "not a microag checkpoint"},
-      {"truncated", estado.substr(0, estado.size() - 7), "kursawe", 60, "truncated"},
-      {"truncated header", estado.substr(0, 22), "kursawe", 60, "truncated"},
-      {"corrupted", corrupto, "kursawe", 60, "corrupted"},
-      {"another format version", otraVersion, "kursawe", 60, "format version"},
-      {"another problem", estado, "zdt1", 60, "saved by a run of kursawe, not of zdt1"},
-      {"another configuration", estado, "kursawe", 61,
+      {"truncated", state.substr(0, state.size() - 7), "kursawe", 60, "truncated"},
+      {"truncated header", state.substr(0, 22), "kursawe", 60, "truncated"},
+      {"corrupted", corrupt, "kursawe", 60, "corrupted"},
+      {"another format version", otherVersion, "kursawe", 60, "format version"},
+      {"another problem", state, "zdt1", 60, "saved by a run of kursawe, not of zdt1"},
+      {"another configuration", state, "kursawe", 61,
        "another configuration: nCiclos was 60, here 61"},
   };
-  for (const auto& caso : casos) {
-    Configuracion c = configuracion(p);
-    c.nCiclos = caso.nCiclos;
-    const auto motor = creaProblema(p, c, nullptr);
-    std::istringstream origen(caso.estado);
+  for (const auto& testCase : testCases) {
+    Configuration c = configuration(p);
+    c.nCiclos = testCase.nCiclos;
+    const auto engine = createProblem(p, c, nullptr);
+    std::istringstream origin(testCase.state);
     try {
-      restauraEstado(*motor, caso.identidad, origen);
-      ADD_FAILURE() << caso.caso << ": accepted";
-    } catch (const EstadoInvalido& rechazo) {
-      EXPECT_NE(std::string(rechazo.what()).find(caso.razon), std::string::npos)
-          << caso.caso << ": " << rechazo.what();
+      restoreState(*engine, testCase.identity, origin);
+      ADD_FAILURE() << testCase.testCase << ": accepted";
+    } catch (const InvalidState& refusal) {
+      EXPECT_NE(std::string(refusal.what()).find(testCase.reasonFor), std::string::npos)
+          << testCase.testCase << ": " << refusal.what();
     }
-    EXPECT_EQ(motor->pob, nullptr) << caso.caso;
-    EXPECT_THROW(motor->continuaAlg(), std::logic_error) << caso.caso;
+    EXPECT_EQ(engine->pob, nullptr) << testCase.testCase;
+    EXPECT_THROW(engine->continueAlg(), std::logic_error) << testCase.testCase;
   }
 }
 
 TEST_F(Checkpoint, AFileIsReplacedWholeAndARefusalNamesIt) {
-  const Problema& p = *buscaProblema("kursawe");
-  const std::string ruta = dir.archivo("corrida.ckpt");
-  fijaTiempoSemilla(4242);
-  const auto motor = creaProblema(p, configuracion(p), nullptr);
-  motor->Alg();
-  guardaEstadoEnArchivo(*motor, "kursawe", ruta);
-  guardaEstadoEnArchivo(*motor, "kursawe", ruta);  // replaces the first
-  std::ostringstream esperado;
-  guardaEstado(*motor, "kursawe", esperado);
-  EXPECT_EQ(leeArchivo(ruta), esperado.str());
+  const Problem& p = *findProblem("kursawe");
+  const std::string path = dir.file("corrida.ckpt");
+  setSeedTime(4242);
+  const auto engine = createProblem(p, configuration(p), nullptr);
+  engine->Alg();
+  saveStateToFile(*engine, "kursawe", path);
+  saveStateToFile(*engine, "kursawe", path);  // replaces the first
+  std::ostringstream expected;
+  saveState(*engine, "kursawe", expected);
+  EXPECT_EQ(readFile(path), expected.str());
 
-  const auto otro = creaProblema(p, configuracion(p), nullptr);
+  const auto other = createProblem(p, configuration(p), nullptr);
   try {
-    restauraEstadoDeArchivo(*otro, "zdt1", ruta);
+    restoreStateFromFile(*other, "zdt1", path);
     ADD_FAILURE() << "accepted";
-  } catch (const EstadoInvalido& rechazo) {
-    EXPECT_EQ(std::string(rechazo.what()).rfind("checkpoint '" + ruta + "': ", 0), 0u)
-        << rechazo.what();
+  } catch (const InvalidState& refusal) {
+    EXPECT_EQ(std::string(refusal.what()).rfind("checkpoint '" + path + "': ", 0), 0u)
+        << refusal.what();
   }
-  EXPECT_THROW(guardaEstadoEnArchivo(*motor, "kursawe", dir.archivo("no/such/dir/x.ckpt")),
+  EXPECT_THROW(saveStateToFile(*engine, "kursawe", dir.file("no/such/dir/x.ckpt")),
                std::runtime_error);
 }

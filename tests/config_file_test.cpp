@@ -16,24 +16,24 @@ using namespace microag;
 
 namespace {
 
-LineaDeOrdenes lee(std::vector<std::string> argumentos) {
-  argumentos.insert(argumentos.begin(), "microag");
-  argumentos.push_back("out.txt");
+CommandLine read(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "microag");
+  arguments.push_back("out.txt");
   std::vector<const char*> argv;
-  for (const std::string& a : argumentos) {
+  for (const std::string& a : arguments) {
     argv.push_back(a.c_str());
   }
-  return leeLineaDeOrdenes(static_cast<int>(argv.size()), argv.data());
+  return readCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
-Opciones corrida(const std::vector<std::string>& argumentos) {
-  return *lee(argumentos).opciones;
+Options run(const std::vector<std::string>& arguments) {
+  return *read(arguments).options;
 }
 
-std::string rechazo(const std::vector<std::string>& argumentos) {
+std::string refusal(const std::vector<std::string>& arguments) {
   try {
-    lee(argumentos);
-  } catch (const OpcionInvalida& error) {
+    read(arguments);
+  } catch (const InvalidOption& error) {
     return error.what();
   }
   return "";
@@ -42,17 +42,17 @@ std::string rechazo(const std::vector<std::string>& argumentos) {
 class ConfigFile : public ::testing::Test {
  protected:
   // A file of that content in the test's directory; its path.
-  std::string archivo(const std::string& contenido, const std::string& nombre = "c.json") {
-    const std::string ruta = dir_.archivo(nombre);
-    std::ofstream(ruta) << contenido;
-    return ruta;
+  std::string file(const std::string& content, const std::string& name = "c.json") {
+    const std::string path = dir_.file(name);
+    std::ofstream(path) << content;
+    return path;
   }
 
-  DirectorioTemporal dir_;
+  TemporaryDirectory dir_;
 };
 
 TEST_F(ConfigFile, AJsonResultGivesBackTheRunThatWroteIt) {
-  const std::vector<std::vector<std::string>> corridas = {
+  const std::vector<std::vector<std::string>> runs = {
       {"--problem", "dtlz2", "--objectives", "4", "--divisions", "7", "--seed", "4294967295",
        "--cycles", "77", "--mutation", "0.1234567890123", "--crossover", "1", "--non-replaceable",
        "0.1", "--same-variables"},
@@ -81,69 +81,69 @@ TEST_F(ConfigFile, AJsonResultGivesBackTheRunThatWroteIt) {
        "--evaluations",
        "5000"},
   };
-  for (const std::vector<std::string>& argumentos : corridas) {
-    SCOPED_TRACE(argumentos[1]);
-    const Opciones original = corrida(argumentos);
-    const Resultado r{original.problema->nombre,
-                      *original.semilla,
-                      original.configuracion,
-                      original.evaluaciones,
-                      0,
-                      0,
-                      0.0,
-                      {},
-                      {}};
-    const Opciones leida = corrida({"--config", archivo(textoDelResultado(Formato::json, r))});
-    EXPECT_EQ(leida.problema, original.problema);
-    EXPECT_EQ(leida.semilla, original.semilla);
-    EXPECT_EQ(leida.evaluaciones, original.evaluaciones);
-    esperaIguales(leida.configuracion, original.configuracion);
+  for (const std::vector<std::string>& arguments : runs) {
+    SCOPED_TRACE(arguments[1]);
+    const Options original = run(arguments);
+    const Result r{original.problem->name,
+                   *original.seed,
+                   original.configuration,
+                   original.evaluations,
+                   0,
+                   0,
+                   0.0,
+                   {},
+                   {}};
+    const Options wasRead = run({"--config", file(resultText(Format::json, r))});
+    EXPECT_EQ(wasRead.problem, original.problem);
+    EXPECT_EQ(wasRead.seed, original.seed);
+    EXPECT_EQ(wasRead.evaluations, original.evaluations);
+    expectIguales(wasRead.configuration, original.configuration);
   }
 }
 
 TEST_F(ConfigFile, TheCommandLineOverridesTheFile) {
-  const std::string ruta = archivo(R"({"problem": "zdt1", "seed": 5, "configuration": {
+  const std::string path = file(R"({"problem": "zdt1", "seed": 5, "configuration": {
       "cycles": 40, "mutation": 0.25, "quiet": true, "format": "csv",
       "variables": [{"low": 0, "high": 1, "precision": 2}, {"low": 0, "high": 1, "precision": 3}]}})");
-  const Opciones solo = corrida({"--config", ruta});
-  EXPECT_EQ(solo.problema->nombre, "zdt1");
-  EXPECT_EQ(solo.semilla, 5u);
-  EXPECT_EQ(solo.configuracion.nCiclos, 40);
-  EXPECT_EQ(solo.configuracion.pMuta, 0.25);
-  EXPECT_TRUE(solo.silencioso);
-  EXPECT_EQ(solo.formato, Formato::csv);
-  EXPECT_EQ(solo.configuracion.variables.size(), 2u);
+  const Options only = run({"--config", path});
+  EXPECT_EQ(only.problem->name, "zdt1");
+  EXPECT_EQ(only.seed, 5u);
+  EXPECT_EQ(only.configuration.nCiclos, 40);
+  EXPECT_EQ(only.configuration.pMuta, 0.25);
+  EXPECT_TRUE(only.silent);
+  EXPECT_EQ(only.format, Format::csv);
+  EXPECT_EQ(only.configuration.variables.size(), 2u);
 
-  const Opciones encima =
-      corrida({"--config", ruta, "--seed", "6", "--mutation", "0.5", "--format", "json",
-               "--variable", "0:2:1", "--variable", "0:2:1", "--variable", "0:2:1"});
-  EXPECT_EQ(encima.semilla, 6u);
-  EXPECT_EQ(encima.configuracion.pMuta, 0.5);
-  EXPECT_EQ(encima.configuracion.nCiclos, 40);
-  EXPECT_EQ(encima.formato, Formato::json);
-  EXPECT_EQ(encima.configuracion.variables.size(), 3u);
+  const Options above =
+      run({"--config", path, "--seed", "6", "--mutation", "0.5", "--format", "json", "--variable",
+           "0:2:1", "--variable", "0:2:1", "--variable", "0:2:1"});
+  EXPECT_EQ(above.seed, 6u);
+  EXPECT_EQ(above.configuration.pMuta, 0.5);
+  EXPECT_EQ(above.configuration.nCiclos, 40);
+  EXPECT_EQ(above.format, Format::json);
+  EXPECT_EQ(above.configuration.variables.size(), 3u);
 }
 
 // cycles and evaluations are one budget: the command line's replaces the
 // file's, and within the file the evaluations decide.
 TEST_F(ConfigFile, OneBudgetWins) {
-  const std::string ambos =
-      archivo(R"({"configuration": {"cycles": 40, "evaluations": 1000}})", "ambos.json");
-  const Configuracion c = configuracionIncorporada();
-  const int ciclosDeMil = static_cast<int>(ciclosParaEvaluaciones(c, 1000));
-  EXPECT_EQ(corrida({"--config", ambos}).configuracion.nCiclos, ciclosDeMil);
-  EXPECT_EQ(corrida({"--config", ambos, "--cycles", "3"}).configuracion.nCiclos, 3);
-  EXPECT_FALSE(corrida({"--config", ambos, "--cycles", "3"}).evaluaciones.has_value());
-  const std::string ciclos = archivo(R"({"configuration": {"cycles": 40}})", "ciclos.json");
-  EXPECT_EQ(corrida({"--config", ciclos, "--evaluations", "1000"}).configuracion.nCiclos,
-            ciclosDeMil);
+  const std::string both =
+      file(R"({"configuration": {"cycles": 40, "evaluations": 1000}})", "ambos.json");
+  const Configuration c = builtInConfiguration();
+  const int thousandsOfCycles = static_cast<int>(cyclesForEvaluations(c, 1000));
+  EXPECT_EQ(run({"--config", both}).configuration.nCiclos, thousandsOfCycles);
+  EXPECT_EQ(run({"--config", both, "--cycles", "3"}).configuration.nCiclos, 3);
+  EXPECT_FALSE(run({"--config", both, "--cycles", "3"}).evaluations.has_value());
+  const std::string cycles = file(R"({"configuration": {"cycles": 40}})", "ciclos.json");
+  EXPECT_EQ(run({"--config", cycles, "--evaluations", "1000"}).configuration.nCiclos,
+            thousandsOfCycles);
 }
 
 TEST_F(ConfigFile, BadFilesAreRefusedNamingTheKey) {
   const struct {
-    const char* contenido;
-    std::string mensaje;  // after "<file>: "
-  } casos[] = {
+    const char* content;
+    std::string message;  // after "<file>: "
+  } testCases[] = {
       {R"({"configuration": {"cycels": 5}})", "configuration.cycels: unknown option"},
       {R"({"configuration": {"cycles": "5"}})", "configuration.cycles: must be an integer"},
       {R"({"configuration": {"cycles": 5.5}})", "configuration.cycles: must be an integer"},
@@ -171,23 +171,23 @@ TEST_F(ConfigFile, BadFilesAreRefusedNamingTheKey) {
       {R"([1, 2])", "the document: must be an object"},
       {R"({"configuration": )", "not valid JSON: "},
   };
-  for (const auto& caso : casos) {
-    SCOPED_TRACE(caso.contenido);
-    const std::string ruta = archivo(caso.contenido);
-    const std::string mensaje = rechazo({"--config", ruta});
-    EXPECT_EQ(mensaje.rfind(ruta + ": " + caso.mensaje, 0), 0u) << mensaje;
+  for (const auto& testCase : testCases) {
+    SCOPED_TRACE(testCase.content);
+    const std::string path = file(testCase.content);
+    const std::string message = refusal({"--config", path});
+    EXPECT_EQ(message.rfind(path + ": " + testCase.message, 0), 0u) << message;
   }
   EXPECT_EQ(
-      rechazo({"--config", dir_.archivo("missing.json")}),
-      "--config " + dir_.archivo("missing.json") + ": cannot be read: No such file or directory");
+      refusal({"--config", dir_.file("missing.json")}),
+      "--config " + dir_.file("missing.json") + ": cannot be read: No such file or directory");
 }
 
 // A result's own keys are read past, in a result.
 TEST_F(ConfigFile, AResultsOwnKeysAreReadPast) {
-  const std::string ruta = archivo(R"({"program": "microag", "version": "0.9", "seed": 3,
+  const std::string path = file(R"({"program": "microag", "version": "0.9", "seed": 3,
       "cycles": 10, "evaluations": 214, "wall_time": 0.1, "members": [],
       "configuration": {"cycles": 10}})");
-  EXPECT_EQ(corrida({"--config", ruta}).configuracion.nCiclos, 10);
+  EXPECT_EQ(run({"--config", path}).configuration.nCiclos, 10);
 }
 
 }  // namespace

@@ -59,70 +59,70 @@ class CountsGoneWrong : public MicroAG {
   }
 };
 
-Configuracion stoppingConfiguration() {
-  Configuracion c = configuracionDePrueba();
+Configuration stoppingConfiguration() {
+  Configuration c = testConfiguration();
   c.nCiclos = 50;
   return c;
 }
 
-std::unique_ptr<MicroAG> createCountsGoneWrong(const Configuracion& c, const char* file) {
-  return construyeProblema<CountsGoneWrong>(c, file);
+std::unique_ptr<MicroAG> createCountsGoneWrong(const Configuration& c, const char* file) {
+  return buildProblem<CountsGoneWrong>(c, file);
 }
 
 // What the stop of the run of seed 7 prints.
 constexpr const char* kStopOutput = "aqui se sale\n";
 
 TEST(DiagnosticStop, TheRunFramePrintsTheStopAfterWhatTheRunPrinted) {
-  DirectorioTemporal dir;
-  const std::string file = dir.archivo("result.txt");
+  TemporaryDirectory dir;
+  const std::string file = dir.file("result.txt");
   const std::string summary =
-      salidaDe([] { createCountsGoneWrong(stoppingConfiguration(), nullptr); });
-  Corrida corrida;
-  corrida.antes = [] { std::cout << "before the run\n"; };
-  corrida.despues = [](MicroAG&) { ADD_FAILURE() << "the run went on after the stop"; };
+      outputOf([] { createCountsGoneWrong(stoppingConfiguration(), nullptr); });
+  RunHooks run;
+  run.before = [] { std::cout << "before the run\n"; };
+  run.after = [](MicroAG&) { ADD_FAILURE() << "the run went on after the stop"; };
   int status = -1;
   std::string errors;
-  const std::string printed = salidaDe([&] {
-    const CapturaSalida captured(std::cerr);
-    status = ejecutaCorrida("truss2", corrida, [&] {
-      fijaTiempoSemilla(7);
+  const std::string printed = outputOf([&] {
+    const CaptureOutput captured(std::cerr);
+    status = runFrame("truss2", run, [&] {
+      setSeedTime(7);
       return createCountsGoneWrong(stoppingConfiguration(), file.c_str());
     });
-    errors = captured.texto();
+    errors = captured.text();
   });
   EXPECT_EQ(status, 3);
   EXPECT_EQ(status, kDiagnosticStopStatus);
   EXPECT_EQ(printed, summary + "before the run\n" + kStopOutput);
   EXPECT_EQ(errors, "");
-  EXPECT_EQ(leeArchivo(file), "") << "the engine's output file stays empty";
+  EXPECT_EQ(readFile(file), "") << "the engine's output file stays empty";
 }
 
 TEST(DiagnosticStop, AMicroagRunPrintsItsSeedLineThenTheStopAndWritesNoResult) {
-  DirectorioTemporal dir;
-  const std::string file = dir.archivo("result.txt");
-  const Problema problem{"counts-gone-wrong",
-                         "a problem whose grid counts go wrong",
-                         2,
-                         false,
-                         0,
-                         nullptr,
-                         nullptr,
-                         nullptr,
-                         nullptr,
-                         createCountsGoneWrong,
-                         {}};
-  Opciones o{};
-  o.problema = &problem;
-  o.configuracion = stoppingConfiguration();
-  o.silencioso = true;
-  o.formato = Formato::texto;
-  o.archivoSalida = file;
+  TemporaryDirectory dir;
+  const std::string file = dir.file("result.txt");
+  const Problem problem{"counts-gone-wrong",
+                        "a problem whose grid counts go wrong",
+                        2,
+                        false,
+                        0,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        createCountsGoneWrong,
+                        {}};
+  Options o{};
+  o.problem = &problem;
+  o.configuration = stoppingConfiguration();
+  o.silent = true;
+  o.format = Format::text;
+  o.outputFileName = file;
   int status = -1;
   std::string errors;
-  const std::string printed = salidaDe([&] {
-    const CapturaSalida captured(std::cerr);
-    status = corridaUnica("microag", o, 7, file, "");
-    errors = captured.texto();
+  const std::string printed = outputOf([&] {
+    const CaptureOutput captured(std::cerr);
+    status = singleRun("microag", o, 7, file, "");
+    errors = captured.text();
   });
   EXPECT_EQ(status, kDiagnosticStopStatus);
   EXPECT_EQ(printed, std::string("seed 7\n") + kStopOutput);

@@ -19,87 +19,87 @@ using namespace microag;
 
 namespace {
 
-std::set<std::string> nombresEn(const std::string& directorio) {
-  std::set<std::string> nombres;
-  for (const auto& entrada : std::filesystem::directory_iterator(directorio)) {
-    nombres.insert(entrada.path().filename().string());
+std::set<std::string> namesIn(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& input : std::filesystem::directory_iterator(directory)) {
+    names.insert(input.path().filename().string());
   }
-  return nombres;
+  return names;
 }
 
-mode_t modoDe(const std::string& ruta) {
-  struct stat estado {};
-  ::stat(ruta.c_str(), &estado);
-  return estado.st_mode & 07777;
+mode_t modeOf(const std::string& path) {
+  struct stat state {};
+  ::stat(path.c_str(), &state);
+  return state.st_mode & 07777;
 }
 
-mode_t umaskActual() {
-  const mode_t mascara = ::umask(0);
-  ::umask(mascara);
-  return mascara;
+mode_t currentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
 }
 
 TEST(FileReplacement, ANewFileOrAReplacedOneHoldsTheWholeContentWithItsMode) {
-  DirectorioTemporal dir;
-  const std::string nuevo = dir.archivo("nuevo.txt");
-  EXPECT_EQ(motivoParaNoReemplazar(nuevo), "");
-  EXPECT_TRUE(std::filesystem::is_empty(dir.ruta())) << "the check left a file";
-  EXPECT_EQ(reemplazaArchivo(nuevo, "uno\n"), "");
-  EXPECT_EQ(leeArchivo(nuevo), "uno\n");
-  EXPECT_EQ(modoDe(nuevo), 0664 & ~umaskActual());
+  TemporaryDirectory dir;
+  const std::string fresh = dir.file("nuevo.txt");
+  EXPECT_EQ(reasonNotToReplace(fresh), "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the check left a file";
+  EXPECT_EQ(replaceFile(fresh, "uno\n"), "");
+  EXPECT_EQ(readFile(fresh), "uno\n");
+  EXPECT_EQ(modeOf(fresh), 0664 & ~currentUmask());
 
-  const std::string viejo = dir.archivo("viejo.txt");
-  std::ofstream(viejo) << "a longer content than the new one\n";
-  ::chmod(viejo.c_str(), 0600);
-  EXPECT_EQ(reemplazaArchivo(viejo, "dos\n"), "");
-  EXPECT_EQ(leeArchivo(viejo), "dos\n");
-  EXPECT_EQ(modoDe(viejo), 0600u);
-  EXPECT_EQ(nombresEn(dir.ruta()), (std::set<std::string>{"nuevo.txt", "viejo.txt"}));
+  const std::string old = dir.file("viejo.txt");
+  std::ofstream(old) << "a longer content than the new one\n";
+  ::chmod(old.c_str(), 0600);
+  EXPECT_EQ(replaceFile(old, "dos\n"), "");
+  EXPECT_EQ(readFile(old), "dos\n");
+  EXPECT_EQ(modeOf(old), 0600u);
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"nuevo.txt", "viejo.txt"}));
 }
 
 TEST(FileReplacement, ALinkIsFollowedAndStays) {
-  DirectorioTemporal dir;
-  std::filesystem::create_directory(dir.archivo("datos"));
-  std::ofstream(dir.archivo("datos/real.txt")) << "old\n";
+  TemporaryDirectory dir;
+  std::filesystem::create_directory(dir.file("datos"));
+  std::ofstream(dir.file("datos/real.txt")) << "old\n";
   // A link to a link, with targets relative to their own folders.
-  std::filesystem::create_symlink("real.txt", dir.archivo("datos/enlace.txt"));
-  std::filesystem::create_symlink("datos/enlace.txt", dir.archivo("arriba.txt"));
-  EXPECT_EQ(destinoDeEnlaces(dir.archivo("arriba.txt")), dir.archivo("datos/real.txt"));
-  EXPECT_EQ(reemplazaArchivo(dir.archivo("arriba.txt"), "new\n"), "");
-  EXPECT_EQ(leeArchivo(dir.archivo("datos/real.txt")), "new\n");
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.archivo("arriba.txt")));
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.archivo("datos/enlace.txt")));
+  std::filesystem::create_symlink("real.txt", dir.file("datos/enlace.txt"));
+  std::filesystem::create_symlink("datos/enlace.txt", dir.file("arriba.txt"));
+  EXPECT_EQ(linkTarget(dir.file("arriba.txt")), dir.file("datos/real.txt"));
+  EXPECT_EQ(replaceFile(dir.file("arriba.txt"), "new\n"), "");
+  EXPECT_EQ(readFile(dir.file("datos/real.txt")), "new\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("arriba.txt")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("datos/enlace.txt")));
 
   // A dangling link gets its target.
-  std::filesystem::create_symlink("datos/aun-no.txt", dir.archivo("colgante.txt"));
-  EXPECT_EQ(reemplazaArchivo(dir.archivo("colgante.txt"), "made\n"), "");
-  EXPECT_EQ(leeArchivo(dir.archivo("datos/aun-no.txt")), "made\n");
-  EXPECT_EQ(nombresEn(dir.archivo("datos")),
+  std::filesystem::create_symlink("datos/aun-no.txt", dir.file("colgante.txt"));
+  EXPECT_EQ(replaceFile(dir.file("colgante.txt"), "made\n"), "");
+  EXPECT_EQ(readFile(dir.file("datos/aun-no.txt")), "made\n");
+  EXPECT_EQ(namesIn(dir.file("datos")),
             (std::set<std::string>{"real.txt", "enlace.txt", "aun-no.txt"}));
 }
 
 TEST(FileReplacement, WhatCannotBeReplacedIsRefusedAndLeftAsItWas) {
-  DirectorioTemporal dir;
-  std::filesystem::create_directory(dir.archivo("carpeta"));
-  ::mkfifo(dir.archivo("fifo").c_str(), 0600);
-  std::filesystem::create_symlink("bucle", dir.archivo("bucle"));
+  TemporaryDirectory dir;
+  std::filesystem::create_directory(dir.file("carpeta"));
+  ::mkfifo(dir.file("fifo").c_str(), 0600);
+  std::filesystem::create_symlink("bucle", dir.file("bucle"));
   const struct {
-    const char* nombre;
-    const char* motivo;
-  } casos[] = {
+    const char* name;
+    const char* reason;
+  } testCases[] = {
       {"no/such/folder.txt", "No such file or directory"},
       {"carpeta", "Is a directory"},
       {"fifo", "not a regular file"},
       {"bucle", "Too many levels of symbolic links"},
   };
-  const std::set<std::string> antes = nombresEn(dir.ruta());
-  for (const auto& caso : casos) {
-    SCOPED_TRACE(caso.nombre);
-    EXPECT_EQ(motivoParaNoReemplazar(dir.archivo(caso.nombre)), caso.motivo);
-    EXPECT_EQ(reemplazaArchivo(dir.archivo(caso.nombre), "x"), caso.motivo);
-    EXPECT_EQ(nombresEn(dir.ruta()), antes);
+  const std::set<std::string> before = namesIn(dir.path());
+  for (const auto& testCase : testCases) {
+    SCOPED_TRACE(testCase.name);
+    EXPECT_EQ(reasonNotToReplace(dir.file(testCase.name)), testCase.reason);
+    EXPECT_EQ(replaceFile(dir.file(testCase.name), "x"), testCase.reason);
+    EXPECT_EQ(namesIn(dir.path()), before);
   }
-  EXPECT_TRUE(std::filesystem::is_empty(dir.archivo("carpeta")));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("carpeta")));
 }
 
 }  // namespace

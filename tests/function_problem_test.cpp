@@ -38,11 +38,11 @@ class Schaffer : public MicroAG {
     const double x = decodifica(0, cromosoma);
     schaffer(&x, objetivos);
   }
-  void salida(Individuo* archivo) override { escribeObjetivosPorLinea(*this, archivo); }
+  void salida(Individuo* file) override { writeObjectivesPerLine(*this, file); }
 };
 
-Configuracion configuracion(int nVariables = 1) {
-  Configuracion c = configuracionIncorporada();
+Configuration configuration(int nVariables = 1) {
+  Configuration c = builtInConfiguration();
   c.nCiclos = 200;
   c.variables.assign(static_cast<std::size_t>(nVariables), Variable{-10.0, 10.0, 3});
   return c;
@@ -51,100 +51,99 @@ Configuracion configuracion(int nVariables = 1) {
 }  // namespace
 
 TEST(FunctionProblem, GivesTheArchiveOfTheEquivalentDerivedClass) {
-  DirectorioTemporal dir;
-  const DestinoInforme silencio(nullptr);
-  fijaTiempoSemilla(77);
-  Schaffer clase(configuracion(), dir.archivo("clase.txt").c_str());
-  clase.Alg();
-  clase.terminaSalida();
-  fijaTiempoSemilla(77);
-  ProblemaDeFunciones funciones(configuracion(), schaffer, nullptr,
-                                dir.archivo("funciones.txt").c_str());
-  funciones.Alg();
-  funciones.terminaSalida();
-  ASSERT_GT(clase.nPareto, 1);
-  EXPECT_EQ(leeArchivo(dir.archivo("funciones.txt")), leeArchivo(dir.archivo("clase.txt")));
+  TemporaryDirectory dir;
+  const ReportDestination silence(nullptr);
+  setSeedTime(77);
+  Schaffer derived(configuration(), dir.file("clase.txt").c_str());
+  derived.Alg();
+  derived.terminaSalida();
+  setSeedTime(77);
+  FunctionProblem functions(configuration(), schaffer, nullptr, dir.file("funciones.txt").c_str());
+  functions.Alg();
+  functions.terminaSalida();
+  ASSERT_GT(derived.nPareto, 1);
+  EXPECT_EQ(readFile(dir.file("funciones.txt")), readFile(dir.file("clase.txt")));
 }
 
 TEST(FunctionProblem, KeepsInfeasibleSolutionsOutOfTheArchive) {
-  const DestinoInforme silencio(nullptr);
-  fijaTiempoSemilla(5);
-  ProblemaDeFunciones motor(configuracion(), schaffer,
-                            [](const double* x) { return x[0] < 1.0 ? 1 : 0; });
-  motor.Alg();
-  ASSERT_GT(motor.nPareto, 0);
-  for (const Solucion& s : motor.soluciones()) {
+  const ReportDestination silence(nullptr);
+  setSeedTime(5);
+  FunctionProblem engine(configuration(), schaffer,
+                         [](const double* x) { return x[0] < 1.0 ? 1 : 0; });
+  engine.Alg();
+  ASSERT_GT(engine.nPareto, 0);
+  for (const Solution& s : engine.solutions()) {
     EXPECT_GE(s.variables[0], 1.0);
-    EXPECT_EQ(s.restriccion, 0);
+    EXPECT_EQ(s.constraint, 0);
   }
 }
 
 TEST(FunctionProblem, RefusesAnEmptyObjectiveFunctionAndABadConfiguration) {
-  EXPECT_THROW(ProblemaDeFunciones(configuracion(), nullptr), std::invalid_argument);
-  Configuracion impar = configuracion();
-  impar.tamPob = 3;
-  EXPECT_THROW(ProblemaDeFunciones(impar, schaffer), ConfiguracionInvalida);
+  EXPECT_THROW(FunctionProblem(configuration(), nullptr), std::invalid_argument);
+  Configuration odd = configuration();
+  odd.tamPob = 3;
+  EXPECT_THROW(FunctionProblem(odd, schaffer), InvalidConfiguration);
 }
 
 TEST(ResultsInMemory, WithoutAnOutputFileTheArchiveComesBackDecoded) {
-  DirectorioTemporal dir;
-  const DestinoInforme silencio(nullptr);
-  fijaTiempoSemilla(9);
-  ProblemaDeFunciones motor(configuracion(2), [](const double* x, double* f) {
+  TemporaryDirectory dir;
+  const ReportDestination silence(nullptr);
+  setSeedTime(9);
+  FunctionProblem engine(configuration(2), [](const double* x, double* f) {
     f[0] = x[0] * x[0] + x[1];
     f[1] = (x[0] - 2) * (x[0] - 2) - x[1];
   });
-  motor.Alg();
-  motor.terminaSalida();  // nothing to complete
-  const std::vector<Solucion> archivo = motor.soluciones();
-  ASSERT_EQ(archivo.size(), static_cast<std::size_t>(motor.nPareto));
-  for (int i = 0; i < motor.nPareto; ++i) {
-    const Solucion& s = archivo[static_cast<std::size_t>(i)];
+  engine.Alg();
+  engine.terminaSalida();  // nothing to complete
+  const std::vector<Solution> file = engine.solutions();
+  ASSERT_EQ(file.size(), static_cast<std::size_t>(engine.nPareto));
+  for (int i = 0; i < engine.nPareto; ++i) {
+    const Solution& s = file[static_cast<std::size_t>(i)];
     ASSERT_EQ(s.variables.size(), 2u);
-    EXPECT_EQ(s.variables[0], motor.decodifica(0, motor.pareto[i].cromosoma));
-    EXPECT_EQ(s.variables[1], motor.decodifica(1, motor.pareto[i].cromosoma));
+    EXPECT_EQ(s.variables[0], engine.decodifica(0, engine.pareto[i].cromosoma));
+    EXPECT_EQ(s.variables[1], engine.decodifica(1, engine.pareto[i].cromosoma));
     ASSERT_EQ(s.objetivos.size(), 2u);
-    EXPECT_EQ(s.objetivos[0], motor.pareto[i].objetivos[0]);
-    EXPECT_EQ(s.objetivos[1], motor.pareto[i].objetivos[1]);
+    EXPECT_EQ(s.objetivos[0], engine.pareto[i].objetivos[0]);
+    EXPECT_EQ(s.objetivos[1], engine.pareto[i].objetivos[1]);
     EXPECT_EQ(s.objetivos[0], s.variables[0] * s.variables[0] + s.variables[1]);
   }
 }
 
 TEST(ReportStream, TheCallerChoosesWhereTheEngineReports) {
-  std::ostringstream informe;
-  std::ostringstream salidaEstandar;
-  std::streambuf* const original = std::cout.rdbuf(salidaEstandar.rdbuf());
+  std::ostringstream report;
+  std::ostringstream standardOutput;
+  std::streambuf* const original = std::cout.rdbuf(standardOutput.rdbuf());
   {
-    const DestinoInforme destino(&informe);
-    fijaTiempoSemilla(3);
-    ProblemaDeFunciones motor(configuracion(), schaffer);
-    motor.Alg();
+    const ReportDestination destination(&report);
+    setSeedTime(3);
+    FunctionProblem engine(configuration(), schaffer);
+    engine.Alg();
   }
   {
-    const DestinoInforme destino(nullptr);
-    ProblemaDeFunciones motor(configuracion(), schaffer);
-    EXPECT_EQ(motor.informe, nullptr);
-    motor.Alg();
+    const ReportDestination destination(nullptr);
+    FunctionProblem engine(configuration(), schaffer);
+    EXPECT_EQ(engine.report, nullptr);
+    engine.Alg();
   }
   std::cout.rdbuf(original);
-  EXPECT_EQ(salidaEstandar.str(), "");
-  const std::vector<std::string> texto = lineas(informe.str());
-  ASSERT_GE(texto.size(), 3u);
-  EXPECT_EQ(texto.front(), "b 2 ngenes 1 iguales 0");  // the encoding summary first
-  EXPECT_EQ(texto[texto.size() - 3], "15bits");
-  EXPECT_EQ(texto.back().rfind("tiempo= ", 0), 0u);  // the count, then the time line
-  EXPECT_EQ(&destinoInforme(), &std::cout);          // restored
+  EXPECT_EQ(standardOutput.str(), "");
+  const std::vector<std::string> text = lines(report.str());
+  ASSERT_GE(text.size(), 3u);
+  EXPECT_EQ(text.front(), "b 2 ngenes 1 iguales 0");  // the encoding summary first
+  EXPECT_EQ(text[text.size() - 3], "15bits");
+  EXPECT_EQ(text.back().rfind("tiempo= ", 0), 0u);  // the count, then the time line
+  EXPECT_EQ(&reportDestination(), &std::cout);      // restored
 }
 
 
 namespace {
 
 // What the caller's function throws, with a mark to recognise it by.
-struct Lanzada {
-  long llamada;
+struct Thrown {
+  long call;
 };
 
-double suma(const double* x, int n) {
+double sum(const double* x, int n) {
   double s = 0.0;
   for (int i = 0; i < n; ++i) {
     s += x[i];
@@ -153,62 +152,62 @@ double suma(const double* x, int n) {
 }
 
 // A run of the test configuration whose objective function throws at its
-// call number `lanzaObjetivos`, or whose constraint function throws at its
-// call number `lanzaRestricciones` (0: never). Returns the call number that
+// call number `throwingObjectives`, or whose constraint function throws at its
+// call number `throwingConstraints` (0: never). Returns the call number that
 // the caught exception carries, or 0 when the run completed.
-long corridaQueLanza(long lanzaObjetivos, long lanzaRestricciones) {
-  const Configuracion c = configuracionDePrueba();
+long throwingRun(long throwingObjectives, long throwingConstraints) {
+  const Configuration c = testConfiguration();
   const int n = static_cast<int>(c.variables.size());
   long objetivos = 0;
   long restricciones = 0;
-  fijaTiempoSemilla(2024);
-  const DestinoInforme callado(nullptr);
+  setSeedTime(2024);
+  const ReportDestination silenced(nullptr);
   try {
-    ProblemaDeFunciones motor(
+    FunctionProblem engine(
         c,
         [&](const double* x, double* f) {
-          if (++objetivos == lanzaObjetivos) {
-            throw Lanzada{objetivos};
+          if (++objetivos == throwingObjectives) {
+            throw Thrown{objetivos};
           }
-          f[0] = suma(x, n);
+          f[0] = sum(x, n);
           f[1] = 1.0 - x[0];
         },
         [&](const double* x) {
-          if (++restricciones == lanzaRestricciones) {
-            throw Lanzada{restricciones};
+          if (++restricciones == throwingConstraints) {
+            throw Thrown{restricciones};
           }
           return x[1] > 0.1 ? 1 : 0;
         });
-    motor.Alg();
-  } catch (const Lanzada& lanzada) {
-    return lanzada.llamada;
+    engine.Alg();
+  } catch (const Thrown& thrown) {
+    return thrown.call;
   }
   return 0;
 }
 
 TEST(FunctionProblem, EvaluatesThePopulationTheMemoryAndEachMicroGeneration) {
-  Configuracion c = configuracionDePrueba();
-  long evaluaciones = 0;
-  const DestinoInforme callado(nullptr);
-  ProblemaDeFunciones motor(c, [&](const double*, double* f) {
-    ++evaluaciones;
+  Configuration c = testConfiguration();
+  long evaluations = 0;
+  const ReportDestination silenced(nullptr);
+  FunctionProblem engine(c, [&](const double*, double* f) {
+    ++evaluations;
     f[0] = 0.0;
     f[1] = 0.0;
   });
-  motor.Alg();
-  EXPECT_EQ(evaluaciones,
+  engine.Alg();
+  EXPECT_EQ(evaluations,
             c.tamPob + c.tamMemoria + static_cast<long>(c.nCiclos) * c.nGenMicro * c.tamPob);
 }
 
 // The evaluations of the test configuration: 4 of the first micro-population,
 // 10 of the memory, then 8 in each of 3 cycles (38 in all).
 TEST(FunctionProblem, AnExceptionFromTheFunctionsEndsTheRunAndReleasesEverything) {
-  corridaQueLanza(0, 0);  // a first run makes the process-wide streams and buffers
+  throwingRun(0, 0);  // a first run makes the process-wide streams and buffers
   const struct {
-    const char* cuando;
+    const char* when;
     long objetivos;
     long restricciones;
-  } casos[] = {
+  } testCases[] = {
       {"first evaluation", 1, 0},
       {"evaluation of the first memory individual", 5, 0},
       {"first evaluation of the cycles", 15, 0},
@@ -216,13 +215,13 @@ TEST(FunctionProblem, AnExceptionFromTheFunctionsEndsTheRunAndReleasesEverything
       {"first constraint measure", 0, 1},
       {"a constraint measure in the cycles", 0, 20},
   };
-  for (const auto& caso : casos) {
-    SCOPED_TRACE(caso.cuando);
-    long capturada = 0;
-    EXPECT_EQ(asignacionesSinLiberar(
-                  [&] { capturada = corridaQueLanza(caso.objetivos, caso.restricciones); }),
+  for (const auto& testCase : testCases) {
+    SCOPED_TRACE(testCase.when);
+    long captured = 0;
+    EXPECT_EQ(unfreedAllocations(
+                  [&] { captured = throwingRun(testCase.objetivos, testCase.restricciones); }),
               0);
-    EXPECT_EQ(capturada, caso.objetivos + caso.restricciones);
+    EXPECT_EQ(captured, testCase.objetivos + testCase.restricciones);
   }
 }
 

@@ -16,28 +16,28 @@
 
 #include <microag/indicators/hypervolume.hpp>
 
-#ifdef MICROAG_CON_PAGMO
+#ifdef MICROAG_WITH_PAGMO
 #include <pagmo/utils/hypervolume.hpp>
 #endif
 
-using microag::Frente;
-using microag::hipervolumen;
+using microag::Front;
+using microag::hypervolume;
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Points with whole coordinates from 0 to lado, drawn with a fixed seed.
-Frente frenteEntero(std::size_t m, std::size_t n, unsigned lado, std::uint32_t semilla) {
-  std::mt19937 azar(semilla);
-  Frente f(m);
+// Points with whole coordinates from 0 to side, drawn with a fixed seed.
+Front integerFront(std::size_t m, std::size_t n, unsigned side, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  Front f(m);
   std::vector<double> p(m);
   for (std::size_t i = 0; i < n; ++i) {
     for (double& v : p) {
-      v = static_cast<double>(azar() % (lado + 1));
+      v = static_cast<double>(rng() % (side + 1));
     }
-    f.agrega(p);
+    f.add(p);
   }
   return f;
 }
@@ -45,47 +45,47 @@ Frente frenteEntero(std::size_t m, std::size_t n, unsigned lado, std::uint32_t s
 // The number of unit cells [c, c + 1] with whole c in [0, r)^m that some point
 // dominates: the hypervolume of a front of whole numbers with reference point
 // (r, ..., r), counted cell by cell.
-double celdasDominadas(const Frente& f, unsigned r) {
+double dominatedCells(const Front& f, unsigned r) {
   const std::size_t m = f.nObj();
-  std::vector<unsigned> celda(m, 0);
-  double cuenta = 0;
+  std::vector<unsigned> cell(m, 0);
+  double count = 0;
   while (true) {
-    for (std::size_t i = 0; i < f.tam(); ++i) {
-      bool cubre = true;
-      for (std::size_t k = 0; k < m && cubre; ++k) {
-        cubre = f[i][k] <= celda[k];
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      bool cover = true;
+      for (std::size_t k = 0; k < m && cover; ++k) {
+        cover = f[i][k] <= cell[k];
       }
-      if (cubre) {
-        ++cuenta;
+      if (cover) {
+        ++count;
         break;
       }
     }
     std::size_t k = 0;
-    while (k < m && ++celda[k] == r) {
-      celda[k++] = 0;
+    while (k < m && ++cell[k] == r) {
+      cell[k++] = 0;
     }
     if (k == m) {
-      return cuenta;
+      return count;
     }
   }
 }
 
 // The lattice points of x1 + ... + xm = 1 with coordinates in steps of 1/n.
-Frente simplexMuestreado(std::size_t m, unsigned n) {
-  Frente f(m);
+Front sampledSimplex(std::size_t m, unsigned n) {
+  Front f(m);
   std::vector<unsigned> a(m, 0);
   std::vector<double> p(m);
   while (true) {
-    unsigned suma = 0;
+    unsigned sum = 0;
     for (std::size_t k = 0; k + 1 < m; ++k) {
-      suma += a[k];
+      sum += a[k];
     }
-    if (suma <= n) {
+    if (sum <= n) {
       for (std::size_t k = 0; k + 1 < m; ++k) {
         p[k] = a[k] / static_cast<double>(n);
       }
-      p[m - 1] = (n - suma) / static_cast<double>(n);
-      f.agrega(p);
+      p[m - 1] = (n - sum) / static_cast<double>(n);
+      f.add(p);
     }
     std::size_t k = 0;
     while (k + 1 < m && ++a[k] > n) {
@@ -99,131 +99,131 @@ Frente simplexMuestreado(std::size_t m, unsigned n) {
 
 // With reference point (1, ..., 1) the sampled simplex dominates the cells of
 // side 1/n whose corner indices sum to n or more: 1 - C(n + m - 1, m) / n^m.
-double volumenSimplexMuestreado(std::size_t m, unsigned n) {
-  double combinaciones = 1.0;
+double sampledSimplexVolume(std::size_t m, unsigned n) {
+  double combinations = 1.0;
   for (std::size_t k = 1; k <= m; ++k) {
-    combinaciones = combinaciones * static_cast<double>(n - 1 + k) / static_cast<double>(k);
+    combinations = combinations * static_cast<double>(n - 1 + k) / static_cast<double>(k);
   }
-  return 1.0 - combinaciones / std::pow(static_cast<double>(n), static_cast<double>(m));
+  return 1.0 - combinations / std::pow(static_cast<double>(n), static_cast<double>(m));
 }
 
-TEST(Hipervolumen, UnPuntoEsSuCajaEnCadaNumeroDeObjetivos) {
+TEST(Hypervolume, APointIsItsBoxInEveryNumberOfObjectives) {
   const std::vector<double> p = {0.5, -2.0, 3.25, 0.0, 1.5, -0.75};
   const std::vector<double> r = {1.0, 0.0, 4.0, 2.0, 2.0, 0.25};
   for (std::size_t m = 1; m <= p.size(); ++m) {
-    double caja = 1.0;
+    double box = 1.0;
     for (std::size_t k = 0; k < m; ++k) {
-      caja *= r[k] - p[k];
+      box *= r[k] - p[k];
     }
-    const Frente f(m, std::vector<double>(p.begin(), p.begin() + static_cast<long>(m)));
+    const Front f(m, std::vector<double>(p.begin(), p.begin() + static_cast<long>(m)));
     EXPECT_DOUBLE_EQ(
-        hipervolumen(f, std::vector<double>(r.begin(), r.begin() + static_cast<long>(m))), caja)
+        hypervolume(f, std::vector<double>(r.begin(), r.begin() + static_cast<long>(m))), box)
         << m << " objectives";
   }
 }
 
-TEST(Hipervolumen, FrentesEnterosValenSusCeldasDominadas) {
+TEST(Hypervolume, IntegerFrontsAreWorthTheirDominatedCells) {
   // Small grids make duplicates, dominated points and points on the
   // reference point's faces (coordinate 7) common.
   for (std::size_t m = 1; m <= 5; ++m) {
-    for (std::uint32_t semilla = 1; semilla <= 8; ++semilla) {
-      const Frente f = frenteEntero(m, 5 + 6 * semilla, 7, semilla);
-      EXPECT_EQ(hipervolumen(f, std::vector<double>(m, 7.0)), celdasDominadas(f, 7))
-          << m << " objectives, seed " << semilla;
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+      const Front f = integerFront(m, 5 + 6 * seed, 7, seed);
+      EXPECT_EQ(hypervolume(f, std::vector<double>(m, 7.0)), dominatedCells(f, 7))
+          << m << " objectives, seed " << seed;
     }
   }
 }
 
-TEST(Hipervolumen, SimplexMuestreadoTieneSuFormaCerrada) {
-  const std::vector<std::pair<std::size_t, unsigned>> casos = {
+TEST(Hypervolume, SampledSimplexHasItsClosedForm) {
+  const std::vector<std::pair<std::size_t, unsigned>> testCases = {
       {2, 1000}, {3, 40}, {4, 12}, {5, 7}, {6, 5}};
-  for (const auto& [m, n] : casos) {
-    const Frente f = simplexMuestreado(m, n);
-    EXPECT_NEAR(hipervolumen(f, std::vector<double>(m, 1.0)), volumenSimplexMuestreado(m, n), 1e-12)
+  for (const auto& [m, n] : testCases) {
+    const Front f = sampledSimplex(m, n);
+    EXPECT_NEAR(hypervolume(f, std::vector<double>(m, 1.0)), sampledSimplexVolume(m, n), 1e-12)
         << m << " objectives, " << n << " steps";
   }
 }
 
-TEST(Hipervolumen, NoDependeDelOrdenNiDePuntosDominados) {
+TEST(Hypervolume, DependsNeitherOnOrderNorOnDominatedPoints) {
   for (std::size_t m = 2; m <= 5; ++m) {
-    const Frente base = simplexMuestreado(m, 6);
-    std::vector<std::size_t> orden(base.tam());
-    for (std::size_t i = 0; i < orden.size(); ++i) {
-      orden[i] = i;
+    const Front base = sampledSimplex(m, 6);
+    std::vector<std::size_t> order(base.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      order[i] = i;
     }
-    std::shuffle(orden.begin(), orden.end(), std::mt19937(static_cast<std::uint32_t>(m)));
-    Frente mezclado(m);
-    std::vector<double> peor(m);
-    for (const std::size_t i : orden) {
-      mezclado.agrega(base[i]);
-      mezclado.agrega(base[i]);  // a duplicate
+    std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<std::uint32_t>(m)));
+    Front mixed(m);
+    std::vector<double> worst(m);
+    for (const std::size_t i : order) {
+      mixed.add(base[i]);
+      mixed.add(base[i]);  // a duplicate
       for (std::size_t k = 0; k < m; ++k) {
-        peor[k] = base[i][k] + 0.01;
+        worst[k] = base[i][k] + 0.01;
       }
-      mezclado.agrega(peor);  // dominated by the point
+      mixed.add(worst);  // dominated by the point
     }
     const std::vector<double> r(m, 1.0);
-    EXPECT_NEAR(hipervolumen(mezclado, r), hipervolumen(base, r), 1e-12) << m << " objectives";
+    EXPECT_NEAR(hypervolume(mixed, r), hypervolume(base, r), 1e-12) << m << " objectives";
   }
 }
 
-TEST(Hipervolumen, RespuestasDefinidasEnLosBordes) {
+TEST(Hypervolume, DefinedAnswersAtTheEdges) {
   const std::vector<double> r = {1.0, 1.0, 1.0, 1.0};
-  struct Caso {
-    const char* nombre;
-    Frente frente;
-    double esperado;
+  struct Case {
+    const char* name;
+    Front front;
+    double expected;
   };
-  const std::vector<Caso> casos = {
-      {"empty front", Frente(4), 0.0},
-      {"empty front without objectives", Frente(), 0.0},
-      {"equal to the reference point in one objective", Frente{{0.5, 0.5, 1.0, 0.5}}, 0.0},
-      {"worse than the reference point", Frente{{2.0, 0.0, 0.0, 0.0}}, 0.0},
-      {"NaN point next to a box", Frente{{kNaN, 0.0, 0.0, 0.0}, {0.5, 0.5, 0.5, 0.5}}, 0.0625},
-      {"+inf point next to a box", Frente{{kInf, 0.0, 0.0, 0.0}, {0.5, 0.5, 0.5, 0.5}}, 0.0625},
-      {"-inf in a contributing point", Frente{{-kInf, 0.5, 0.5, 0.5}}, kInf},
-      {"-inf in a point that does not contribute", Frente{{-kInf, 2.0, 0.5, 0.5}}, 0.0},
+  const std::vector<Case> testCases = {
+      {"empty front", Front(4), 0.0},
+      {"empty front without objectives", Front(), 0.0},
+      {"equal to the reference point in one objective", Front{{0.5, 0.5, 1.0, 0.5}}, 0.0},
+      {"worse than the reference point", Front{{2.0, 0.0, 0.0, 0.0}}, 0.0},
+      {"NaN point next to a box", Front{{kNaN, 0.0, 0.0, 0.0}, {0.5, 0.5, 0.5, 0.5}}, 0.0625},
+      {"+inf point next to a box", Front{{kInf, 0.0, 0.0, 0.0}, {0.5, 0.5, 0.5, 0.5}}, 0.0625},
+      {"-inf in a contributing point", Front{{-kInf, 0.5, 0.5, 0.5}}, kInf},
+      {"-inf in a point that does not contribute", Front{{-kInf, 2.0, 0.5, 0.5}}, 0.0},
   };
-  for (const Caso& c : casos) {
-    EXPECT_EQ(hipervolumen(c.frente, r), c.esperado) << c.nombre;
+  for (const Case& c : testCases) {
+    EXPECT_EQ(hypervolume(c.front, r), c.expected) << c.name;
   }
 }
 
-TEST(Hipervolumen, RechazaUnPuntoDeReferenciaInvalido) {
-  const Frente f{{0.0, 0.0}};
-  EXPECT_THROW(hipervolumen(f, {}), std::invalid_argument);
-  EXPECT_THROW(hipervolumen(f, {1.0}), std::invalid_argument);
-  EXPECT_THROW(hipervolumen(f, {1.0, 1.0, 1.0}), std::invalid_argument);
-  EXPECT_THROW(hipervolumen(f, {1.0, kNaN}), std::invalid_argument);
-  EXPECT_THROW(hipervolumen(f, {kInf, 1.0}), std::invalid_argument);
+TEST(Hypervolume, RefusesAnInvalidReferencePoint) {
+  const Front f{{0.0, 0.0}};
+  EXPECT_THROW(hypervolume(f, {}), std::invalid_argument);
+  EXPECT_THROW(hypervolume(f, {1.0}), std::invalid_argument);
+  EXPECT_THROW(hypervolume(f, {1.0, 1.0, 1.0}), std::invalid_argument);
+  EXPECT_THROW(hypervolume(f, {1.0, kNaN}), std::invalid_argument);
+  EXPECT_THROW(hypervolume(f, {kInf, 1.0}), std::invalid_argument);
 }
 
-TEST(Hipervolumen, CoincideConPagmo) {
-#ifdef MICROAG_CON_PAGMO
+TEST(Hypervolume, MatchesPagmo) {
+#ifdef MICROAG_WITH_PAGMO
   for (std::size_t m = 2; m <= 6; ++m) {
-    for (std::uint32_t semilla = 1; semilla <= 4; ++semilla) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
       // Points near the sphere's positive orthant: most of them non-dominated.
-      std::mt19937 azar(semilla * 100 + static_cast<std::uint32_t>(m));
+      std::mt19937 rng(seed * 100 + static_cast<std::uint32_t>(m));
       std::uniform_real_distribution<double> u(0.0, 1.0);
       const std::size_t n = m <= 3 ? 300 : 60;
-      std::vector<std::vector<double>> puntos;
-      Frente f(m);
+      std::vector<std::vector<double>> points;
+      Front f(m);
       for (std::size_t i = 0; i < n; ++i) {
         std::vector<double> p(m);
-        double norma = 0.0;
+        double norm = 0.0;
         for (double& v : p) {
-          v = u(azar);
-          norma += v * v;
+          v = u(rng);
+          norm += v * v;
         }
         for (double& v : p) {
-          v = v / std::sqrt(norma) * (1.0 + 0.1 * u(azar));
+          v = v / std::sqrt(norm) * (1.0 + 0.1 * u(rng));
         }
-        puntos.push_back(p);
-        f.agrega(p);
+        points.push_back(p);
+        f.add(p);
       }
       const std::vector<double> r(m, 1.2);
-      const double dePagmo = pagmo::hypervolume(puntos, true).compute(r);
-      EXPECT_NEAR(hipervolumen(f, r), dePagmo, 1e-12 * dePagmo) << m << " objectives";
+      const double fromPagmo = pagmo::hypervolume(points, true).compute(r);
+      EXPECT_NEAR(hypervolume(f, r), fromPagmo, 1e-12 * fromPagmo) << m << " objectives";
     }
   }
 #else

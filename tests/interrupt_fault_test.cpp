@@ -36,14 +36,14 @@ Arguments with(Arguments a, const Arguments& b) {
 }
 
 // Runs the program, sending the signal after the delay unless it ended first.
-ResultadoProceso runWithFault(const Arguments& arguments, const std::string& folder, int signal,
-                              std::chrono::microseconds delay) {
-  Arranque start;
-  start.directorio = folder;
-  ProcesoEnCurso run(MICROAG_PROGRAM, arguments, start);
+ProcessResult runWithFault(const Arguments& arguments, const std::string& folder, int signal,
+                           std::chrono::microseconds delay) {
+  Startup start;
+  start.directory = folder;
+  RunningProcess run(MICROAG_PROGRAM, arguments, start);
   std::this_thread::sleep_for(delay);
-  run.envia(signal);
-  return run.espera();
+  run.send(signal);
+  return run.wait();
 }
 
 bool leftTemporary(const std::string& folder) {
@@ -72,14 +72,14 @@ TEST(InterruptFaults, AStoppedAndResumedRunEndsAsTheRunWithoutAStop) {
       options = with(options, {"--preset", "study"});
     }
     options = with(options, {"--checkpoint", "c.ckpt", "--checkpoint-every", "1000"});
-    DirectorioTemporal dir;
+    TemporaryDirectory dir;
     const Clock::time_point begun = Clock::now();
-    const ResultadoProceso reference =
-        ejecutaPrograma(MICROAG_PROGRAM, with(options, {"reference.csv"}), dir.ruta());
+    const ProcessResult reference =
+        runProgram(MICROAG_PROGRAM, with(options, {"reference.csv"}), dir.path());
     const auto duration =
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begun);
-    ASSERT_EQ(reference.estado, 0) << reference.errores;
-    fs::remove(dir.archivo("c.ckpt"));
+    ASSERT_EQ(reference.state, 0) << reference.errors;
+    fs::remove(dir.file("c.ckpt"));
 
     // The first run is always stopped; in the long mode a resumed one may be
     // too, up to four times in all.
@@ -88,31 +88,31 @@ TEST(InterruptFaults, AStoppedAndResumedRunEndsAsTheRunWithoutAStop) {
     int status = -1;
     for (int attempt = 0; status != 0; ++attempt) {
       ASSERT_LT(attempt, 10) << trace;
-      const bool resume = fs::exists(dir.archivo("c.ckpt"));
+      const bool summarise = fs::exists(dir.file("c.ckpt"));
       const Arguments arguments =
-          resume ? Arguments{"--resume", "c.ckpt", "out.csv"} : with(options, {"out.csv"});
+          summarise ? Arguments{"--resume", "c.ckpt", "out.csv"} : with(options, {"out.csv"});
       const bool fault = attempt == 0 || (longMode && attempt < 4 && rng() % 2 == 0);
       if (!fault) {
-        const ResultadoProceso r = ejecutaPrograma(MICROAG_PROGRAM, arguments, dir.ruta());
-        ASSERT_EQ(r.estado, 0) << trace << "\n" << r.errores;
+        const ProcessResult r = runProgram(MICROAG_PROGRAM, arguments, dir.path());
+        ASSERT_EQ(r.state, 0) << trace << "\n" << r.errors;
         status = 0;
         continue;
       }
       const int signal = signals[rng() % 3];
       const auto delay = std::chrono::microseconds(
           std::uniform_int_distribution<long>(0, duration.count() * 6 / 5)(rng));
-      trace += std::string(resume ? "; resumed, " : "; ") + strsignal(signal) + " after " +
+      trace += std::string(summarise ? "; resumed, " : "; ") + strsignal(signal) + " after " +
                std::to_string(delay.count()) + " us";
-      const ResultadoProceso r = runWithFault(arguments, dir.ruta(), signal, delay);
+      const ProcessResult r = runWithFault(arguments, dir.path(), signal, delay);
       SCOPED_TRACE(trace);
       // Stopped by the signal (its handler's status or its default action),
       // or ended before it.
-      EXPECT_TRUE(r.estado == 0 || r.estado == 128 + signal) << r.estado << "\n" << r.errores;
-      status = r.estado == 0 ? 0 : -1;
+      EXPECT_TRUE(r.state == 0 || r.state == 128 + signal) << r.state << "\n" << r.errors;
+      status = r.state == 0 ? 0 : -1;
     }
     SCOPED_TRACE(trace);
-    EXPECT_EQ(leeArchivo(dir.archivo("out.csv")), leeArchivo(dir.archivo("reference.csv")));
-    EXPECT_FALSE(leftTemporary(dir.ruta()));
+    EXPECT_EQ(readFile(dir.file("out.csv")), readFile(dir.file("reference.csv")));
+    EXPECT_FALSE(leftTemporary(dir.path()));
   }
 }
 

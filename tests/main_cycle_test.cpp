@@ -31,8 +31,8 @@ namespace {
 
 // Kursawe's problem over [-5, 5] per variable, where its front is long: a
 // small archive fills up and the grid and the refills take part.
-Configuracion configuracionKursawe(int nCiclos, int nGenMicro, int periodoElitismo) {
-  Configuracion c = configuracionIncorporada();
+Configuration kursaweConfiguration(int nCiclos, int nGenMicro, int periodoElitismo) {
+  Configuration c = builtInConfiguration();
   c.nCiclos = nCiclos;
   c.nGenMicro = nGenMicro;
   c.periodoElitismo = periodoElitismo;
@@ -45,229 +45,229 @@ Configuracion configuracionKursawe(int nCiclos, int nGenMicro, int periodoElitis
 
 // truss2 that counts its evaluations and marks on standard output the moment
 // salida is called.
-class Truss2Anotado : public truss2 {
+class AnnotatedTruss2 : public truss2 {
  public:
   using truss2::truss2;
   void evalua(int* cromosoma, double* objetivos) override {
-    ++evaluaciones;
+    ++evaluations;
     truss2::evalua(cromosoma, objetivos);
   }
-  void salida(Individuo* individuos) override {
-    ++llamadasSalida;
-    recibido = individuos;
-    evaluacionesEnSalida = evaluaciones;
+  void salida(Individuo* individuals) override {
+    ++outputCalls;
+    received = individuals;
+    evaluationsInOutput = evaluations;
     std::cout << "<salida>";
-    truss2::salida(individuos);
+    truss2::salida(individuals);
   }
-  long evaluaciones = 0;
-  int llamadasSalida = 0;
-  Individuo* recibido = nullptr;
-  long evaluacionesEnSalida = -1;
+  long evaluations = 0;
+  int outputCalls = 0;
+  Individuo* received = nullptr;
+  long evaluationsInOutput = -1;
 };
 
-std::unique_ptr<Truss2Anotado> construye(const Configuracion& c, const std::string& archivo,
-                                         std::time_t semilla) {
-  fijaTiempoSemilla(semilla);
-  std::unique_ptr<MicroAG> motor;
-  salidaDe([&] { motor = construyeProblema<Truss2Anotado>(c, archivo.c_str()); });
-  return std::unique_ptr<Truss2Anotado>(static_cast<Truss2Anotado*>(motor.release()));
+std::unique_ptr<AnnotatedTruss2> build(const Configuration& c, const std::string& file,
+                                       std::time_t seed) {
+  setSeedTime(seed);
+  std::unique_ptr<MicroAG> engine;
+  outputOf([&] { engine = buildProblem<AnnotatedTruss2>(c, file.c_str()); });
+  return std::unique_ptr<AnnotatedTruss2>(static_cast<AnnotatedTruss2*>(engine.release()));
 }
 
 // The individuals and counters that a run changes.
-struct Estado {
+struct State {
   std::vector<double> objetivos;
-  std::vector<int> cromosomas;
+  std::vector<int> chromosomes;
   std::vector<long long> locs;
-  std::vector<std::int64_t> contadores;
+  std::vector<std::int64_t> counters;
 };
 
-void agrega(Estado& estado, const MicroAG& motor, const Individuo* individuos, int cuantos,
-            bool conObjetivos = true) {
-  for (int i = 0; i < cuantos; ++i) {
-    const Individuo& ind = individuos[i];
-    if (conObjetivos) {
-      estado.objetivos.insert(estado.objetivos.end(), ind.objetivos, ind.objetivos + motor.nObj);
+void add(State& state, const MicroAG& engine, const Individuo* individuals, int howMany,
+         bool withObjectives = true) {
+  for (int i = 0; i < howMany; ++i) {
+    const Individuo& ind = individuals[i];
+    if (withObjectives) {
+      state.objetivos.insert(state.objetivos.end(), ind.objetivos, ind.objetivos + engine.nObj);
     }
-    const std::vector<int> genes = genesDe(motor, ind);
-    estado.cromosomas.insert(estado.cromosomas.end(), genes.begin(), genes.end());
-    estado.locs.push_back(ind.loc);
+    const std::vector<int> genes = genesOf(engine, ind);
+    state.chromosomes.insert(state.chromosomes.end(), genes.begin(), genes.end());
+    state.locs.push_back(ind.loc);
   }
 }
 
-Estado estadoDe(const MicroAG& motor) {
-  Estado estado;
-  agrega(estado, motor, motor.pob, motor.tamPob);
+State stateOf(const MicroAG& engine) {
+  State state;
+  add(state, engine, engine.pob, engine.tamPob);
   // Until a micro-generation fills it, nuevaPob has no objective values.
-  agrega(estado, motor, motor.nuevaPob, motor.tamPob, false);
-  agrega(estado, motor, motor.memoria, motor.tamMemoria);
-  agrega(estado, motor, motor.pareto, motor.nPareto);
-  estado.contadores = {motor.nPareto, motor.posMemoria, motor.nCruzas, motor.nMutaciones};
-  return estado;
+  add(state, engine, engine.nuevaPob, engine.tamPob, false);
+  add(state, engine, engine.memoria, engine.tamMemoria);
+  add(state, engine, engine.pareto, engine.nPareto);
+  state.counters = {engine.nPareto, engine.posMemoria, engine.nCruzas, engine.nMutaciones};
+  return state;
 }
 
 // Whether the individual has the objectives and the chromosome of an archive
 // member.
-bool copiaDelArchivo(const MicroAG& motor, const Individuo& ind) {
-  for (int m = 0; m < motor.nPareto; ++m) {
-    const Individuo& miembro = motor.pareto[m];
-    if (genesDe(motor, ind) == genesDe(motor, miembro) &&
-        std::equal(ind.objetivos, ind.objetivos + motor.nObj, miembro.objetivos)) {
+bool archiveCopy(const MicroAG& engine, const Individuo& ind) {
+  for (int m = 0; m < engine.nPareto; ++m) {
+    const Individuo& member = engine.pareto[m];
+    if (genesOf(engine, ind) == genesOf(engine, member) &&
+        std::equal(ind.objetivos, ind.objetivos + engine.nObj, member.objetivos)) {
       return true;
     }
   }
   return false;
 }
 
-struct CasoCorrida {
+struct RunCase {
   int nCiclos;
   int nGenMicro;
   int periodoElitismo;
 };
 
-void PrintTo(const CasoCorrida& caso, std::ostream* os) {
-  *os << caso.nCiclos << " cycles of " << caso.nGenMicro << " generations, period "
-      << caso.periodoElitismo;
+void PrintTo(const RunCase& testCase, std::ostream* os) {
+  *os << testCase.nCiclos << " cycles of " << testCase.nGenMicro << " generations, period "
+      << testCase.periodoElitismo;
 }
 
-class CorridaTest : public ::testing::TestWithParam<CasoCorrida> {};
+class RunTest : public ::testing::TestWithParam<RunCase> {};
 
 // Before the first cycle the micro-population and the memory are evaluated,
 // once per individual; every micro-generation then evaluates each child once.
 // The observer sees every cycle after the offer of its chosen individuals to
 // the memory and after its refill, if it is one; then salida gets the
 // archive, and no evaluation comes after the last cycle.
-TEST_P(CorridaTest, EvaluatesAndRefillsAsTheCyclesGo) {
-  const CasoCorrida& caso = GetParam();
-  const Configuracion c = configuracionKursawe(caso.nCiclos, caso.nGenMicro, caso.periodoElitismo);
-  DirectorioTemporal dir;
-  const auto motor = construye(c, dir.archivo("salida.txt"), 2024);
-  const long alEmpezar = c.tamPob + c.tamMemoria;
-  const long porCiclo = static_cast<long>(c.nGenMicro) * c.tamPob;
-  std::vector<long> ciclosVistos;
-  int rellenosVistos = 0;
-  int posicionAnterior = 0;
-  motor->observadorCiclo = [&](long ciclos) {
-    ciclosVistos.push_back(ciclos);
-    EXPECT_EQ(motor->evaluaciones, alEmpezar + ciclos * porCiclo) << "after cycle " << ciclos;
-    EXPECT_EQ(motor->llamadasSalida, 0) << "after cycle " << ciclos;
+TEST_P(RunTest, EvaluatesAndRefillsAsTheCyclesGo) {
+  const RunCase& testCase = GetParam();
+  const Configuration c =
+      kursaweConfiguration(testCase.nCiclos, testCase.nGenMicro, testCase.periodoElitismo);
+  TemporaryDirectory dir;
+  const auto engine = build(c, dir.file("salida.txt"), 2024);
+  const long atStart = c.tamPob + c.tamMemoria;
+  const long perCycle = static_cast<long>(c.nGenMicro) * c.tamPob;
+  std::vector<long> cyclesSeen;
+  int refillsSeen = 0;
+  int previousPosition = 0;
+  engine->cycleObserver = [&](long cycles) {
+    cyclesSeen.push_back(cycles);
+    EXPECT_EQ(engine->evaluations, atStart + cycles * perCycle) << "after cycle " << cycles;
+    EXPECT_EQ(engine->outputCalls, 0) << "after cycle " << cycles;
     // The cycle's pob is still in place and Mejores draws nothing: its choice
     // is the one the memory was offered, one slot per chosen individual.
-    int primero = 0;
-    int segundo = -1;
-    motor->Mejores(&primero, &segundo);
-    EXPECT_EQ(motor->posMemoria,
-              (posicionAnterior + (segundo == -1 ? 1 : 2)) % motor->nReemplazable)
-        << "after cycle " << ciclos;
-    posicionAnterior = motor->posMemoria;
-    if (ciclos % c.periodoElitismo == 0 && motor->nPareto > 0) {
-      ++rellenosVistos;
-      for (int slot = 0; slot < motor->nReemplazable; ++slot) {
-        EXPECT_TRUE(copiaDelArchivo(*motor, motor->memoria[slot]))
-            << "slot " << slot << " after cycle " << ciclos;
+    int first = 0;
+    int second = -1;
+    engine->Mejores(&first, &second);
+    EXPECT_EQ(engine->posMemoria,
+              (previousPosition + (second == -1 ? 1 : 2)) % engine->nReemplazable)
+        << "after cycle " << cycles;
+    previousPosition = engine->posMemoria;
+    if (cycles % c.periodoElitismo == 0 && engine->nPareto > 0) {
+      ++refillsSeen;
+      for (int slot = 0; slot < engine->nReemplazable; ++slot) {
+        EXPECT_TRUE(archiveCopy(*engine, engine->memoria[slot]))
+            << "slot " << slot << " after cycle " << cycles;
       }
     }
   };
-  salidaDe([&] { motor->Alg(); });
+  outputOf([&] { engine->Alg(); });
 
-  std::vector<long> esperados;
-  for (long ciclo = 1; ciclo <= c.nCiclos; ++ciclo) {
-    esperados.push_back(ciclo);
+  std::vector<long> expectedValues;
+  for (long cycle = 1; cycle <= c.nCiclos; ++cycle) {
+    expectedValues.push_back(cycle);
   }
-  EXPECT_EQ(ciclosVistos, esperados);
-  EXPECT_EQ(rellenosVistos, c.nCiclos / c.periodoElitismo);
-  EXPECT_EQ(motor->llamadasSalida, 1);
-  EXPECT_EQ(motor->recibido, motor->pareto);
-  EXPECT_EQ(motor->evaluacionesEnSalida, alEmpezar + c.nCiclos * porCiclo);
-  EXPECT_EQ(motor->evaluaciones, motor->evaluacionesEnSalida);
+  EXPECT_EQ(cyclesSeen, expectedValues);
+  EXPECT_EQ(refillsSeen, c.nCiclos / c.periodoElitismo);
+  EXPECT_EQ(engine->outputCalls, 1);
+  EXPECT_EQ(engine->received, engine->pareto);
+  EXPECT_EQ(engine->evaluationsInOutput, atStart + c.nCiclos * perCycle);
+  EXPECT_EQ(engine->evaluations, engine->evaluationsInOutput);
   if (c.nGenMicro == 0) {
-    EXPECT_EQ(motor->nCruzas, 0);
-    EXPECT_EQ(motor->nMutaciones, 0);
+    EXPECT_EQ(engine->nCruzas, 0);
+    EXPECT_EQ(engine->nMutaciones, 0);
   }
 }
 
 // No cycle; cycles without micro-generations; elitism that stops after cycle
 // 3 with refills after cycles 2, 4, 6 and 8; horizons whose last refill comes
 // with the last cycle and before it.
-INSTANTIATE_TEST_SUITE_P(MainCycle, CorridaTest,
-                         ::testing::Values(CasoCorrida{0, 4, 50}, CasoCorrida{7, 0, 2},
-                                           CasoCorrida{9, 3, 2}, CasoCorrida{100, 4, 50},
-                                           CasoCorrida{120, 4, 50}),
-                         [](const auto& caso) {
-                           return "Cycles" + std::to_string(caso.param.nCiclos) + "Generations" +
-                                  std::to_string(caso.param.nGenMicro) + "Period" +
-                                  std::to_string(caso.param.periodoElitismo);
+INSTANTIATE_TEST_SUITE_P(MainCycle, RunTest,
+                         ::testing::Values(RunCase{0, 4, 50}, RunCase{7, 0, 2}, RunCase{9, 3, 2},
+                                           RunCase{100, 4, 50}, RunCase{120, 4, 50}),
+                         [](const auto& testCase) {
+                           return "Cycles" + std::to_string(testCase.param.nCiclos) +
+                                  "Generations" + std::to_string(testCase.param.nGenMicro) +
+                                  "Period" + std::to_string(testCase.param.periodoElitismo);
                          });
 
 TEST(MainCycle, PrintsTheCountAfterSalidaAndThenTheTime) {
-  DirectorioTemporal dir;
-  const auto motor = construye(configuracionKursawe(30, 4, 5), dir.archivo("salida"), 99);
-  const std::string salida = salidaDe([&] { motor->Alg(); });
+  TemporaryDirectory dir;
+  const auto engine = build(kursaweConfiguration(30, 4, 5), dir.file("salida"), 99);
+  const std::string salida = outputOf([&] { engine->Alg(); });
 
-  std::smatch partes;
-  ASSERT_TRUE(std::regex_match(salida, partes,
-                               std::regex("<salida>([0-9]+)\ntiempo= ([^ \n]+) segundos\n")))
+  std::smatch parts;
+  ASSERT_TRUE(
+      std::regex_match(salida, parts, std::regex("<salida>([0-9]+)\ntiempo= ([^ \n]+) segundos\n")))
       << salida;
-  EXPECT_EQ(partes[1], std::to_string(motor->nPareto));
+  EXPECT_EQ(parts[1], std::to_string(engine->nPareto));
   // The stream's default format, whole milliseconds, never negative.
-  const double segundos = std::stod(partes[2]);
-  std::ostringstream formato;
-  formato << segundos;
-  EXPECT_EQ(formato.str(), partes[2]);
-  EXPECT_NEAR(segundos * 1000, std::round(segundos * 1000), 1e-6);
-  EXPECT_GE(segundos, 0.0);
+  const double seconds = std::stod(parts[2]);
+  std::ostringstream format;
+  format << seconds;
+  EXPECT_EQ(format.str(), parts[2]);
+  EXPECT_NEAR(seconds * 1000, std::round(seconds * 1000), 1e-6);
+  EXPECT_GE(seconds, 0.0);
 }
 
 TEST(MainCycle, DurationTakesTheMillisecondDifferenceSigned) {
-  struct Caso {
-    Instante inicio;
-    Instante fin;
-    const char* texto;
+  struct Case {
+    Instant start;
+    Instant end;
+    const char* text;
   };
-  for (const Caso& c : {Caso{{10, 900}, {12, 100}, "1.2"}, Caso{{10, 100}, {12, 900}, "2.8"},
-                        Caso{{7, 250}, {7, 250}, "0"}, Caso{{7, 0}, {8, 999}, "1.999"}}) {
-    std::ostringstream linea;
-    linea << duracionSegundos(c.inicio, c.fin);
-    EXPECT_EQ(linea.str(), c.texto);
+  for (const Case& c : {Case{{10, 900}, {12, 100}, "1.2"}, Case{{10, 100}, {12, 900}, "2.8"},
+                        Case{{7, 250}, {7, 250}, "0"}, Case{{7, 0}, {8, 999}, "1.999"}}) {
+    std::ostringstream line;
+    line << durationSeconds(c.start, c.end);
+    EXPECT_EQ(line.str(), c.text);
   }
 }
 
 TEST(MainCycle, TheNonReplaceablePartOfTheMemoryNeverChanges) {
-  DirectorioTemporal dir;
-  const Configuracion c = configuracionKursawe(60, 4, 5);
-  const auto motor = construye(c, dir.archivo("salida"), 7);
-  Estado inicial;
-  bool inalterado = true;
-  motor->observadorCiclo = [&](long ciclos) {
-    Estado noReemplazable;
-    agrega(noReemplazable, *motor, motor->memoria + motor->nReemplazable,
-           motor->tamMemoria - motor->nReemplazable);
-    if (ciclos == 1) {
-      inicial = noReemplazable;
+  TemporaryDirectory dir;
+  const Configuration c = kursaweConfiguration(60, 4, 5);
+  const auto engine = build(c, dir.file("salida"), 7);
+  State initial;
+  bool unchanged = true;
+  engine->cycleObserver = [&](long cycles) {
+    State nonReplaceable;
+    add(nonReplaceable, *engine, engine->memoria + engine->nReemplazable,
+        engine->tamMemoria - engine->nReemplazable);
+    if (cycles == 1) {
+      initial = nonReplaceable;
     }
-    inalterado = inalterado && noReemplazable.objetivos == inicial.objetivos &&
-                 noReemplazable.cromosomas == inicial.cromosomas &&
-                 noReemplazable.locs == inicial.locs;
+    unchanged = unchanged && nonReplaceable.objetivos == initial.objetivos &&
+                nonReplaceable.chromosomes == initial.chromosomes &&
+                nonReplaceable.locs == initial.locs;
   };
-  salidaDe([&] { motor->Alg(); });
+  outputOf([&] { engine->Alg(); });
 
-  EXPECT_TRUE(inalterado);
-  EXPECT_EQ(std::vector<long long>(inicial.locs.size(), 0), inicial.locs);
+  EXPECT_TRUE(unchanged);
+  EXPECT_EQ(std::vector<long long>(initial.locs.size(), 0), initial.locs);
 }
 
 TEST(MainCycle, SecondRunThrowsLogicErrorAndChangesNothing) {
-  DirectorioTemporal dir;
-  const auto motor = construye(configuracionKursawe(5, 2, 2), dir.archivo("salida"), 5);
-  salidaDe([&] { motor->Alg(); });
-  const Estado despuesDeLaCorrida = estadoDe(*motor);
-  const EstadoGenerador generador = guardaGenerador();
+  TemporaryDirectory dir;
+  const auto engine = build(kursaweConfiguration(5, 2, 2), dir.file("salida"), 5);
+  outputOf([&] { engine->Alg(); });
+  const State afterTheRun = stateOf(*engine);
+  const GeneratorState generator = saveGenerator();
 
-  EXPECT_EQ(salidaDe([&] { EXPECT_THROW(motor->Alg(), std::logic_error); }), "");
-  const Estado ahora = estadoDe(*motor);
-  EXPECT_EQ(ahora.objetivos, despuesDeLaCorrida.objetivos);
-  EXPECT_EQ(ahora.cromosomas, despuesDeLaCorrida.cromosomas);
-  EXPECT_EQ(ahora.contadores, despuesDeLaCorrida.contadores);
-  EXPECT_TRUE(guardaGenerador() == generador);
-  EXPECT_EQ(motor->llamadasSalida, 1);
+  EXPECT_EQ(outputOf([&] { EXPECT_THROW(engine->Alg(), std::logic_error); }), "");
+  const State now = stateOf(*engine);
+  EXPECT_EQ(now.objetivos, afterTheRun.objetivos);
+  EXPECT_EQ(now.chromosomes, afterTheRun.chromosomes);
+  EXPECT_EQ(now.counters, afterTheRun.counters);
+  EXPECT_TRUE(saveGenerator() == generator);
+  EXPECT_EQ(engine->outputCalls, 1);
 }
 
 }  // namespace

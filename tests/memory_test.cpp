@@ -21,8 +21,8 @@ using namespace microag;
 namespace {
 
 // A memory of 50 (35 replaceable), an archive of 100 and 100 grid cells.
-Configuracion configuracionDeReparto() {
-  Configuracion c = configuracionDePrueba();
+Configuration shareConfiguration() {
+  Configuration c = testConfiguration();
   c.tamPareto = 100;
   c.tamMemoria = 50;
   c.pNoReemplazable = 0.3;
@@ -32,7 +32,7 @@ Configuracion configuracionDeReparto() {
 }
 
 // The chromosome that tells individual `id` apart: its binary digits.
-std::vector<int> cromosomaDe(int id, int nBits) {
+std::vector<int> chromosomeOf(int id, int nBits) {
   std::vector<int> genes;
   for (int g = 0; g < nBits; ++g) {
     genes.push_back((id >> g) & 1);
@@ -40,352 +40,353 @@ std::vector<int> cromosomaDe(int id, int nBits) {
   return genes;
 }
 
-void marca(MicroAG& motor, Individuo& ind, int id, int loc) {
-  fijaObjetivos(ind, {static_cast<double>(id), static_cast<double>(-id)});
-  const std::vector<int> genes = cromosomaDe(id, motor.nBits);
+void mark(MicroAG& engine, Individuo& ind, int id, int loc) {
+  setObjectives(ind, {static_cast<double>(id), static_cast<double>(-id)});
+  const std::vector<int> genes = chromosomeOf(id, engine.nBits);
   std::copy(genes.begin(), genes.end(), ind.cromosoma);
   ind.loc = loc;
-  ind.violacion = motor.restricciones(ind.cromosoma);
+  ind.violacion = engine.restricciones(ind.cromosoma);
 }
 
 // The id of a marked individual (-1 when it is not marked as one).
-int idDe(const MicroAG& motor, const Individuo& ind) {
+int idOf(const MicroAG& engine, const Individuo& ind) {
   const int id = static_cast<int>(ind.objetivos[0]);
-  const bool marcado = ind.objetivos[0] == id && ind.objetivos[1] == -id &&
-                       genesDe(motor, ind) == cromosomaDe(id, motor.nBits);
-  return marcado ? id : -1;
+  const bool marked = ind.objetivos[0] == id && ind.objetivos[1] == -id &&
+                      genesOf(engine, ind) == chromosomeOf(id, engine.nBits);
+  return marked ? id : -1;
 }
 
 // Memory slot i holds individual 1000 + i, in cell -7 (no archive cell).
-void marcaMemoria(MicroAG& motor) {
-  for (int i = 0; i < motor.tamMemoria; ++i) {
-    marca(motor, motor.memoria[i], 1000 + i, -7);
+void markMemory(MicroAG& engine) {
+  for (int i = 0; i < engine.tamMemoria; ++i) {
+    mark(engine, engine.memoria[i], 1000 + i, -7);
   }
 }
 
-std::vector<int> idsDeMemoria(const MicroAG& motor) {
+std::vector<int> memoryIds(const MicroAG& engine) {
   std::vector<int> ids;
-  for (int i = 0; i < motor.tamMemoria; ++i) {
-    ids.push_back(idDe(motor, motor.memoria[i]));
+  for (int i = 0; i < engine.tamMemoria; ++i) {
+    ids.push_back(idOf(engine, engine.memoria[i]));
   }
   return ids;
 }
 
-// Archive member m is individual m in cell celdas[m]; the grid counts agree
+// Archive member m is individual m in cell cells[m]; the grid counts agree
 // with the cells, as they do whenever the archive is full.
-void llenaConCeldas(MicroAG& motor, const std::vector<int>& celdas) {
-  motor.cuentaLoc.vacia();
-  motor.nPareto = static_cast<int>(celdas.size());
-  for (int m = 0; m < motor.nPareto; ++m) {
-    marca(motor, motor.pareto[m], m, celdas[m]);
-    ++motor.cuentaLoc[celdas[m]];
+void fillWithCells(MicroAG& engine, const std::vector<int>& cells) {
+  engine.cuentaLoc.clear();
+  engine.nPareto = static_cast<int>(cells.size());
+  for (int m = 0; m < engine.nPareto; ++m) {
+    mark(engine, engine.pareto[m], m, cells[m]);
+    ++engine.cuentaLoc[cells[m]];
   }
 }
 
-std::vector<int> desde(int primero, int cuantos) {
+std::vector<int> from(int first, int howMany) {
   std::vector<int> ids;
-  for (int i = 0; i < cuantos; ++i) {
-    ids.push_back(primero + i);
+  for (int i = 0; i < howMany; ++i) {
+    ids.push_back(first + i);
   }
   return ids;
 }
 
-std::vector<int> une(std::initializer_list<std::vector<int>> partes) {
-  std::vector<int> todo;
-  for (const std::vector<int>& parte : partes) {
-    todo.insert(todo.end(), parte.begin(), parte.end());
+std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
+  std::vector<int> everything;
+  for (const std::vector<int>& part : parts) {
+    everything.insert(everything.end(), part.begin(), part.end());
   }
-  return todo;
+  return everything;
 }
 
-std::vector<int> veces(int id, int n) {
+std::vector<int> times(int id, int n) {
   return std::vector<int>(static_cast<std::size_t>(n), id);
 }
 
-class MemoriaTest : public ::testing::Test {
+class MemoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    motor = motorPoblado(configuracionDeReparto(), dir.archivo("salida"));
-    marcaMemoria(*motor);
+    engine = populatedEngine(shareConfiguration(), dir.file("salida"));
+    markMemory(*engine);
   }
-  DirectorioTemporal dir;
-  std::unique_ptr<ProblemaDePrueba> motor;
+  TemporaryDirectory dir;
+  std::unique_ptr<TestProblem> engine;
 };
 
-struct CasoReparto {
-  std::string nombre;
-  std::vector<int> celdas;     // the cell of each archive member
-  std::vector<int> esperados;  // the member each replaceable slot receives
+struct ShareCase {
+  std::string name;
+  std::vector<int> cells;           // the cell of each archive member
+  std::vector<int> expectedValues;  // the member each replaceable slot receives
 };
 
-void PrintTo(const CasoReparto& caso, std::ostream* os) {
-  *os << caso.nombre;
+void PrintTo(const ShareCase& testCase, std::ostream* os) {
+  *os << testCase.name;
 }
 
-std::vector<CasoReparto> casosDeReparto() {
+std::vector<ShareCase> shareCases() {
   // 10 cells of 10 members, in blocks, the cell numbers falling as the
   // archive order rises.
-  std::vector<int> diezDeDiez;
+  std::vector<int> tenOfTen;
   for (int m = 0; m < 100; ++m) {
-    diezDeDiez.push_back(10 * (9 - m / 10) + 3);
+    tenOfTen.push_back(10 * (9 - m / 10) + 3);
   }
-  std::vector<int> primerosTres;
-  for (int bloque = 0; bloque < 10; ++bloque) {
-    primerosTres = une({primerosTres, desde(10 * bloque, 3)});
+  std::vector<int> firstThree;
+  for (int block = 0; block < 10; ++block) {
+    firstThree = join({firstThree, from(10 * block, 3)});
   }
   // Cells 5, 0, 60, 99 and 42 with 2, 40, 1, 10 and 47 members.
-  const std::vector<int> cincoCeldas =
-      une({{5, 0, 60, 5}, veces(99, 10), veces(0, 39), veces(42, 47)});
+  const std::vector<int> fiveCells =
+      join({{5, 0, 60, 5}, times(99, 10), times(0, 39), times(42, 47)});
   // 28 cells of 3 members and 8 of 2: 36 occupied cells.
-  std::vector<int> treintaYSeis;
+  std::vector<int> thirtySix;
   for (int m = 0; m < 100; ++m) {
-    treintaYSeis.push_back(m < 84 ? m / 3 : 28 + (m - 84) / 2);
+    thirtySix.push_back(m < 84 ? m / 3 : 28 + (m - 84) / 2);
   }
-  std::vector<int> ciclicos;
+  std::vector<int> cyclic;
   for (int k = 0; k < 35; ++k) {
-    ciclicos.push_back(k % 3);
+    cyclic.push_back(k % 3);
   }
   return {
-      {"PartialArchiveOf3CyclesFromMember0", veces(0, 3), ciclicos},
-      {"PartialArchiveOf80TakesTheFirst35", veces(0, 80), desde(0, 35)},
-      {"TenCellsOfTenCopyTheFirstThreeOfEachThenRestartAtMember0", diezDeDiez,
-       une({primerosTres, desde(0, 5)})},
-      {"FiveUnevenCellsShareOutSevenEach", cincoCeldas,
-       une({veces(0, 3),
-            {1},
-            veces(2, 7),
-            veces(3, 3),
-            desde(4, 7),
-            desde(14, 6),
-            desde(53, 7),
-            {0}})},
-      {"ThirtySixCellsGetNoShare", treintaYSeis, desde(0, 35)},
+      {"PartialArchiveOf3CyclesFromMember0", times(0, 3), cyclic},
+      {"PartialArchiveOf80TakesTheFirst35", times(0, 80), from(0, 35)},
+      {"TenCellsOfTenCopyTheFirstThreeOfEachThenRestartAtMember0", tenOfTen,
+       join({firstThree, from(0, 5)})},
+      {"FiveUnevenCellsShareOutSevenEach", fiveCells,
+       join({times(0, 3),
+             {1},
+             times(2, 7),
+             times(3, 3),
+             from(4, 7),
+             from(14, 6),
+             from(53, 7),
+             {0}})},
+      {"ThirtySixCellsGetNoShare", thirtySix, from(0, 35)},
   };
 }
 
-class RepartoTest : public MemoriaTest, public ::testing::WithParamInterface<CasoReparto> {};
+class ShareTest : public MemoryTest, public ::testing::WithParamInterface<ShareCase> {};
 
-TEST_P(RepartoTest, RefillWritesTheReplaceablePartOnly) {
-  ASSERT_EQ(motor->nReemplazable, 35);
-  llenaConCeldas(*motor, GetParam().celdas);
-  motor->posMemoria = 17;
-  const std::vector<int> antes = idsDeMemoria(*motor);
+TEST_P(ShareTest, RefillWritesTheReplaceablePartOnly) {
+  ASSERT_EQ(engine->nReemplazable, 35);
+  fillWithCells(*engine, GetParam().cells);
+  engine->posMemoria = 17;
+  const std::vector<int> before = memoryIds(*engine);
 
-  motor->sdoElitismo(50);
+  engine->sdoElitismo(50);
 
-  const std::vector<int> despues = idsDeMemoria(*motor);
-  EXPECT_EQ(std::vector<int>(despues.begin(), despues.begin() + 35), GetParam().esperados);
-  EXPECT_EQ(std::vector<int>(despues.begin() + 35, despues.end()),
-            std::vector<int>(antes.begin() + 35, antes.end()));
+  const std::vector<int> after = memoryIds(*engine);
+  EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + 35), GetParam().expectedValues);
+  EXPECT_EQ(std::vector<int>(after.begin() + 35, after.end()),
+            std::vector<int>(before.begin() + 35, before.end()));
   for (int s = 0; s < 35; ++s) {
-    EXPECT_EQ(motor->memoria[s].loc, GetParam().celdas[GetParam().esperados[s]]) << "slot " << s;
+    EXPECT_EQ(engine->memoria[s].loc, GetParam().cells[GetParam().expectedValues[s]])
+        << "slot " << s;
   }
-  EXPECT_EQ(motor->posMemoria, 17);
-  EXPECT_EQ(motor->nPareto, static_cast<int>(GetParam().celdas.size()));
+  EXPECT_EQ(engine->posMemoria, 17);
+  EXPECT_EQ(engine->nPareto, static_cast<int>(GetParam().cells.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Memoria, RepartoTest, ::testing::ValuesIn(casosDeReparto()),
-                         [](const auto& caso) { return caso.param.nombre; });
+INSTANTIATE_TEST_SUITE_P(Memory, ShareTest, ::testing::ValuesIn(shareCases()),
+                         [](const auto& testCase) { return testCase.param.name; });
 
-TEST_F(MemoriaTest, RefillActsOnlyOnMultiplesOfThePeriodAndNeverOnAnEmptyArchive) {
-  struct Caso {
-    int miembros;
-    long ciclos;
-    bool rellena;
+TEST_F(MemoryTest, RefillActsOnlyOnMultiplesOfThePeriodAndNeverOnAnEmptyArchive) {
+  struct Case {
+    int members;
+    long cycles;
+    bool refill;
   };
-  const std::vector<Caso> casos = {{0, 50, false}, {0, 100, false}, {3, 49, false},
-                                   {3, 51, false}, {3, 50, true},   {3, 100, true}};
-  for (const Caso& caso : casos) {
-    marcaMemoria(*motor);
-    llenaConCeldas(*motor, veces(0, caso.miembros));
-    const std::vector<int> antes = idsDeMemoria(*motor);
-    motor->sdoElitismo(caso.ciclos);
-    const std::vector<int> despues = idsDeMemoria(*motor);
-    if (caso.rellena) {
-      EXPECT_EQ(despues[34], 1) << caso.miembros << " members after " << caso.ciclos;
+  const std::vector<Case> testCases = {{0, 50, false}, {0, 100, false}, {3, 49, false},
+                                       {3, 51, false}, {3, 50, true},   {3, 100, true}};
+  for (const Case& testCase : testCases) {
+    markMemory(*engine);
+    fillWithCells(*engine, times(0, testCase.members));
+    const std::vector<int> before = memoryIds(*engine);
+    engine->sdoElitismo(testCase.cycles);
+    const std::vector<int> after = memoryIds(*engine);
+    if (testCase.refill) {
+      EXPECT_EQ(after[34], 1) << testCase.members << " members after " << testCase.cycles;
     } else {
-      EXPECT_EQ(despues, antes) << caso.miembros << " members after " << caso.ciclos;
+      EXPECT_EQ(after, before) << testCase.members << " members after " << testCase.cycles;
     }
   }
 }
 
-TEST_F(MemoriaTest, MemorizaReplacesOnlyAnEqualOccupant) {
+TEST_F(MemoryTest, MemorizaReplacesOnlyAnEqualOccupant) {
   // The constraint measure is the chromosome's first digit.
-  motor->restriccion = [](int* cromosoma) { return cromosoma[0]; };
-  struct Caso {
-    const char* nombre;
+  engine->constraint = [](int* cromosoma) { return cromosoma[0]; };
+  struct Case {
+    const char* name;
     double f0;  // the candidate's objectives
     double f1;
     int id;  // odd ids have first digit 1: a worse constraint measure
-    bool reemplaza;
+    bool replace;
   };
   // The occupant is individual 1006: objectives (1006, -1006), first digit 0.
-  const std::vector<Caso> casos = {
+  const std::vector<Case> testCases = {
       {"equal", 1006, -1006, 2, true},
       {"dominating", 1005, -1006, 2, false},
       {"dominated", 1006, -1005, 2, false},
       {"incomparable", 1005, -1005, 2, false},
       {"equal but less feasible", 1006, -1006, 3, false},
   };
-  for (const Caso& caso : casos) {
-    marcaMemoria(*motor);
-    marca(*motor, motor->pob[0], caso.id, 9);
-    fijaObjetivos(motor->pob[0], {caso.f0, caso.f1});
-    motor->posMemoria = 6;
-    motor->memoriza(&motor->pob[0]);
-    const Individuo& ocupante = motor->memoria[6];
-    EXPECT_EQ(genesDe(*motor, ocupante) == cromosomaDe(caso.id, motor->nBits), caso.reemplaza)
-        << caso.nombre;
-    EXPECT_EQ(ocupante.loc, caso.reemplaza ? 9 : -7) << caso.nombre;
-    EXPECT_EQ(motor->posMemoria, 7) << caso.nombre;
+  for (const Case& testCase : testCases) {
+    markMemory(*engine);
+    mark(*engine, engine->pob[0], testCase.id, 9);
+    setObjectives(engine->pob[0], {testCase.f0, testCase.f1});
+    engine->posMemoria = 6;
+    engine->memoriza(&engine->pob[0]);
+    const Individuo& occupant = engine->memoria[6];
+    EXPECT_EQ(genesOf(*engine, occupant) == chromosomeOf(testCase.id, engine->nBits),
+              testCase.replace)
+        << testCase.name;
+    EXPECT_EQ(occupant.loc, testCase.replace ? 9 : -7) << testCase.name;
+    EXPECT_EQ(engine->posMemoria, 7) << testCase.name;
   }
 }
 
-TEST_F(MemoriaTest, MemorizaCyclesThroughTheReplaceableSlotsOnly) {
+TEST_F(MemoryTest, MemorizaCyclesThroughTheReplaceableSlotsOnly) {
   // Every slot holds the same objectives as the candidate, so each offer
   // replaces its occupant.
-  for (int i = 0; i < motor->tamMemoria; ++i) {
-    fijaObjetivos(motor->memoria[i], {1, 1});
+  for (int i = 0; i < engine->tamMemoria; ++i) {
+    setObjectives(engine->memoria[i], {1, 1});
   }
-  marca(*motor, motor->pob[0], 77, 0);
-  fijaObjetivos(motor->pob[0], {1, 1});
-  for (int oferta = 0; oferta < 34; ++oferta) {
-    motor->memoriza(&motor->pob[0]);
+  mark(*engine, engine->pob[0], 77, 0);
+  setObjectives(engine->pob[0], {1, 1});
+  for (int offer = 0; offer < 34; ++offer) {
+    engine->memoriza(&engine->pob[0]);
   }
-  EXPECT_EQ(motor->posMemoria, 34);
-  motor->memoriza(&motor->pob[0]);
-  EXPECT_EQ(motor->posMemoria, 0);
-  for (int i = 0; i < motor->tamMemoria; ++i) {
-    EXPECT_EQ(genesDe(*motor, motor->memoria[i]) == cromosomaDe(77, motor->nBits), i < 35)
+  EXPECT_EQ(engine->posMemoria, 34);
+  engine->memoriza(&engine->pob[0]);
+  EXPECT_EQ(engine->posMemoria, 0);
+  for (int i = 0; i < engine->tamMemoria; ++i) {
+    EXPECT_EQ(genesOf(*engine, engine->memoria[i]) == chromosomeOf(77, engine->nBits), i < 35)
         << "slot " << i;
   }
 }
 
-TEST_F(MemoriaTest, MemorizarMejoresOffersTheFirstThenTheSecondChoice) {
+TEST_F(MemoryTest, MemorizarMejoresOffersTheFirstThenTheSecondChoice) {
   for (int i : {1, 3}) {
-    marca(*motor, motor->pob[i], 50 + i, 0);
+    mark(*engine, engine->pob[i], 50 + i, 0);
   }
   // Equal to the occupants of slots 4 and 5, so both offers are taken.
-  fijaObjetivos(motor->pob[3], {1004, -1004});
-  fijaObjetivos(motor->pob[1], {1005, -1005});
-  motor->posMemoria = 4;
-  motor->memorizarMejores(3, 1);
-  EXPECT_EQ(motor->posMemoria, 6);
-  EXPECT_EQ(genesDe(*motor, motor->memoria[4]), cromosomaDe(53, motor->nBits));
-  EXPECT_EQ(genesDe(*motor, motor->memoria[5]), cromosomaDe(51, motor->nBits));
+  setObjectives(engine->pob[3], {1004, -1004});
+  setObjectives(engine->pob[1], {1005, -1005});
+  engine->posMemoria = 4;
+  engine->memorizarMejores(3, 1);
+  EXPECT_EQ(engine->posMemoria, 6);
+  EXPECT_EQ(genesOf(*engine, engine->memoria[4]), chromosomeOf(53, engine->nBits));
+  EXPECT_EQ(genesOf(*engine, engine->memoria[5]), chromosomeOf(51, engine->nBits));
 
   // Without a second choice only the first is offered.
-  fijaObjetivos(motor->pob[1], {1006, -1006});
-  motor->memorizarMejores(1, -1);
-  EXPECT_EQ(motor->posMemoria, 7);
-  EXPECT_EQ(genesDe(*motor, motor->memoria[6]), cromosomaDe(51, motor->nBits));
-  EXPECT_EQ(idDe(*motor, motor->memoria[7]), 1007);
+  setObjectives(engine->pob[1], {1006, -1006});
+  engine->memorizarMejores(1, -1);
+  EXPECT_EQ(engine->posMemoria, 7);
+  EXPECT_EQ(genesOf(*engine, engine->memoria[6]), chromosomeOf(51, engine->nBits));
+  EXPECT_EQ(idOf(*engine, engine->memoria[7]), 1007);
 }
 
-TEST_F(MemoriaTest, ObtPoblacionCopiesTheMemoryIndividualsItDraws) {
+TEST_F(MemoryTest, ObtPoblacionCopiesTheMemoryIndividualsItDraws) {
   // The draws that obtPoblacion will make.
-  const std::vector<int> esperados = sorteosSiguientes([&] {
+  const std::vector<int> expectedValues = nextDraws([&] {
     std::vector<int> ids;
-    for (int i = 0; i < motor->tamPob; ++i) {
-      ids.push_back(1000 + rnd(0, motor->tamMemoria - 1));
+    for (int i = 0; i < engine->tamPob; ++i) {
+      ids.push_back(1000 + rnd(0, engine->tamMemoria - 1));
     }
     return ids;
   });
 
-  motor->obtPoblacion();
-  std::vector<int> obtenidos;
-  for (int i = 0; i < motor->tamPob; ++i) {
-    obtenidos.push_back(idDe(*motor, motor->pob[i]));
-    EXPECT_EQ(motor->pob[i].loc, -7);
+  engine->obtPoblacion();
+  std::vector<int> obtainedOnes;
+  for (int i = 0; i < engine->tamPob; ++i) {
+    obtainedOnes.push_back(idOf(*engine, engine->pob[i]));
+    EXPECT_EQ(engine->pob[i].loc, -7);
   }
-  EXPECT_EQ(obtenidos, esperados);
+  EXPECT_EQ(obtainedOnes, expectedValues);
 }
 
-TEST_F(MemoriaTest, ObtPoblacionDrawsFromTheWholeMemoryAndMayRepeat) {
-  const std::vector<int> memoria = idsDeMemoria(*motor);
-  bool repetido = false;
-  bool noReemplazable = false;
-  for (int llamada = 0; llamada < 50; ++llamada) {
-    motor->obtPoblacion();
-    std::set<int> distintos;
-    for (int i = 0; i < motor->tamPob; ++i) {
-      const int id = idDe(*motor, motor->pob[i]);
+TEST_F(MemoryTest, ObtPoblacionDrawsFromTheWholeMemoryAndMayRepeat) {
+  const std::vector<int> memoria = memoryIds(*engine);
+  bool repeated = false;
+  bool nonReplaceable = false;
+  for (int call = 0; call < 50; ++call) {
+    engine->obtPoblacion();
+    std::set<int> distinct;
+    for (int i = 0; i < engine->tamPob; ++i) {
+      const int id = idOf(*engine, engine->pob[i]);
       ASSERT_TRUE(id >= 1000 && id < 1050) << id;
-      distintos.insert(id);
-      noReemplazable = noReemplazable || id >= 1035;
+      distinct.insert(id);
+      nonReplaceable = nonReplaceable || id >= 1035;
     }
-    repetido = repetido || static_cast<int>(distintos.size()) < motor->tamPob;
+    repeated = repeated || static_cast<int>(distinct.size()) < engine->tamPob;
   }
-  EXPECT_TRUE(repetido);
-  EXPECT_TRUE(noReemplazable);
-  EXPECT_EQ(idsDeMemoria(*motor), memoria);
+  EXPECT_TRUE(repeated);
+  EXPECT_TRUE(nonReplaceable);
+  EXPECT_EQ(memoryIds(*engine), memoria);
 }
 
 TEST(GeneraPoblacion, DrawsPobAndNuevaPobInTurnThenEvaluatesAndOffersEachMemberInTurn) {
-  DirectorioTemporal dir;
-  Configuracion c = configuracionDePrueba();
+  TemporaryDirectory dir;
+  Configuration c = testConfiguration();
   c.tamPareto = 20;  // room left over, so some archive slots stay unused
   const int tamPob = c.tamPob;
   const int tamMemoria = c.tamMemoria;
 
   // The chromosomes that the seeded stream yields, in order.
-  fijaTiempoSemilla(777);
-  std::vector<std::vector<int>> sorteos;
+  setSeedTime(777);
+  std::vector<std::vector<int>> draws;
   {
-    const auto referencia = construyeProblema<ProblemaDePrueba>(c, dir.archivo("r").c_str());
+    const auto reference = buildProblem<TestProblem>(c, dir.file("r").c_str());
     for (int k = 0; k < 2 * tamPob + tamMemoria; ++k) {
-      const std::unique_ptr<int[]> sorteo(referencia->genera());
-      sorteos.emplace_back(sorteo.get(), sorteo.get() + referencia->nBits);
+      const std::unique_ptr<int[]> draw(reference->genera());
+      draws.emplace_back(draw.get(), draw.get() + reference->nBits);
     }
   }
 
-  fijaTiempoSemilla(777);
-  const std::unique_ptr<MicroAG> base =
-      construyeProblema<ProblemaDePrueba>(c, dir.archivo("s").c_str());
-  auto& motor = static_cast<ProblemaDePrueba&>(*base);
-  std::vector<const int*> evaluados;
-  std::vector<int> archivoAlEvaluar;
+  setSeedTime(777);
+  const std::unique_ptr<MicroAG> base = buildProblem<TestProblem>(c, dir.file("s").c_str());
+  auto& engine = static_cast<TestProblem&>(*base);
+  std::vector<const int*> evaluated;
+  std::vector<int> archiveAtEvaluation;
   // Every individual evaluated is measured right after, once; an equal
   // measure for all keeps every memory individual admitted.
-  std::vector<const int*> medidos;
-  motor.restriccion = [&](int* cromosoma) {
-    medidos.push_back(cromosoma);
+  std::vector<const int*> measured;
+  engine.constraint = [&](int* cromosoma) {
+    measured.push_back(cromosoma);
     return -2;
   };
-  motor.evaluacion = [&](int* cromosoma, double* objetivos) {
+  engine.evaluation = [&](int* cromosoma, double* objetivos) {
     // Mutually non-dominated values: every memory individual is admitted.
-    const double k = static_cast<double>(evaluados.size());
+    const double k = static_cast<double>(evaluated.size());
     objetivos[0] = k;
     objetivos[1] = -k;
-    evaluados.push_back(cromosoma);
-    archivoAlEvaluar.push_back(motor.nPareto);
+    evaluated.push_back(cromosoma);
+    archiveAtEvaluation.push_back(engine.nPareto);
   };
-  motor.generaPoblacion();
+  engine.generaPoblacion();
 
-  ASSERT_EQ(evaluados.size(), static_cast<std::size_t>(tamPob + tamMemoria));
-  EXPECT_EQ(medidos, evaluados);
+  ASSERT_EQ(evaluated.size(), static_cast<std::size_t>(tamPob + tamMemoria));
+  EXPECT_EQ(measured, evaluated);
   for (int i = 0; i < tamPob; ++i) {
-    EXPECT_EQ(genesDe(motor, motor.pob[i]), sorteos[2 * i]) << "pob " << i;
-    EXPECT_EQ(genesDe(motor, motor.nuevaPob[i]), sorteos[2 * i + 1]) << "nuevaPob " << i;
-    EXPECT_EQ(evaluados[i], motor.pob[i].cromosoma);
-    EXPECT_EQ(motor.pob[i].violacion, -2);
-    EXPECT_EQ(archivoAlEvaluar[i], 0);
-    EXPECT_EQ(motor.pob[i].loc, 0);
-    EXPECT_EQ(motor.nuevaPob[i].loc, 0);
+    EXPECT_EQ(genesOf(engine, engine.pob[i]), draws[2 * i]) << "pob " << i;
+    EXPECT_EQ(genesOf(engine, engine.nuevaPob[i]), draws[2 * i + 1]) << "nuevaPob " << i;
+    EXPECT_EQ(evaluated[i], engine.pob[i].cromosoma);
+    EXPECT_EQ(engine.pob[i].violacion, -2);
+    EXPECT_EQ(archiveAtEvaluation[i], 0);
+    EXPECT_EQ(engine.pob[i].loc, 0);
+    EXPECT_EQ(engine.nuevaPob[i].loc, 0);
   }
   for (int i = 0; i < tamMemoria; ++i) {
-    EXPECT_EQ(genesDe(motor, motor.memoria[i]), sorteos[2 * tamPob + i]) << "memoria " << i;
-    EXPECT_EQ(evaluados[tamPob + i], motor.memoria[i].cromosoma);
-    EXPECT_EQ(motor.memoria[i].violacion, -2);
+    EXPECT_EQ(genesOf(engine, engine.memoria[i]), draws[2 * tamPob + i]) << "memoria " << i;
+    EXPECT_EQ(evaluated[tamPob + i], engine.memoria[i].cromosoma);
+    EXPECT_EQ(engine.memoria[i].violacion, -2);
     // Each individual is offered to the archive before the next is evaluated.
-    EXPECT_EQ(archivoAlEvaluar[tamPob + i], i);
-    EXPECT_EQ(motor.memoria[i].loc, 0);
+    EXPECT_EQ(archiveAtEvaluation[tamPob + i], i);
+    EXPECT_EQ(engine.memoria[i].loc, 0);
   }
-  ASSERT_EQ(motor.nPareto, tamMemoria);
-  for (int s = motor.nPareto; s < motor.tamPareto; ++s) {
-    EXPECT_EQ(genesDe(motor, motor.pareto[s]), std::vector<int>(motor.nBits, 0))
+  ASSERT_EQ(engine.nPareto, tamMemoria);
+  for (int s = engine.nPareto; s < engine.tamPareto; ++s) {
+    EXPECT_EQ(genesOf(engine, engine.pareto[s]), std::vector<int>(engine.nBits, 0))
         << "archive slot " << s;
-    EXPECT_EQ(motor.pareto[s].loc, 0);
+    EXPECT_EQ(engine.pareto[s].loc, 0);
   }
 }
 

@@ -19,125 +19,123 @@ using namespace microag;
 
 namespace {
 
-ResultadoProceso microag(const std::vector<std::string>& argumentos,
-                         const std::string& directorio = "") {
-  return ejecutaPrograma(MICROAG_PROGRAM, argumentos, directorio);
+ProcessResult microag(const std::vector<std::string>& arguments,
+                      const std::string& directory = "") {
+  return runProgram(MICROAG_PROGRAM, arguments, directory);
 }
 
-std::string primeraLinea(const std::string& texto) {
-  return texto.substr(0, texto.find('\n'));
+std::string firstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
 }
 
-bool empiezaPor(const std::string& texto, const std::string& comienzo) {
-  return texto.rfind(comienzo, 0) == 0;
+bool startsWith(const std::string& text, const std::string& start) {
+  return text.rfind(start, 0) == 0;
 }
 
 TEST(MicroagProgram, TheSameSeedAndOptionsGiveTheSameFile) {
-  DirectorioTemporal dir;
-  const std::vector<std::string> opciones = {"--problem", "zdt1", "--cycles", "50"};
-  std::vector<std::string> archivos;
-  for (const char* semilla : {"7", "7", "8"}) {
-    archivos.push_back(dir.archivo("zdt1-" + std::to_string(archivos.size())));
-    std::vector<std::string> argumentos = opciones;
-    argumentos.insert(argumentos.end(), {"--seed", semilla, archivos.back()});
-    const ResultadoProceso r = microag(argumentos);
-    ASSERT_EQ(r.estado, 0) << r.errores;
+  TemporaryDirectory dir;
+  const std::vector<std::string> options = {"--problem", "zdt1", "--cycles", "50"};
+  std::vector<std::string> files;
+  for (const char* seed : {"7", "7", "8"}) {
+    files.push_back(dir.file("zdt1-" + std::to_string(files.size())));
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {"--seed", seed, files.back()});
+    const ProcessResult r = microag(arguments);
+    ASSERT_EQ(r.state, 0) << r.errors;
     // No progress line when standard error is not a terminal.
-    EXPECT_EQ(r.errores, "");
-    EXPECT_EQ(primeraLinea(r.salida), std::string("seed ") + semilla);
+    EXPECT_EQ(r.errors, "");
+    EXPECT_EQ(firstLine(r.salida), std::string("seed ") + seed);
   }
-  const std::string primero = leeArchivo(archivos[0]);
-  EXPECT_FALSE(primero.empty());
-  EXPECT_EQ(leeArchivo(archivos[1]), primero);
-  EXPECT_NE(leeArchivo(archivos[2]), primero);
+  const std::string first = readFile(files[0]);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(readFile(files[1]), first);
+  EXPECT_NE(readFile(files[2]), first);
 }
 
 TEST(MicroagProgram, WithoutASeedThePrintedOneRepeatsTheRun) {
-  DirectorioTemporal dir;
-  const ResultadoProceso r = microag({"--problem", "zdt1", "--cycles", "50", dir.archivo("a")});
-  ASSERT_EQ(r.estado, 0) << r.errores;
-  const std::string linea = primeraLinea(r.salida);
-  ASSERT_TRUE(empiezaPor(linea, "seed ")) << linea;
-  const ResultadoProceso otra =
-      microag({"--problem", "zdt1", "--cycles", "50", "--seed", linea.substr(5), dir.archivo("b")});
-  ASSERT_EQ(otra.estado, 0) << otra.errores;
-  EXPECT_EQ(leeArchivo(dir.archivo("b")), leeArchivo(dir.archivo("a")));
+  TemporaryDirectory dir;
+  const ProcessResult r = microag({"--problem", "zdt1", "--cycles", "50", dir.file("a")});
+  ASSERT_EQ(r.state, 0) << r.errors;
+  const std::string line = firstLine(r.salida);
+  ASSERT_TRUE(startsWith(line, "seed ")) << line;
+  const ProcessResult other =
+      microag({"--problem", "zdt1", "--cycles", "50", "--seed", line.substr(5), dir.file("b")});
+  ASSERT_EQ(other.state, 0) << other.errors;
+  EXPECT_EQ(readFile(dir.file("b")), readFile(dir.file("a")));
 }
 
 // With the default configuration, --seed N is truss2 started at calendar
 // second N: the same output file and the same standard output but for the
 // seed line and the time.
 TEST(MicroagProgram, ASeedGivesTheRunOfTruss2StartedAtThatSecond) {
-  constexpr std::time_t kSegundo = 1234567890;
-  DirectorioTemporal dir;
-  fijaTiempoSemilla(kSegundo);
-  const std::string salidaTruss2 = salidaDe([&] {
-    auto motor = construyeProblema<truss2>(configuracionIncorporada(), dir.archivo("t").c_str());
-    motor->Alg();
-    motor->terminaSalida();
+  constexpr std::time_t kSecond = 1234567890;
+  TemporaryDirectory dir;
+  setSeedTime(kSecond);
+  const std::string truss2Output = outputOf([&] {
+    auto engine = buildProblem<truss2>(builtInConfiguration(), dir.file("t").c_str());
+    engine->Alg();
+    engine->terminaSalida();
   });
-  usaTiempoReal();
+  useRealTime();
 
-  const ResultadoProceso r = microag({"--seed", std::to_string(kSegundo), dir.archivo("m")});
-  ASSERT_EQ(r.estado, 0) << r.errores;
-  EXPECT_EQ(leeArchivo(dir.archivo("m")), leeArchivo(dir.archivo("t")));
-  const std::vector<std::string> m = lineas(r.salida);
-  const std::vector<std::string> t = lineas(salidaTruss2);
+  const ProcessResult r = microag({"--seed", std::to_string(kSecond), dir.file("m")});
+  ASSERT_EQ(r.state, 0) << r.errors;
+  EXPECT_EQ(readFile(dir.file("m")), readFile(dir.file("t")));
+  const std::vector<std::string> m = lines(r.salida);
+  const std::vector<std::string> t = lines(truss2Output);
   // microag adds the seed line first and the evaluation count last.
   ASSERT_EQ(m.size(), t.size() + 2) << r.salida;
-  EXPECT_EQ(m.front(), "seed " + std::to_string(kSegundo));
+  EXPECT_EQ(m.front(), "seed " + std::to_string(kSecond));
   EXPECT_EQ(std::vector<std::string>(m.begin() + 1, m.end() - 2),
             std::vector<std::string>(t.begin(), t.end() - 1));
-  EXPECT_TRUE(empiezaPor(m[m.size() - 2], "tiempo= ")) << m[m.size() - 2];
-  EXPECT_EQ(m.back(),
-            "evaluations " + std::to_string(evaluacionesDeLaCorrida(configuracionIncorporada())));
+  EXPECT_TRUE(startsWith(m[m.size() - 2], "tiempo= ")) << m[m.size() - 2];
+  EXPECT_EQ(m.back(), "evaluations " + std::to_string(runEvaluations(builtInConfiguration())));
 }
 
 TEST(MicroagProgram, QuietLeavesOutOnlyTheEncodingSummary) {
-  DirectorioTemporal dir;
-  const ResultadoProceso normal = microag({"--seed", "5", "--cycles", "50", dir.archivo("a")});
-  const ResultadoProceso quieto =
-      microag({"--seed", "5", "--cycles", "50", "--quiet", dir.archivo("b")});
-  ASSERT_EQ(quieto.estado, 0) << quieto.errores;
-  EXPECT_EQ(leeArchivo(dir.archivo("b")), leeArchivo(dir.archivo("a")));
+  TemporaryDirectory dir;
+  const ProcessResult normal = microag({"--seed", "5", "--cycles", "50", dir.file("a")});
+  const ProcessResult still = microag({"--seed", "5", "--cycles", "50", "--quiet", dir.file("b")});
+  ASSERT_EQ(still.state, 0) << still.errors;
+  EXPECT_EQ(readFile(dir.file("b")), readFile(dir.file("a")));
   // The seed line, the count line, the time line and the evaluation count.
-  const std::vector<std::string> n = lineas(normal.salida);
-  const std::vector<std::string> q = lineas(quieto.salida);
+  const std::vector<std::string> n = lines(normal.salida);
+  const std::vector<std::string> q = lines(still.salida);
   ASSERT_GT(n.size(), 4u);
-  ASSERT_EQ(q.size(), 4u) << quieto.salida;
+  ASSERT_EQ(q.size(), 4u) << still.salida;
   EXPECT_EQ(q[0], n[0]);
   EXPECT_EQ(q[1], n[n.size() - 3]);
-  EXPECT_TRUE(empiezaPor(q[2], "tiempo= ")) << q[2];
+  EXPECT_TRUE(startsWith(q[2], "tiempo= ")) << q[2];
   EXPECT_EQ(q[3], n.back());
 }
 
 TEST(MicroagProgram, HelpAndVersionExitWithZero) {
-  for (const char* opcion : {"--help", "--version"}) {
-    const ResultadoProceso r = microag({opcion});
-    EXPECT_EQ(r.estado, 0) << opcion;
-    EXPECT_NE(r.salida.find("microag"), std::string::npos) << opcion;
-    EXPECT_EQ(r.errores, "") << opcion;
+  for (const char* option : {"--help", "--version"}) {
+    const ProcessResult r = microag({option});
+    EXPECT_EQ(r.state, 0) << option;
+    EXPECT_NE(r.salida.find("microag"), std::string::npos) << option;
+    EXPECT_EQ(r.errors, "") << option;
   }
 }
 
 TEST(MicroagProgram, AnOutputFileThatCannotBeOpenedIsReportedAsTruss2ReportsIt) {
-  DirectorioTemporal dir;
-  const std::string archivo = dir.archivo("missing/out.txt");
-  const ResultadoProceso m = microag({"--quiet", archivo});
-  const ResultadoProceso t = ejecutaPrograma(TRUSS2_PROGRAM, {archivo});
-  EXPECT_NE(m.estado, 0);
-  EXPECT_EQ(m.estado, t.estado);
-  EXPECT_EQ(m.errores.substr(m.errores.find(": ")), t.errores.substr(t.errores.find(": ")));
+  TemporaryDirectory dir;
+  const std::string file = dir.file("missing/out.txt");
+  const ProcessResult m = microag({"--quiet", file});
+  const ProcessResult t = runProgram(TRUSS2_PROGRAM, {file});
+  EXPECT_NE(m.state, 0);
+  EXPECT_EQ(m.state, t.state);
+  EXPECT_EQ(m.errors.substr(m.errors.find(": ")), t.errors.substr(t.errors.find(": ")));
 }
 
 // Bad input: one line on standard error naming the option and the value, exit
 // status 2, and the output file neither created nor touched.
 TEST(MicroagProgram, BadInputIsRefusedBeforeTheOutputFileIsTouched) {
   const struct {
-    std::vector<std::string> argumentos;
-    std::string opcion;
-    std::string valor;
-  } casos[] = {
+    std::vector<std::string> arguments;
+    std::string option;
+    std::string value;
+  } testCases[] = {
       {{"--frobnicate"}, "--frobnicate", ""},
       {{"--cycles"}, "--cycles", ""},
       {{"--cycles", "12x"}, "--cycles", "12x"},
@@ -152,26 +150,26 @@ TEST(MicroagProgram, BadInputIsRefusedBeforeTheOutputFileIsTouched) {
       {{"--memory", "1"}, "--non-replaceable", "0.3"},
       {{"extra"}, "extra", ""},
   };
-  for (const auto& caso : casos) {
-    for (const bool existe : {false, true}) {
-      SCOPED_TRACE(caso.argumentos.front() + (existe ? ", existing file" : ", no file"));
-      DirectorioTemporal dir;
-      if (existe) {
-        std::ofstream(dir.archivo("out.txt")) << "kept\n";
+  for (const auto& testCase : testCases) {
+    for (const bool exists : {false, true}) {
+      SCOPED_TRACE(testCase.arguments.front() + (exists ? ", existing file" : ", no file"));
+      TemporaryDirectory dir;
+      if (exists) {
+        std::ofstream(dir.file("out.txt")) << "kept\n";
       }
-      std::vector<std::string> argumentos = {"out.txt"};
-      argumentos.insert(argumentos.end(), caso.argumentos.begin(), caso.argumentos.end());
-      const ResultadoProceso r = microag(argumentos, dir.ruta());
-      EXPECT_EQ(r.estado, 2);
+      std::vector<std::string> arguments = {"out.txt"};
+      arguments.insert(arguments.end(), testCase.arguments.begin(), testCase.arguments.end());
+      const ProcessResult r = microag(arguments, dir.path());
+      EXPECT_EQ(r.state, 2);
       EXPECT_EQ(r.salida, "");
-      ASSERT_FALSE(r.errores.empty());
-      EXPECT_EQ(r.errores.find('\n'), r.errores.size() - 1) << r.errores;
-      EXPECT_NE(r.errores.find(caso.opcion), std::string::npos) << r.errores;
-      EXPECT_NE(r.errores.find(caso.valor), std::string::npos) << r.errores;
-      if (existe) {
-        EXPECT_EQ(leeArchivo(dir.archivo("out.txt")), "kept\n");
+      ASSERT_FALSE(r.errors.empty());
+      EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << r.errors;
+      EXPECT_NE(r.errors.find(testCase.option), std::string::npos) << r.errors;
+      EXPECT_NE(r.errors.find(testCase.value), std::string::npos) << r.errors;
+      if (exists) {
+        EXPECT_EQ(readFile(dir.file("out.txt")), "kept\n");
       } else {
-        EXPECT_FALSE(std::filesystem::exists(dir.archivo("out.txt")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.txt")));
       }
     }
   }

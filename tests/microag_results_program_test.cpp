@@ -22,275 +22,274 @@ extern char** environ;
 
 namespace {
 
-ResultadoProceso microag(const std::vector<std::string>& argumentos,
-                         const std::string& directorio = "") {
-  return ejecutaPrograma(MICROAG_PROGRAM, argumentos, directorio);
+ProcessResult microag(const std::vector<std::string>& arguments,
+                      const std::string& directory = "") {
+  return runProgram(MICROAG_PROGRAM, arguments, directory);
 }
 
-bool contiene(const std::string& texto, const std::string& parte) {
-  return texto.find(parte) != std::string::npos;
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
 }
 
 // The part of a JSON result from its members on.
-std::string miembros(const std::string& documento) {
-  const std::string::size_type inicio = documento.find("\"members\"");
-  return inicio == std::string::npos ? "" : documento.substr(inicio);
+std::string members(const std::string& document) {
+  const std::string::size_type start = document.find("\"members\"");
+  return start == std::string::npos ? "" : document.substr(start);
 }
 
-std::set<std::string> nombresEn(const std::string& directorio) {
-  std::set<std::string> nombres;
-  for (const auto& entrada : std::filesystem::directory_iterator(directorio)) {
-    nombres.insert(entrada.path().filename().string());
+std::set<std::string> namesIn(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& input : std::filesystem::directory_iterator(directory)) {
+    names.insert(input.path().filename().string());
   }
-  return nombres;
+  return names;
 }
 
-const std::vector<std::string> kZdt1Corta = {"--problem", "zdt1", "--cycles", "40"};
+const std::vector<std::string> kShortZdt1 = {"--problem", "zdt1", "--cycles", "40"};
 
-std::vector<std::string> con(std::vector<std::string> a, const std::vector<std::string>& b) {
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
 TEST(MicroagResults, AJsonResultRerunThroughConfigGivesTheSameArchive) {
-  DirectorioTemporal dir;
+  TemporaryDirectory dir;
   // Without --seed: the seed drawn is recorded in the result.
-  const ResultadoProceso primera =
-      microag(con(kZdt1Corta, {"--format", "json", "--mutation", "0.05", "a.json"}), dir.ruta());
-  ASSERT_EQ(primera.estado, 0) << primera.errores;
-  const std::string a = leeArchivo(dir.archivo("a.json"));
-  ASSERT_FALSE(miembros(a).empty()) << a;
+  const ProcessResult first =
+      microag(joined(kShortZdt1, {"--format", "json", "--mutation", "0.05", "a.json"}), dir.path());
+  ASSERT_EQ(first.state, 0) << first.errors;
+  const std::string a = readFile(dir.file("a.json"));
+  ASSERT_FALSE(members(a).empty()) << a;
 
-  const ResultadoProceso otra =
-      microag({"--config", "a.json", "--format", "json", "b.json"}, dir.ruta());
-  ASSERT_EQ(otra.estado, 0) << otra.errores;
-  EXPECT_EQ(lineas(otra.salida).front(), lineas(primera.salida).front());
-  EXPECT_EQ(miembros(leeArchivo(dir.archivo("b.json"))), miembros(a));
+  const ProcessResult other =
+      microag({"--config", "a.json", "--format", "json", "b.json"}, dir.path());
+  ASSERT_EQ(other.state, 0) << other.errors;
+  EXPECT_EQ(lines(other.salida).front(), lines(first.salida).front());
+  EXPECT_EQ(members(readFile(dir.file("b.json"))), members(a));
 
   // A seed given on the command line overrides the file's.
-  const std::string semilla = lineas(primera.salida).front().substr(5);
-  const ResultadoProceso conSemilla =
-      microag({"--config", "a.json", "--seed", semilla, "--format", "json", "c.json"}, dir.ruta());
-  ASSERT_EQ(conSemilla.estado, 0) << conSemilla.errores;
-  EXPECT_EQ(miembros(leeArchivo(dir.archivo("c.json"))), miembros(a));
+  const std::string seed = lines(first.salida).front().substr(5);
+  const ProcessResult withSeed =
+      microag({"--config", "a.json", "--seed", seed, "--format", "json", "c.json"}, dir.path());
+  ASSERT_EQ(withSeed.state, 0) << withSeed.errors;
+  EXPECT_EQ(members(readFile(dir.file("c.json"))), members(a));
 }
 
 TEST(MicroagResults, TheOutputFilesExtensionNamesItsFormatUnlessFormatIsGiven) {
-  DirectorioTemporal dir;
+  TemporaryDirectory dir;
   for (const char* name : {"a.csv", "a.json", "a.txt"}) {
-    ASSERT_EQ(microag(con(kZdt1Corta, {"--seed", "3", name}), dir.ruta()).estado, 0) << name;
+    ASSERT_EQ(microag(joined(kShortZdt1, {"--seed", "3", name}), dir.path()).state, 0) << name;
   }
-  ASSERT_EQ(microag(con(kZdt1Corta, {"--seed", "3", "--format", "text", "b.csv"}), dir.ruta()).estado,
-            0);
-  EXPECT_EQ(lineas(leeArchivo(dir.archivo("a.csv"))).front().substr(0, 6), "f1,f2,");
-  EXPECT_EQ(leeArchivo(dir.archivo("a.json")).front(), '{');
-  EXPECT_EQ(leeArchivo(dir.archivo("b.csv")), leeArchivo(dir.archivo("a.txt")));
+  ASSERT_EQ(
+      microag(joined(kShortZdt1, {"--seed", "3", "--format", "text", "b.csv"}), dir.path()).state,
+      0);
+  EXPECT_EQ(lines(readFile(dir.file("a.csv"))).front().substr(0, 6), "f1,f2,");
+  EXPECT_EQ(readFile(dir.file("a.json")).front(), '{');
+  EXPECT_EQ(readFile(dir.file("b.csv")), readFile(dir.file("a.txt")));
 }
 
 // The variations (the study preset's Gray code, crossover and resets, and a
 // mutation relative to the chromosome's length) are recorded in a JSON result
 // and repeat through --config.
 TEST(MicroagResults, AJsonResultKeepsTheVariationsOfItsRun) {
-  DirectorioTemporal dir;
-  const ResultadoProceso primera = microag(
-      con(kZdt1Corta,
-          {"--preset", "study", "--mutation", "2/L", "--seed", "8", "--format", "json", "a.json"}),
-      dir.ruta());
-  ASSERT_EQ(primera.estado, 0) << primera.errores;
-  const std::string a = leeArchivo(dir.archivo("a.json"));
-  for (const char* clave : {"\"gray\": \"per-variable\"", "\"crossover-type\": \"per-variable\"",
-                            "\"mutation\": \"2/L\"", "\"variable-resets\": 0.3"}) {
-    EXPECT_TRUE(contiene(a, clave)) << clave << "\n" << a;
+  TemporaryDirectory dir;
+  const ProcessResult first =
+      microag(joined(kShortZdt1, {"--preset", "study", "--mutation", "2/L", "--seed", "8",
+                                  "--format", "json", "a.json"}),
+              dir.path());
+  ASSERT_EQ(first.state, 0) << first.errors;
+  const std::string a = readFile(dir.file("a.json"));
+  for (const char* key : {"\"gray\": \"per-variable\"", "\"crossover-type\": \"per-variable\"",
+                          "\"mutation\": \"2/L\"", "\"variable-resets\": 0.3"}) {
+    EXPECT_TRUE(contains(a, key)) << key << "\n" << a;
   }
-  const ResultadoProceso otra =
-      microag({"--config", "a.json", "--format", "json", "b.json"}, dir.ruta());
-  ASSERT_EQ(otra.estado, 0) << otra.errores;
-  EXPECT_EQ(miembros(leeArchivo(dir.archivo("b.json"))), miembros(a));
+  const ProcessResult other =
+      microag({"--config", "a.json", "--format", "json", "b.json"}, dir.path());
+  ASSERT_EQ(other.state, 0) << other.errors;
+  EXPECT_EQ(members(readFile(dir.file("b.json"))), members(a));
 }
 
 TEST(MicroagResults, AnEvaluationBudgetIsTheRunOfTheFewestCyclesThatReachIt) {
-  DirectorioTemporal dir;
+  TemporaryDirectory dir;
   // zdt1: 54 evaluations before the first cycle, 16 per cycle; 1000 needs 60.
-  const ResultadoProceso presupuesto =
-      microag({"--problem", "zdt1", "--seed", "4", "--evaluations", "1000", "e.txt"}, dir.ruta());
-  const ResultadoProceso ciclos =
-      microag({"--problem", "zdt1", "--seed", "4", "--cycles", "60", "c.txt"}, dir.ruta());
-  ASSERT_EQ(presupuesto.estado, 0) << presupuesto.errores;
-  ASSERT_EQ(ciclos.estado, 0) << ciclos.errores;
-  EXPECT_EQ(leeArchivo(dir.archivo("e.txt")), leeArchivo(dir.archivo("c.txt")));
-  EXPECT_EQ(lineas(presupuesto.salida).back(), "evaluations 1014");
-  EXPECT_EQ(lineas(ciclos.salida).back(), "evaluations 1014");
+  const ProcessResult budget =
+      microag({"--problem", "zdt1", "--seed", "4", "--evaluations", "1000", "e.txt"}, dir.path());
+  const ProcessResult cycles =
+      microag({"--problem", "zdt1", "--seed", "4", "--cycles", "60", "c.txt"}, dir.path());
+  ASSERT_EQ(budget.state, 0) << budget.errors;
+  ASSERT_EQ(cycles.state, 0) << cycles.errors;
+  EXPECT_EQ(readFile(dir.file("e.txt")), readFile(dir.file("c.txt")));
+  EXPECT_EQ(lines(budget.salida).back(), "evaluations 1014");
+  EXPECT_EQ(lines(cycles.salida).back(), "evaluations 1014");
 }
 
 TEST(MicroagResults, RunsInProcessesOfTheirOwnEqualTheSingleRuns) {
-  DirectorioTemporal dir;
-  const ResultadoProceso estudio = microag(
-      con(kZdt1Corta, {"--format", "csv", "--seed", "21", "--runs", "3", "--jobs", "3", "f.csv"}),
-      dir.ruta());
-  ASSERT_EQ(estudio.estado, 0) << estudio.errores;
-  EXPECT_EQ(estudio.errores, "");
-  const std::vector<std::string> salida = lineas(estudio.salida);
-  ASSERT_EQ(salida.size(), 4u) << estudio.salida;
+  TemporaryDirectory dir;
+  const ProcessResult study = microag(joined(kShortZdt1, {"--format", "csv", "--seed", "21",
+                                                          "--runs", "3", "--jobs", "3", "f.csv"}),
+                                      dir.path());
+  ASSERT_EQ(study.state, 0) << study.errors;
+  EXPECT_EQ(study.errors, "");
+  const std::vector<std::string> salida = lines(study.salida);
+  ASSERT_EQ(salida.size(), 4u) << study.salida;
   EXPECT_EQ(salida[0], "seeds 21 22 23");
   for (int k = 1; k <= 3; ++k) {
     SCOPED_TRACE(k);
-    const std::string semilla = std::to_string(20 + k);
-    const std::string archivo = "f-" + std::to_string(k) + ".csv";
-    EXPECT_EQ(
-        salida[k].rfind("run " + std::to_string(k) + " seed " + semilla + " " + archivo + ": ", 0),
-        0u)
+    const std::string seed = std::to_string(20 + k);
+    const std::string file = "f-" + std::to_string(k) + ".csv";
+    EXPECT_EQ(salida[k].rfind("run " + std::to_string(k) + " seed " + seed + " " + file + ": ", 0),
+              0u)
         << salida[k];
-    const ResultadoProceso sola =
-        microag(con(kZdt1Corta, {"--format", "csv", "--seed", semilla, "s.csv"}), dir.ruta());
-    ASSERT_EQ(sola.estado, 0) << sola.errores;
-    EXPECT_FALSE(leeArchivo(dir.archivo("s.csv")).empty());
-    EXPECT_EQ(leeArchivo(dir.archivo(archivo)), leeArchivo(dir.archivo("s.csv")));
+    const ProcessResult single =
+        microag(joined(kShortZdt1, {"--format", "csv", "--seed", seed, "s.csv"}), dir.path());
+    ASSERT_EQ(single.state, 0) << single.errors;
+    EXPECT_FALSE(readFile(dir.file("s.csv")).empty());
+    EXPECT_EQ(readFile(dir.file(file)), readFile(dir.file("s.csv")));
   }
-  EXPECT_FALSE(std::filesystem::exists(dir.archivo("f.csv")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("f.csv")));
 }
 
 // 8405762 gives the generator stream of 8405755.
 TEST(MicroagResults, AStudySkipsASeedOfAnEarlierRunsStreamAndSaysSo) {
-  DirectorioTemporal dir;
-  const ResultadoProceso r = microag(
+  TemporaryDirectory dir;
+  const ProcessResult r = microag(
       {"--problem", "kursawe", "--cycles", "5", "--seed", "8405755", "--runs", "9", "k.txt"},
-      dir.ruta());
-  ASSERT_EQ(r.estado, 0) << r.errores;
-  EXPECT_TRUE(contiene(r.errores, "seed 8405762 skipped")) << r.errores;
-  EXPECT_TRUE(contiene(r.errores, "seed 8405755")) << r.errores;
-  EXPECT_EQ(lineas(r.salida).front(),
+      dir.path());
+  ASSERT_EQ(r.state, 0) << r.errors;
+  EXPECT_TRUE(contains(r.errors, "seed 8405762 skipped")) << r.errors;
+  EXPECT_TRUE(contains(r.errors, "seed 8405755")) << r.errors;
+  EXPECT_EQ(lines(r.salida).front(),
             "seeds 8405755 8405756 8405757 8405758 8405759 8405760 8405761 8405763 8405764");
-  EXPECT_TRUE(std::filesystem::exists(dir.archivo("k-9.txt")));
-  EXPECT_FALSE(std::filesystem::exists(dir.archivo("k-10.txt")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("k-9.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("k-10.txt")));
 }
 
 TEST(MicroagResults, AFailedRunIsReportedWithItsSeedAndTheOthersFinish) {
-  DirectorioTemporal dir;
+  TemporaryDirectory dir;
   // Run 2's file cannot be opened: a directory has its name.
-  std::filesystem::create_directories(dir.archivo("out/run-2.json"));
-  const ResultadoProceso r = microag(
-      con(kZdt1Corta, {"--format", "json", "--seed", "31", "--runs", "3", "--jobs", "2", "out"}),
-      dir.ruta());
-  EXPECT_EQ(r.estado, 1);
-  EXPECT_TRUE(contiene(r.errores, "run 2 (seed 32) failed")) << r.errores;
-  EXPECT_TRUE(contiene(r.errores, "out/run-2.json")) << r.errores;
-  const std::vector<std::string> salida = lineas(r.salida);
+  std::filesystem::create_directories(dir.file("out/run-2.json"));
+  const ProcessResult r = microag(
+      joined(kShortZdt1, {"--format", "json", "--seed", "31", "--runs", "3", "--jobs", "2", "out"}),
+      dir.path());
+  EXPECT_EQ(r.state, 1);
+  EXPECT_TRUE(contains(r.errors, "run 2 (seed 32) failed")) << r.errors;
+  EXPECT_TRUE(contains(r.errors, "out/run-2.json")) << r.errors;
+  const std::vector<std::string> salida = lines(r.salida);
   ASSERT_EQ(salida.size(), 3u) << r.salida;
   EXPECT_EQ(salida[0], "seeds 31 32 33");
   EXPECT_EQ(salida[1].rfind("run 1 seed 31 out/run-1.json: ", 0), 0u) << salida[1];
   EXPECT_EQ(salida[2].rfind("run 3 seed 33 out/run-3.json: ", 0), 0u) << salida[2];
-  EXPECT_FALSE(miembros(leeArchivo(dir.archivo("out/run-3.json"))).empty());
+  EXPECT_FALSE(members(readFile(dir.file("out/run-3.json"))).empty());
 }
 
 TEST(MicroagResults, WithoutASeedTheEntropySourceGivesEachRunItsOwn) {
-  DirectorioTemporal dir;
-  std::set<std::string> semillas;
-  for (const char* archivo : {"a.txt", "b.txt", "c.txt"}) {
-    const ResultadoProceso r = microag(con(kZdt1Corta, {"--quiet", archivo}), dir.ruta());
-    ASSERT_EQ(r.estado, 0) << r.errores;
-    semillas.insert(lineas(r.salida).front());
+  TemporaryDirectory dir;
+  std::set<std::string> seeds;
+  for (const char* file : {"a.txt", "b.txt", "c.txt"}) {
+    const ProcessResult r = microag(joined(kShortZdt1, {"--quiet", file}), dir.path());
+    ASSERT_EQ(r.state, 0) << r.errors;
+    seeds.insert(lines(r.salida).front());
   }
-  EXPECT_EQ(semillas.size(), 3u);
+  EXPECT_EQ(seeds.size(), 3u);
 }
 
 TEST(MicroagResults, AnEmptyArchiveIsSaidOnStandardErrorAndIsStillAResult) {
-  DirectorioTemporal dir;
+  TemporaryDirectory dir;
   // Every point of these bounds breaks binh-korn's first constraint.
-  const ResultadoProceso r =
+  const ProcessResult r =
       microag({"--problem", "binh-korn", "--variable", "20:21:2", "--variable", "20:21:2",
                "--cycles", "5", "--seed", "3", "--format", "csv", "e.csv"},
-              dir.ruta());
-  EXPECT_EQ(r.estado, 0);
-  EXPECT_TRUE(contiene(r.errores, "seed 3: the final archive is empty")) << r.errores;
-  EXPECT_EQ(leeArchivo(dir.archivo("e.csv")), "f1,f2,x1,x2,constraint\n");
+              dir.path());
+  EXPECT_EQ(r.state, 0);
+  EXPECT_TRUE(contains(r.errors, "seed 3: the final archive is empty")) << r.errors;
+  EXPECT_EQ(readFile(dir.file("e.csv")), "f1,f2,x1,x2,constraint\n");
 }
 
 // With --same-variables only the first variable's bounds are used: the later
 // ones only count, are not checked, and a note says so.
 TEST(MicroagResults, SameVariablesSaysTheLaterOnesOnlyCount) {
-  DirectorioTemporal dir;
-  const ResultadoProceso r =
+  TemporaryDirectory dir;
+  const ProcessResult r =
       microag({"--problem", "kursawe", "--same-variables", "--variable", "-3:4:3", "--variable",
                "1:0:4", "--variable", "0:1:-3", "--cycles", "5", "--seed", "2", "s.txt"},
-              dir.ruta());
-  EXPECT_EQ(r.estado, 0) << r.errores;
-  EXPECT_TRUE(contiene(r.errores, "--same-variables: every variable takes the first one's"))
-      << r.errores;
-  EXPECT_TRUE(contiene(r.errores, "the other 2 --variable values only set the number"))
-      << r.errores;
+              dir.path());
+  EXPECT_EQ(r.state, 0) << r.errors;
+  EXPECT_TRUE(contains(r.errors, "--same-variables: every variable takes the first one's"))
+      << r.errors;
+  EXPECT_TRUE(contains(r.errors, "the other 2 --variable values only set the number")) << r.errors;
 }
 
 // The program's exit status and standard error when its standard output is
 // the write end of a pipe whose read end is already closed.
-ResultadoProceso conTuboCerrado(const std::string& programa,
-                                const std::vector<std::string>& argumentos) {
-  DirectorioTemporal capturas;
-  int tubo[2];
-  if (::pipe(tubo) != 0) {
+ProcessResult withClosedPipe(const std::string& program,
+                             const std::vector<std::string>& arguments) {
+  TemporaryDirectory captures;
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) {
     throw std::runtime_error("pipe");
   }
-  ::close(tubo[0]);
-  posix_spawn_file_actions_t acciones;
-  posix_spawn_file_actions_init(&acciones);
-  posix_spawn_file_actions_adddup2(&acciones, tubo[1], 1);
-  posix_spawn_file_actions_addopen(&acciones, 2, capturas.archivo("stderr").c_str(),
+  ::close(pipeEnds[0]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, captures.file("stderr").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> copias = {programa};
-  copias.insert(copias.end(), argumentos.begin(), argumentos.end());
+  std::vector<std::string> copies = {program};
+  copies.insert(copies.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  for (std::string& a : copias) {
+  for (std::string& a : copies) {
     argv.push_back(a.data());
   }
   argv.push_back(nullptr);
-  pid_t hijo = 0;
-  const int error = posix_spawn(&hijo, programa.c_str(), &acciones, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&acciones);
-  ::close(tubo[1]);
+  pid_t child = 0;
+  const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
   if (error != 0) {
-    throw std::runtime_error("cannot start " + programa);
+    throw std::runtime_error("cannot start " + program);
   }
-  int estado = 0;
-  waitpid(hijo, &estado, 0);
-  return {WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado), "",
-          leeArchivo(capturas.archivo("stderr"))};
+  int state = 0;
+  waitpid(child, &state, 0);
+  return {WIFEXITED(state) ? WEXITSTATUS(state) : 128 + WTERMSIG(state), "",
+          readFile(captures.file("stderr"))};
 }
 
 TEST(MicroagResults, AFailureToWriteStandardOutputIsReportedByBothPrograms) {
-  DirectorioTemporal dir;
+  TemporaryDirectory dir;
   const struct {
-    const char* programa;
-    std::vector<std::string> argumentos;
-  } casos[] = {
-      {MICROAG_PROGRAM, {"--cycles", "5", "--seed", "1", dir.archivo("m.txt")}},
-      {MICROAG_PROGRAM, {"--cycles", "5", "--runs", "2", dir.archivo("r.txt")}},
-      {TRUSS2_PROGRAM, {dir.archivo("t.txt")}},
+    const char* program;
+    std::vector<std::string> arguments;
+  } testCases[] = {
+      {MICROAG_PROGRAM, {"--cycles", "5", "--seed", "1", dir.file("m.txt")}},
+      {MICROAG_PROGRAM, {"--cycles", "5", "--runs", "2", dir.file("r.txt")}},
+      {TRUSS2_PROGRAM, {dir.file("t.txt")}},
   };
-  for (const auto& caso : casos) {
-    SCOPED_TRACE(caso.programa);
-    const std::string orden = std::string(caso.programa) + " " + [&] {
-      std::string texto;
-      for (const std::string& a : caso.argumentos) {
-        texto += a + " ";
+  for (const auto& testCase : testCases) {
+    SCOPED_TRACE(testCase.program);
+    const std::string order = std::string(testCase.program) + " " + [&] {
+      std::string text;
+      for (const std::string& a : testCase.arguments) {
+        text += a + " ";
       }
-      return texto;
+      return text;
     }() + ">/dev/full";
-    const ResultadoProceso lleno = ejecutaPrograma("/bin/sh", {"-c", orden});
-    EXPECT_EQ(lleno.estado, 1);
-    EXPECT_TRUE(contiene(lleno.errores, "cannot write standard output: No space left on device"))
-        << lleno.errores;
-    const ResultadoProceso cerrado = conTuboCerrado(caso.programa, caso.argumentos);
-    EXPECT_EQ(cerrado.estado, 1);
-    EXPECT_TRUE(contiene(cerrado.errores, "cannot write standard output: Broken pipe"))
-        << cerrado.errores;
+    const ProcessResult full = runProgram("/bin/sh", {"-c", order});
+    EXPECT_EQ(full.state, 1);
+    EXPECT_TRUE(contains(full.errors, "cannot write standard output: No space left on device"))
+        << full.errors;
+    const ProcessResult closed = withClosedPipe(testCase.program, testCase.arguments);
+    EXPECT_EQ(closed.state, 1);
+    EXPECT_TRUE(contains(closed.errors, "cannot write standard output: Broken pipe"))
+        << closed.errors;
   }
 }
 
 TEST(MicroagResults, AnOutputFileThatCannotBeCreatedIsReportedBeforeAnythingIsPrinted) {
-  DirectorioTemporal dir;
-  const ResultadoProceso r = microag({"--seed", "1", dir.archivo("missing/out.txt")});
-  EXPECT_EQ(r.estado, 1);
+  TemporaryDirectory dir;
+  const ProcessResult r = microag({"--seed", "1", dir.file("missing/out.txt")});
+  EXPECT_EQ(r.state, 1);
   EXPECT_EQ(r.salida, "");
-  EXPECT_TRUE(contiene(r.errores, "cannot open output file")) << r.errores;
+  EXPECT_TRUE(contains(r.errors, "cannot open output file")) << r.errors;
 }
 
 // Bad input: one line on standard error naming the option (or the key) and
@@ -298,9 +297,9 @@ TEST(MicroagResults, AnOutputFileThatCannotBeCreatedIsReportedBeforeAnythingIsPr
 // created or touched.
 TEST(MicroagResults, BadValuesAreRefusedBeforeAnyFileIsTouched) {
   const struct {
-    std::vector<std::string> argumentos;
-    std::vector<std::string> partes;  // what the message must name
-  } casos[] = {
+    std::vector<std::string> arguments;
+    std::vector<std::string> parts;  // what the message must name
+  } testCases[] = {
       {{"--format", "xml"}, {"--format xml", "text, csv, json"}},
       {{"--format"}, {"--format", "missing"}},
       {{"--evaluations", "0"}, {"--evaluations 0", "from 1 to 9223372036854775807"}},
@@ -336,33 +335,33 @@ TEST(MicroagResults, BadValuesAreRefusedBeforeAnyFileIsTouched) {
       {{"--problem", "dtlz2", "--objectives", "14"}, {"--objectives 14", "25 divisions", "14"}},
       {{"--memory", "2000000000"}, {"--memory 2000000000", "population memory", "GB"}},
   };
-  for (const auto& caso : casos) {
-    for (const bool existe : {false, true}) {
-      SCOPED_TRACE(caso.argumentos.front() + " " +
-                   (caso.argumentos.size() > 1 ? caso.argumentos[1] : "") +
-                   (existe ? ", existing file" : ", no file"));
-      DirectorioTemporal dir;
-      std::ofstream(dir.archivo("bad.json")) << "{\"configuration\": ";
-      std::ofstream(dir.archivo("unknown.json")) << R"({"configuration": {"cycels": 5}})";
-      std::ofstream(dir.archivo("type.json")) << R"({"configuration": {"cycles": "5"}})";
-      std::ofstream(dir.archivo("range.json")) << R"({"configuration": {"archive": 1}})";
-      if (existe) {
-        std::ofstream(dir.archivo("out.txt")) << "kept\n";
+  for (const auto& testCase : testCases) {
+    for (const bool exists : {false, true}) {
+      SCOPED_TRACE(testCase.arguments.front() + " " +
+                   (testCase.arguments.size() > 1 ? testCase.arguments[1] : "") +
+                   (exists ? ", existing file" : ", no file"));
+      TemporaryDirectory dir;
+      std::ofstream(dir.file("bad.json")) << "{\"configuration\": ";
+      std::ofstream(dir.file("unknown.json")) << R"({"configuration": {"cycels": 5}})";
+      std::ofstream(dir.file("type.json")) << R"({"configuration": {"cycles": "5"}})";
+      std::ofstream(dir.file("range.json")) << R"({"configuration": {"archive": 1}})";
+      if (exists) {
+        std::ofstream(dir.file("out.txt")) << "kept\n";
       }
-      const std::set<std::string> antes = nombresEn(dir.ruta());
-      std::vector<std::string> argumentos = {"out.txt"};
-      argumentos.insert(argumentos.end(), caso.argumentos.begin(), caso.argumentos.end());
-      const ResultadoProceso r = microag(argumentos, dir.ruta());
-      EXPECT_EQ(r.estado, 2);
+      const std::set<std::string> before = namesIn(dir.path());
+      std::vector<std::string> arguments = {"out.txt"};
+      arguments.insert(arguments.end(), testCase.arguments.begin(), testCase.arguments.end());
+      const ProcessResult r = microag(arguments, dir.path());
+      EXPECT_EQ(r.state, 2);
       EXPECT_EQ(r.salida, "");
-      ASSERT_FALSE(r.errores.empty());
-      EXPECT_EQ(r.errores.find('\n'), r.errores.size() - 1) << r.errores;
-      for (const std::string& parte : caso.partes) {
-        EXPECT_TRUE(contiene(r.errores, parte)) << parte << " in " << r.errores;
+      ASSERT_FALSE(r.errors.empty());
+      EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << r.errors;
+      for (const std::string& part : testCase.parts) {
+        EXPECT_TRUE(contains(r.errors, part)) << part << " in " << r.errors;
       }
-      EXPECT_EQ(nombresEn(dir.ruta()), antes);
-      if (existe) {
-        EXPECT_EQ(leeArchivo(dir.archivo("out.txt")), "kept\n");
+      EXPECT_EQ(namesIn(dir.path()), before);
+      if (exists) {
+        EXPECT_EQ(readFile(dir.file("out.txt")), "kept\n");
       }
     }
   }
@@ -376,32 +375,31 @@ namespace {
 // values in the JSON result, kept by a rerun through --config, and the
 // hypervolume that microag-assess finds for the same file.
 TEST(MicroagResults, IndicatorsFollowTheRunsLinesAndGoIntoTheJsonResult) {
-  DirectorioTemporal dir;
-  const ResultadoProceso r = microag({"--problem", "kursawe", "--cycles", "300", "--seed", "5",
-                                      "--indicators", "--format", "json", "--quiet", "k.json"},
-                                     dir.ruta());
-  ASSERT_EQ(r.estado, 0) << r.errores;
-  const std::vector<std::string> texto = lineas(r.salida);
-  ASSERT_GE(texto.size(), 6u);
-  const std::vector<std::string> nombres = {"hypervolume", "igd", "igd+", "epsilon+", "spacing"};
-  const std::size_t primera = texto.size() - nombres.size();
-  EXPECT_EQ(texto[primera - 1].rfind("evaluations ", 0), 0u);
-  for (std::size_t i = 0; i < nombres.size(); ++i) {
-    EXPECT_EQ(texto[primera + i].rfind(nombres[i] + " ", 0), 0u) << texto[primera + i];
+  TemporaryDirectory dir;
+  const ProcessResult r = microag({"--problem", "kursawe", "--cycles", "300", "--seed", "5",
+                                   "--indicators", "--format", "json", "--quiet", "k.json"},
+                                  dir.path());
+  ASSERT_EQ(r.state, 0) << r.errors;
+  const std::vector<std::string> text = lines(r.salida);
+  ASSERT_GE(text.size(), 6u);
+  const std::vector<std::string> names = {"hypervolume", "igd", "igd+", "epsilon+", "spacing"};
+  const std::size_t first = text.size() - names.size();
+  EXPECT_EQ(text[first - 1].rfind("evaluations ", 0), 0u);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(text[first + i].rfind(names[i] + " ", 0), 0u) << text[first + i];
   }
-  const std::string documento = leeArchivo(dir.archivo("k.json"));
-  EXPECT_TRUE(contiene(documento, "\"indicators\": {\n    \"hypervolume\": ")) << documento;
+  const std::string document = readFile(dir.file("k.json"));
+  EXPECT_TRUE(contains(document, "\"indicators\": {\n    \"hypervolume\": ")) << document;
 
-  const ResultadoProceso otraVez =
-      microag({"--config", dir.archivo("k.json"), dir.archivo("k2.json")});
-  ASSERT_EQ(otraVez.estado, 0) << otraVez.errores;
-  EXPECT_EQ(lineas(otraVez.salida).back(), texto.back());
+  const ProcessResult again = microag({"--config", dir.file("k.json"), dir.file("k2.json")});
+  ASSERT_EQ(again.state, 0) << again.errors;
+  EXPECT_EQ(lines(again.salida).back(), text.back());
 
-  const ResultadoProceso evaluacion = ejecutaPrograma(
-      MICROAG_ASSESS_PROGRAM, {"--problem", "kursawe", "--format", "csv", dir.archivo("k.json")});
-  ASSERT_EQ(evaluacion.estado, 0) << evaluacion.errores;
-  const std::string hipervolumen = texto[primera].substr(std::string("hypervolume ").size());
-  EXPECT_TRUE(contiene(evaluacion.salida, hipervolumen.substr(0, 5))) << evaluacion.salida;
+  const ProcessResult evaluation = runProgram(
+      MICROAG_ASSESS_PROGRAM, {"--problem", "kursawe", "--format", "csv", dir.file("k.json")});
+  ASSERT_EQ(evaluation.state, 0) << evaluation.errors;
+  const std::string hypervolume = text[first].substr(std::string("hypervolume ").size());
+  EXPECT_TRUE(contains(evaluation.salida, hypervolume.substr(0, 5))) << evaluation.salida;
 }
 
 }  // namespace

@@ -18,167 +18,166 @@ using namespace microag;
 
 namespace {
 
-LineaDeOrdenes lee(std::vector<std::string> argumentos) {
-  argumentos.insert(argumentos.begin(), "microag");
+CommandLine read(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "microag");
   std::vector<const char*> argv;
-  for (const std::string& a : argumentos) {
+  for (const std::string& a : arguments) {
     argv.push_back(a.c_str());
   }
-  return leeLineaDeOrdenes(static_cast<int>(argv.size()), argv.data());
+  return readCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
-Opciones corrida(std::vector<std::string> argumentos) {
-  argumentos.push_back("out.txt");
-  LineaDeOrdenes linea = lee(argumentos);
-  if (!linea.opciones) {
+Options run(std::vector<std::string> arguments) {
+  arguments.push_back("out.txt");
+  CommandLine line = read(arguments);
+  if (!line.options) {
     throw std::logic_error("the command line asks for no run");
   }
-  return *linea.opciones;
+  return *line.options;
 }
 
 // The message of the refusal, or "" when the command line is accepted.
-std::string rechazo(std::vector<std::string> argumentos) {
-  argumentos.push_back("out.txt");
+std::string refusal(std::vector<std::string> arguments) {
+  arguments.push_back("out.txt");
   try {
-    lee(argumentos);
-  } catch (const OpcionInvalida& error) {
+    read(arguments);
+  } catch (const InvalidOption& error) {
     return error.what();
   }
   return "";
 }
 
-const Problema& escalable() {
-  const auto& problemas = catalogo();
-  const auto p = std::find_if(problemas.begin(), problemas.end(),
-                              [](const Problema& q) { return q.objetivosEscalables; });
-  if (p == problemas.end()) {
+const Problem& scalable() {
+  const auto& problems = catalogue();
+  const auto p = std::find_if(problems.begin(), problems.end(),
+                              [](const Problem& q) { return q.scalableObjectives; });
+  if (p == problems.end()) {
     throw std::logic_error("the catalogue has no problem with scalable objectives");
   }
   return *p;
 }
 
 TEST(Options, NoOptionsGiveTheBuiltInRunOfTruss2) {
-  const Opciones o = corrida({});
-  EXPECT_EQ(o.problema->nombre, "truss2");
-  esperaIguales(o.configuracion, configuracionIncorporada());
-  EXPECT_FALSE(o.semilla.has_value());
-  EXPECT_FALSE(o.silencioso);
-  EXPECT_EQ(o.archivoSalida, "out.txt");
+  const Options o = run({});
+  EXPECT_EQ(o.problem->name, "truss2");
+  expectIguales(o.configuration, builtInConfiguration());
+  EXPECT_FALSE(o.seed.has_value());
+  EXPECT_FALSE(o.silent);
+  EXPECT_EQ(o.outputFileName, "out.txt");
 }
 
 TEST(Options, EachEngineOptionSetsItsOwnParameterOnly) {
   const struct {
-    std::vector<std::string> argumentos;
-    std::function<void(Configuracion&)> efecto;
-  } casos[] = {
-      {{"--cycles", "12"}, [](Configuracion& c) { c.nCiclos = 12; }},
-      {{"--micro-generations", "7"}, [](Configuracion& c) { c.nGenMicro = 7; }},
-      {{"--population", "6"}, [](Configuracion& c) { c.tamPob = 6; }},
-      {{"--crossover", "0.25"}, [](Configuracion& c) { c.pCruza = 0.25; }},
-      {{"--mutation", "0.125"}, [](Configuracion& c) { c.pMuta = 0.125; }},
-      {{"--archive", "40"}, [](Configuracion& c) { c.tamPareto = 40; }},
-      {{"--memory", "60"}, [](Configuracion& c) { c.tamMemoria = 60; }},
-      {{"--divisions", "9"}, [](Configuracion& c) { c.nDivisiones = 9; }},
-      {{"--base", "3"}, [](Configuracion& c) { c.base = 3; }},
-      {{"--elitism-period", "11"}, [](Configuracion& c) { c.periodoElitismo = 11; }},
-      {{"--non-replaceable", "0.5"}, [](Configuracion& c) { c.pNoReemplazable = 0.5; }},
-      {{"--same-variables"}, [](Configuracion& c) { c.iguales = 1; }},
+    std::vector<std::string> arguments;
+    std::function<void(Configuration&)> effect;
+  } testCases[] = {
+      {{"--cycles", "12"}, [](Configuration& c) { c.nCiclos = 12; }},
+      {{"--micro-generations", "7"}, [](Configuration& c) { c.nGenMicro = 7; }},
+      {{"--population", "6"}, [](Configuration& c) { c.tamPob = 6; }},
+      {{"--crossover", "0.25"}, [](Configuration& c) { c.pCruza = 0.25; }},
+      {{"--mutation", "0.125"}, [](Configuration& c) { c.pMuta = 0.125; }},
+      {{"--archive", "40"}, [](Configuration& c) { c.tamPareto = 40; }},
+      {{"--memory", "60"}, [](Configuration& c) { c.tamMemoria = 60; }},
+      {{"--divisions", "9"}, [](Configuration& c) { c.nDivisiones = 9; }},
+      {{"--base", "3"}, [](Configuration& c) { c.base = 3; }},
+      {{"--elitism-period", "11"}, [](Configuration& c) { c.periodoElitismo = 11; }},
+      {{"--non-replaceable", "0.5"}, [](Configuration& c) { c.pNoReemplazable = 0.5; }},
+      {{"--same-variables"}, [](Configuration& c) { c.iguales = 1; }},
       {{"--variable", "-1:2.5:3", "--variable", "0:1:2", "--variable", "0:1:1"},
-       [](Configuracion& c) {
+       [](Configuration& c) {
          c.variables = {{-1.0, 2.5, 3}, {0.0, 1.0, 2}, {0.0, 1.0, 1}};
        }},
-      {{"--cycles", "5", "--cycles", "8"}, [](Configuracion& c) { c.nCiclos = 8; }},
-      {{"--gray", "per-variable"}, [](Configuracion& c) { c.modoGray = ModoGray::porVariable; }},
-      {{"--gray", "chromosome"}, [](Configuracion&) {}},
+      {{"--cycles", "5", "--cycles", "8"}, [](Configuration& c) { c.nCiclos = 8; }},
+      {{"--gray", "per-variable"}, [](Configuration& c) { c.modoGray = GrayMode::perVariable; }},
+      {{"--gray", "chromosome"}, [](Configuration&) {}},
       {{"--crossover-type", "per-variable"},
-       [](Configuracion& c) { c.cruce = Cruce::porVariable; }},
-      {{"--mutation", "1/L"}, [](Configuracion& c) { c.mutacionesPorCromosoma = 1.0; }},
-      {{"--mutation", "2.5/L"}, [](Configuracion& c) { c.mutacionesPorCromosoma = 2.5; }},
-      {{"--variable-resets", "0.3"}, [](Configuracion& c) { c.nReinicios = 0.3; }},
+       [](Configuration& c) { c.cruce = Crossover::perVariable; }},
+      {{"--mutation", "1/L"}, [](Configuration& c) { c.mutacionesPorCromosoma = 1.0; }},
+      {{"--mutation", "2.5/L"}, [](Configuration& c) { c.mutacionesPorCromosoma = 2.5; }},
+      {{"--variable-resets", "0.3"}, [](Configuration& c) { c.nReinicios = 0.3; }},
   };
-  for (const auto& caso : casos) {
-    SCOPED_TRACE(caso.argumentos.front());
-    Configuracion esperada = configuracionIncorporada();
-    caso.efecto(esperada);
-    esperaIguales(corrida(caso.argumentos).configuracion, esperada);
+  for (const auto& testCase : testCases) {
+    SCOPED_TRACE(testCase.arguments.front());
+    Configuration expectedValue = builtInConfiguration();
+    testCase.effect(expectedValue);
+    expectIguales(run(testCase.arguments).configuration, expectedValue);
   }
 }
 
 // The preset goes first, over the problem's configuration; every option given
 // overrides it, wherever it stands on the line.
 TEST(Options, APresetSetsItsConfigurationAndTheOptionsGivenOverrideIt) {
-  const auto delEstudio = [](const char* problema, int nObj) {
-    const Problema& p = *buscaProblema(problema);
-    Configuracion c = configuracionIncorporada();
+  const auto ofStudy = [](const char* problem, int nObj) {
+    const Problem& p = *findProblem(problem);
+    Configuration c = builtInConfiguration();
     c.nObj = nObj;
     c.variables = p.variables(nObj);
-    configuraParaEstudios(c);
+    applyStudyPreset(c);
     return c;
   };
-  esperaIguales(corrida({"--problem", "zdt1", "--preset", "study"}).configuracion,
-                delEstudio("zdt1", 2));
-  esperaIguales(corrida({"--problem", "dtlz2", "--preset", "study"}).configuracion,
-                delEstudio("dtlz2", 3));
-  Configuracion esperada = delEstudio("zdt1", 2);
-  esperada.nCiclos = 100;
-  esperada.mutacionesPorCromosoma.reset();
-  esperada.pMuta = 0.01;
-  esperada.modoGray = ModoGray::cromosoma;
-  esperaIguales(corrida({"--cycles", "100", "--problem", "zdt1", "--preset", "study", "--mutation",
-                         "0.01", "--gray", "chromosome"})
-                    .configuracion,
-                esperada);
+  expectIguales(run({"--problem", "zdt1", "--preset", "study"}).configuration, ofStudy("zdt1", 2));
+  expectIguales(run({"--problem", "dtlz2", "--preset", "study"}).configuration,
+                ofStudy("dtlz2", 3));
+  Configuration expectedValue = ofStudy("zdt1", 2);
+  expectedValue.nCiclos = 100;
+  expectedValue.mutacionesPorCromosoma.reset();
+  expectedValue.pMuta = 0.01;
+  expectedValue.modoGray = GrayMode::cromosoma;
+  expectIguales(run({"--cycles", "100", "--problem", "zdt1", "--preset", "study", "--mutation",
+                     "0.01", "--gray", "chromosome"})
+                    .configuration,
+                expectedValue);
 }
 
 TEST(Options, AProblemBringsItsOwnObjectivesAndVariables) {
-  const Opciones zdt1 = corrida({"--problem", "zdt1"});
-  EXPECT_EQ(zdt1.problema, buscaProblema("zdt1"));
-  Configuracion esperada = configuracionIncorporada();
-  esperada.nObj = zdt1.problema->nObj;
-  esperada.variables = zdt1.problema->variables(esperada.nObj);
-  esperaIguales(zdt1.configuracion, esperada);
+  const Options zdt1 = run({"--problem", "zdt1"});
+  EXPECT_EQ(zdt1.problem, findProblem("zdt1"));
+  Configuration expectedValue = builtInConfiguration();
+  expectedValue.nObj = zdt1.problem->nObj;
+  expectedValue.variables = zdt1.problem->variables(expectedValue.nObj);
+  expectIguales(zdt1.configuration, expectedValue);
 
-  const Problema& p = escalable();
-  const Opciones cinco = corrida({"--problem", p.nombre, "--objectives", "5"});
-  EXPECT_EQ(cinco.configuracion.nObj, 5);
-  EXPECT_EQ(cinco.configuracion.variables.size(), p.variables(5).size());
+  const Problem& p = scalable();
+  const Options five = run({"--problem", p.name, "--objectives", "5"});
+  EXPECT_EQ(five.configuration.nObj, 5);
+  EXPECT_EQ(five.configuration.variables.size(), p.variables(5).size());
   // A fixed number of objectives may still be named.
-  EXPECT_EQ(corrida({"--objectives", "2"}).configuracion.nObj, 2);
+  EXPECT_EQ(run({"--objectives", "2"}).configuration.nObj, 2);
 }
 
 TEST(Options, SeedQuietAndOutputFileAreTheRunsOwn) {
-  EXPECT_EQ(corrida({"--seed", "0"}).semilla, 0u);
-  EXPECT_EQ(corrida({"--seed", "4294967295"}).semilla, 4294967295u);
-  EXPECT_TRUE(corrida({"--quiet"}).silencioso);
-  EXPECT_EQ(rechazo({"--seed", "4294967296"}),
+  EXPECT_EQ(run({"--seed", "0"}).seed, 0u);
+  EXPECT_EQ(run({"--seed", "4294967295"}).seed, 4294967295u);
+  EXPECT_TRUE(run({"--quiet"}).silent);
+  EXPECT_EQ(refusal({"--seed", "4294967296"}),
             "--seed 4294967296: must be an integer from 0 to 4294967295");
 }
 
 TEST(Options, HelpListsEveryProblemAndVersionNamesTheProgram) {
-  const LineaDeOrdenes ayuda = lee({"--help"});
-  EXPECT_FALSE(ayuda.opciones.has_value());
-  for (const Problema& p : catalogo()) {
-    EXPECT_NE(ayuda.texto.find(p.nombre), std::string::npos) << p.nombre;
-    EXPECT_NE(ayuda.texto.find(p.descripcion), std::string::npos) << p.nombre;
+  const CommandLine help = read({"--help"});
+  EXPECT_FALSE(help.options.has_value());
+  for (const Problem& p : catalogue()) {
+    EXPECT_NE(help.text.find(p.name), std::string::npos) << p.name;
+    EXPECT_NE(help.text.find(p.description), std::string::npos) << p.name;
   }
   // --list-problems needs no output file and prints the same catalogue.
-  const LineaDeOrdenes lista = lee({"--list-problems"});
-  EXPECT_FALSE(lista.opciones.has_value());
-  EXPECT_EQ(lista.texto, listaDelCatalogo());
-  EXPECT_NE(ayuda.texto.find(lista.texto), std::string::npos);
-  const LineaDeOrdenes version = lee({"--version"});
-  EXPECT_FALSE(version.opciones.has_value());
-  EXPECT_EQ(version.texto.rfind("microag ", 0), 0u) << version.texto;
-  EXPECT_EQ(version.texto.back(), '\n');
+  const CommandLine list = read({"--list-problems"});
+  EXPECT_FALSE(list.options.has_value());
+  EXPECT_EQ(list.text, catalogueList());
+  EXPECT_NE(help.text.find(list.text), std::string::npos);
+  const CommandLine version = read({"--version"});
+  EXPECT_FALSE(version.options.has_value());
+  EXPECT_EQ(version.text.rfind("microag ", 0), 0u) << version.text;
+  EXPECT_EQ(version.text.back(), '\n');
 }
 
 // A refusal of the engine comes out in the command line's terms: the option
 // and the text given for it (or the value in effect), and no engine name.
 TEST(Options, EngineRefusalsNameTheOptionAndTheTextGiven) {
   const struct {
-    std::vector<std::string> argumentos;
-    std::string comienzo;
-  } casos[] = {
+    std::vector<std::string> arguments;
+    std::string start;
+  } testCases[] = {
       {{"--population", "3"}, "--population 3: must be an even number"},
       {{"--crossover", "1.50"}, "--crossover 1.50: must be a probability"},
       {{"--cycles", "-1"}, "--cycles -1: must be an integer from 0 to 2147483647"},
@@ -186,7 +185,7 @@ TEST(Options, EngineRefusalsNameTheOptionAndTheTextGiven) {
       {{"--base", "16"}, "--variable (a chromosome of 3 genes): "},
       {{"--variable", "0:1:2", "--variable", "0:1:2", "--variable", "0:inf:2"},
        "--variable 0:inf:2: bounds must be finite"},
-      {{"--problem", escalable().nombre, "--objectives", "7", "--divisions", "1000"},
+      {{"--problem", scalable().name, "--objectives", "7", "--divisions", "1000"},
        "--divisions 1000: "},
       {{"--gray", "per-variable", "--base", "3"},
        "--gray per-variable: a Gray code needs binary digits: --base must be 2 (here 3)"},
@@ -196,21 +195,21 @@ TEST(Options, EngineRefusalsNameTheOptionAndTheTextGiven) {
       {{"--variable-resets", "5.5"},
        "--variable-resets 5.5: must be from 0 to the number of variables (5)"},
   };
-  const char* nombresDelMotor[] = {
+  const char* engineNames[] = {
       "tamPob",      "pCruza", "nCiclos",         "tamMemoria", "nBits",
       "nDivisiones", "nObj",   "pNoReemplazable", "modoGray",   "mutacionesPorCromosoma",
       "nReinicios"};
-  for (const auto& caso : casos) {
-    const std::string mensaje = rechazo(caso.argumentos);
-    EXPECT_EQ(mensaje.rfind(caso.comienzo, 0), 0u) << mensaje;
-    for (const char* nombre : nombresDelMotor) {
-      EXPECT_EQ(mensaje.find(nombre), std::string::npos) << mensaje;
+  for (const auto& testCase : testCases) {
+    const std::string message = refusal(testCase.arguments);
+    EXPECT_EQ(message.rfind(testCase.start, 0), 0u) << message;
+    for (const char* name : engineNames) {
+      EXPECT_EQ(message.find(name), std::string::npos) << message;
     }
   }
 }
 
 TEST(Options, VariationChoicesAndRelativeMutationRefuseWhatTheyCannotRead) {
-  const std::pair<std::vector<std::string>, std::string> casos[] = {
+  const std::pair<std::vector<std::string>, std::string> testCases[] = {
       {{"--gray", "diagonal"}, "--gray diagonal: must be chromosome or per-variable"},
       {{"--crossover-type", "uniform"},
        "--crossover-type uniform: must be two-point or per-variable"},
@@ -220,8 +219,8 @@ TEST(Options, VariationChoicesAndRelativeMutationRefuseWhatTheyCannotRead) {
       {{"--mutation", "/L"},
        "--mutation /L: must be a probability, or K/L for K over the chromosome's length (1/L)"},
   };
-  for (const auto& [argumentos, mensaje] : casos) {
-    EXPECT_EQ(rechazo(argumentos), mensaje);
+  for (const auto& [arguments, message] : testCases) {
+    EXPECT_EQ(refusal(arguments), message);
   }
 }
 

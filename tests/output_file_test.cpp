@@ -22,63 +22,63 @@ using namespace microag;
 
 namespace {
 
-bool contiene(const std::string& texto, const std::string& parte) {
-  return texto.find(parte) != std::string::npos;
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
 }
 
 TEST(OutputFile, AnExistingFileKeepsItsContentUntilTheResultReplacesIt) {
-  DirectorioTemporal dir;
-  const std::string ruta = dir.archivo("out.txt");
-  std::ofstream(ruta) << "kept\n";
+  TemporaryDirectory dir;
+  const std::string path = dir.file("out.txt");
+  std::ofstream(path) << "kept\n";
   {
-    ArchivoDeResultado salida;
-    salida.prepara(ruta);
-    EXPECT_EQ(leeArchivo(ruta), "kept\n");
+    ResultFile salida;
+    salida.prepare(path);
+    EXPECT_EQ(readFile(path), "kept\n");
     // A run that fails now leaves the file as it was.
   }
-  EXPECT_EQ(leeArchivo(ruta), "kept\n");
-  ArchivoDeResultado salida;
-  salida.prepara(ruta);
-  salida.escribe("new\n");
-  EXPECT_EQ(leeArchivo(ruta), "new\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.ruta()), {}), 1);
+  EXPECT_EQ(readFile(path), "kept\n");
+  ResultFile salida;
+  salida.prepare(path);
+  salida.write("new\n");
+  EXPECT_EQ(readFile(path), "new\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(OutputFile, AFifoGetsTheWholeResultOnceItIsReady) {
-  DirectorioTemporal dir;
-  const std::string fifo = dir.archivo("fifo");
+  TemporaryDirectory dir;
+  const std::string fifo = dir.file("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  ArchivoDeResultado salida;
-  salida.prepara(fifo);  // opens nothing: no reader is needed yet
-  std::string leido;
-  std::thread lector([&] { leido = leeArchivo(fifo); });
-  salida.escribe("1 2 \n3 4 \n");
-  lector.join();
-  EXPECT_EQ(leido, "1 2 \n3 4 \n");
+  ResultFile salida;
+  salida.prepare(fifo);  // opens nothing: no reader is needed yet
+  std::string loaded;
+  std::thread reader([&] { loaded = readFile(fifo); });
+  salida.write("1 2 \n3 4 \n");
+  reader.join();
+  EXPECT_EQ(loaded, "1 2 \n3 4 \n");
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
-TEST(OutputFile, WhatCannotBeWrittenIsReportedByPrepara) {
-  DirectorioTemporal dir;
-  std::filesystem::create_directory(dir.archivo("carpeta"));
-  for (const auto& [nombre, motivo] :
+TEST(OutputFile, WhatCannotBeWrittenIsReportedByPrepare) {
+  TemporaryDirectory dir;
+  std::filesystem::create_directory(dir.file("carpeta"));
+  for (const auto& [name, reason] :
        {std::pair<std::string, std::string>{"missing/out.txt", "No such file or directory"},
         {"carpeta", "Is a directory"}}) {
-    ArchivoDeResultado salida;
+    ResultFile salida;
     try {
-      salida.prepara(dir.archivo(nombre));
-      ADD_FAILURE() << nombre << " accepted";
+      salida.prepare(dir.file(name));
+      ADD_FAILURE() << name << " accepted";
     } catch (const std::runtime_error& error) {
       EXPECT_EQ(std::string(error.what()),
-                "cannot open output file '" + dir.archivo(nombre) + "': " + motivo);
+                "cannot open output file '" + dir.file(name) + "': " + reason);
     }
   }
 }
 
-const std::vector<std::string> kCorrida = {"--problem", "zdt1", "--seed",   "5",
-                                           "--cycles",  "50",   "--format", "csv"};
+const std::vector<std::string> kRun = {"--problem", "zdt1", "--seed",   "5",
+                                       "--cycles",  "50",   "--format", "csv"};
 
-std::vector<std::string> con(std::vector<std::string> a, const std::vector<std::string>& b) {
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -86,27 +86,25 @@ std::vector<std::string> con(std::vector<std::string> a, const std::vector<std::
 // "-" puts the result alone on standard output and the report lines on
 // standard error; a symbolic link is followed.
 TEST(OutputFile, DashIsStandardOutputAndALinkLeadsToItsFile) {
-  DirectorioTemporal dir;
-  const ResultadoProceso archivo =
-      ejecutaPrograma(MICROAG_PROGRAM, con(kCorrida, {"a.csv"}), dir.ruta());
-  ASSERT_EQ(archivo.estado, 0) << archivo.errores;
-  const ResultadoProceso guion = ejecutaPrograma(MICROAG_PROGRAM, con(kCorrida, {"-"}), dir.ruta());
-  ASSERT_EQ(guion.estado, 0) << guion.errores;
-  EXPECT_EQ(guion.salida, leeArchivo(dir.archivo("a.csv")));
-  EXPECT_EQ(lineas(guion.errores).front(), "seed 5");
-  EXPECT_EQ(lineas(guion.errores).back(), lineas(archivo.salida).back());
-  EXPECT_FALSE(std::filesystem::exists(dir.archivo("-")));
+  TemporaryDirectory dir;
+  const ProcessResult file = runProgram(MICROAG_PROGRAM, joined(kRun, {"a.csv"}), dir.path());
+  ASSERT_EQ(file.state, 0) << file.errors;
+  const ProcessResult script = runProgram(MICROAG_PROGRAM, joined(kRun, {"-"}), dir.path());
+  ASSERT_EQ(script.state, 0) << script.errors;
+  EXPECT_EQ(script.salida, readFile(dir.file("a.csv")));
+  EXPECT_EQ(lines(script.errors).front(), "seed 5");
+  EXPECT_EQ(lines(script.errors).back(), lines(file.salida).back());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("-")));
 
-  std::filesystem::create_symlink("real.csv", dir.archivo("enlace.csv"));
-  const ResultadoProceso enlace =
-      ejecutaPrograma(MICROAG_PROGRAM, con(kCorrida, {"enlace.csv"}), dir.ruta());
-  ASSERT_EQ(enlace.estado, 0) << enlace.errores;
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.archivo("enlace.csv")));
-  EXPECT_EQ(leeArchivo(dir.archivo("real.csv")), leeArchivo(dir.archivo("a.csv")));
+  std::filesystem::create_symlink("real.csv", dir.file("enlace.csv"));
+  const ProcessResult link = runProgram(MICROAG_PROGRAM, joined(kRun, {"enlace.csv"}), dir.path());
+  ASSERT_EQ(link.state, 0) << link.errors;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("enlace.csv")));
+  EXPECT_EQ(readFile(dir.file("real.csv")), readFile(dir.file("a.csv")));
 }
 
 // truss2 seeds from the clock: fixed, its two runs are the same.
-std::vector<std::string> segundoFijo() {
+std::vector<std::string> fixedSecond() {
   const char* asan = std::getenv("ASAN_OPTIONS");
   return {"LD_PRELOAD=" FIXED_TIME_LIBRARY, "MICROAG_FIXED_TIME=1",
           // The sanitizer build's runtime refuses to run after a preloaded library.
@@ -115,30 +113,32 @@ std::vector<std::string> segundoFijo() {
 }
 
 TEST(OutputFile, AClosedPipeOnStandardOutputLeavesTheResultFileComplete) {
-  DirectorioTemporal dir;
+  TemporaryDirectory dir;
   const struct {
-    const char* programa;
-    std::vector<std::string> argumentos;
-  } casos[] = {
-      {MICROAG_PROGRAM, kCorrida},
+    const char* program;
+    std::vector<std::string> arguments;
+  } testCases[] = {
+      {MICROAG_PROGRAM, kRun},
       {TRUSS2_PROGRAM, {}},
   };
-  for (const auto& caso : casos) {
-    SCOPED_TRACE(caso.programa);
-    Arranque arranque;
-    arranque.directorio = dir.ruta();
-    arranque.entorno = segundoFijo();
-    const ResultadoProceso normal =
-        ProcesoEnCurso(caso.programa, con(caso.argumentos, {"normal.txt"}), arranque).espera();
-    ASSERT_EQ(normal.estado, 0) << normal.errores;
-    arranque.salidaATuboCerrado = true;
-    const ResultadoProceso cerrado =
-        ProcesoEnCurso(caso.programa, con(caso.argumentos, {"cerrado.txt"}), arranque).espera();
-    EXPECT_EQ(cerrado.estado, 1);
-    EXPECT_TRUE(contiene(cerrado.errores, "cannot write standard output: Broken pipe"))
-        << cerrado.errores;
-    EXPECT_FALSE(leeArchivo(dir.archivo("normal.txt")).empty());
-    EXPECT_EQ(leeArchivo(dir.archivo("cerrado.txt")), leeArchivo(dir.archivo("normal.txt")));
+  for (const auto& testCase : testCases) {
+    SCOPED_TRACE(testCase.program);
+    Startup startup;
+    startup.directory = dir.path();
+    startup.environment = fixedSecond();
+    const ProcessResult normal =
+        RunningProcess(testCase.program, joined(testCase.arguments, {"normal.txt"}), startup)
+            .wait();
+    ASSERT_EQ(normal.state, 0) << normal.errors;
+    startup.outputToClosedPipe = true;
+    const ProcessResult closed =
+        RunningProcess(testCase.program, joined(testCase.arguments, {"cerrado.txt"}), startup)
+            .wait();
+    EXPECT_EQ(closed.state, 1);
+    EXPECT_TRUE(contains(closed.errors, "cannot write standard output: Broken pipe"))
+        << closed.errors;
+    EXPECT_FALSE(readFile(dir.file("normal.txt")).empty());
+    EXPECT_EQ(readFile(dir.file("cerrado.txt")), readFile(dir.file("normal.txt")));
   }
 }
 

@@ -14,17 +14,17 @@
 
 namespace {
 
-using microag::ModoGray;
+using microag::GrayMode;
 
 // A layout of the given variables, its summary captured, decoding per
 // variable.
-struct Capa {
-  Capa(std::vector<double> linf_, std::vector<double> lsup_, std::vector<int> precision_)
+struct Layout {
+  Layout(std::vector<double> linf_, std::vector<double> lsup_, std::vector<int> precision_)
       : linf(std::move(linf_)), lsup(std::move(lsup_)), precision(std::move(precision_)) {
-    const CapturaSalida captura;
+    const CaptureOutput capture;
     r = std::make_unique<Representacion>(2, static_cast<int>(linf.size()), linf.data(), lsup.data(),
                                          precision.data(), 0);
-    r->modoGray = ModoGray::porVariable;
+    r->modoGray = GrayMode::perVariable;
   }
   std::vector<double> linf, lsup;
   std::vector<int> precision;
@@ -33,9 +33,9 @@ struct Capa {
 
 // The chromosome of the given length whose digits are the binary digits of
 // `bits`, position 0 the lowest.
-std::vector<int> cromosomaDe(unsigned bits, int longitud) {
-  std::vector<int> c(static_cast<std::size_t>(longitud));
-  for (int i = 0; i < longitud; ++i) {
+std::vector<int> chromosomeOf(unsigned bits, int length) {
+  std::vector<int> c(static_cast<std::size_t>(length));
+  for (int i = 0; i < length; ++i) {
     c[static_cast<std::size_t>(i)] = static_cast<int>((bits >> i) & 1U);
   }
   return c;
@@ -50,93 +50,93 @@ unsigned gray(unsigned n) {
 
 TEST(PerVariableGray, ThreeDigitsReadFromTheMostSignificantDigitDown) {
   // [0, 7] at precision 0 gets 3 digits and decodes to the integer S itself.
-  const Capa capa({0.0}, {7.0}, {0});
-  ASSERT_EQ(capa.r->nBits, 3);
+  const Layout layer({0.0}, {7.0}, {0});
+  ASSERT_EQ(layer.r->nBits, 3);
   // Positions 0, 1, 2 (position 2 the most significant): the codes of 0 to 7
   // in order, each one digit away from the one before.
-  const std::vector<std::vector<int>> codigos = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                                 {0, 1, 1}, {1, 1, 1}, {1, 0, 1}, {0, 0, 1}};
-  for (std::size_t valor = 0; valor < codigos.size(); ++valor) {
-    EXPECT_EQ(capa.r->decodifica(0, codigos[valor].data()), static_cast<double>(valor))
-        << "code " << valor;
+  const std::vector<std::vector<int>> codes = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                               {0, 1, 1}, {1, 1, 1}, {1, 0, 1}, {0, 0, 1}};
+  for (std::size_t value = 0; value < codes.size(); ++value) {
+    EXPECT_EQ(layer.r->decodifica(0, codes[value].data()), static_cast<double>(value))
+        << "code " << value;
   }
 }
 
 TEST(PerVariableGray, AllZerosAndTheTopDigitAloneGiveTheBounds) {
   // 17 digits over [-5, 5]: the largest digit sum 2^17 - 1 is the code with
   // only the most significant digit set.
-  const Capa capa({-5.0, 0.05}, {5.0, 0.15}, {4, 2});
-  ASSERT_EQ(capa.r->bitsVar[0], 17);
-  ASSERT_EQ(capa.r->bitsVar[1], 4);
-  std::vector<int> c(static_cast<std::size_t>(capa.r->nBits), 0);
-  EXPECT_EQ(capa.r->decodifica(0, c.data()), -5.0);
-  EXPECT_EQ(capa.r->decodifica(1, c.data()), 0.05);
+  const Layout layer({-5.0, 0.05}, {5.0, 0.15}, {4, 2});
+  ASSERT_EQ(layer.r->bitsVar[0], 17);
+  ASSERT_EQ(layer.r->bitsVar[1], 4);
+  std::vector<int> c(static_cast<std::size_t>(layer.r->nBits), 0);
+  EXPECT_EQ(layer.r->decodifica(0, c.data()), -5.0);
+  EXPECT_EQ(layer.r->decodifica(1, c.data()), 0.05);
   c[16] = 1;
   c[20] = 1;
-  EXPECT_EQ(capa.r->decodifica(0, c.data()), 5.0);
-  EXPECT_EQ(capa.r->decodifica(1, c.data()), 0.15);
+  EXPECT_EQ(layer.r->decodifica(0, c.data()), 5.0);
+  EXPECT_EQ(layer.r->decodifica(1, c.data()), 0.15);
   // The first position is the least significant digit: one step above the
   // lower bound, whatever the other variable holds.
   std::fill(c.begin(), c.end(), 0);
   c[0] = 1;
   c[17] = 1;
-  EXPECT_DOUBLE_EQ(capa.r->decodifica(0, c.data()), -5.0 + 10.0 / 131071.0);
-  EXPECT_DOUBLE_EQ(capa.r->decodifica(1, c.data()), 0.05 + 0.1 / 15.0);
+  EXPECT_DOUBLE_EQ(layer.r->decodifica(0, c.data()), -5.0 + 10.0 / 131071.0);
+  EXPECT_DOUBLE_EQ(layer.r->decodifica(1, c.data()), 0.05 + 0.1 / 15.0);
 }
 
 TEST(PerVariableGray, OneChangedDigitMovesOnlyItsVariableToAGrayNeighbour) {
   // Two variables of 3 and 4 digits over [0, 2^k - 1]: every chromosome, every
   // digit changed.
-  const Capa capa({0.0, 0.0}, {7.0, 15.0}, {0, 0});
-  ASSERT_EQ(capa.r->bitsVar[0], 3);
-  ASSERT_EQ(capa.r->bitsVar[1], 4);
-  const int n = capa.r->nBits;
+  const Layout layer({0.0, 0.0}, {7.0, 15.0}, {0, 0});
+  ASSERT_EQ(layer.r->bitsVar[0], 3);
+  ASSERT_EQ(layer.r->bitsVar[1], 4);
+  const int n = layer.r->nBits;
   for (unsigned bits = 0; bits < (1U << n); ++bits) {
-    const std::vector<int> c = cromosomaDe(bits, n);
-    double antes[2];
-    capa.r->decodificaTodas(c.data(), antes);
+    const std::vector<int> c = chromosomeOf(bits, n);
+    double before[2];
+    layer.r->decodeAll(c.data(), before);
     for (int i = 0; i < n; ++i) {
-      std::vector<int> cambiado = c;
-      cambiado[static_cast<std::size_t>(i)] = 1 - cambiado[static_cast<std::size_t>(i)];
-      double despues[2];
-      capa.r->decodificaTodas(cambiado.data(), despues);
-      const int propia = i < 3 ? 0 : 1;
-      const int digito = i < 3 ? i : i - 3;
-      EXPECT_EQ(despues[1 - propia], antes[1 - propia]) << "chromosome " << bits << ", digit " << i;
-      const auto s = static_cast<unsigned>(antes[propia]);
-      const auto t = static_cast<unsigned>(despues[propia]);
-      EXPECT_EQ(gray(s) ^ gray(t), 1U << digito) << "chromosome " << bits << ", digit " << i;
+      std::vector<int> changed = c;
+      changed[static_cast<std::size_t>(i)] = 1 - changed[static_cast<std::size_t>(i)];
+      double after[2];
+      layer.r->decodeAll(changed.data(), after);
+      const int own = i < 3 ? 0 : 1;
+      const int digit = i < 3 ? i : i - 3;
+      EXPECT_EQ(after[1 - own], before[1 - own]) << "chromosome " << bits << ", digit " << i;
+      const auto s = static_cast<unsigned>(before[own]);
+      const auto t = static_cast<unsigned>(after[own]);
+      EXPECT_EQ(gray(s) ^ gray(t), 1U << digit) << "chromosome " << bits << ", digit " << i;
     }
   }
 }
 
-TEST(PerVariableGray, DecodificaTodasAgreesAndAllocatesNothing) {
-  const Capa capa({-5.0, 0.0, 0.05}, {5.0, 1.0, 0.15}, {3, 4, 2});
-  const std::vector<int> c = cromosomaDe(0x5a3c9e1bU, capa.r->nBits);
-  double todas[3];
-  EXPECT_EQ(cuentaAsignaciones([&] { capa.r->decodificaTodas(c.data(), todas); }), 0);
+TEST(PerVariableGray, DecodeAllAgreesAndAllocatesNothing) {
+  const Layout layer({-5.0, 0.0, 0.05}, {5.0, 1.0, 0.15}, {3, 4, 2});
+  const std::vector<int> c = chromosomeOf(0x5a3c9e1bU, layer.r->nBits);
+  double allOnes[3];
+  EXPECT_EQ(countAllocations([&] { layer.r->decodeAll(c.data(), allOnes); }), 0);
   for (int v = 0; v < 3; ++v) {
-    double una = 0.0;
-    EXPECT_EQ(cuentaAsignaciones([&] { una = capa.r->decodifica(v, c.data()); }), 0);
-    EXPECT_EQ(todas[v], una) << "variable " << v;
+    double one = 0.0;
+    EXPECT_EQ(countAllocations([&] { one = layer.r->decodifica(v, c.data()); }), 0);
+    EXPECT_EQ(allOnes[v], one) << "variable " << v;
   }
 }
 
 TEST(PerVariableGray, TheWholeChromosomeStepStaysTheDefault) {
   // One 1 at position 0 moves every variable to its upper bound with the
   // whole-chromosome step; per variable it moves only the first, one step.
-  Capa capa({0.05, 0.0707107}, {0.15, 0.15}, {2, 2});
-  std::vector<int> c(static_cast<std::size_t>(capa.r->nBits), 0);
+  Layout layer({0.05, 0.0707107}, {0.15, 0.15}, {2, 2});
+  std::vector<int> c(static_cast<std::size_t>(layer.r->nBits), 0);
   c[0] = 1;
-  EXPECT_DOUBLE_EQ(capa.r->decodifica(0, c.data()), 0.05 + 0.1 / 15.0);
-  EXPECT_EQ(capa.r->decodifica(1, c.data()), 0.0707107);
+  EXPECT_DOUBLE_EQ(layer.r->decodifica(0, c.data()), 0.05 + 0.1 / 15.0);
+  EXPECT_EQ(layer.r->decodifica(1, c.data()), 0.0707107);
   {
-    const CapturaSalida captura;
-    const Representacion predeterminada(2, 2, capa.linf.data(), capa.lsup.data(),
-                                        capa.precision.data(), 0);
-    EXPECT_EQ(predeterminada.modoGray, ModoGray::cromosoma);
-    EXPECT_EQ(predeterminada.decodifica(0, c.data()), 0.15);
-    EXPECT_EQ(predeterminada.decodifica(1, c.data()), 0.15);
+    const CaptureOutput capture;
+    const Representacion defaultOne(2, 2, layer.linf.data(), layer.lsup.data(),
+                                    layer.precision.data(), 0);
+    EXPECT_EQ(defaultOne.modoGray, GrayMode::cromosoma);
+    EXPECT_EQ(defaultOne.decodifica(0, c.data()), 0.15);
+    EXPECT_EQ(defaultOne.decodifica(1, c.data()), 0.15);
   }
 }
 
@@ -144,9 +144,9 @@ TEST(PerVariableGray, OtherBasesReadTheirDigitsAsTheyAre) {
   const std::vector<double> linf = {0.0};
   const std::vector<double> lsup = {26.0};
   const std::vector<int> precision = {0};
-  const CapturaSalida captura;
+  const CaptureOutput capture;
   Representacion r(3, 1, linf.data(), lsup.data(), precision.data(), 0);
-  r.modoGray = ModoGray::porVariable;
+  r.modoGray = GrayMode::perVariable;
   const int c[] = {2, 1, 0};  // 2 + 1 * 3
   EXPECT_DOUBLE_EQ(r.decodifica(0, c), 5.0);
 }

@@ -17,99 +17,98 @@
 
 namespace {
 
-namespace guion {
-std::deque<int> valores;         // what rand hands out next
-int tomados = 0;                 // how many rand has handed out
-std::vector<unsigned> semillas;  // the seeds given to srand, in order
-}  // namespace guion
+namespace script {
+std::deque<int> values;       // what rand hands out next
+int taken = 0;                // how many rand has handed out
+std::vector<unsigned> seeds;  // the seeds given to srand, in order
+}  // namespace script
 
 }  // namespace
 
 extern "C" int rand() noexcept {
-  if (guion::valores.empty()) {
+  if (script::values.empty()) {
     // A deviate that keeps rejecting would loop for ever on any value.
-    const testing::TestInfo* prueba = testing::UnitTest::GetInstance()->current_test_info();
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     std::fprintf(stderr, "rand drawn beyond the script in %s\n",
-                 prueba != nullptr ? prueba->name() : "no test");
+                 test != nullptr ? test->name() : "no test");
     std::abort();
   }
-  const int valor = guion::valores.front();
-  guion::valores.pop_front();
-  ++guion::tomados;
-  return valor;
+  const int value = script::values.front();
+  script::values.pop_front();
+  ++script::taken;
+  return value;
 }
 
-extern "C" void srand(unsigned semilla) noexcept {
-  guion::semillas.push_back(semilla);
+extern "C" void srand(unsigned seed) noexcept {
+  script::seeds.push_back(seed);
 }
 
 namespace {
 
-constexpr double kMayorRand = 2147483647.0;
+constexpr double kLargestRand = 2147483647.0;
 
 // Queues the values for the coming draws.
-void guionCon(const std::vector<int>& valores) {
-  guion::valores.assign(valores.begin(), valores.end());
-  guion::tomados = 0;
-  guion::semillas.clear();
+void scriptWith(const std::vector<int>& values) {
+  script::values.assign(values.begin(), values.end());
+  script::taken = 0;
+  script::seeds.clear();
 }
 
 // The rand value whose scaled draw is nearest to u; the largest below a
 // limit and the smallest at or above it.
-int u(double valor) {
-  return static_cast<int>(std::lround(valor * kMayorRand));
+int u(double value) {
+  return static_cast<int>(std::lround(value * kLargestRand));
 }
-int justoDebajo(double limite) {
-  return static_cast<int>(std::floor(limite * kMayorRand));
+int justBelow(double limit) {
+  return static_cast<int>(std::floor(limit * kLargestRand));
 }
-int justoEncima(double limite) {
-  return justoDebajo(limite) + 1;
+int justAbove(double limit) {
+  return justBelow(limit) + 1;
 }
 
 // The first draw's limits between the regions of the Gaussian deviate.
 constexpr double kCentral = 0.919544406;  // below: the central region
 constexpr double kInterior = 0.925852334;
-constexpr double kMedia = 0.949990709;
-constexpr double kExterior = 0.965487131;  // from here on: the tail
+constexpr double kMean = 0.949990709;
+constexpr double kOuter = 0.965487131;  // from here on: the tail
 
 }  // namespace
 
 // Each case runs in a fresh process, where no draw has seeded rand yet.
 TEST(RandReal2, FirstDrawOfTheProcessSeedsRandWithTheStoredSeed) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (const int semilla : {12345, 7, 0}) {
+  for (const int seed : {12345, 7, 0}) {
     EXPECT_EXIT(
         {
-          guionCon({1000, 2000});
-          initrandom(semilla);
-          const bool primera = randreal2() == 1000 / kMayorRand;
-          const bool segunda = randreal2() == 2000 / kMayorRand;
-          const bool sembrada =
-              guion::semillas == std::vector<unsigned>{static_cast<unsigned>(semilla)};
-          std::exit(primera && segunda && sembrada ? 0 : 1);
+          scriptWith({1000, 2000});
+          initrandom(seed);
+          const bool first = randreal2() == 1000 / kLargestRand;
+          const bool secondOne = randreal2() == 2000 / kLargestRand;
+          const bool seeded = script::seeds == std::vector<unsigned>{static_cast<unsigned>(seed)};
+          std::exit(first && secondOne && seeded ? 0 : 1);
         },
         testing::ExitedWithCode(0), "")
-        << "seed " << semilla;
+        << "seed " << seed;
   }
 }
 
 TEST(RandReal2, InitrandomAfterTheFirstDrawChangesNothing) {
-  guionCon({5, 6});
+  scriptWith({5, 6});
   randreal2();
-  guion::semillas.clear();
+  script::seeds.clear();
   initrandom(12345);
-  EXPECT_EQ(randreal2(), 6 / kMayorRand);
-  EXPECT_TRUE(guion::semillas.empty());
+  EXPECT_EQ(randreal2(), 6 / kLargestRand);
+  EXPECT_TRUE(script::seeds.empty());
 }
 
 TEST(RandReal2, DividesEachRandValueByTheLargestAndDrawsOnce) {
-  const std::vector<int> valores = {0, 1, 1073741824, 2147483646, 2147483647};
-  guionCon(valores);
-  for (const int valor : valores) {
-    EXPECT_EQ(randreal2(), valor / kMayorRand) << valor;
+  const std::vector<int> values = {0, 1, 1073741824, 2147483646, 2147483647};
+  scriptWith(values);
+  for (const int value : values) {
+    EXPECT_EQ(randreal2(), value / kLargestRand) << value;
   }
-  EXPECT_EQ(guion::tomados, 5);
-  guionCon({0, 2147483647});
+  EXPECT_EQ(script::taken, 5);
+  scriptWith({0, 2147483647});
   EXPECT_EQ(randreal2(), 0.0);
   EXPECT_EQ(randreal2(), 1.0);
 }
@@ -118,13 +117,13 @@ TEST(Randint, TruncatesTheScaledDrawOverTheWidth) {
   const struct {
     int lo;
     int hi;
-    int valor;
-    int esperado;
-  } casos[] = {
+    int value;
+    int expected;
+  } testCases[] = {
       {0, 9, 0, 0},
       {0, 9, u(0.05), 0},
       {0, 9, u(0.35), 3},
-      {0, 9, justoDebajo(0.5), 4},
+      {0, 9, justBelow(0.5), 4},
       {0, 9, u(0.95), 9},
       {0, 9, 2147483646, 9},
       // Only a draw of exactly 1.0 gives hi + 1.
@@ -134,25 +133,25 @@ TEST(Randint, TruncatesTheScaledDrawOverTheWidth) {
       {3, 3, 2147483647, 4},
       {-4, 5, u(0.55), 1},
   };
-  for (const auto& caso : casos) {
-    guionCon({caso.valor});
-    EXPECT_EQ(randint(caso.lo, caso.hi), caso.esperado)
-        << caso.lo << ".." << caso.hi << " from rand " << caso.valor;
-    EXPECT_EQ(guion::tomados, 1);
+  for (const auto& testCase : testCases) {
+    scriptWith({testCase.value});
+    EXPECT_EQ(randint(testCase.lo, testCase.hi), testCase.expected)
+        << testCase.lo << ".." << testCase.hi << " from rand " << testCase.value;
+    EXPECT_EQ(script::taken, 1);
   }
 }
 
 TEST(Randint, GivesEveryValueOfTheRange) {
-  bool visto[10] = {};
+  bool seen[10] = {};
   for (int k = 0; k < 10; ++k) {
-    guionCon({u((k + 0.5) / 10)});
-    const int valor = randint(0, 9);
-    ASSERT_GE(valor, 0);
-    ASSERT_LE(valor, 9);
-    visto[valor] = true;
+    scriptWith({u((k + 0.5) / 10)});
+    const int value = randint(0, 9);
+    ASSERT_GE(value, 0);
+    ASSERT_LE(value, 9);
+    seen[value] = true;
   }
-  for (int valor = 0; valor < 10; ++valor) {
-    EXPECT_TRUE(visto[valor]) << valor;
+  for (int value = 0; value < 10; ++value) {
+    EXPECT_TRUE(seen[value]) << value;
   }
 }
 
@@ -164,28 +163,28 @@ TEST(Randint, GivesEveryValueOfTheRange) {
 // outer ones when g(y) < 0.0159745227 u2 and g(y) < 0.0427025816 u2, in the
 // tail when y u2 > 2.11402808; h(y) = 0.39894228 exp(-y^2 / 2) - 0.382544556
 // and g(y) = 0.39894228 exp(-y^2 / 2) - 0.443299126 + 0.209694057 y.
-struct CasoGauss {
-  const char* nombre;
-  std::vector<int> sorteos;
-  double desviacion;
-  int tomados;
+struct GaussCase {
+  const char* name;
+  std::vector<int> draws;
+  double deviation;
+  int taken;
 };
 
 // Worked out from the regions' formulas for the scaled draws.
-const CasoGauss casosGauss[] = {
+const GaussCase gaussCases[] = {
     // 2.40375766 * (u0 + 0.825339283 * u) - 2.11402808, no sign step.
     {"central, zero draws", {0, 0}, -2.11402808, 2},
     {"central, just below its limit, second draw 0.9 keeps the sign",
-     {justoDebajo(kCentral), u(0.9)},
+     {justBelow(kCentral), u(0.9)},
      1.873652326799414,
      2},
     // 0.289729574 * u1.
     {"inner, just above the central limit",
-     {justoEncima(kCentral), u(0.25), u(0.5), u(0.1)},
+     {justAbove(kCentral), u(0.25), u(0.5), u(0.1)},
      0.14486478706745792,
      4},
     {"inner, just below its upper limit",
-     {justoDebajo(kInterior), u(0.25), u(0.5), u(0.1)},
+     {justBelow(kInterior), u(0.25), u(0.5), u(0.1)},
      0.14486478706745792,
      4},
     // Bound u2 = 0.746051483.
@@ -199,11 +198,11 @@ const CasoGauss casosGauss[] = {
      6},
     // 0.289729574 + 1.55066917 * u1.
     {"middle, just above the inner limit",
-     {justoEncima(kInterior), u(0.25), u(0.5), u(0.1)},
+     {justAbove(kInterior), u(0.25), u(0.5), u(0.1)},
      1.0650641593610433,
      4},
     {"middle, just below its upper limit",
-     {justoDebajo(kMedia), u(0.25), u(0.5), u(0.1)},
+     {justBelow(kMean), u(0.25), u(0.5), u(0.1)},
      1.0650641593610433,
      4},
     // Bound u2 = 0.393591857.
@@ -217,11 +216,11 @@ const CasoGauss casosGauss[] = {
      6},
     // 1.84039875 + 0.273629336 * u1.
     {"outer, just above the middle limit",
-     {justoEncima(kMedia), u(0.25), u(0.5), u(0.1)},
+     {justAbove(kMean), u(0.25), u(0.5), u(0.1)},
      1.9772134180637093,
      4},
     {"outer, just below the tail",
-     {justoDebajo(kExterior), u(0.25), u(0.5), u(0.1)},
+     {justBelow(kOuter), u(0.25), u(0.5), u(0.1)},
      1.9772134180637093,
      4},
     // Bound u2 = 0.651120894.
@@ -234,10 +233,7 @@ const CasoGauss casosGauss[] = {
      -1.9088060840318548,
      6},
     // sqrt(4.46911474 - 2 ln u1).
-    {"tail, from its limit",
-     {justoEncima(kExterior), u(0.25), u(0.5), u(0.1)},
-     2.419795259973159,
-     4},
+    {"tail, from its limit", {justAbove(kOuter), u(0.25), u(0.5), u(0.1)}, 2.419795259973159, 4},
     // Bound u2 = 0.873639235.
     {"tail, accepted just within its bound",
      {u(0.99), u(0.25), u(0.5), 1876125783},
@@ -250,27 +246,27 @@ const CasoGauss casosGauss[] = {
 };
 
 TEST(Gauss, EachRegionGivesItsValueSignAndDraws) {
-  for (const CasoGauss& caso : casosGauss) {
+  for (const GaussCase& testCase : gaussCases) {
     for (const double sigma : {1.0, 2.5, -3.0}) {
-      SCOPED_TRACE(std::string(caso.nombre) + ", sigma " + std::to_string(sigma));
-      guionCon(caso.sorteos);
-      EXPECT_NEAR(Gauss(sigma), sigma * caso.desviacion, 1e-12);
-      EXPECT_EQ(guion::tomados, caso.tomados);
+      SCOPED_TRACE(std::string(testCase.name) + ", sigma " + std::to_string(sigma));
+      scriptWith(testCase.draws);
+      EXPECT_NEAR(Gauss(sigma), sigma * testCase.deviation, 1e-12);
+      EXPECT_EQ(script::taken, testCase.taken);
     }
   }
 }
 
 TEST(Gauss, ZeroFactorGivesZeroAndStillDraws) {
-  for (const CasoGauss& caso : casosGauss) {
-    SCOPED_TRACE(caso.nombre);
-    guionCon(caso.sorteos);
+  for (const GaussCase& testCase : gaussCases) {
+    SCOPED_TRACE(testCase.name);
+    scriptWith(testCase.draws);
     EXPECT_EQ(Gauss(0.0), 0.0);
-    EXPECT_EQ(guion::tomados, caso.tomados);
+    EXPECT_EQ(script::taken, testCase.taken);
   }
 }
 
 TEST(N, AddsTheMeanToTheScaledDeviate) {
-  guionCon({0, 0});
+  scriptWith({0, 0});
   EXPECT_NEAR(N(5.0, 2.0), 5.0 - 2 * 2.11402808, 1e-12);
-  EXPECT_EQ(guion::tomados, 2);
+  EXPECT_EQ(script::taken, 2);
 }

@@ -41,17 +41,16 @@ void saveAfterCycle(const Arguments& options, long k, const std::string& path) {
   for (const std::string& a : arguments) {
     argv.push_back(a.c_str());
   }
-  const Opciones o = *leeLineaDeOrdenes(static_cast<int>(argv.size()), argv.data()).opciones;
-  const Resultado run{
-      o.problema->nombre, *o.semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}};
-  const std::string identity = documentoDeCorrida(run, o.formato, o.silencioso, o.indicadores);
-  const DestinoInforme quiet(nullptr);
-  fijaTiempoSemilla(*o.semilla);
-  const auto engine = creaProblema(*o.problema, o.configuracion, nullptr);
-  engine->observadorCiclo = [&](long done) {
+  const Options o = *readCommandLine(static_cast<int>(argv.size()), argv.data()).options;
+  const Result run{o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}};
+  const std::string identity = runDocument(run, o.format, o.silent, o.indicators);
+  const ReportDestination quiet(nullptr);
+  setSeedTime(*o.seed);
+  const auto engine = createProblem(*o.problem, o.configuration, nullptr);
+  engine->cycleObserver = [&](long done) {
     if (done == k) {
-      guardaEstadoEnArchivo(*engine, identity, path);
-      engine->detener = true;
+      saveStateToFile(*engine, identity, path);
+      engine->stopRequested = true;
     }
   };
   engine->Alg();
@@ -113,34 +112,34 @@ struct Case {
 };
 
 TEST(ReaderInputs, EachEndsInItsStatusWithAClearMessage) {
-  DirectorioTemporal dir;
+  TemporaryDirectory dir;
   const Arguments truss2 = {"--seed", "3", "--cycles", "40", "--quiet"};
-  saveAfterCycle(truss2, 17, dir.archivo("truss2.ckpt"));
+  saveAfterCycle(truss2, 17, dir.file("truss2.ckpt"));
   const Arguments zdt1 = {"--problem", "zdt1", "--seed", "5", "--cycles", "30", "--quiet"};
-  saveAfterCycle(zdt1, 12, dir.archivo("zdt1.ckpt"));
-  const ResultadoProceso result = ejecutaPrograma(
+  saveAfterCycle(zdt1, 12, dir.file("zdt1.ckpt"));
+  const ProcessResult result = runProgram(
       MICROAG_PROGRAM, {"--seed", "3", "--cycles", "5", "--format", "json", "--quiet", "r.json"},
-      dir.ruta());
-  ASSERT_EQ(result.estado, 0) << result.errores;
-  const ResultadoProceso front = ejecutaPrograma(
-      MICROAG_PROGRAM, {"--problem", "zdt1", "--cycles", "5", "--format", "json", "z.json"},
-      dir.ruta());
-  ASSERT_EQ(front.estado, 0) << front.errores;
+      dir.path());
+  ASSERT_EQ(result.state, 0) << result.errors;
+  const ProcessResult front =
+      runProgram(MICROAG_PROGRAM,
+                 {"--problem", "zdt1", "--cycles", "5", "--format", "json", "z.json"}, dir.path());
+  ASSERT_EQ(front.state, 0) << front.errors;
 
-  const std::string zdt1State = leeArchivo(dir.archivo("zdt1.ckpt"));
+  const std::string zdt1State = readFile(dir.file("zdt1.ckpt"));
   const std::size_t generator = generatorOffset(zdt1State);
-  writeFile(dir.archivo("long-list.ckpt"), forged(zdt1State, 1, std::string(8, '\xff')));
-  writeFile(dir.archivo("generator.ckpt"), forged(zdt1State, generator, asBytes(2.0)));
-  writeFile(dir.archivo("generator-nan.ckpt"),
+  writeFile(dir.file("long-list.ckpt"), forged(zdt1State, 1, std::string(8, '\xff')));
+  writeFile(dir.file("generator.ckpt"), forged(zdt1State, generator, asBytes(2.0)));
+  writeFile(dir.file("generator-nan.ckpt"),
             forged(zdt1State, generator + 8 * 20, std::string(8, '\xff')));
-  writeFile(dir.archivo("cycles.json"), R"({"configuration": {"cycles": 1e400}})");
-  writeFile(dir.archivo("crossover.json"), R"({"configuration": {"crossover": -1e400}})");
-  writeFile(dir.archivo("digits.json"),
+  writeFile(dir.file("cycles.json"), R"({"configuration": {"cycles": 1e400}})");
+  writeFile(dir.file("crossover.json"), R"({"configuration": {"crossover": -1e400}})");
+  writeFile(dir.file("digits.json"),
             R"({"configuration": {"cycles": )" + std::string(10000, '7') + "}}");
-  writeFile(dir.archivo("deep.json"), std::string(100000, '['));
-  writeFile(dir.archivo("reversed.json"), R"({"problem": "zdt1", "configuration": {"variables":
+  writeFile(dir.file("deep.json"), std::string(100000, '['));
+  writeFile(dir.file("reversed.json"), R"({"problem": "zdt1", "configuration": {"variables":
       [{"low": 1, "high": 0, "precision": 2}, {"low": 0, "high": 1, "precision": 2}]}})");
-  writeFile(dir.archivo("huge-front.json"), R"({"members": [{"objectives": [1e400, 0]}]})");
+  writeFile(dir.file("huge-front.json"), R"({"members": [{"objectives": [1e400, 0]}]})");
 
   const Case cases[] = {
       // The default problem's own variables read back from the files written.
@@ -258,24 +257,22 @@ TEST(ReaderInputs, EachEndsInItsStatusWithAClearMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove(dir.archivo("o.txt"));
-    const ResultadoProceso r = ejecutaPrograma(c.program, c.arguments, dir.ruta());
-    EXPECT_EQ(r.estado, c.status) << r.errores;
+    std::filesystem::remove(dir.file("o.txt"));
+    const ProcessResult r = runProgram(c.program, c.arguments, dir.path());
+    EXPECT_EQ(r.state, c.status) << r.errors;
     if (c.status != 0) {
-      EXPECT_NE(r.errores.find(c.message), std::string::npos) << r.errores;
-      EXPECT_EQ(lineas(r.errores).size(), 1u) << r.errores;
-      EXPECT_FALSE(std::filesystem::exists(dir.archivo("o.txt")));
+      EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+      EXPECT_EQ(lines(r.errors).size(), 1u) << r.errors;
+      EXPECT_FALSE(std::filesystem::exists(dir.file("o.txt")));
     }
   }
   // The resumed run ends as the run made without a stop.
-  ASSERT_EQ(ejecutaPrograma(MICROAG_PROGRAM, {"--resume", "truss2.ckpt", "resumed.txt"}, dir.ruta())
-                .estado,
-            0);
   ASSERT_EQ(
-      ejecutaPrograma(MICROAG_PROGRAM, {"--seed", "3", "--cycles", "40", "whole.txt"}, dir.ruta())
-          .estado,
+      runProgram(MICROAG_PROGRAM, {"--resume", "truss2.ckpt", "resumed.txt"}, dir.path()).state, 0);
+  ASSERT_EQ(
+      runProgram(MICROAG_PROGRAM, {"--seed", "3", "--cycles", "40", "whole.txt"}, dir.path()).state,
       0);
-  EXPECT_EQ(leeArchivo(dir.archivo("resumed.txt")), leeArchivo(dir.archivo("whole.txt")));
+  EXPECT_EQ(readFile(dir.file("resumed.txt")), readFile(dir.file("whole.txt")));
 }
 
 }  // namespace

@@ -111,19 +111,19 @@ TEST(Reliability, EachReproductionEndsWithItsMessageAndStatus) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    DirectorioTemporal dir;
-    fs::create_directory(dir.archivo("q"));
-    fs::create_directory(dir.archivo("ck"));
-    write(dir.archivo("f.csv"), "f1,f2\n0.25,0.5\n0.5,0.25\n");
-    const ResultadoProceso r = ejecutaPrograma(c.program, c.arguments, dir.ruta());
-    EXPECT_EQ(r.estado, c.status) << r.errores;
-    EXPECT_TRUE(has(r.errores, c.message)) << r.errores;
-    EXPECT_LT(r.errores.size(), 1000u) << "one line, not a flood";
+    TemporaryDirectory dir;
+    fs::create_directory(dir.file("q"));
+    fs::create_directory(dir.file("ck"));
+    write(dir.file("f.csv"), "f1,f2\n0.25,0.5\n0.5,0.25\n");
+    const ProcessResult r = runProgram(c.program, c.arguments, dir.path());
+    EXPECT_EQ(r.state, c.status) << r.errors;
+    EXPECT_TRUE(has(r.errors, c.message)) << r.errors;
+    EXPECT_LT(r.errors.size(), 1000u) << "one line, not a flood";
     for (const std::string& name : c.present) {
-      EXPECT_TRUE(fs::exists(dir.archivo(name))) << name;
+      EXPECT_TRUE(fs::exists(dir.file(name))) << name;
     }
     for (const std::string& name : c.absent) {
-      EXPECT_FALSE(fs::exists(dir.archivo(name))) << name;
+      EXPECT_FALSE(fs::exists(dir.file(name))) << name;
     }
   }
 }
@@ -143,25 +143,25 @@ TEST(Reliability, AWriteBeyondTheFileSizeLimitKeepsTheOldFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failed);
-    DirectorioTemporal dir;
-    write(dir.archivo("out.json"), "old result\n");
-    write(dir.archivo("c.ckpt"), "old checkpoint\n");
-    const ResultadoProceso r = ejecutaPrograma(
-        "/bin/sh",
-        {"-c",
-         std::string("ulimit -f ") + c.limit +
-             "; exec \"$0\" --problem zdt1 --quiet --cycles 500 --seed 1 " + c.options,
-         MICROAG_PROGRAM},
-        dir.ruta());
-    EXPECT_EQ(r.estado, 1) << r.errores;
-    EXPECT_TRUE(has(r.errores, std::string("cannot write ") + c.failed + ": File too large"))
-        << r.errores;
-    EXPECT_EQ(leeArchivo(dir.archivo("c.ckpt")), "old checkpoint\n");
+    TemporaryDirectory dir;
+    write(dir.file("out.json"), "old result\n");
+    write(dir.file("c.ckpt"), "old checkpoint\n");
+    const ProcessResult r =
+        runProgram("/bin/sh",
+                   {"-c",
+                    std::string("ulimit -f ") + c.limit +
+                        "; exec \"$0\" --problem zdt1 --quiet --cycles 500 --seed 1 " + c.options,
+                    MICROAG_PROGRAM},
+                   dir.path());
+    EXPECT_EQ(r.state, 1) << r.errors;
+    EXPECT_TRUE(has(r.errors, std::string("cannot write ") + c.failed + ": File too large"))
+        << r.errors;
+    EXPECT_EQ(readFile(dir.file("c.ckpt")), "old checkpoint\n");
     if (std::string(c.limit) == "1") {
-      EXPECT_EQ(leeArchivo(dir.archivo("out.json")), "old result\n");
+      EXPECT_EQ(readFile(dir.file("out.json")), "old result\n");
     }
     std::size_t names = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.ruta())) {
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) {
       ++names;
     }
     EXPECT_EQ(names, 2u) << "a temporary file was left";
@@ -171,10 +171,10 @@ TEST(Reliability, AWriteBeyondTheFileSizeLimitKeepsTheOldFile) {
 // The temporary file that a SIGKILL left is removed, and named, by the next
 // run that writes there; one that another process is writing now is not.
 TEST(Reliability, TheNextRunRemovesTheTemporaryFileOfAKilledOne) {
-  DirectorioTemporal dir;
-  const std::string stale = dir.archivo("c.ckpt.tmp-Ab12Cd");
-  const std::string stillWritten = dir.archivo("out.txt.tmp-Zz99Yy");
-  const std::string other = dir.archivo("c.ckpt.backup");
+  TemporaryDirectory dir;
+  const std::string stale = dir.file("c.ckpt.tmp-Ab12Cd");
+  const std::string stillWritten = dir.file("out.txt.tmp-Zz99Yy");
+  const std::string other = dir.file("c.ckpt.backup");
   for (const std::string& path : {stale, stillWritten, other}) {
     write(path, "x");
   }
@@ -182,14 +182,13 @@ TEST(Reliability, TheNextRunRemovesTheTemporaryFileOfAKilledOne) {
   fs::last_write_time(stale, hourAgo);
   fs::last_write_time(other, hourAgo);
   fs::last_write_time(stillWritten, fs::file_time_type::clock::now() + std::chrono::hours(1));
-  const ResultadoProceso r = ejecutaPrograma(
-      MICROAG_PROGRAM, {"--quiet", "--cycles", "2", "--checkpoint", "c.ckpt", "out.txt"},
-      dir.ruta());
-  EXPECT_EQ(r.estado, 0) << r.errores;
+  const ProcessResult r =
+      runProgram(MICROAG_PROGRAM, {"--quiet", "--cycles", "2", "--checkpoint", "c.ckpt", "out.txt"},
+                 dir.path());
+  EXPECT_EQ(r.state, 0) << r.errors;
   EXPECT_FALSE(fs::exists(stale));
-  EXPECT_TRUE(
-      has(r.errores, "removed 'c.ckpt.tmp-Ab12Cd', a temporary file left by an earlier run"))
-      << r.errores;
+  EXPECT_TRUE(has(r.errors, "removed 'c.ckpt.tmp-Ab12Cd', a temporary file left by an earlier run"))
+      << r.errors;
   EXPECT_TRUE(fs::exists(stillWritten));
   EXPECT_TRUE(fs::exists(other));
 }
@@ -203,17 +202,17 @@ TEST(Reliability, ASecondSignalEndsAWriteToAFifoThatNobodyReads) {
   } cases[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGTERM, SIGINT}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.first)) + ", then " + strsignal(c.second));
-    DirectorioTemporal dir;
-    ASSERT_EQ(::mkfifo(dir.archivo("f").c_str(), 0600), 0);
-    Arranque start;
-    start.directorio = dir.ruta();
-    ProcesoEnCurso run(MICROAG_PROGRAM, {"--quiet", "--cycles", "30", "f"}, start);
+    TemporaryDirectory dir;
+    ASSERT_EQ(::mkfifo(dir.file("f").c_str(), 0600), 0);
+    Startup start;
+    start.directory = dir.path();
+    RunningProcess run(MICROAG_PROGRAM, {"--quiet", "--cycles", "30", "f"}, start);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // now blocked in the open
-    run.envia(c.first);
+    run.send(c.first);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    run.envia(c.second);
-    const ResultadoProceso r = run.espera();  // a hang here is the fault
-    EXPECT_EQ(r.estado, 128 + c.second) << r.errores;
+    run.send(c.second);
+    const ProcessResult r = run.wait();  // a hang here is the fault
+    EXPECT_EQ(r.state, 128 + c.second) << r.errors;
   }
 }
 

@@ -15,90 +15,89 @@
 #include "assess/result_files.hpp"
 #include "support/fixtures.hpp"
 
-using microag::leeFrente;
+using microag::readFront;
 
 namespace {
 
-std::string escribe(const DirectorioTemporal& dir, const std::string& nombre,
-                    const std::string& contenido) {
-  const std::string ruta = dir.archivo(nombre);
-  std::ofstream(ruta) << contenido;
-  return ruta;
+std::string write(const TemporaryDirectory& dir, const std::string& name,
+                  const std::string& content) {
+  const std::string path = dir.file(name);
+  std::ofstream(path) << content;
+  return path;
 }
 
 // The message of the refusal to read the file, or "" when it is read.
-std::string rechazo(const std::string& ruta) {
+std::string refusal(const std::string& path) {
   try {
-    leeFrente(ruta);
+    readFront(path);
   } catch (const std::runtime_error& e) {
     return e.what();
   }
   return "";
 }
 
-TEST(ArchivosDeResultados, TextoComoLoEscribeMicroag) {
-  DirectorioTemporal dir;
-  const std::string ruta =
-      escribe(dir, "front.txt", "# a comment\n-19.6303 0.335414 \n\n1e-05 -inf \nnan 2 \n");
-  const microag::FrenteLeido f = leeFrente(ruta);
-  ASSERT_EQ(f.frente.nObj(), 2u);
-  ASSERT_EQ(f.frente.tam(), 3u);
-  EXPECT_EQ(f.frente[0][0], -19.6303);
-  EXPECT_EQ(f.frente[1][1], -std::numeric_limits<double>::infinity());
-  EXPECT_TRUE(std::isnan(f.frente[2][0]));
-  EXPECT_EQ(f.infactibles, 0u);
-  EXPECT_TRUE(f.problema.empty());
-  EXPECT_TRUE(leeFrente(escribe(dir, "empty.txt", "")).frente.vacio());
+TEST(ResultFiles, TextAsMicroagWritesIt) {
+  TemporaryDirectory dir;
+  const std::string path =
+      write(dir, "front.txt", "# a comment\n-19.6303 0.335414 \n\n1e-05 -inf \nnan 2 \n");
+  const microag::ReadFront f = readFront(path);
+  ASSERT_EQ(f.front.nObj(), 2u);
+  ASSERT_EQ(f.front.size(), 3u);
+  EXPECT_EQ(f.front[0][0], -19.6303);
+  EXPECT_EQ(f.front[1][1], -std::numeric_limits<double>::infinity());
+  EXPECT_TRUE(std::isnan(f.front[2][0]));
+  EXPECT_EQ(f.infeasible, 0u);
+  EXPECT_TRUE(f.problem.empty());
+  EXPECT_TRUE(readFront(write(dir, "empty.txt", "")).front.isEmpty());
 }
 
-TEST(ArchivosDeResultados, CSVConObjetivosVariablesYRestriccion) {
-  DirectorioTemporal dir;
+TEST(ResultFiles, CsvWithObjectivesVariablesAndConstraint) {
+  TemporaryDirectory dir;
   // Shortest round-trip numbers read back to the same double; a member with a
   // violated constraint is left out and counted.
-  const std::string ruta = escribe(dir, "front.csv",
-                                   "f1,f2,x1,x2,constraint\r\n"
-                                   "0.1,5e-324,0.25,3,0\r\n"
-                                   "1.7976931348623157e+308,-0,1,2,2\r\n"
-                                   "0.30000000000000004,1,0,0,0\r\n");
-  const microag::FrenteLeido f = leeFrente(ruta);
-  ASSERT_EQ(f.frente.tam(), 2u);
-  EXPECT_EQ(f.frente.valores(), (std::vector<double>{0.1, 5e-324, 0.30000000000000004, 1.0}));
-  EXPECT_EQ(f.infactibles, 1u);
+  const std::string path = write(dir, "front.csv",
+                                 "f1,f2,x1,x2,constraint\r\n"
+                                 "0.1,5e-324,0.25,3,0\r\n"
+                                 "1.7976931348623157e+308,-0,1,2,2\r\n"
+                                 "0.30000000000000004,1,0,0,0\r\n");
+  const microag::ReadFront f = readFront(path);
+  ASSERT_EQ(f.front.size(), 2u);
+  EXPECT_EQ(f.front.values(), (std::vector<double>{0.1, 5e-324, 0.30000000000000004, 1.0}));
+  EXPECT_EQ(f.infeasible, 1u);
   // The objective columns are found by name, wherever they are.
-  const microag::FrenteLeido desordenado =
-      leeFrente(escribe(dir, "other.csv", "f2,x1,f1\n2,9,1\n"));
-  EXPECT_EQ(desordenado.frente.valores(), (std::vector<double>{1.0, 2.0}));
+  const microag::ReadFront unordered = readFront(write(dir, "other.csv", "f2,x1,f1\n2,9,1\n"));
+  EXPECT_EQ(unordered.front.values(), (std::vector<double>{1.0, 2.0}));
 }
 
-TEST(ArchivosDeResultados, JSONConMiembrosYProblema) {
-  DirectorioTemporal dir;
-  const std::string ruta = escribe(dir, "front.json", R"({
+TEST(ResultFiles, JsonWithMembersAndProblem) {
+  TemporaryDirectory dir;
+  const std::string path = write(dir, "front.json", R"({
     "problem": "zdt1", "seed": 7,
     "members": [
       {"variables": [0.5, 0], "objectives": [0.5, 0.29289321881345254], "constraint": 0},
       {"variables": [1, 1], "objectives": [1, null], "constraint": 0},
       {"variables": [2, 2], "objectives": [3, 4], "constraint": 1}
     ]})");
-  const microag::FrenteLeido f = leeFrente(ruta);
-  ASSERT_EQ(f.frente.tam(), 2u);
-  EXPECT_EQ(f.frente[0][1], 0.29289321881345254);
-  EXPECT_TRUE(std::isnan(f.frente[1][1]));
-  EXPECT_EQ(f.infactibles, 1u);
-  EXPECT_EQ(f.problema, "zdt1");
+  const microag::ReadFront f = readFront(path);
+  ASSERT_EQ(f.front.size(), 2u);
+  EXPECT_EQ(f.front[0][1], 0.29289321881345254);
+  EXPECT_TRUE(std::isnan(f.front[1][1]));
+  EXPECT_EQ(f.infeasible, 1u);
+  EXPECT_EQ(f.problem, "zdt1");
   // The problem may also be an object with its name; members may be none.
-  const microag::FrenteLeido conObjeto = leeFrente(escribe(
+  const microag::ReadFront withObject = readFront(write(
       dir, "object.json", R"({"problem": {"name": "dtlz2", "objectives": 3}, "members": []})"));
-  EXPECT_EQ(conObjeto.problema, "dtlz2");
-  EXPECT_TRUE(conObjeto.frente.vacio());
+  EXPECT_EQ(withObject.problem, "dtlz2");
+  EXPECT_TRUE(withObject.front.isEmpty());
 }
 
-TEST(ArchivosDeResultados, RechazosNombranElArchivoYDonde) {
-  DirectorioTemporal dir;
+TEST(ResultFiles, RefusalsNameTheFileAndWhere) {
+  TemporaryDirectory dir;
   const struct {
-    const char* nombre;
-    const char* contenido;
-    const char* mensaje;
-  } casos[] = {
+    const char* name;
+    const char* content;
+    const char* message;
+  } testCases[] = {
       {"a.txt", "1 2\n3 4\n5\n", "a.txt: line 3: 1 values, where the lines before have 2"},
       {"b.txt", "1 2\n3 x\n", "b.txt: line 2: 'x' is not a number"},
       {"c.csv", "f1,f2\n1,2\n3\n", "c.csv: line 3: 1 fields, where the header has 2"},
@@ -113,29 +112,29 @@ TEST(ArchivosDeResultados, RechazosNombranElArchivoYDonde) {
       {"j.json", R"({"members": [{"variables": [1]}]})",
        "j.json: member 1: must be an object with an array \"objectives\""},
   };
-  for (const auto& c : casos) {
-    const std::string mensaje = rechazo(escribe(dir, c.nombre, c.contenido));
-    EXPECT_NE(mensaje.find(c.mensaje), std::string::npos) << mensaje;
+  for (const auto& c : testCases) {
+    const std::string message = refusal(write(dir, c.name, c.content));
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
-  EXPECT_NE(rechazo(dir.archivo("missing.txt")).find("missing.txt: cannot be read"),
+  EXPECT_NE(refusal(dir.file("missing.txt")).find("missing.txt: cannot be read"),
             std::string::npos);
 }
 
-TEST(ArchivosDeResultados, UnDirectorioDaSusResultadosEnOrdenNatural) {
-  DirectorioTemporal dir;
-  for (const char* nombre :
+TEST(ResultFiles, ADirectoryGivesItsResultsInNaturalOrder) {
+  TemporaryDirectory dir;
+  for (const char* name :
        {"front-10.txt", "front-2.csv", "front-1.json", "notes.md", "front-02b.txt"}) {
-    escribe(dir, nombre, "");
+    write(dir, name, "");
   }
-  std::filesystem::create_directory(dir.archivo("sub.txt"));
-  std::vector<std::string> esperados;
-  for (const char* nombre : {"front-1.json", "front-2.csv", "front-02b.txt", "front-10.txt"}) {
-    esperados.push_back((std::filesystem::path(dir.ruta()) / nombre).string());
+  std::filesystem::create_directory(dir.file("sub.txt"));
+  std::vector<std::string> expectedValues;
+  for (const char* name : {"front-1.json", "front-2.csv", "front-02b.txt", "front-10.txt"}) {
+    expectedValues.push_back((std::filesystem::path(dir.path()) / name).string());
   }
-  EXPECT_EQ(microag::archivosDeResultados(dir.ruta()), esperados);
-  EXPECT_EQ(microag::archivosDeResultados(esperados[0]), std::vector<std::string>{esperados[0]});
-  EXPECT_THROW(microag::archivosDeResultados(dir.archivo("none")), std::runtime_error);
-  EXPECT_THROW(microag::archivosDeResultados(dir.archivo("sub.txt")), std::runtime_error);
+  EXPECT_EQ(microag::resultFiles(dir.path()), expectedValues);
+  EXPECT_EQ(microag::resultFiles(expectedValues[0]), std::vector<std::string>{expectedValues[0]});
+  EXPECT_THROW(microag::resultFiles(dir.file("none")), std::runtime_error);
+  EXPECT_THROW(microag::resultFiles(dir.file("sub.txt")), std::runtime_error);
 }
 
 }  // namespace

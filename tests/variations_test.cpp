@@ -30,179 +30,179 @@ namespace {
 
 class Variations : public testing::Test {
  protected:
-  DirectorioTemporal dir;
+  TemporaryDirectory dir;
   // Three variables of 4 genes each.
-  std::unique_ptr<ProblemaDePrueba> motor =
-      motorPoblado(configuracionDePrueba(), dir.archivo("salida.txt"));
+  std::unique_ptr<TestProblem> engine =
+      populatedEngine(testConfiguration(), dir.file("salida.txt"));
 };
 
-std::vector<int> unos(int n) {
+std::vector<int> some(int n) {
   return std::vector<int>(static_cast<std::size_t>(n), 1);
 }
 
 }  // namespace
 
-TEST_F(Variations, CruzaPorVariableSwapsWholeVariablesOnOneFlipEach) {
-  for (int ronda = 0; ronda < 50; ++ronda) {
+TEST_F(Variations, CrossPerVariableSwapsWholeVariablesOnOneFlipEach) {
+  for (int round = 0; round < 50; ++round) {
     std::vector<int> a(12, 0);
-    std::vector<int> b = unos(12);
-    const std::vector<int> monedas = sorteosSiguientes([] {
+    std::vector<int> b = some(12);
+    const std::vector<int> coins = nextDraws([] {
       std::vector<int> m;
       for (int v = 0; v < 3; ++v) {
         m.push_back(flip(0.5f));
       }
       return m;
     });
-    const EstadoGenerador antes = guardaGenerador();
-    cruzaPorVariable(*motor, a.data(), b.data());
-    const EstadoGenerador despues = guardaGenerador();
-    restauraGenerador(antes);
+    const GeneratorState before = saveGenerator();
+    crossPerVariable(*engine, a.data(), b.data());
+    const GeneratorState after = saveGenerator();
+    restoreGenerator(before);
     for (int v = 0; v < 3; ++v) {
       flip(0.5f);
     }
-    ASSERT_TRUE(guardaGenerador() == despues) << "not three flips, round " << ronda;
+    ASSERT_TRUE(saveGenerator() == after) << "not three flips, round " << round;
     for (int g = 0; g < 12; ++g) {
-      const int cambia = monedas[static_cast<std::size_t>(g / 4)];
-      EXPECT_EQ(a[static_cast<std::size_t>(g)], cambia) << "round " << ronda << ", gene " << g;
-      EXPECT_EQ(b[static_cast<std::size_t>(g)], 1 - cambia) << "round " << ronda << ", gene " << g;
+      const int change = coins[static_cast<std::size_t>(g / 4)];
+      EXPECT_EQ(a[static_cast<std::size_t>(g)], change) << "round " << round << ", gene " << g;
+      EXPECT_EQ(b[static_cast<std::size_t>(g)], 1 - change) << "round " << round << ", gene " << g;
     }
   }
 }
 
-TEST_F(Variations, ReiniciaVariablesRedrawsTheChosenVariablesDigitByDigit) {
+TEST_F(Variations, ResetVariablesRedrawsTheChosenVariablesDigitByDigit) {
   for (const float p : {0.0f, 0.4f, 1.0f}) {
-    for (int ronda = 0; ronda < 40; ++ronda) {
+    for (int round = 0; round < 40; ++round) {
       std::vector<int> c = {0, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1};
-      std::vector<int> esperado = c;
-      int cambiados = 0;
-      const EstadoGenerador antes = guardaGenerador();
+      std::vector<int> expected = c;
+      int changed = 0;
+      const GeneratorState before = saveGenerator();
       for (int v = 0; v < 3; ++v) {
         if (flip(p) == 1) {
           for (int g = 4 * v; g < 4 * v + 4; ++g) {
             const int d = rnd(0, 1);
-            cambiados += d != esperado[static_cast<std::size_t>(g)] ? 1 : 0;
-            esperado[static_cast<std::size_t>(g)] = d;
+            changed += d != expected[static_cast<std::size_t>(g)] ? 1 : 0;
+            expected[static_cast<std::size_t>(g)] = d;
           }
         }
       }
-      const EstadoGenerador despues = guardaGenerador();
-      restauraGenerador(antes);
-      EXPECT_EQ(reiniciaVariables(*motor, c.data(), p), cambiados);
-      ASSERT_TRUE(guardaGenerador() == despues) << "other draws, p " << p << ", round " << ronda;
-      EXPECT_EQ(c, esperado) << "p " << p << ", round " << ronda;
+      const GeneratorState after = saveGenerator();
+      restoreGenerator(before);
+      EXPECT_EQ(resetVariables(*engine, c.data(), p), changed);
+      ASSERT_TRUE(saveGenerator() == after) << "other draws, p " << p << ", round " << round;
+      EXPECT_EQ(c, expected) << "p " << p << ", round " << round;
     }
   }
 }
 
 TEST_F(Variations, CruzaYMutacionCrossesPerVariableThenMutatesThenResets) {
-  motor->cruce = Cruce::porVariable;
-  motor->nReinicios = 1.5;  // each variable with probability 0.5
-  motor->pCruza = 0.6;
-  motor->pMuta = 0.1;
-  int evaluaciones = 0;
-  motor->evaluacion = [&](int*, double* objetivos) { objetivos[1] = ++evaluaciones; };
-  for (int ronda = 0; ronda < 30; ++ronda) {
-    std::vector<std::vector<int>> hijos;
+  engine->cruce = Crossover::perVariable;
+  engine->nReinicios = 1.5;  // each variable with probability 0.5
+  engine->pCruza = 0.6;
+  engine->pMuta = 0.1;
+  int evaluations = 0;
+  engine->evaluation = [&](int*, double* objetivos) { objetivos[1] = ++evaluations; };
+  for (int round = 0; round < 30; ++round) {
+    std::vector<std::vector<int>> children;
     for (int i = 0; i < 4; ++i) {
-      hijos.push_back(genesDe(*motor, motor->nuevaPob[i]));
+      children.push_back(genesOf(*engine, engine->nuevaPob[i]));
     }
-    const EstadoGenerador antes = guardaGenerador();
-    int cruzas = 0;
-    int mutaciones = 0;
+    const GeneratorState before = saveGenerator();
+    int crossovers = 0;
+    int mutations = 0;
     for (int i = 0; i < 4; i += 2) {
       if (flip(0.6f) == 1) {
-        ++cruzas;
-        cruzaPorVariable(*motor, hijos[i].data(), hijos[i + 1].data());
+        ++crossovers;
+        crossPerVariable(*engine, children[i].data(), children[i + 1].data());
       }
-      mutaciones += motor->muta(hijos[i].data(), 0.1f);
-      mutaciones += motor->muta(hijos[i + 1].data(), 0.1f);
-      mutaciones += reiniciaVariables(*motor, hijos[i].data(), 0.5f);
-      mutaciones += reiniciaVariables(*motor, hijos[i + 1].data(), 0.5f);
+      mutations += engine->muta(children[i].data(), 0.1f);
+      mutations += engine->muta(children[i + 1].data(), 0.1f);
+      mutations += resetVariables(*engine, children[i].data(), 0.5f);
+      mutations += resetVariables(*engine, children[i + 1].data(), 0.5f);
     }
-    const EstadoGenerador despues = guardaGenerador();
-    restauraGenerador(antes);
-    const std::int64_t nCruzas = motor->nCruzas;
-    const std::int64_t nMutaciones = motor->nMutaciones;
-    evaluaciones = 0;
-    motor->cruzaYMutacion();
-    ASSERT_TRUE(guardaGenerador() == despues) << "other draws in round " << ronda;
-    EXPECT_EQ(motor->nCruzas - nCruzas, cruzas);
-    EXPECT_EQ(motor->nMutaciones - nMutaciones, mutaciones);
+    const GeneratorState after = saveGenerator();
+    restoreGenerator(before);
+    const std::int64_t nCruzas = engine->nCruzas;
+    const std::int64_t nMutaciones = engine->nMutaciones;
+    evaluations = 0;
+    engine->cruzaYMutacion();
+    ASSERT_TRUE(saveGenerator() == after) << "other draws in round " << round;
+    EXPECT_EQ(engine->nCruzas - nCruzas, crossovers);
+    EXPECT_EQ(engine->nMutaciones - nMutaciones, mutations);
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(genesDe(*motor, motor->nuevaPob[i]), hijos[i]) << "child " << i;
-      EXPECT_EQ(motor->nuevaPob[i].objetivos[1], i + 1) << "child " << i;
+      EXPECT_EQ(genesOf(*engine, engine->nuevaPob[i]), children[i]) << "child " << i;
+      EXPECT_EQ(engine->nuevaPob[i].objetivos[1], i + 1) << "child " << i;
     }
   }
 }
 
 TEST(VariationsOfAConfiguration, TheEngineTakesThemFromEitherConstruction) {
-  const DestinoInforme silencio(nullptr);
-  Configuracion c = configuracionDePrueba();
-  c.modoGray = ModoGray::porVariable;
-  c.cruce = Cruce::porVariable;
+  const ReportDestination silence(nullptr);
+  Configuration c = testConfiguration();
+  c.modoGray = GrayMode::perVariable;
+  c.cruce = Crossover::perVariable;
   c.mutacionesPorCromosoma = 3.0;
   c.nReinicios = 0.25;
-  const ProblemaDePrueba directo(c, nullptr);
-  const auto construido = construyeProblema<ProblemaDePrueba>(c, nullptr);
+  const TestProblem direct(c, nullptr);
+  const auto built = buildProblem<TestProblem>(c, nullptr);
   for (const MicroAG* m :
-       {static_cast<const MicroAG*>(&directo), static_cast<const MicroAG*>(construido.get())}) {
-    EXPECT_EQ(m->modoGray, ModoGray::porVariable);
-    EXPECT_EQ(m->cruce, Cruce::porVariable);
+       {static_cast<const MicroAG*>(&direct), static_cast<const MicroAG*>(built.get())}) {
+    EXPECT_EQ(m->modoGray, GrayMode::perVariable);
+    EXPECT_EQ(m->cruce, Crossover::perVariable);
     EXPECT_EQ(m->pMuta, 3.0 / 12);
     EXPECT_EQ(m->nReinicios, 0.25);
   }
-  const ProblemaDePrueba predeterminado(configuracionDePrueba(), nullptr);
-  EXPECT_EQ(predeterminado.modoGray, ModoGray::cromosoma);
-  EXPECT_EQ(predeterminado.cruce, Cruce::dosPuntos);
-  EXPECT_EQ(predeterminado.pMuta, 0.05);
-  EXPECT_EQ(predeterminado.nReinicios, 0.0);
+  const TestProblem defaultOne(testConfiguration(), nullptr);
+  EXPECT_EQ(defaultOne.modoGray, GrayMode::cromosoma);
+  EXPECT_EQ(defaultOne.cruce, Crossover::twoPoint);
+  EXPECT_EQ(defaultOne.pMuta, 0.05);
+  EXPECT_EQ(defaultOne.nReinicios, 0.0);
 }
 
 TEST(VariationsOfAConfiguration, AreRefusedBeforeAnythingIsPrintedOrCreated) {
-  DirectorioTemporal dir;
+  TemporaryDirectory dir;
   const struct {
-    const char* parametro;
-    void (*cambia)(Configuracion&);
-    const char* aceptado;
-  } casos[] = {
+    const char* parameter;
+    void (*change)(Configuration&);
+    const char* accepted;
+  } testCases[] = {
       {"modoGray",
-       [](Configuracion& c) {
-         c.modoGray = ModoGray::porVariable;
+       [](Configuration& c) {
+         c.modoGray = GrayMode::perVariable;
          c.base = 3;
        },
        "a Gray code needs binary digits: base must be 2 (here 3)"},
-      {"mutacionesPorCromosoma", [](Configuracion& c) { c.mutacionesPorCromosoma = 12.5; },
+      {"mutacionesPorCromosoma", [](Configuration& c) { c.mutacionesPorCromosoma = 12.5; },
        "K of K/L must be from 0 to the chromosome's length L (12 genes)"},
-      {"mutacionesPorCromosoma", [](Configuracion& c) { c.mutacionesPorCromosoma = -0.5; },
+      {"mutacionesPorCromosoma", [](Configuration& c) { c.mutacionesPorCromosoma = -0.5; },
        "K of K/L must be from 0 to the chromosome's length L (12 genes)"},
-      {"nReinicios", [](Configuracion& c) { c.nReinicios = 3.5; },
+      {"nReinicios", [](Configuration& c) { c.nReinicios = 3.5; },
        "must be from 0 to the number of variables (3)"},
   };
-  for (const auto& caso : casos) {
-    Configuracion c = configuracionDePrueba();
-    caso.cambia(c);
-    const auto rechazo = rechazoDe<ProblemaDePrueba>(c, dir.archivo("salida.txt"));
-    ASSERT_TRUE(rechazo.has_value()) << caso.parametro;
-    EXPECT_EQ(rechazo->parametro(), caso.parametro);
-    EXPECT_EQ(rechazo->aceptado(), caso.aceptado);
+  for (const auto& testCase : testCases) {
+    Configuration c = testConfiguration();
+    testCase.change(c);
+    const auto refusal = refusalOf<TestProblem>(c, dir.file("salida.txt"));
+    ASSERT_TRUE(refusal.has_value()) << testCase.parameter;
+    EXPECT_EQ(refusal->parameter(), testCase.parameter);
+    EXPECT_EQ(refusal->accepted(), testCase.accepted);
   }
   // The limits themselves are accepted.
-  Configuracion c = configuracionDePrueba();
+  Configuration c = testConfiguration();
   c.mutacionesPorCromosoma = 12.0;
   c.nReinicios = 3.0;
-  EXPECT_NO_THROW(validaConfiguracion(c));
+  EXPECT_NO_THROW(validateConfiguration(c));
 }
 
 TEST(StudyPreset, SetsItsVariationsAndKeepsTheEvaluationsOfTheConfiguration) {
-  const Problema& zdt1 = *buscaProblema("zdt1");
-  Configuracion c = configuracionIncorporada();
+  const Problem& zdt1 = *findProblem("zdt1");
+  Configuration c = builtInConfiguration();
   c.nObj = zdt1.nObj;
   c.variables = zdt1.variables(c.nObj);
-  const std::int64_t presupuesto = evaluacionesDeLaCorrida(c);
-  ASSERT_EQ(presupuesto, 48054);
-  configuraParaEstudios(c);
-  EXPECT_EQ(c.modoGray, ModoGray::porVariable);
-  EXPECT_EQ(c.cruce, Cruce::porVariable);
+  const std::int64_t budget = runEvaluations(c);
+  ASSERT_EQ(budget, 48054);
+  applyStudyPreset(c);
+  EXPECT_EQ(c.modoGray, GrayMode::perVariable);
+  EXPECT_EQ(c.cruce, Crossover::perVariable);
   EXPECT_EQ(c.pCruza, 1.0);
   EXPECT_EQ(c.mutacionesPorCromosoma, 0.5);
   EXPECT_EQ(c.nReinicios, 0.3);
@@ -213,72 +213,72 @@ TEST(StudyPreset, SetsItsVariationsAndKeepsTheEvaluationsOfTheConfiguration) {
   EXPECT_EQ(c.nDivisiones, 60);
   // The fewest cycles that reach the budget: 104 + 4 * 11988.
   EXPECT_EQ(c.nCiclos, 11988);
-  EXPECT_EQ(evaluacionesDeLaCorrida(c), 48056);
-  EXPECT_NO_THROW(validaConfiguracion(c));
+  EXPECT_EQ(runEvaluations(c), 48056);
+  EXPECT_NO_THROW(validateConfiguration(c));
   // Applied again, it changes nothing.
-  const Configuracion una = c;
-  configuraParaEstudios(c);
-  EXPECT_EQ(c.nCiclos, una.nCiclos);
-  EXPECT_EQ(c.nDivisiones, una.nDivisiones);
-  EXPECT_EQ(buscaPreset("study")->aplica, &configuraParaEstudios);
-  EXPECT_EQ(buscaPreset("fast"), nullptr);
+  const Configuration one = c;
+  applyStudyPreset(c);
+  EXPECT_EQ(c.nCiclos, one.nCiclos);
+  EXPECT_EQ(c.nDivisiones, one.nDivisiones);
+  EXPECT_EQ(findPreset("study")->apply, &applyStudyPreset);
+  EXPECT_EQ(findPreset("fast"), nullptr);
 }
 
 TEST(StudyPreset, DividesTheGridByTheNumberOfObjectives) {
-  const std::pair<int, int> casos[] = {{1, 60}, {2, 60}, {3, 8}, {4, 4}, {7, 4}};
-  for (const auto& [nObj, divisiones] : casos) {
-    Configuracion c = configuracionIncorporada();
+  const std::pair<int, int> testCases[] = {{1, 60}, {2, 60}, {3, 8}, {4, 4}, {7, 4}};
+  for (const auto& [nObj, divisions] : testCases) {
+    Configuration c = builtInConfiguration();
     c.nObj = nObj;
-    configuraParaEstudios(c);
-    EXPECT_EQ(c.nDivisiones, divisiones) << nObj << " objectives";
+    applyStudyPreset(c);
+    EXPECT_EQ(c.nDivisiones, divisions) << nObj << " objectives";
   }
 }
 
 TEST(VariationsAndCheckpoints, AResumedStudyRunEndsAsTheWholeRunAndOthersAreRefused) {
-  const DestinoInforme silencio(nullptr);
-  DirectorioTemporal dir;
-  const Problema& p = *buscaProblema("kursawe");
-  Configuracion c = configuracionIncorporada();
+  const ReportDestination silence(nullptr);
+  TemporaryDirectory dir;
+  const Problem& p = *findProblem("kursawe");
+  Configuration c = builtInConfiguration();
   c.nObj = p.nObj;
   c.variables = p.variables(p.nObj);
   c.tamPareto = 8;
-  configuraParaEstudios(c);
+  applyStudyPreset(c);
   c.nCiclos = 80;
-  const auto corre = [&](const Configuracion& conf, const std::string& ruta,
-                         const std::string* estado, std::string* guardado) {
-    fijaTiempoSemilla(4242);
-    const auto motor = creaProblema(p, conf, ruta.c_str());
-    if (estado != nullptr) {
-      std::istringstream origen(*estado);
-      restauraEstado(*motor, p.nombre, origen);
-      motor->continuaAlg();
+  const auto run = [&](const Configuration& conf, const std::string& path, const std::string* state,
+                       std::string* saved) {
+    setSeedTime(4242);
+    const auto engine = createProblem(p, conf, path.c_str());
+    if (state != nullptr) {
+      std::istringstream origin(*state);
+      restoreState(*engine, p.name, origin);
+      engine->continueAlg();
     } else {
-      std::ostringstream destino;
-      motor->observadorCiclo = [&](long completos) {
-        if (guardado != nullptr && completos == 33) {
-          guardaEstado(*motor, p.nombre, destino);
+      std::ostringstream destination;
+      engine->cycleObserver = [&](long complete) {
+        if (saved != nullptr && complete == 33) {
+          saveState(*engine, p.name, destination);
         }
       };
-      motor->Alg();
-      if (guardado != nullptr) {
-        *guardado = destino.str();
+      engine->Alg();
+      if (saved != nullptr) {
+        *saved = destination.str();
       }
     }
-    motor->terminaSalida();
-    return leeArchivo(ruta);
+    engine->terminaSalida();
+    return readFile(path);
   };
-  std::string estado;
-  const std::string entera = corre(c, dir.archivo("entera.txt"), nullptr, &estado);
-  EXPECT_EQ(corre(c, dir.archivo("reanudada.txt"), &estado, nullptr), entera);
+  std::string state;
+  const std::string whole = run(c, dir.file("entera.txt"), nullptr, &state);
+  EXPECT_EQ(run(c, dir.file("reanudada.txt"), &state, nullptr), whole);
   // The state names the variations: an engine without one refuses it.
-  Configuracion sinGray = c;
-  sinGray.modoGray = ModoGray::cromosoma;
-  const auto otro = creaProblema(p, sinGray, nullptr);
-  std::istringstream origen(estado);
+  Configuration withoutGray = c;
+  withoutGray.modoGray = GrayMode::cromosoma;
+  const auto other = createProblem(p, withoutGray, nullptr);
+  std::istringstream origin(state);
   try {
-    restauraEstado(*otro, p.nombre, origen);
+    restoreState(*other, p.name, origin);
     ADD_FAILURE() << "accepted";
-  } catch (const EstadoInvalido& rechazo) {
-    EXPECT_NE(std::string(rechazo.what()).find("modoGray"), std::string::npos) << rechazo.what();
+  } catch (const InvalidState& refusal) {
+    EXPECT_NE(std::string(refusal.what()).find("modoGray"), std::string::npos) << refusal.what();
   }
 }

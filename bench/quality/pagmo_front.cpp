@@ -23,10 +23,10 @@ namespace {
 
 // A catalogue problem as pagmo2 sees it: its default variables' bounds, its
 // objectives. The catalogue's problems of the benchmark are unconstrained.
-class ProblemaDelCatalogo {
+class CatalogueProblem {
  public:
-  ProblemaDelCatalogo() = default;
-  ProblemaDelCatalogo(const microag::Problema& p, int nObj) : problema_(&p), nObj_(nObj) {
+  CatalogueProblem() = default;
+  CatalogueProblem(const microag::Problem& p, int nObj) : problem_(&p), nObj_(nObj) {
     for (const microag::Variable& v : p.variables(nObj)) {
       linf_.push_back(v.linf);
       lsup_.push_back(v.lsup);
@@ -35,7 +35,7 @@ class ProblemaDelCatalogo {
 
   pagmo::vector_double fitness(const pagmo::vector_double& x) const {
     pagmo::vector_double f(static_cast<std::size_t>(nObj_));
-    problema_->objetivos(x.data(), static_cast<int>(x.size()), nObj_, f.data());
+    problem_->objetivos(x.data(), static_cast<int>(x.size()), nObj_, f.data());
     return f;
   }
   std::pair<pagmo::vector_double, pagmo::vector_double> get_bounds() const {
@@ -44,10 +44,10 @@ class ProblemaDelCatalogo {
   pagmo::vector_double::size_type get_nobj() const {
     return static_cast<pagmo::vector_double::size_type>(nObj_);
   }
-  std::string get_name() const { return problema_->nombre; }
+  std::string get_name() const { return problem_->name; }
 
  private:
-  const microag::Problema* problema_ = nullptr;
+  const microag::Problem* problem_ = nullptr;
   int nObj_ = 2;
   pagmo::vector_double linf_;
   pagmo::vector_double lsup_;
@@ -55,19 +55,19 @@ class ProblemaDelCatalogo {
 
 // MOEA/D's "grid" weights need a population of C(H + M - 1, M - 1) for some
 // H: 100 for two objectives, 105 (H = 13) for three.
-pagmo::population::size_type tamanoPoblacion(const std::string& algoritmo, int nObj) {
-  if (algoritmo == "moead" && nObj == 3) {
+pagmo::population::size_type populationSize(const std::string& algorithm, int nObj) {
+  if (algorithm == "moead" && nObj == 3) {
     return 105;
   }
   return 100;
 }
 
-pagmo::algorithm algoritmo(const std::string& nombre, unsigned generaciones, unsigned semilla) {
-  if (nombre == "nsga2") {
-    return pagmo::algorithm(pagmo::nsga2(generaciones, 0.95, 10., 0.01, 50., semilla));
+pagmo::algorithm algorithm(const std::string& name, unsigned generations, unsigned seed) {
+  if (name == "nsga2") {
+    return pagmo::algorithm(pagmo::nsga2(generations, 0.95, 10., 0.01, 50., seed));
   }
-  return pagmo::algorithm(pagmo::moead(generaciones, "grid", "tchebycheff", 20u, 1.0, 0.5, 20., 0.9,
-                                       2u, true, semilla));
+  return pagmo::algorithm(
+      pagmo::moead(generations, "grid", "tchebycheff", 20u, 1.0, 0.5, 20., 0.9, 2u, true, seed));
 }
 
 }  // namespace
@@ -78,33 +78,33 @@ int main(int argc, char** argv) {
               << " nsga2|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE\n";
     return 2;
   }
-  const std::string nombre = argv[1];
-  const microag::Problema* problema = microag::buscaProblema(argv[2]);
-  if ((nombre != "nsga2" && nombre != "moead") || problema == nullptr) {
+  const std::string name = argv[1];
+  const microag::Problem* problem = microag::findProblem(argv[2]);
+  if ((name != "nsga2" && name != "moead") || problem == nullptr) {
     std::cerr << argv[0] << ": unknown algorithm or problem\n";
     return 2;
   }
   const int nObj = std::atoi(argv[3]);
-  const auto semilla = static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10));
-  const long evaluaciones = std::atol(argv[5]);
+  const auto seed = static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10));
+  const long evaluations = std::atol(argv[5]);
 
   // The initial population costs one evaluation per member, every generation
   // as many again: the most generations that stay within the budget.
-  const pagmo::population::size_type tam = tamanoPoblacion(nombre, nObj);
-  const auto generaciones = static_cast<unsigned>(evaluaciones / static_cast<long>(tam) - 1);
-  pagmo::population poblacion(pagmo::problem(ProblemaDelCatalogo(*problema, nObj)), tam, semilla);
-  poblacion = algoritmo(nombre, generaciones, semilla).evolve(poblacion);
+  const pagmo::population::size_type size = populationSize(name, nObj);
+  const auto generations = static_cast<unsigned>(evaluations / static_cast<long>(size) - 1);
+  pagmo::population population(pagmo::problem(CatalogueProblem(*problem, nObj)), size, seed);
+  population = algorithm(name, generations, seed).evolve(population);
 
-  const std::vector<pagmo::vector_double>& f = poblacion.get_f();
+  const std::vector<pagmo::vector_double>& f = population.get_f();
   std::ofstream salida(argv[6]);
-  const std::vector<pagmo::vector_double::size_type> primerFrente =
+  const std::vector<pagmo::vector_double::size_type> firstFront =
       std::get<0>(pagmo::fast_non_dominated_sorting(f)).front();
-  for (const auto i : primerFrente) {
-    for (const double valor : f[i]) {
-      salida << valor << " ";
+  for (const auto i : firstFront) {
+    for (const double value : f[i]) {
+      salida << value << " ";
     }
     salida << "\n";
   }
-  std::cout << poblacion.get_problem().get_fevals() << " evaluations\n";
+  std::cout << population.get_problem().get_fevals() << " evaluations\n";
   return salida ? 0 : 1;
 }

@@ -21,7 +21,7 @@ class Schaffer : public MicroAG {
     objetivos[1] = (x - 2) * (x - 2);
   }
   // The result file's format: one line of objective values per member.
-  void salida(Individuo* archivo) override { microag::escribeObjetivosPorLinea(*this, archivo); }
+  void salida(Individuo* file) override { microag::writeObjectivesPerLine(*this, file); }
 };
 
 int main(int argc, char** argv) {
@@ -29,26 +29,26 @@ int main(int argc, char** argv) {
     std::cerr << "usage: " << argv[0] << " OUTPUT_FILE\n";
     return 2;
   }
-  microag::Configuracion c = microag::configuracionIncorporada();
+  microag::Configuration c = microag::builtInConfiguration();
   c.nCiclos = 500;
   c.variables = {{-10.0, 10.0, 4}};
-  microag::fijaTiempoSemilla(42);  // the same archive on every run
+  microag::setSeedTime(42);  // the same archive on every run
 
   try {
-    Schaffer clase(c, argv[1]);
-    clase.Alg();
-    clase.terminaSalida();
+    Schaffer derived(c, argv[1]);
+    derived.Alg();
+    derived.terminaSalida();
 
-    microag::DestinoInforme silencio(nullptr);  // no summary, no report lines
-    microag::ProblemaDeFunciones lambda(c, [](const double* x, double* f) {
+    microag::ReportDestination silence(nullptr);  // no summary, no report lines
+    microag::FunctionProblem lambda(c, [](const double* x, double* f) {
       f[0] = x[0] * x[0];
       f[1] = (x[0] - 2) * (x[0] - 2);
     });
     lambda.Alg();
-    for (const microag::Solucion& s : lambda.soluciones()) {
+    for (const microag::Solution& s : lambda.solutions()) {
       std::printf("x = %.4f  f = (%g, %g)\n", s.variables[0], s.objetivos[0], s.objetivos[1]);
     }
-    return clase.nPareto == lambda.nPareto ? 0 : 1;
+    return derived.nPareto == lambda.nPareto ? 0 : 1;
   } catch (const std::exception& error) {
     std::cerr << argv[0] << ": " << error.what() << "\n";
     return 1;

@@ -9,31 +9,31 @@
 
 namespace microag::python {
 
-std::string nombreDeTipo(py::handle valor) {
-  return py::str(py::type::handle_of(valor).attr("__name__"));
+std::string typeName(py::handle value) {
+  return py::str(py::type::handle_of(value).attr("__name__"));
 }
 
-long long leeEntero(py::handle valor, const std::string& nombre, long long minimo,
-                    long long maximo) {
-  py::object indice;
-  if (PyBool_Check(valor.ptr()) == 0) {
-    indice = py::reinterpret_steal<py::object>(PyNumber_Index(valor.ptr()));
-    if (!indice) {
+long long readInteger(py::handle value, const std::string& name, long long minimum,
+                      long long maximum) {
+  py::object index;
+  if (PyBool_Check(value.ptr()) == 0) {
+    index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+    if (!index) {
       PyErr_Clear();
     }
   }
-  if (!indice) {
-    throw py::type_error(nombre + " must be an integer, not " + nombreDeTipo(valor));
+  if (!index) {
+    throw py::type_error(name + " must be an integer, not " + typeName(value));
   }
-  int desborde = 0;
-  const long long v = PyLong_AsLongLongAndOverflow(indice.ptr(), &desborde);
-  if (desborde != 0 || v < minimo || v > maximo) {
-    ConfiguracionInvalida::Details range;
-    range.lowest = static_cast<double>(minimo);
-    range.highest = static_cast<double>(maximo);
-    throw ParametroRechazado(
-        nombre, py::str(indice),
-        {{"must be an integer from " + std::to_string(minimo) + " to " + std::to_string(maximo)}},
+  int overflow = 0;
+  const long long v = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+  if (overflow != 0 || v < minimum || v > maximum) {
+    InvalidConfiguration::Details range;
+    range.lowest = static_cast<double>(minimum);
+    range.highest = static_cast<double>(maximum);
+    throw RefusedParameter(
+        name, py::str(index),
+        {{"must be an integer from " + std::to_string(minimum) + " to " + std::to_string(maximum)}},
         range);
   }
   return v;
@@ -41,275 +41,275 @@ long long leeEntero(py::handle valor, const std::string& nombre, long long minim
 
 namespace {
 
-int enteroDeInt(py::handle valor, const std::string& nombre) {
+int intInteger(py::handle value, const std::string& name) {
   return static_cast<int>(
-      leeEntero(valor, nombre, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+      readInteger(value, name, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // A real number (an int, a float, a NumPy number; not a bool or a text), or a
 // TypeError naming it.
-double real(py::handle valor, const std::string& nombre) {
-  if (PyBool_Check(valor.ptr()) == 0 && PyNumber_Check(valor.ptr()) == 1) {
-    const double v = PyFloat_AsDouble(valor.ptr());
+double real(py::handle value, const std::string& name) {
+  if (PyBool_Check(value.ptr()) == 0 && PyNumber_Check(value.ptr()) == 1) {
+    const double v = PyFloat_AsDouble(value.ptr());
     if (!(v == -1.0 && PyErr_Occurred() != nullptr)) {
       return v;
     }
     PyErr_Clear();
   }
-  throw py::type_error(nombre + " must be a number, not " + nombreDeTipo(valor));
+  throw py::type_error(name + " must be a number, not " + typeName(value));
 }
 
 // True or False (a Python or NumPy bool), or a TypeError naming it.
-bool logico(py::handle valor, const std::string& nombre) {
-  if (PyBool_Check(valor.ptr()) == 1 ||
-      py::isinstance(valor, py::module_::import("numpy").attr("bool_"))) {
-    return PyObject_IsTrue(valor.ptr()) == 1;
+bool logical(py::handle value, const std::string& name) {
+  if (PyBool_Check(value.ptr()) == 1 ||
+      py::isinstance(value, py::module_::import("numpy").attr("bool_"))) {
+    return PyObject_IsTrue(value.ptr()) == 1;
   }
-  throw py::type_error(nombre + " must be True or False, not " + nombreDeTipo(valor));
+  throw py::type_error(name + " must be True or False, not " + typeName(value));
 }
 
-std::string textoVariable(const Variable& v) {
+std::string variableText(const Variable& v) {
   return "(" + roundTripText(v.linf) + ", " + roundTripText(v.lsup) + ", " +
          std::to_string(v.precision) + ")";
 }
 
 // The keyword of an engine parameter, or its engine name when it has none.
-std::string keywordOf(const std::string& parametro) {
-  if (const ParametroDelMotor* p = buscaParametro(parametro)) {
-    return palabraClave(*p);
+std::string keywordOf(const std::string& parameter) {
+  if (const EngineParameter* p = findParameter(parameter)) {
+    return keyword(*p);
   }
-  return parametro == "nObj" ? "n_obj" : parametro;
+  return parameter == "nObj" ? "n_obj" : parameter;
 }
 
 // The engine's refusal in the keywords' terms: the keyword, the value as the
 // caller gave it, and what is accepted with every parameter by its keyword.
-ParametroRechazado traduce(const ConfiguracionInvalida& r, const Configuracion& c) {
-  const std::string& n = r.parametro();
-  ConfiguracionInvalida::Details details;
+RefusedParameter translate(const InvalidConfiguration& r, const Configuration& c) {
+  const std::string& n = r.parameter();
+  InvalidConfiguration::Details details;
   details.variableIndex = r.variableIndex();
   details.variableFault = r.variableFault();
   details.lowest = r.lowest();
   details.highest = r.highest();
-  const auto refused = [&](std::string nombre, std::string valor, std::string aceptado) {
-    return ParametroRechazado(std::move(nombre), std::move(valor),
-                              std::vector<RefusalPart>{{std::move(aceptado)}}, details);
+  const auto refused = [&](std::string name, std::string value, std::string accepted) {
+    return RefusedParameter(std::move(name), std::move(value),
+                            std::vector<RefusalPart>{{std::move(accepted)}}, details);
   };
-  const std::string aceptado =
+  const std::string accepted =
       r.variableFault() ? "must give at least one digit: hi - lo must be at least 10**-precision"
-                        : r.aceptado(keywordOf);
+                        : r.accepted(keywordOf);
   if (const std::optional<int> i = r.variableIndex()) {
     return refused("variables[" + std::to_string(*i) + "]",
-                   textoVariable(c.variables[static_cast<std::size_t>(*i)]), aceptado);
+                   variableText(c.variables[static_cast<std::size_t>(*i)]), accepted);
   }
   if (n == "mutacionesPorCromosoma") {
-    return refused("mutation", "'" + r.valor() + "'", aceptado);
+    return refused("mutation", "'" + r.value() + "'", accepted);
   }
-  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
-    if (n == e.nombre) {
-      return refused(palabraClave(e.opcion), "'" + r.valor() + "'", aceptado);
+  for (const EngineChoice& e : engineChoices()) {
+    if (n == e.name) {
+      return refused(keyword(e.option), "'" + r.value() + "'", accepted);
     }
   }
   if (n == "ngenes") {
     return refused("variables", "[]", "must hold at least one variable");
   }
   if (n == "nBits") {
-    return refused("variables", "(a chromosome of " + r.valor() + " genes)", aceptado);
+    return refused("variables", "(a chromosome of " + r.value() + " genes)", accepted);
   }
-  return refused(keywordOf(n), r.valor(), aceptado);
+  return refused(keywordOf(n), r.value(), accepted);
 }
 
 }  // namespace
 
-std::string palabraClave(const std::string& opcion) {
-  std::string palabra = opcion;
-  for (char& letra : palabra) {
-    letra = letra == '-' ? '_' : letra;
+std::string keyword(const std::string& option) {
+  std::string word = option;
+  for (char& letter : word) {
+    letter = letter == '-' ? '_' : letter;
   }
-  return palabra;
+  return word;
 }
 
-std::string palabraClave(const ParametroDelMotor& p) {
-  return palabraClave(p.opcion);
+std::string keyword(const EngineParameter& p) {
+  return keyword(p.option);
 }
 
 namespace {
 
 // A text (a Python str), or a TypeError naming it.
-std::string texto(py::handle valor, const std::string& nombre) {
-  if (!py::isinstance<py::str>(valor)) {
-    throw py::type_error(nombre + " must be a str, not " + nombreDeTipo(valor));
+std::string text(py::handle value, const std::string& name) {
+  if (!py::isinstance<py::str>(value)) {
+    throw py::type_error(name + " must be a str, not " + typeName(value));
   }
-  return py::str(valor);
+  return py::str(value);
 }
 
 // mutation: a probability, or the text "K/L".
-void aplicaMutacion(Configuracion& c, py::handle valor) {
-  if (!py::isinstance<py::str>(valor)) {
-    c.pMuta = real(valor, kMutacion);
+void applyMutation(Configuration& c, py::handle value) {
+  if (!py::isinstance<py::str>(value)) {
+    c.pMuta = real(value, kMutation);
     c.mutacionesPorCromosoma.reset();
     return;
   }
-  const std::string k = py::str(valor);
-  c.mutacionesPorCromosoma = leePorLongitud(k);
+  const std::string k = py::str(value);
+  c.mutacionesPorCromosoma = readPerLength(k);
   if (!c.mutacionesPorCromosoma) {
-    throw ParametroRechazado(kMutacion, "'" + k + "'",
-                             "must be a probability, or 'K/L' for K over the chromosome's "
-                             "length ('1/L')");
+    throw RefusedParameter(kMutation, "'" + k + "'",
+                           "must be a probability, or 'K/L' for K over the chromosome's "
+                           "length ('1/L')");
   }
 }
 
-const EleccionDelMotor* eleccionDe(const std::string& palabra) {
-  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
-    if (palabraClave(e.opcion) == palabra) {
+const EngineChoice* choiceOf(const std::string& word) {
+  for (const EngineChoice& e : engineChoices()) {
+    if (keyword(e.option) == word) {
       return &e;
     }
   }
   return nullptr;
 }
 
-const ParametroDelMotor* parametroDe(const std::string& palabra) {
-  for (const ParametroDelMotor& p : kParametrosDelMotor) {
-    if (palabraClave(p) == palabra) {
+const EngineParameter* parameterOf(const std::string& word) {
+  for (const EngineParameter& p : kEngineParameters) {
+    if (keyword(p) == word) {
       return &p;
     }
   }
   return nullptr;
 }
 
-std::string palabrasValidas() {
-  std::string validas;
-  for (const ParametroDelMotor& p : kParametrosDelMotor) {
-    validas += palabraClave(p) + ", ";
+std::string validWords() {
+  std::string valid;
+  for (const EngineParameter& p : kEngineParameters) {
+    valid += keyword(p) + ", ";
   }
-  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
-    validas += palabraClave(e.opcion) + ", ";
+  for (const EngineChoice& e : engineChoices()) {
+    valid += keyword(e.option) + ", ";
   }
-  return validas + kPreset + ", " + kMismasVariables;
+  return valid + kPreset + ", " + kSameVariables;
 }
 
-std::string nombresDePresets() {
-  std::string nombres;
+std::string presetNames() {
+  std::string names;
   for (const Preset& p : presets()) {
-    nombres += (nombres.empty() ? "'" : ", '") + std::string(p.nombre) + "'";
+    names += (names.empty() ? "'" : ", '") + std::string(p.name) + "'";
   }
-  return nombres;
+  return names;
 }
 
 }  // namespace
 
-void aplicaParametros(Configuracion& c, const py::dict& parametros, const std::string& funcion) {
+void applyParameters(Configuration& c, const py::dict& parameters, const std::string& function) {
   // The preset first, wherever it stands: the other keywords override it.
-  if (parametros.contains(kPreset) && !parametros[kPreset].is_none()) {
-    const std::string nombre = texto(parametros[kPreset], kPreset);
-    const Preset* p = buscaPreset(nombre);
+  if (parameters.contains(kPreset) && !parameters[kPreset].is_none()) {
+    const std::string name = text(parameters[kPreset], kPreset);
+    const Preset* p = findPreset(name);
     if (p == nullptr) {
-      throw ParametroRechazado(kPreset, "'" + nombre + "'", "must be " + nombresDePresets());
+      throw RefusedParameter(kPreset, "'" + name + "'", "must be " + presetNames());
     }
-    p->aplica(c);
+    p->apply(c);
   }
-  for (const auto& [clave, valor] : parametros) {
-    const std::string nombre = py::str(clave);
-    if (nombre == kPreset) {
+  for (const auto& [key, value] : parameters) {
+    const std::string name = py::str(key);
+    if (name == kPreset) {
       continue;
     }
-    if (nombre == kMismasVariables) {
-      c.iguales = logico(valor, nombre) ? 1 : 0;
+    if (name == kSameVariables) {
+      c.iguales = logical(value, name) ? 1 : 0;
       continue;
     }
-    if (nombre == kMutacion) {
-      aplicaMutacion(c, valor);
+    if (name == kMutation) {
+      applyMutation(c, value);
       continue;
     }
-    if (const EleccionDelMotor* e = eleccionDe(nombre)) {
-      const std::string elegido = texto(valor, nombre);
-      const int indice = indiceDeValor(*e, elegido);
-      if (indice < 0) {
-        throw ParametroRechazado(nombre, "'" + elegido + "'", "must be " + listaDeValores(*e));
+    if (const EngineChoice* e = choiceOf(name)) {
+      const std::string chosen = text(value, name);
+      const int index = valueIndex(*e, chosen);
+      if (index < 0) {
+        throw RefusedParameter(name, "'" + chosen + "'", "must be " + valueList(*e));
       }
-      e->fija(c, indice);
+      e->set(c, index);
       continue;
     }
-    const ParametroDelMotor* parametro = parametroDe(nombre);
-    if (parametro == nullptr) {
-      throw py::type_error(funcion + "() got an unexpected keyword argument '" + nombre +
-                           "'; the engine's parameters are " + palabrasValidas());
+    const EngineParameter* parameter = parameterOf(name);
+    if (parameter == nullptr) {
+      throw py::type_error(function + "() got an unexpected keyword argument '" + name +
+                           "'; the engine's parameters are " + validWords());
     }
-    if (parametro->entero != nullptr) {
-      c.*parametro->entero = enteroDeInt(valor, nombre);
+    if (parameter->integer != nullptr) {
+      c.*parameter->integer = intInteger(value, name);
     } else {
-      c.*parametro->real = real(valor, nombre);
+      c.*parameter->real = real(value, name);
     }
   }
 }
 
-std::vector<Variable> leeVariables(py::handle variables) {
+std::vector<Variable> readVariables(py::handle variables) {
   if (PySequence_Check(variables.ptr()) == 0 || py::isinstance<py::str>(variables)) {
     throw py::type_error("variables must be a sequence of (lo, hi, precision), not " +
-                         nombreDeTipo(variables));
+                         typeName(variables));
   }
-  std::vector<Variable> leidas;
-  const py::sequence secuencia = py::reinterpret_borrow<py::sequence>(variables);
-  for (std::size_t i = 0; i < secuencia.size(); ++i) {
-    const std::string nombre = "variables[" + std::to_string(i) + "]";
-    const py::object v = secuencia[i];
+  std::vector<Variable> readOnes;
+  const py::sequence sequence = py::reinterpret_borrow<py::sequence>(variables);
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    const std::string name = "variables[" + std::to_string(i) + "]";
+    const py::object v = sequence[i];
     if (PySequence_Check(v.ptr()) == 0 || py::isinstance<py::str>(v) || py::len(v) != 3) {
-      throw py::type_error(nombre + " must be a triple (lo, hi, precision), not " +
+      throw py::type_error(name + " must be a triple (lo, hi, precision), not " +
                            py::repr(v).cast<std::string>());
     }
     const py::sequence t = py::reinterpret_borrow<py::sequence>(v);
-    leidas.push_back({real(t[0], nombre + " lo"), real(t[1], nombre + " hi"),
-                      enteroDeInt(t[2], nombre + " precision")});
+    readOnes.push_back({real(t[0], name + " lo"), real(t[1], name + " hi"),
+                        intInteger(t[2], name + " precision")});
   }
-  return leidas;
+  return readOnes;
 }
 
-int leeNumeroDeObjetivos(py::handle nObj) {
-  return enteroDeInt(nObj, "n_obj");
+int readObjectiveCount(py::handle nObj) {
+  return intInteger(nObj, "n_obj");
 }
 
-std::uint32_t leeSemilla(py::handle semilla) {
+std::uint32_t readSeed(py::handle seedValue) {
   return static_cast<std::uint32_t>(
-      leeEntero(semilla, "seed", 0, std::numeric_limits<std::uint32_t>::max()));
+      readInteger(seedValue, "seed", 0, std::numeric_limits<std::uint32_t>::max()));
 }
 
-void validaConfiguracionPython(const Configuracion& c, VariableDigits digits) {
+void validateConfigurationPython(const Configuration& c, VariableDigits digits) {
   try {
-    validaConfiguracion(c, digits);
-  } catch (const ConfiguracionInvalida& rechazo) {
-    throw traduce(rechazo, c);
+    validateConfiguration(c, digits);
+  } catch (const InvalidConfiguration& refusal) {
+    throw translate(refusal, c);
   }
 }
 
-void requireOrderedBounds(const Configuracion& c) {
+void requireOrderedBounds(const Configuration& c) {
   const std::size_t given = c.iguales == 1 ? 1 : c.variables.size();
   for (std::size_t i = 0; i < given && i < c.variables.size(); ++i) {
     const Variable& v = c.variables[i];
     if (v.linf > v.lsup) {
-      ConfiguracionInvalida::Details details;
+      InvalidConfiguration::Details details;
       details.variableIndex = static_cast<int>(i);
       details.variableFault = VariableFault::reversedBounds;
-      throw ParametroRechazado("variables[" + std::to_string(i) + "]", textoVariable(v),
-                               {{"lo is above hi: the lower bound comes first"}}, details);
+      throw RefusedParameter("variables[" + std::to_string(i) + "]", variableText(v),
+                             {{"lo is above hi: the lower bound comes first"}}, details);
     }
   }
 }
 
-py::dict comoPalabrasClave(const Configuracion& c) {
+py::dict asKeywords(const Configuration& c) {
   py::dict d;
-  for (const ParametroDelMotor& p : kParametrosDelMotor) {
-    if (p.entero != nullptr) {
-      d[palabraClave(p).c_str()] = c.*p.entero;
+  for (const EngineParameter& p : kEngineParameters) {
+    if (p.integer != nullptr) {
+      d[keyword(p).c_str()] = c.*p.integer;
     } else {
-      d[palabraClave(p).c_str()] = c.*p.real;
+      d[keyword(p).c_str()] = c.*p.real;
     }
   }
   if (c.mutacionesPorCromosoma) {
-    d[kMutacion] = roundTripText(*c.mutacionesPorCromosoma) + "/L";
+    d[kMutation] = roundTripText(*c.mutacionesPorCromosoma) + "/L";
   }
-  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
-    d[palabraClave(e.opcion).c_str()] = e.valores[static_cast<std::size_t>(e.indice(c))];
+  for (const EngineChoice& e : engineChoices()) {
+    d[keyword(e.option).c_str()] = e.values[static_cast<std::size_t>(e.index(c))];
   }
-  d[kMismasVariables] = c.iguales == 1;
+  d[kSameVariables] = c.iguales == 1;
   d["n_obj"] = c.nObj;
   py::list variables;
   for (const Variable& v : c.variables) {

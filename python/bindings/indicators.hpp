@@ -5,6 +5,6 @@
 
 namespace microag::python {
 
-void defineIndicadores(pybind11::module_& m);
+void defineIndicators(pybind11::module_& m);
 
 }  // namespace microag::python

@@ -20,58 +20,58 @@ using namespace microag::python;
 
 namespace {
 
-py::list parametros() {
-  const Configuracion c = configuracionIncorporada();
-  py::list lista;
-  for (const ParametroDelMotor& p : kParametrosDelMotor) {
-    const py::object defecto =
-        p.entero != nullptr ? py::object(py::int_(c.*p.entero)) : py::object(py::float_(c.*p.real));
-    lista.append(
-        py::make_tuple(palabraClave(p), p.entero != nullptr ? "int" : "float", defecto, p.ayuda));
+py::list parameters() {
+  const Configuration c = builtInConfiguration();
+  py::list list;
+  for (const EngineParameter& p : kEngineParameters) {
+    const py::object defaultValue = p.integer != nullptr ? py::object(py::int_(c.*p.integer))
+                                                         : py::object(py::float_(c.*p.real));
+    list.append(
+        py::make_tuple(keyword(p), p.integer != nullptr ? "int" : "float", defaultValue, p.help));
   }
-  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
-    lista.append(py::make_tuple(palabraClave(e.opcion), "str", e.valores.front(),
-                                std::string(e.ayuda) + ": " + listaDeValores(e)));
+  for (const EngineChoice& e : engineChoices()) {
+    list.append(py::make_tuple(keyword(e.option), "str", e.values.front(),
+                               std::string(e.help) + ": " + valueList(e)));
   }
   std::string presets = "a preset applied first, the other parameters overriding it:";
   for (const Preset& p : microag::presets()) {
-    presets += std::string(" '") + p.nombre + "' (" + p.ayuda + ")";
+    presets += std::string(" '") + p.name + "' (" + p.help + ")";
   }
-  lista.append(py::make_tuple(kPreset, "str", py::none(), presets));
-  lista.append(py::make_tuple(kMismasVariables, "bool", false,
-                              "every variable takes the first one's bounds"));
-  return lista;
+  list.append(py::make_tuple(kPreset, "str", py::none(), presets));
+  list.append(
+      py::make_tuple(kSameVariables, "bool", false, "every variable takes the first one's bounds"));
+  return list;
 }
 
-// ParametroRechazado becomes microag.ConfigurationError, a ValueError with
+// RefusedParameter becomes microag.ConfigurationError, a ValueError with
 // the keyword, the value, what is accepted, the variable's index and the
-// accepted range; ErrorDeArchivo an OSError (FileNotFoundError and the like)
+// accepted range; FileError an OSError (FileNotFoundError and the like)
 // with errno and the file's name; DiagnosticStop microag.DiagnosticStop, a
 // RuntimeError with the text the programs print for it.
-void traduceErrores(std::exception_ptr error) {
+void translateErrors(std::exception_ptr error) {
   try {
     if (error) {
       std::rethrow_exception(error);
     }
-  } catch (const ParametroRechazado& e) {
-    const py::object clase = py::module_::import("microag._errors").attr("ConfigurationError");
-    const auto orNone = [](const auto& campo) {
-      return campo ? py::cast(*campo) : py::object(py::none());
+  } catch (const RefusedParameter& e) {
+    const py::object derived = py::module_::import("microag._errors").attr("ConfigurationError");
+    const auto orNone = [](const auto& field) {
+      return field ? py::cast(*field) : py::object(py::none());
     };
-    const py::object instancia =
-        clase(e.parametro(), e.valor(), e.aceptado(), py::arg("index") = orNone(e.variableIndex()),
-              py::arg("low") = orNone(e.lowest()), py::arg("high") = orNone(e.highest()));
-    PyErr_SetObject(clase.ptr(), instancia.ptr());
+    const py::object instance = derived(
+        e.parameter(), e.value(), e.accepted(), py::arg("index") = orNone(e.variableIndex()),
+        py::arg("low") = orNone(e.lowest()), py::arg("high") = orNone(e.highest()));
+    PyErr_SetObject(derived.ptr(), instance.ptr());
   } catch (const DiagnosticStop& e) {
-    const py::object clase = py::module_::import("microag._errors").attr("DiagnosticStop");
-    const py::object instancia = clase(e.what(), e.output());
-    PyErr_SetObject(clase.ptr(), instancia.ptr());
-  } catch (const ErrorDeArchivo& e) {
-    const py::object instancia = e.codigo() != 0
-                                     ? py::reinterpret_borrow<py::object>(PyExc_OSError)(
-                                           e.codigo(), std::strerror(e.codigo()), e.archivo())
-                                     : py::reinterpret_borrow<py::object>(PyExc_OSError)(e.what());
-    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instancia.ptr())), instancia.ptr());
+    const py::object derived = py::module_::import("microag._errors").attr("DiagnosticStop");
+    const py::object instance = derived(e.what(), e.output());
+    PyErr_SetObject(derived.ptr(), instance.ptr());
+  } catch (const FileError& e) {
+    const py::object instance = e.code() != 0
+                                    ? py::reinterpret_borrow<py::object>(PyExc_OSError)(
+                                          e.code(), std::strerror(e.code()), e.file())
+                                    : py::reinterpret_borrow<py::object>(PyExc_OSError)(e.what());
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr())), instance.ptr());
   }
 }
 
@@ -83,23 +83,23 @@ PYBIND11_MODULE(_microag, m) {
       "generators are process-wide). Use the package's functions (microag.minimize, "
       "microag.run, microag.study), which document every argument.";
   m.attr("__version__") = MICROAG_VERSION;
-  py::register_exception_translator(traduceErrores);
+  py::register_exception_translator(translateErrors);
 
-  m.def("parameters", &parametros,
+  m.def("parameters", &parameters,
         "The engine's parameters as (keyword, type name, default, description) tuples, in the "
         "engine's order; the defaults are the built-in configuration of the truss2 program.");
-  m.def("catalogue", &catalogoPython,
+  m.def("catalogue", &pythonCatalogue,
         "The problems of the catalogue as dicts: name, description, n_obj, "
         "scalable_objectives, constraints, variables (the default (lo, hi, precision) list).");
-  m.def("minimize", &minimiza, py::arg("fun"), py::arg("variables"), py::arg("n_obj"),
+  m.def("minimize", &minimise, py::arg("fun"), py::arg("variables"), py::arg("n_obj"),
         py::arg("constraints"), py::arg("seed"), py::arg("parameters"), py::arg("output"),
         "One run of the engine on fun; the arguments as microag.minimize's, the engine's "
         "parameters in a dict. Returns a dict: X, F, CV, seed, evaluations, configuration.");
-  m.def("run", &corre, py::arg("problem"), py::arg("seed"), py::arg("parameters"), py::arg("n_obj"),
+  m.def("run", &run, py::arg("problem"), py::arg("seed"), py::arg("parameters"), py::arg("n_obj"),
         py::arg("variables"), py::arg("output"),
         "One run of a problem of the catalogue; the arguments as microag.run's, the engine's "
         "parameters in a dict. Returns a dict as minimize's, with the problem's name.");
-  defineIndicadores(m);
+  defineIndicators(m);
   // The stops cannot be reached through a run of a consistent engine; the
   // package's tests throw one here to see how it reaches Python.
   m.def(

@@ -16,26 +16,26 @@ namespace microag::python {
 namespace py = pybind11;
 
 // A run refused because another one is running in the process.
-class CorridaEnCurso : public std::runtime_error {
+class RunInProgress : public std::runtime_error {
  public:
-  CorridaEnCurso();
+  RunInProgress();
 };
 
 // The engine on `fun` (decoded variables as a NumPy array to a sequence of
 // n_obj objectives) and, unless None, `constraints` (decoded variables to a
 // constraint measure, an integer from 0, feasible). Returns the result as a
 // dict: X, F, CV, seed, evaluations (the calls of fun) and configuration.
-py::dict minimiza(const py::object& fun, py::handle variables, py::handle nObj,
-                  const py::object& constraints, py::handle seed, const py::dict& parametros,
+py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
+                  const py::object& constraints, py::handle seed, const py::dict& parameters,
                   const py::object& salida);
 
 // The catalogue's problem of that name, with its own variables and number of
-// objectives unless given (None). The result as minimiza's, with the problem's
+// objectives unless given (None). The result as minimise's, with the problem's
 // name. The engine runs without the GIL; Ctrl-C ends it at the next cycle.
-py::dict corre(const std::string& problema, py::handle seed, const py::dict& parametros,
-               const py::object& nObj, const py::object& variables, const py::object& salida);
+py::dict run(const std::string& problem, py::handle seed, const py::dict& parameters,
+             const py::object& nObj, const py::object& variables, const py::object& salida);
 
 // The problems of the catalogue, one dict each.
-py::list catalogoPython();
+py::list pythonCatalogue();
 
 }  // namespace microag::python

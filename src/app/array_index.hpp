@@ -14,7 +14,7 @@ namespace microag {
 // Makes the run the array's run of that index (the option's text): the seed
 // becomes the base seed (--seed, required) plus the index, the output file
 // (unless it is standard output) and the checkpoint take the index. Throws
-// OpcionInvalida naming --array-index.
-void aplicaIndiceDeArreglo(Opciones& o, const std::string& texto);
+// InvalidOption naming --array-index.
+void applyArrayIndex(Options& o, const std::string& text);
 
 }  // namespace microag

@@ -12,40 +12,40 @@ namespace {
 
 // Exit statuses: bad input (an option, a file, the reference), and a
 // picture that could not be drawn or a report that could not be written.
-constexpr int kEstadoEntradaInvalida = 2;
-constexpr int kEstadoFalloSalida = 1;
+constexpr int kInvalidInputStatus = 2;
+constexpr int kOutputFailureStatus = 1;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
-    const microag::LineaDeEvaluacion linea = microag::leeLineaDeEvaluacion(argc, argv);
-    if (!linea.orden) {
-      std::cout << linea.texto;
+    const microag::AssessmentLine line = microag::readEvaluationLine(argc, argv);
+    if (!line.order) {
+      std::cout << line.text;
       return 0;
     }
-    const microag::Study study = microag::evaluaOrden(*linea.orden);
-    if (linea.orden->dibujo && study.problems.size() > 1) {
-      throw microag::EntradaInvalida(
-          "--plot " + linea.orden->dibujo->archivo +
+    const microag::Study study = microag::assessCommand(*line.order);
+    if (line.order->picture && study.problems.size() > 1) {
+      throw microag::InvalidInput(
+          "--plot " + line.order->picture->file +
           ": the files hold several problems, and a picture shows one: name it with --problem");
     }
-    std::cout << microag::informe(study, linea.orden->formato) << std::flush;
+    std::cout << microag::report(study, line.order->format) << std::flush;
     if (!std::cout) {
       std::cerr << argv[0] << ": the report could not be written to standard output\n";
-      return kEstadoFalloSalida;
+      return kOutputFailureStatus;
     }
-    if (linea.orden->dibujo) {
+    if (line.order->picture) {
       try {
-        microag::dibujaEstudio(study.problems.front(), *linea.orden->dibujo);
+        microag::plotStudy(study.problems.front(), *line.order->picture);
       } catch (const std::runtime_error& error) {
         std::cerr << argv[0] << ": " << error.what() << "\n";
-        return kEstadoFalloSalida;
+        return kOutputFailureStatus;
       }
     }
-  } catch (const microag::EntradaInvalida& error) {
+  } catch (const microag::InvalidInput& error) {
     std::cerr << argv[0] << ": " << error.what() << "\n";
-    return kEstadoEntradaInvalida;
+    return kInvalidInputStatus;
   }
   return 0;
 }

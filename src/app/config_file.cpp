@@ -22,232 +22,229 @@ constexpr std::uint64_t kMostConfigurationBytes = std::uint64_t{1} << 30;
 constexpr int kDeepestNesting = 16;
 
 // A value as a message quotes it, shortened past 80 characters.
-std::string describe(const json& valor) {
-  const std::string texto = valor.dump(-1, ' ', false, json::error_handler_t::replace);
-  return texto.size() > 80 ? texto.substr(0, 77) + "..." : texto;
+std::string describe(const json& value) {
+  const std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+  return text.size() > 80 ? text.substr(0, 77) + "..." : text;
 }
 
-// realOPorLongitud: a number, or a text "K/L" (--mutation).
-enum class Tipo { entero, real, realOPorLongitud, texto, interruptor, variables };
+// realOrPerLength: a number, or a text "K/L" (--mutation).
+enum class Type { integer, real, realOrPerLength, text, flag, variables };
 
-struct OpcionDeClave {
-  std::string opcion;
-  Tipo tipo;
+struct KeyOption {
+  std::string option;
+  Type type;
 };
 
 // The option that a key of "configuration" sets.
-std::optional<OpcionDeClave> opcionDeClave(const std::string& clave) {
-  for (const OpcionDelMotor& o : opcionesDelMotor()) {
-    if (claveDe(o.opcion) == clave) {
-      const Tipo real = o.parametro == std::string("pMuta") ? Tipo::realOPorLongitud : Tipo::real;
-      return OpcionDeClave{o.opcion, o.entero != nullptr ? Tipo::entero : real};
+std::optional<KeyOption> keyOption(const std::string& key) {
+  for (const EngineOption& o : engineOptions()) {
+    if (keyOf(o.option) == key) {
+      const Type real = o.parameter == std::string("pMuta") ? Type::realOrPerLength : Type::real;
+      return KeyOption{o.option, o.integer != nullptr ? Type::integer : real};
     }
   }
-  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
-    if (clave == e.opcion) {
-      return OpcionDeClave{std::string("--") + e.opcion, Tipo::texto};
+  for (const EngineChoice& e : engineChoices()) {
+    if (key == e.option) {
+      return KeyOption{std::string("--") + e.option, Type::text};
     }
   }
-  static const OpcionDeClave otras[] = {
-      {kObjetivos, Tipo::entero},       {kEvaluaciones, Tipo::entero},
-      {kCorridas, Tipo::entero},        {kTrabajos, Tipo::entero},
-      {kFormato, Tipo::texto},          {"--preset", Tipo::texto},
-      {kVariable, Tipo::variables},     {kMismasVariables, Tipo::interruptor},
-      {kSilencioso, Tipo::interruptor}, {kIndicadores, Tipo::interruptor},
+  static const KeyOption others[] = {
+      {kObjectives, Type::integer}, {kEvaluations, Type::integer}, {kRuns, Type::integer},
+      {kJobs, Type::integer},       {kFormat, Type::text},         {"--preset", Type::text},
+      {kVariable, Type::variables}, {kSameVariables, Type::flag},  {kSilent, Type::flag},
+      {kIndicators, Type::flag},
   };
-  for (const OpcionDeClave& o : otras) {
-    if (claveDe(o.opcion) == clave) {
+  for (const KeyOption& o : others) {
+    if (keyOf(o.option) == key) {
       return o;
     }
   }
   return std::nullopt;
 }
 
-const char* const kClavesDelResultado[] = {"program",   "version", "cycles",    "evaluations",
-                                           "wall_time", "members", "indicators"};
+const char* const kResultKeys[] = {"program",   "version", "cycles",    "evaluations",
+                                   "wall_time", "members", "indicators"};
 
-class Lector {
+class Reader {
  public:
-  Lector(std::string ruta, Textos& textos) : ruta_(std::move(ruta)), textos_(textos) {}
+  Reader(std::string path, Texts& texts) : path_(std::move(path)), texts_(texts) {}
 
-  void lee(const json& documento) {
-    if (!documento.is_object()) {
-      rechaza("the document", "must be an object of keys");
+  void read(const json& document) {
+    if (!document.is_object()) {
+      refuse("the document", "must be an object of keys");
     }
-    const bool esResultado = documento.contains("program");
-    if (esResultado && documento["program"] != "microag") {
-      rechaza("program", "must be \"microag\" in a result, not " + describe(documento["program"]));
+    const bool isResult = document.contains("program");
+    if (isResult && document["program"] != "microag") {
+      refuse("program", "must be \"microag\" in a result, not " + describe(document["program"]));
     }
-    for (const auto& [clave, valor] : documento.items()) {
-      if (clave == "problem") {
-        fija(kProblema, texto(valor, Tipo::texto, clave));
-      } else if (clave == "seed") {
-        fija(kSemilla, texto(valor, Tipo::entero, clave));
-      } else if (clave == "configuration") {
-        leeConfiguracion(valor);
-      } else if (!esResultado || !esDelResultado(clave)) {
-        rechaza(clave,
-                "unknown key; the options go in \"configuration\", by their names "
-                "without dashes");
+    for (const auto& [key, value] : document.items()) {
+      if (key == "problem") {
+        set(kProblem, text(value, Type::text, key));
+      } else if (key == "seed") {
+        set(kSeed, text(value, Type::integer, key));
+      } else if (key == "configuration") {
+        readConfiguration(value);
+      } else if (!isResult || !isOfResult(key)) {
+        refuse(key,
+               "unknown key; the options go in \"configuration\", by their names "
+               "without dashes");
       }
     }
   }
 
  private:
-  void leeConfiguracion(const json& configuracion) {
-    if (!configuracion.is_object()) {
-      rechaza("configuration", "must be an object of options");
+  void readConfiguration(const json& configuration) {
+    if (!configuration.is_object()) {
+      refuse("configuration", "must be an object of options");
     }
-    const bool presupuestoDado = textos_.dada("--cycles") || textos_.dada(kEvaluaciones);
-    const bool conEvaluaciones = configuracion.contains("evaluations");
-    for (const auto& [clave, valor] : configuracion.items()) {
-      const std::string camino = "configuration." + clave;
-      const std::optional<OpcionDeClave> o = opcionDeClave(clave);
+    const bool givenBudget = texts_.given("--cycles") || texts_.given(kEvaluations);
+    const bool withEvaluations = configuration.contains("evaluations");
+    for (const auto& [key, value] : configuration.items()) {
+      const std::string keyPath = "configuration." + key;
+      const std::optional<KeyOption> o = keyOption(key);
       if (!o) {
-        rechaza(camino,
-                "unknown option; the keys are the options' names without dashes "
-                "(microag --help)");
+        refuse(keyPath,
+               "unknown option; the keys are the options' names without dashes "
+               "(microag --help)");
       }
-      const bool esPresupuesto = o->opcion == "--cycles" || o->opcion == kEvaluaciones;
-      const bool cede =
-          presupuestoDado ? esPresupuesto : o->opcion == "--cycles" && conEvaluaciones;
-      if (o->tipo == Tipo::variables) {
-        variables(valor, camino);
-      } else if (o->tipo == Tipo::interruptor) {
-        interruptor(o->opcion, valor, camino);
+      const bool isBudget = o->option == "--cycles" || o->option == kEvaluations;
+      const bool yields = givenBudget ? isBudget : o->option == "--cycles" && withEvaluations;
+      if (o->type == Type::variables) {
+        variables(value, keyPath);
+      } else if (o->type == Type::flag) {
+        flag(o->option, value, keyPath);
       } else {
-        const std::string t = texto(valor, o->tipo, camino);
-        if (!cede) {
-          fija(o->opcion, t);
+        const std::string t = text(value, o->type, keyPath);
+        if (!yields) {
+          set(o->option, t);
         }
       }
     }
   }
 
-  void variables(const json& lista, const std::string& camino) {
-    if (!lista.is_array() || lista.empty()) {
-      rechaza(camino,
-              "must be a list of variables, {\"low\": LO, \"high\": HI, \"precision\": PREC}");
+  void variables(const json& list, const std::string& keyPath) {
+    if (!list.is_array() || list.empty()) {
+      refuse(keyPath,
+             "must be a list of variables, {\"low\": LO, \"high\": HI, \"precision\": PREC}");
     }
-    std::vector<std::string> leidas;
-    for (std::size_t i = 0; i < lista.size(); ++i) {
-      const std::string aqui = camino + "[" + std::to_string(i) + "]";
-      const json& v = lista[i];
+    std::vector<std::string> readOnes;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string here = keyPath + "[" + std::to_string(i) + "]";
+      const json& v = list[i];
       if (!v.is_object()) {
-        rechaza(aqui, "must be {\"low\": LO, \"high\": HI, \"precision\": PREC}");
+        refuse(here, "must be {\"low\": LO, \"high\": HI, \"precision\": PREC}");
       }
-      for (const auto& elemento : v.items()) {
-        const std::string& clave = elemento.key();
-        if (clave != "low" && clave != "high" && clave != "precision") {
-          rechaza(aqui + "." + clave, "unknown key; a variable has low, high and precision");
+      for (const auto& element : v.items()) {
+        const std::string& key = element.key();
+        if (key != "low" && key != "high" && key != "precision") {
+          refuse(here + "." + key, "unknown key; a variable has low, high and precision");
         }
       }
-      for (const char* clave : {"low", "high", "precision"}) {
-        if (!v.contains(clave)) {
-          rechaza(aqui, std::string("the key \"") + clave + "\" is missing");
+      for (const char* key : {"low", "high", "precision"}) {
+        if (!v.contains(key)) {
+          refuse(here, std::string("the key \"") + key + "\" is missing");
         }
       }
-      leidas.push_back(texto(v["low"], Tipo::real, aqui + ".low") + ":" +
-                       texto(v["high"], Tipo::real, aqui + ".high") + ":" +
-                       texto(v["precision"], Tipo::entero, aqui + ".precision"));
+      readOnes.push_back(text(v["low"], Type::real, here + ".low") + ":" +
+                         text(v["high"], Type::real, here + ".high") + ":" +
+                         text(v["precision"], Type::integer, here + ".precision"));
     }
-    if (!textos_.dada(kVariable)) {
-      textos_.variables = leidas;
-      marca(kVariable);
+    if (!texts_.given(kVariable)) {
+      texts_.variables = readOnes;
+      mark(kVariable);
     }
   }
 
-  void interruptor(const std::string& opcion, const json& valor, const std::string& camino) {
-    if (!valor.is_boolean()) {
-      rechaza(camino, "must be true or false, not " + describe(valor));
+  void flag(const std::string& option, const json& value, const std::string& keyPath) {
+    if (!value.is_boolean()) {
+      refuse(keyPath, "must be true or false, not " + describe(value));
     }
-    if (textos_.dada(opcion)) {
+    if (texts_.given(option)) {
       return;
     }
-    textos_.interruptor(opcion) = valor.get<bool>();
-    marca(opcion);
+    texts_.flag(option) = value.get<bool>();
+    mark(option);
   }
 
-  std::string texto(const json& valor, Tipo tipo, const std::string& camino) {
-    switch (tipo) {
-      case Tipo::entero:
-        if (!valor.is_number_integer()) {
-          rechaza(camino, "must be an integer, not " + describe(valor));
+  std::string text(const json& value, Type type, const std::string& keyPath) {
+    switch (type) {
+      case Type::integer:
+        if (!value.is_number_integer()) {
+          refuse(keyPath, "must be an integer, not " + describe(value));
         }
-        return valor.is_number_unsigned() ? std::to_string(valor.get<unsigned long long>())
-                                          : std::to_string(valor.get<long long>());
-      case Tipo::realOPorLongitud:
-        if (valor.is_string() && leePorLongitud(valor.get<std::string>())) {
-          return valor.get<std::string>();
+        return value.is_number_unsigned() ? std::to_string(value.get<unsigned long long>())
+                                          : std::to_string(value.get<long long>());
+      case Type::realOrPerLength:
+        if (value.is_string() && readPerLength(value.get<std::string>())) {
+          return value.get<std::string>();
         }
-        if (!valor.is_number()) {
-          rechaza(camino, "must be a number or \"K/L\", not " + describe(valor));
+        if (!value.is_number()) {
+          refuse(keyPath, "must be a number or \"K/L\", not " + describe(value));
         }
-        return roundTripText(valor.get<double>());
-      case Tipo::real:
-        if (!valor.is_number()) {
-          rechaza(camino, "must be a number, not " + describe(valor));
+        return roundTripText(value.get<double>());
+      case Type::real:
+        if (!value.is_number()) {
+          refuse(keyPath, "must be a number, not " + describe(value));
         }
-        return roundTripText(valor.get<double>());
+        return roundTripText(value.get<double>());
       default:
-        if (!valor.is_string()) {
-          rechaza(camino, "must be a string, not " + describe(valor));
+        if (!value.is_string()) {
+          refuse(keyPath, "must be a string, not " + describe(value));
         }
-        return valor.get<std::string>();
+        return value.get<std::string>();
     }
   }
 
-  void fija(const std::string& opcion, const std::string& texto) {
-    if (!textos_.dada(opcion)) {
-      textos_.valores[opcion] = texto;
-      marca(opcion);
+  void set(const std::string& option, const std::string& text) {
+    if (!texts_.given(option)) {
+      texts_.values[option] = text;
+      mark(option);
     }
   }
 
-  void marca(const std::string& opcion) {
-    textos_.dadas.insert(opcion);
-    textos_.origen[opcion] = ruta_;
+  void mark(const std::string& option) {
+    texts_.givenNames.insert(option);
+    texts_.origin[option] = path_;
   }
 
-  static bool esDelResultado(const std::string& clave) {
-    for (const char* c : kClavesDelResultado) {
-      if (clave == c) {
+  static bool isOfResult(const std::string& key) {
+    for (const char* c : kResultKeys) {
+      if (key == c) {
         return true;
       }
     }
     return false;
   }
 
-  [[noreturn]] void rechaza(const std::string& clave, const std::string& motivo) const {
-    throw OpcionInvalida(ruta_ + ": " + clave + ": " + motivo);
+  [[noreturn]] void refuse(const std::string& key, const std::string& reason) const {
+    throw InvalidOption(path_ + ": " + key + ": " + reason);
   }
 
-  std::string ruta_;
-  Textos& textos_;
+  std::string path_;
+  Texts& texts_;
 };
 
 }  // namespace
 
-void leeArchivoDeConfiguracion(const std::string& ruta, Textos& textos) {
-  std::string texto;
-  const std::string motivo =
-      readWholeFile(ruta, kMostConfigurationBytes, true, "a configuration", texto);
-  if (!motivo.empty()) {
-    rechazaOpcion(kConfig, ruta, "cannot be read: " + motivo);
+void readConfigurationFile(const std::string& path, Texts& texts) {
+  std::string text;
+  const std::string reason =
+      readWholeFile(path, kMostConfigurationBytes, true, "a configuration", text);
+  if (!reason.empty()) {
+    refuseOption(kConfig, path, "cannot be read: " + reason);
   }
-  leeDocumentoDeConfiguracion(ruta, texto, textos);
+  readConfigurationDocument(path, text, texts);
 }
 
-void leeDocumentoDeConfiguracion(const std::string& origen, const std::string& texto,
-                                 Textos& textos) {
-  json documento;
+void readConfigurationDocument(const std::string& origin, const std::string& text, Texts& texts) {
+  json document;
   try {
     // A configuration nests four deep; deeper is refused while parsing, so
     // that nothing recursive meets a document of any depth.
-    documento = json::parse(texto, [&](int profundidad, json::parse_event_t, json&) {
+    document = json::parse(text, [&](int profundidad, json::parse_event_t, json&) {
       if (profundidad > kDeepestNesting) {
-        throw OpcionInvalida(origen + ": nested deeper than " + std::to_string(kDeepestNesting) +
-                             " levels, which no configuration is");
+        throw InvalidOption(origin + ": nested deeper than " + std::to_string(kDeepestNesting) +
+                            " levels, which no configuration is");
       }
       return true;
     });
@@ -255,15 +252,15 @@ void leeDocumentoDeConfiguracion(const std::string& origen, const std::string& t
     // nlohmann's text starts with "[json.exception.parse_error.101] ". A
     // number too large for a double (1e400) is its out_of_range.406.
     // Its last token, quoted, can be a number of any length: shortened.
-    const std::string mensaje = error.what();
-    const std::string::size_type fin = mensaje.find("] ");
-    std::string motivo = fin == std::string::npos ? mensaje : mensaje.substr(fin + 2);
-    if (motivo.size() > 200) {
-      motivo = motivo.substr(0, 197) + "...";
+    const std::string message = error.what();
+    const std::string::size_type end = message.find("] ");
+    std::string reason = end == std::string::npos ? message : message.substr(end + 2);
+    if (reason.size() > 200) {
+      reason = reason.substr(0, 197) + "...";
     }
-    throw OpcionInvalida(origen + ": not valid JSON: " + motivo);
+    throw InvalidOption(origin + ": not valid JSON: " + reason);
   }
-  Lector(origen, textos).lee(documento);
+  Reader(origin, texts).read(document);
 }
 
 }  // namespace microag

@@ -18,11 +18,10 @@ namespace microag {
 // Reads the file into the texts, for each option the command line did not
 // give; those it gives are marked as coming from the file. A budget given on
 // the command line (--cycles or --evaluations) replaces both of the file's,
-// and of the file's two, "evaluations" wins. Throws OpcionInvalida.
-void leeArchivoDeConfiguracion(const std::string& ruta, Textos& textos);
-// The same from a document in memory; `origen` names it in the messages (a
+// and of the file's two, "evaluations" wins. Throws InvalidOption.
+void readConfigurationFile(const std::string& path, Texts& texts);
+// The same from a document in memory; `origin` names it in the messages (a
 // checkpoint's identity is such a document).
-void leeDocumentoDeConfiguracion(const std::string& origen, const std::string& texto,
-                                 Textos& textos);
+void readConfigurationDocument(const std::string& origin, const std::string& text, Texts& texts);
 
 }  // namespace microag

@@ -8,100 +8,100 @@ namespace microag {
 
 namespace {
 
-volatile std::sig_atomic_t primera = 0;
+volatile std::sig_atomic_t first = 0;
 // The processes that signals are passed on to; changed only while the
 // signals are held back, so the handler never sees it change.
-std::vector<pid_t> relevados;
+std::vector<pid_t> handedOver;
 
-sigset_t senalesAtendidas() {
-  sigset_t senales;
-  sigemptyset(&senales);
-  sigaddset(&senales, SIGINT);
-  sigaddset(&senales, SIGTERM);
-  sigaddset(&senales, kSenalDeRelevo);
-  return senales;
+sigset_t handledSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, kHandoverSignal);
+  return signals;
 }
 
-extern "C" void alRecibir(int senal) {
+extern "C" void onSignal(int signalNumber) {
   const int error = errno;
-  for (const pid_t proceso : relevados) {
-    ::kill(proceso, kSenalDeRelevo);
+  for (const pid_t process : handedOver) {
+    ::kill(process, kHandoverSignal);
   }
-  if (primera == 0) {
-    primera = senal;
+  if (first == 0) {
+    first = signalNumber;
     errno = error;
     return;
   }
   // The second: the default action, taken as soon as this handler returns.
-  struct sigaction accion {};
-  accion.sa_handler = SIG_DFL;
-  sigemptyset(&accion.sa_mask);
-  ::sigaction(senal, &accion, nullptr);
-  ::raise(senal);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signalNumber, &action, nullptr);
+  ::raise(signalNumber);
   errno = error;
 }
 
-void atiende(int senal) {
-  struct sigaction accion {};
-  accion.sa_handler = alRecibir;
+void handle(int signalNumber) {
+  struct sigaction action {};
+  action.sa_handler = onSignal;
   // One handler at a time; an interrupted system call is restarted.
-  accion.sa_mask = senalesAtendidas();
-  accion.sa_flags = SA_RESTART;
-  ::sigaction(senal, &accion, nullptr);
+  action.sa_mask = handledSignals();
+  action.sa_flags = SA_RESTART;
+  ::sigaction(signalNumber, &action, nullptr);
 }
 
-void ignora(int senal) {
-  struct sigaction accion {};
-  accion.sa_handler = SIG_IGN;
-  sigemptyset(&accion.sa_mask);
-  ::sigaction(senal, &accion, nullptr);
+void ignore(int signalNumber) {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signalNumber, &action, nullptr);
 }
 
-void dejaPasar() {
-  const sigset_t senales = senalesAtendidas();
-  ::sigprocmask(SIG_UNBLOCK, &senales, nullptr);
+void letThrough() {
+  const sigset_t signals = handledSignals();
+  ::sigprocmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
 }  // namespace
 
-void atiendeInterrupciones() {
-  struct sigaction actual {};
-  ::sigaction(SIGINT, nullptr, &actual);
-  if (actual.sa_handler != SIG_IGN) {
-    atiende(SIGINT);
+void handleInterruptions() {
+  struct sigaction current {};
+  ::sigaction(SIGINT, nullptr, &current);
+  if (current.sa_handler != SIG_IGN) {
+    handle(SIGINT);
   }
-  atiende(SIGTERM);
-  dejaPasar();
+  handle(SIGTERM);
+  letThrough();
 }
 
-void atiendeRelevos() {
-  ignora(SIGINT);
-  ignora(SIGTERM);
-  relevados.clear();
-  primera = 0;
-  atiende(kSenalDeRelevo);
-  dejaPasar();
+void handleHandovers() {
+  ignore(SIGINT);
+  ignore(SIGTERM);
+  handedOver.clear();
+  first = 0;
+  handle(kHandoverSignal);
+  letThrough();
 }
 
-int interrupcion() {
-  return primera;
+int interruption() {
+  return first;
 }
 
-void pasaInterrupcionesA(pid_t proceso) {
-  relevados.push_back(proceso);
+void passInterruptsTo(pid_t process) {
+  handedOver.push_back(process);
 }
 
-void dejaDePasarA(pid_t proceso) {
-  relevados.erase(std::remove(relevados.begin(), relevados.end(), proceso), relevados.end());
+void stopPassingTo(pid_t process) {
+  handedOver.erase(std::remove(handedOver.begin(), handedOver.end(), process), handedOver.end());
 }
 
-SenalesRetenidas::SenalesRetenidas() {
-  const sigset_t senales = senalesAtendidas();
-  ::sigprocmask(SIG_BLOCK, &senales, &anteriores_);
+HeldSignals::HeldSignals() {
+  const sigset_t signals = handledSignals();
+  ::sigprocmask(SIG_BLOCK, &signals, &previous_);
 }
 
-SenalesRetenidas::~SenalesRetenidas() {
-  ::sigprocmask(SIG_SETMASK, &anteriores_, nullptr);
+HeldSignals::~HeldSignals() {
+  ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 }  // namespace microag

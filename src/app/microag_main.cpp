@@ -15,37 +15,37 @@
 #include "problem/run_frame.hpp"
 
 int main(int argc, char** argv) {
-  microag::preparaSalidaEstandar();
-  const char* programa = argc > 0 ? argv[0] : "microag";
-  microag::LineaDeOrdenes linea;
+  microag::prepareStandardOutput();
+  const char* program = argc > 0 ? argv[0] : "microag";
+  microag::CommandLine line;
   try {
-    linea = microag::leeLineaDeOrdenes(argc, argv);
-  } catch (const microag::OpcionInvalida& error) {
-    std::cerr << programa << ": " << error.what() << "\n";
-    return microag::kEstadoEntradaInvalida;
+    line = microag::readCommandLine(argc, argv);
+  } catch (const microag::InvalidOption& error) {
+    std::cerr << program << ": " << error.what() << "\n";
+    return microag::kInvalidInputStatus;
   }
-  for (const std::string& aviso : linea.avisos) {
-    std::cerr << programa << ": " << aviso << "\n";
+  for (const std::string& warning : line.warnings) {
+    std::cerr << program << ": " << warning << "\n";
   }
   try {
-    if (!linea.opciones) {
-      std::cout << linea.texto;
-      microag::terminaSalidaEstandar();
+    if (!line.options) {
+      std::cout << line.text;
+      microag::finishStandardOutput();
       return 0;
     }
-    const microag::Opciones& opciones = *linea.opciones;
-    microag::atiendeInterrupciones();
+    const microag::Options& options = *line.options;
+    microag::handleInterruptions();
     // A file size limit (ulimit -f) fails the write that passes it with EFBIG,
     // reported as any other write failure, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (opciones.corridas) {
-      return microag::ejecutaEstudio(programa, opciones);
+    if (options.runs) {
+      return microag::runStudy(program, options);
     }
-    const std::uint32_t semilla = opciones.semilla ? *opciones.semilla : microag::semillaAlAzar();
-    return microag::corridaUnica(programa, opciones, semilla, opciones.archivoSalida,
-                                 opciones.checkpoint.value_or(""));
+    const std::uint32_t seed = options.seed ? *options.seed : microag::randomSeed();
+    return microag::singleRun(program, options, seed, options.outputFileName,
+                              options.checkpoint.value_or(""));
   } catch (const std::exception& error) {
-    std::cerr << programa << ": " << error.what() << "\n";
-    return microag::kEstadoFalloSalida;
+    std::cerr << program << ": " << error.what() << "\n";
+    return microag::kOutputFailureStatus;
   }
 }

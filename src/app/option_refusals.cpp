@@ -13,20 +13,20 @@ namespace {
 // The option that sets an engine parameter, or "" for none: the engine
 // options, the variations, the number of objectives, and the variables for
 // every refusal of them.
-std::string optionOfParameter(const ConfiguracionInvalida& rechazo) {
-  const std::string& parametro = rechazo.parametro();
-  for (const OpcionDelMotor& o : opcionesDelMotor()) {
-    if (parametro == o.parametro) {
-      return o.opcion;
+std::string optionOfParameter(const InvalidConfiguration& refusal) {
+  const std::string& parameter = refusal.parameter();
+  for (const EngineOption& o : engineOptions()) {
+    if (parameter == o.parameter) {
+      return o.option;
     }
   }
-  if (const std::string opcion = opcionDeVariacion(parametro); !opcion.empty()) {
-    return opcion;
+  if (const std::string option = variationOption(parameter); !option.empty()) {
+    return option;
   }
-  if (parametro == "nObj") {
-    return kObjetivos;
+  if (parameter == "nObj") {
+    return kObjectives;
   }
-  if (parametro == "ngenes" || parametro == "nBits" || rechazo.variableIndex()) {
+  if (parameter == "ngenes" || parameter == "nBits" || refusal.variableIndex()) {
     return kVariable;
   }
   return "";
@@ -47,95 +47,96 @@ std::string acceptedOfVariable(VariableFault fault) {
 
 }  // namespace
 
-OpcionInvalida traduceRechazo(const ConfiguracionInvalida& rechazo, const Textos& textos) {
-  const auto optionName = [](const std::string& parametro) {
-    for (const OpcionDelMotor& o : opcionesDelMotor()) {
-      if (parametro == o.parametro) {
-        return o.opcion;
+InvalidOption translateRefusal(const InvalidConfiguration& refusal, const Texts& texts) {
+  const auto optionName = [](const std::string& parameter) {
+    for (const EngineOption& o : engineOptions()) {
+      if (parameter == o.parameter) {
+        return o.option;
       }
     }
-    return parametro == "nObj" ? std::string(kObjetivos) : parametro;
+    return parameter == "nObj" ? std::string(kObjectives) : parameter;
   };
-  const std::string aceptado = rechazo.variableFault()
-                                   ? acceptedOfVariable(*rechazo.variableFault())
-                                   : rechazo.aceptado(optionName);
-  std::string opcion = optionOfParameter(rechazo);
+  const std::string accepted = refusal.variableFault()
+                                   ? acceptedOfVariable(*refusal.variableFault())
+                                   : refusal.accepted(optionName);
+  std::string option = optionOfParameter(refusal);
   // The grid grows with the objectives too: with the default divisions, the
   // number of objectives asked for is what makes it too large.
-  if (rechazo.parametro() == "nDivisiones" && !textos.dada("--divisions") &&
-      textos.dada(kObjetivos)) {
-    opcion = kObjetivos;
+  if (refusal.parameter() == "nDivisiones" && !texts.given("--divisions") &&
+      texts.given(kObjectives)) {
+    option = kObjectives;
   }
 
-  std::string valor = rechazo.valor();
-  const std::optional<int> variable = rechazo.variableIndex();
-  if (textos.dada(opcion) && !textos.valor(opcion).empty()) {
-    valor = textos.valor(opcion);
-  } else if (rechazo.parametro() == "nBits") {
-    valor = "(a chromosome of " + valor + " genes)";
-  } else if (variable && static_cast<std::size_t>(*variable) < textos.variables.size()) {
-    valor = textos.variables[static_cast<std::size_t>(*variable)];
+  std::string value = refusal.value();
+  const std::optional<int> variable = refusal.variableIndex();
+  if (texts.given(option) && !texts.value(option).empty()) {
+    value = texts.value(option);
+  } else if (refusal.parameter() == "nBits") {
+    value = "(a chromosome of " + value + " genes)";
+  } else if (variable && static_cast<std::size_t>(*variable) < texts.variables.size()) {
+    value = texts.variables[static_cast<std::size_t>(*variable)];
   }
-  if (opcion.empty()) {
-    opcion = rechazo.parametro();
+  if (option.empty()) {
+    option = refusal.parameter();
   }
-  return OpcionInvalida(textos.nombre(opcion) + " " + valor + ": " + aceptado);
+  return InvalidOption(texts.name(option) + " " + value + ": " + accepted);
 }
 
-std::optional<OpcionInvalida> valorQueEsOpcion(const CLI::App& app, const std::string& ayuda) {
-  for (const CLI::Option* opcion : app.get_options()) {
-    if (!opcion->nonpositional()) {
+std::optional<InvalidOption> valueThatIsAnOption(const CLI::App& app, const std::string& help) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (!option->nonpositional()) {
       continue;
     }
-    for (const std::string& valor : opcion->results()) {
-      if (valor.size() > 2 && valor.rfind("--", 0) == 0) {
-        return OpcionInvalida(opcion->get_name() + ": the value is missing (" + valor +
-                              " is an option)" + ayuda);
+    for (const std::string& value : option->results()) {
+      if (value.size() > 2 && value.rfind("--", 0) == 0) {
+        return InvalidOption(option->get_name() + ": the value is missing (" + value +
+                             " is an option)" + help);
       }
     }
   }
   return std::nullopt;
 }
 
-OpcionInvalida traduceErrorDeLectura(const CLI::App& app, const CLI::ParseError& error,
-                                     const std::vector<std::string>& argumentos) {
-  const std::string ayuda = "; run '" + app.get_name() + " --help' for the options";
-  if (const std::optional<OpcionInvalida> faltante = valorQueEsOpcion(app, ayuda)) {
-    return *faltante;
+InvalidOption translateReadError(const CLI::App& app, const CLI::ParseError& error,
+                                 const std::vector<std::string>& arguments) {
+  const std::string help = "; run '" + app.get_name() + " --help' for the options";
+  if (const std::optional<InvalidOption> missingOne = valueThatIsAnOption(app, help)) {
+    return *missingOne;
   }
-  const std::string mensaje = error.what();
+  const std::string message = error.what();
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
     // A switch given a value: CLI11 says "<name> was given a disallowed flag
     // override".
-    if (mensaje.find("flag override") != std::string::npos) {
-      const std::string opcion = "--" + mensaje.substr(0, mensaje.find(' '));
-      const auto dado = std::find_if(argumentos.begin(), argumentos.end(),
-                                     [&](const auto& a) { return a.rfind(opcion + "=", 0) == 0; });
-      return OpcionInvalida((dado != argumentos.end() ? *dado : opcion) + ": " + opcion +
-                            " is a switch and takes no value");
+    if (message.find("flag override") != std::string::npos) {
+      const std::string option = "--" + message.substr(0, message.find(' '));
+      const auto givenArg = std::find_if(arguments.begin(), arguments.end(), [&](const auto& a) {
+        return a.rfind(option + "=", 0) == 0;
+      });
+      return InvalidOption((givenArg != arguments.end() ? *givenArg : option) + ": " + option +
+                           " is a switch and takes no value");
     }
     // CLI11 names the option first: "<option>: 1 required N missing".
-    return OpcionInvalida(mensaje.substr(0, mensaje.find(':')) + ": the value is missing" + ayuda);
+    return InvalidOption(message.substr(0, message.find(':')) + ": the value is missing" + help);
   }
-  std::vector<std::string> sobrantes = app.remaining();
-  const auto separador = std::find(sobrantes.begin(), sobrantes.end(), "--");
-  const bool trasSeparador = separador != sobrantes.end();
-  if (trasSeparador) {
-    sobrantes.erase(separador);
+  std::vector<std::string> leftover = app.remaining();
+  const auto separator = std::find(leftover.begin(), leftover.end(), "--");
+  const bool afterSeparator = separator != leftover.end();
+  if (afterSeparator) {
+    leftover.erase(separator);
   }
-  if (!sobrantes.empty() && !trasSeparador && sobrantes.front().rfind('-', 0) == 0) {
-    return OpcionInvalida(sobrantes.front() + ": unknown option" + ayuda);
+  if (!leftover.empty() && !afterSeparator && leftover.front().rfind('-', 0) == 0) {
+    return InvalidOption(leftover.front() + ": unknown option" + help);
   }
-  if (!sobrantes.empty() && trasSeparador) {
-    return OpcionInvalida(sobrantes.front() +
-                          ": unexpected argument; after --, every argument is "
-                          "taken as OUTPUT_FILE, and " +
-                          app.get_option("OUTPUT_FILE")->results().front() + " already was");
+  if (!leftover.empty() && afterSeparator) {
+    return InvalidOption(leftover.front() +
+                         ": unexpected argument; after --, every argument is "
+                         "taken as OUTPUT_FILE, and " +
+                         app.get_option("OUTPUT_FILE")->results().front() + " already was");
   }
-  if (!sobrantes.empty()) {
-    return OpcionInvalida(sobrantes.front() + ": unexpected argument; OUTPUT_FILE is the only one");
+  if (!leftover.empty()) {
+    return InvalidOption(leftover.front() + ": unexpected argument; OUTPUT_FILE is the only one");
   }
-  return OpcionInvalida(mensaje + ayuda);
+  return InvalidOption(message + help);
 }
 
 }  // namespace microag

@@ -15,16 +15,16 @@
 namespace microag {
 
 // The engine's refusal of the configuration that the texts gave.
-OpcionInvalida traduceRechazo(const ConfiguracionInvalida& rechazo, const Textos& textos);
+InvalidOption translateRefusal(const InvalidConfiguration& refusal, const Texts& texts);
 
 // An option that took the next option's name as its value, as in
-// "--variable --cycles 5": the value is missing. `ayuda` ends the message.
-std::optional<OpcionInvalida> valorQueEsOpcion(const CLI::App& app, const std::string& ayuda);
+// "--variable --cycles 5": the value is missing. `help` ends the message.
+std::optional<InvalidOption> valueThatIsAnOption(const CLI::App& app, const std::string& help);
 
 // A refusal of CLI11's: an unknown option, a missing value, a value given to
-// a switch, a missing or extra argument. `argumentos` are the command line's,
+// a switch, a missing or extra argument. `arguments` are the command line's,
 // without the program.
-OpcionInvalida traduceErrorDeLectura(const CLI::App& app, const CLI::ParseError& error,
-                                     const std::vector<std::string>& argumentos);
+InvalidOption translateReadError(const CLI::App& app, const CLI::ParseError& error,
+                                 const std::vector<std::string>& arguments);
 
 }  // namespace microag

@@ -4,24 +4,24 @@
 
 namespace microag {
 
-const std::vector<OpcionDelMotor>& opcionesDelMotor() {
-  static const std::vector<OpcionDelMotor> opciones = [] {
-    std::vector<OpcionDelMotor> todas;
-    for (const ParametroDelMotor& p : kParametrosDelMotor) {
-      todas.push_back(
-          {std::string("--") + p.opcion, p.nombre, p.ayuda, p.entero, p.real, p.minimo});
+const std::vector<EngineOption>& engineOptions() {
+  static const std::vector<EngineOption> options = [] {
+    std::vector<EngineOption> allOnes;
+    for (const EngineParameter& p : kEngineParameters) {
+      allOnes.push_back(
+          {std::string("--") + p.option, p.name, p.help, p.integer, p.real, p.minimum});
     }
-    return todas;
+    return allOnes;
   }();
-  return opciones;
+  return options;
 }
 
-std::string claveDe(const std::string& opcion) {
-  return opcion == kVariable ? "variables" : opcion.substr(2);
+std::string keyOf(const std::string& option) {
+  return option == kVariable ? "variables" : option.substr(2);
 }
 
-std::string opcionDeLaClave(const std::string& clave) {
-  return clave == "variables" ? kVariable : "--" + clave;
+std::string optionOfKey(const std::string& key) {
+  return key == "variables" ? kVariable : "--" + key;
 }
 
 }  // namespace microag

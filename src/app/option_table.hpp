@@ -13,39 +13,39 @@ namespace microag {
 
 // An option that sets one engine parameter of the configuration directly:
 // "--" and the parameter's user name (engine/parameter_names.hpp).
-struct OpcionDelMotor {
-  std::string opcion;
-  const char* parametro;  // the engine's name, as ConfiguracionInvalida gives it
-  const char* ayuda;
-  int Configuracion::*entero;   // the field, when it is an int
-  double Configuracion::*real;  // the field, when it is a double
-  int minimo;                   // the smallest value, for an int
+struct EngineOption {
+  std::string option;
+  const char* parameter;  // the engine's name, as InvalidConfiguration gives it
+  const char* help;
+  int Configuration::*integer;  // the field, when it is an int
+  double Configuration::*real;  // the field, when it is a double
+  int minimum;                  // the smallest value, for an int
 };
 
 // In the order of the engine's constructor.
-const std::vector<OpcionDelMotor>& opcionesDelMotor();
+const std::vector<EngineOption>& engineOptions();
 
-constexpr const char* kProblema = "--problem";
-constexpr const char* kSemilla = "--seed";
+constexpr const char* kProblem = "--problem";
+constexpr const char* kSeed = "--seed";
 constexpr const char* kVariable = "--variable";
-constexpr const char* kMismasVariables = "--same-variables";
-constexpr const char* kObjetivos = "--objectives";
-constexpr const char* kEvaluaciones = "--evaluations";
-constexpr const char* kSilencioso = "--quiet";
-constexpr const char* kFormato = "--format";
-constexpr const char* kCorridas = "--runs";
-constexpr const char* kTrabajos = "--jobs";
+constexpr const char* kSameVariables = "--same-variables";
+constexpr const char* kObjectives = "--objectives";
+constexpr const char* kEvaluations = "--evaluations";
+constexpr const char* kSilent = "--quiet";
+constexpr const char* kFormat = "--format";
+constexpr const char* kRuns = "--runs";
+constexpr const char* kJobs = "--jobs";
 constexpr const char* kConfig = "--config";
-constexpr const char* kIndiceArreglo = "--array-index";
-constexpr const char* kIndicadores = "--indicators";
+constexpr const char* kArrayIndex = "--array-index";
+constexpr const char* kIndicators = "--indicators";
 constexpr const char* kCheckpoint = "--checkpoint";
-constexpr const char* kCiclosEntreCheckpoints = "--checkpoint-every";
-constexpr const char* kReanuda = "--resume";
+constexpr const char* kCyclesBetweenCheckpoints = "--checkpoint-every";
+constexpr const char* kResume = "--resume";
 
 // The key of an option in a JSON file: "--cycles" is "cycles", "--variable"
 // is "variables".
-std::string claveDe(const std::string& opcion);
+std::string keyOf(const std::string& option);
 // The option of a key: "cycles" is "--cycles", "variables" is "--variable".
-std::string opcionDeLaClave(const std::string& clave);
+std::string optionOfKey(const std::string& key);
 
 }  // namespace microag

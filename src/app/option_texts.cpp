@@ -4,27 +4,27 @@
 
 namespace microag {
 
-std::string Textos::valor(const std::string& opcion) const {
-  const auto v = valores.find(opcion);
-  return v == valores.end() ? "" : v->second;
+std::string Texts::value(const std::string& option) const {
+  const auto v = values.find(option);
+  return v == values.end() ? "" : v->second;
 }
 
-bool& Textos::interruptor(const std::string& opcion) {
-  if (opcion == kMismasVariables) {
+bool& Texts::flag(const std::string& option) {
+  if (option == kSameVariables) {
     return iguales;
   }
-  return opcion == kSilencioso ? silencioso : indicadores;
+  return option == kSilent ? silent : indicators;
 }
 
-std::string Textos::nombre(const std::string& opcion) const {
-  const auto o = origen.find(opcion);
-  if (o == origen.end()) {
-    return opcion;
+std::string Texts::name(const std::string& option) const {
+  const auto o = origin.find(option);
+  if (o == origin.end()) {
+    return option;
   }
   // The problem and the seed are keys of the document, the others of its
   // "configuration".
-  const bool arriba = opcion == kProblema || opcion == kSemilla;
-  return o->second + ": " + (arriba ? "" : "configuration.") + claveDe(opcion);
+  const bool up = option == kProblem || option == kSeed;
+  return o->second + ": " + (up ? "" : "configuration.") + keyOf(option);
 }
 
 }  // namespace microag

@@ -10,24 +10,24 @@
 
 namespace microag {
 
-struct Textos {
-  std::map<std::string, std::string> valores;  // every option of one value, by name
-  std::vector<std::string> variables;          // the --variable texts
-  bool iguales = false;                        // --same-variables
-  bool silencioso = false;                     // --quiet
-  bool indicadores = false;                    // --indicators
-  std::string archivoSalida;
-  std::set<std::string> dadas;                // the options given, by name
-  std::map<std::string, std::string> origen;  // the configuration file an option came from
+struct Texts {
+  std::map<std::string, std::string> values;  // every option of one value, by name
+  std::vector<std::string> variables;         // the --variable texts
+  bool iguales = false;                       // --same-variables
+  bool silent = false;                        // --quiet
+  bool indicators = false;                    // --indicators
+  std::string outputFileName;
+  std::set<std::string> givenNames;           // the options given, by name
+  std::map<std::string, std::string> origin;  // the configuration file an option came from
 
-  bool dada(const std::string& opcion) const { return dadas.count(opcion) > 0; }
+  bool given(const std::string& option) const { return givenNames.count(option) > 0; }
   // The switch of that name (--same-variables, --quiet, --indicators).
-  bool& interruptor(const std::string& opcion);
+  bool& flag(const std::string& option);
   // The option's text, "" when it has none.
-  std::string valor(const std::string& opcion) const;
+  std::string value(const std::string& option) const;
   // How a message names the option: "--cycles" from the command line,
   // "run.json: configuration.cycles" from a configuration file.
-  std::string nombre(const std::string& opcion) const;
+  std::string name(const std::string& option) const;
 };
 
 }  // namespace microag

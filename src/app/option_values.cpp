@@ -8,55 +8,55 @@ namespace microag {
 namespace {
 
 template <typename T>
-T leeEnteroEntre(const std::string& opcion, const std::string& texto, T minimo) {
-  T valor = 0;
-  if (!parseWhole(texto, valor) || valor < minimo) {
-    rechazaOpcion(opcion, texto,
-                  "must be an integer from " + std::to_string(minimo) + " to " +
-                      std::to_string(std::numeric_limits<T>::max()));
+T readIntegerBetween(const std::string& option, const std::string& text, T minimum) {
+  T value = 0;
+  if (!parseWhole(text, value) || value < minimum) {
+    refuseOption(option, text,
+                 "must be an integer from " + std::to_string(minimum) + " to " +
+                     std::to_string(std::numeric_limits<T>::max()));
   }
-  return valor;
+  return value;
 }
 
 }  // namespace
 
-void rechazaOpcion(const std::string& opcion, const std::string& texto,
-                   const std::string& aceptado) {
-  throw OpcionInvalida(opcion + " " + (texto.empty() ? "\"\"" : texto) + ": " + aceptado);
+void refuseOption(const std::string& option, const std::string& text, const std::string& accepted) {
+  throw InvalidOption(option + " " + (text.empty() ? "\"\"" : text) + ": " + accepted);
 }
 
-int leeEntero(const std::string& opcion, const std::string& texto, int minimo) {
-  return leeEnteroEntre(opcion, texto, minimo);
+int readInteger(const std::string& option, const std::string& text, int minimum) {
+  return readIntegerBetween(option, text, minimum);
 }
 
-std::int64_t leeEntero64(const std::string& opcion, const std::string& texto, std::int64_t minimo) {
-  return leeEnteroEntre(opcion, texto, minimo);
+std::int64_t readInteger64(const std::string& option, const std::string& text,
+                           std::int64_t minimum) {
+  return readIntegerBetween(option, text, minimum);
 }
 
-double leeReal(const std::string& opcion, const std::string& texto) {
-  double valor = 0.0;
-  if (!parseWhole(texto, valor)) {
-    rechazaOpcion(opcion, texto, "must be a decimal number");
+double readReal(const std::string& option, const std::string& text) {
+  double value = 0.0;
+  if (!parseWhole(text, value)) {
+    refuseOption(option, text, "must be a decimal number");
   }
-  return valor;
+  return value;
 }
 
-std::uint32_t leeSemilla(const std::string& opcion, const std::string& texto) {
-  return leeEnteroEntre<std::uint32_t>(opcion, texto, 0);
+std::uint32_t readSeed(const std::string& option, const std::string& text) {
+  return readIntegerBetween<std::uint32_t>(option, text, 0);
 }
 
-Variable leeVariable(const std::string& opcion, const std::string& texto) {
-  const std::string::size_type primero = texto.find(':');
-  const std::string::size_type segundo =
-      primero == std::string::npos ? primero : texto.find(':', primero + 1);
+Variable readVariable(const std::string& option, const std::string& text) {
+  const std::string::size_type first = text.find(':');
+  const std::string::size_type second =
+      first == std::string::npos ? first : text.find(':', first + 1);
   Variable v{0.0, 0.0, 0};
-  const bool leida = segundo != std::string::npos && parseWhole(texto.substr(0, primero), v.linf) &&
-                     parseWhole(texto.substr(primero + 1, segundo - primero - 1), v.lsup) &&
-                     parseWhole(texto.substr(segundo + 1), v.precision);
-  if (!leida) {
-    rechazaOpcion(opcion, texto,
-                  "must be LO:HI:PREC, the lower and upper bounds (decimal numbers) and the "
-                  "decimal digits of precision (an integer)");
+  const bool wasRead = second != std::string::npos && parseWhole(text.substr(0, first), v.linf) &&
+                       parseWhole(text.substr(first + 1, second - first - 1), v.lsup) &&
+                       parseWhole(text.substr(second + 1), v.precision);
+  if (!wasRead) {
+    refuseOption(option, text,
+                 "must be LO:HI:PREC, the lower and upper bounds (decimal numbers) and the "
+                 "decimal digits of precision (an integer)");
   }
   return v;
 }

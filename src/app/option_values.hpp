@@ -1,5 +1,5 @@
 // The values of the microag program's options, read from their text. Each
-// reader throws OpcionInvalida naming the option (as Textos::nombre gives it),
+// reader throws InvalidOption naming the option (as Texts::name gives it),
 // the text and what is accepted.
 #pragma once
 
@@ -11,19 +11,20 @@
 
 namespace microag {
 
-// A decimal integer from minimo to the largest int.
-int leeEntero(const std::string& opcion, const std::string& texto, int minimo);
-// A decimal integer from minimo to the largest 64-bit integer.
-std::int64_t leeEntero64(const std::string& opcion, const std::string& texto, std::int64_t minimo);
+// A decimal integer from minimum to the largest int.
+int readInteger(const std::string& option, const std::string& text, int minimum);
+// A decimal integer from minimum to the largest 64-bit integer.
+std::int64_t readInteger64(const std::string& option, const std::string& text,
+                           std::int64_t minimum);
 // A decimal real number.
-double leeReal(const std::string& opcion, const std::string& texto);
+double readReal(const std::string& option, const std::string& text);
 // A decimal integer from 0 to 4294967295: what srand takes.
-std::uint32_t leeSemilla(const std::string& opcion, const std::string& texto);
+std::uint32_t readSeed(const std::string& option, const std::string& text);
 // LO:HI:PREC, the bounds and the decimal digits of precision of a variable.
-Variable leeVariable(const std::string& opcion, const std::string& texto);
+Variable readVariable(const std::string& option, const std::string& text);
 
-// Throws OpcionInvalida with "<opcion> <texto>: <aceptado>".
-[[noreturn]] void rechazaOpcion(const std::string& opcion, const std::string& texto,
-                                const std::string& aceptado);
+// Throws InvalidOption with "<opcion> <texto>: <aceptado>".
+[[noreturn]] void refuseOption(const std::string& option, const std::string& text,
+                               const std::string& accepted);
 
 }  // namespace microag

@@ -17,57 +17,57 @@
 namespace microag {
 
 // Exit status of a run refused for bad input.
-constexpr int kEstadoEntradaInvalida = 2;
+constexpr int kInvalidInputStatus = 2;
 
 // Bad input. The message is one line naming the option, the value and what is
 // accepted, without the program's name.
-class OpcionInvalida : public std::invalid_argument {
+class InvalidOption : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };
 
-// A checkpoint to resume, read and checked whole.
-struct CheckpointLeido {
-  std::string ruta;
-  std::string contenido;
-  std::string identidad;  // the configuration document of its run (documentoDeCorrida)
+// A checkpoint to summarise, read and checked whole.
+struct ReadCheckpoint {
+  std::string path;
+  std::string content;
+  std::string identity;  // the configuration document of its run (runDocument)
 };
 
 // A run, or a study of runs, that the command line asks for, with a
-// configuration that validaConfiguracion accepts.
-struct Opciones {
-  const Problema* problema;
-  Configuracion configuracion;
-  // --evaluations, when given: configuracion.nCiclos is then the fewest whole
+// configuration that validateConfiguration accepts.
+struct Options {
+  const Problem* problem;
+  Configuration configuration;
+  // --evaluations, when given: configuration.nCiclos is then the fewest whole
   // cycles whose evaluations reach it.
-  std::optional<std::int64_t> evaluaciones;
-  std::optional<std::uint32_t> semilla;  // empty: drawn from the entropy source
-  bool silencioso;                       // no encoding summary
-  bool indicadores = false;              // --indicators
-  Formato formato;
-  std::optional<int> corridas;  // --runs: a study of that many runs
-  std::optional<int> trabajos;  // --jobs: runs at a time; empty: one per processor
-  std::string archivoSalida;    // "-": standard output
+  std::optional<std::int64_t> evaluations;
+  std::optional<std::uint32_t> seed;  // empty: drawn from the entropy source
+  bool silent;                        // no encoding summary
+  bool indicators = false;            // --indicators
+  Format format;
+  std::optional<int> runs;     // --runs: a study of that many runs
+  std::optional<int> jobs;     // --jobs: runs at a time; empty: one per processor
+  std::string outputFileName;  // "-": standard output
   // --checkpoint: where the run's state is saved (with --runs, a file per
   // run); a resumed run without it saves into the checkpoint it resumes.
   std::optional<std::string> checkpoint;
   // --checkpoint-every: the cycles between two saves; empty, the first cycle
   // that ends a minute or more after the last save.
-  std::optional<int> ciclosEntreCheckpoints;
-  std::optional<CheckpointLeido> reanudacion;  // --resume
+  std::optional<int> cyclesBetweenCheckpoints;
+  std::optional<ReadCheckpoint> resumption;  // --resume
 };
 
-struct LineaDeOrdenes {
+struct CommandLine {
   // A run, or empty when the command line asks for --help, --list-problems
   // or --version.
-  std::optional<Opciones> opciones;
+  std::optional<Options> options;
   // For --help, --list-problems or --version: the text for standard output.
-  std::string texto;
+  std::string text;
   // Notes for standard error on options given to no effect.
-  std::vector<std::string> avisos;
+  std::vector<std::string> warnings;
 };
 
-// Reads the command line (argv[0] is the program). Throws OpcionInvalida.
-LineaDeOrdenes leeLineaDeOrdenes(int argc, const char* const* argv);
+// Reads the command line (argv[0] is the program). Throws InvalidOption.
+CommandLine readCommandLine(int argc, const char* const* argv);
 
 }  // namespace microag

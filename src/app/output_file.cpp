@@ -17,99 +17,98 @@ namespace microag {
 
 namespace {
 
-std::string razon(int error) {
+std::string reasonFor(int error) {
   return error != 0 ? std::strerror(error) : "unknown error";
 }
 
 // "" once the whole content is written to the file, opened where it is;
 // otherwise the reason.
-std::string escribeEnSuSitio(const std::string& ruta, const std::string& contenido) {
+std::string writeInPlace(const std::string& path, const std::string& content) {
   // O_TRUNC empties a regular file and is ignored by a FIFO or a device.
-  const int descriptor = ::open(ruta.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (descriptor < 0) {
-    return razon(errno);
+    return reasonFor(errno);
   }
   int error = 0;
-  for (std::size_t hecho = 0; hecho < contenido.size() && error == 0;) {
-    const ssize_t escritos =
-        ::write(descriptor, contenido.data() + hecho, contenido.size() - hecho);
-    if (escritos > 0) {
-      hecho += static_cast<std::size_t>(escritos);
-    } else if (escritos == 0 || errno != EINTR) {
-      error = escritos < 0 ? errno : ENOSPC;
+  for (std::size_t done = 0; done < content.size() && error == 0;) {
+    const ssize_t written = ::write(descriptor, content.data() + done, content.size() - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+    } else if (written == 0 || errno != EINTR) {
+      error = written < 0 ? errno : ENOSPC;
     }
   }
   if (::close(descriptor) != 0 && error == 0) {
     error = errno;
   }
-  return error == 0 ? "" : razon(error);
+  return error == 0 ? "" : reasonFor(error);
 }
 
 }  // namespace
 
-void ArchivoDeResultado::prepara(const std::string& ruta) {
-  ruta_ = ruta;
-  if (ruta == kSalidaEstandar) {
-    modo_ = Modo::salidaEstandar;
+void ResultFile::prepare(const std::string& path) {
+  path_ = path;
+  if (path == kStandardOutput) {
+    mode_ = Mode::standardOutput;
     onDisk_ = false;
     return;
   }
-  struct stat estado {};
-  const bool existe = ::stat(ruta.c_str(), &estado) == 0;
-  onDisk_ = !existe || S_ISREG(estado.st_mode) || S_ISDIR(estado.st_mode);
+  struct stat state {};
+  const bool exists = ::stat(path.c_str(), &state) == 0;
+  onDisk_ = !exists || S_ISREG(state.st_mode) || S_ISDIR(state.st_mode);
   if (!onDisk_) {
-    modo_ = Modo::enSuSitio;
-    if (::access(ruta.c_str(), W_OK) != 0) {
-      falla("open", razon(errno));
+    mode_ = Mode::inPlace;
+    if (::access(path.c_str(), W_OK) != 0) {
+      fail("open", reasonFor(errno));
     }
     return;
   }
-  modo_ = Modo::reemplazo;
-  std::string motivo;
+  mode_ = Mode::replacement;
+  std::string reason;
   {
-    const SenalesRetenidas retenidas;  // the probe's temporary file is never left behind
-    motivo = motivoParaNoReemplazar(ruta);
+    const HeldSignals retained;  // the probe's temporary file is never left behind
+    reason = reasonNotToReplace(path);
   }
-  if (motivo.empty()) {
+  if (reason.empty()) {
     return;
   }
   // A file that may be written in a folder that takes no new file is written
   // in place, at the end still.
-  if (existe && S_ISREG(estado.st_mode) && ::access(ruta.c_str(), W_OK) == 0) {
-    modo_ = Modo::enSuSitio;
+  if (exists && S_ISREG(state.st_mode) && ::access(path.c_str(), W_OK) == 0) {
+    mode_ = Mode::inPlace;
     return;
   }
-  falla("open", motivo);
+  fail("open", reason);
 }
 
-void ArchivoDeResultado::escribe(const std::string& contenido) {
+void ResultFile::write(const std::string& content) {
   // A FIFO without a reader, a full pipe or a slow device may block for ever:
   // there the signals stay free, so that a second one ends the program at
   // once, as it does at any other moment. A file on disk is written with them
   // held back, so that it is never left in part.
-  std::optional<SenalesRetenidas> retenidas;
+  std::optional<HeldSignals> retained;
   if (onDisk_) {
-    retenidas.emplace();
+    retained.emplace();
   }
-  std::string motivo;
-  switch (modo_) {
-    case Modo::salidaEstandar:
-      std::cout << contenido << std::flush;
+  std::string reason;
+  switch (mode_) {
+    case Mode::standardOutput:
+      std::cout << content << std::flush;
       return;
-    case Modo::enSuSitio:
-      motivo = escribeEnSuSitio(ruta_, contenido);
+    case Mode::inPlace:
+      reason = writeInPlace(path_, content);
       break;
     default:
-      motivo = reemplazaArchivo(ruta_, contenido);
+      reason = replaceFile(path_, content);
   }
-  if (!motivo.empty()) {
-    falla("write", motivo);
+  if (!reason.empty()) {
+    fail("write", reason);
   }
 }
 
-void ArchivoDeResultado::falla(const char* que, const std::string& motivo) const {
-  throw std::runtime_error(std::string("cannot ") + que + " output file '" + ruta_ +
-                           "': " + motivo);
+void ResultFile::fail(const char* what, const std::string& reason) const {
+  throw std::runtime_error(std::string("cannot ") + what + " output file '" + path_ +
+                           "': " + reason);
 }
 
 }  // namespace microag

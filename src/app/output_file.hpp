@@ -7,7 +7,7 @@
 //   symbolic link is followed and the file it leads to replaced; an existing
 //   file in a folder that takes no new file is written in place instead;
 // - "-": standard output, written through std::cout (whose failures
-//   terminaSalidaEstandar reports);
+//   finishStandardOutput reports);
 // - anything else that may be written, a FIFO or a device: opened and written
 //   in place once the result is ready (a FIFO's reader gets the whole result
 //   at once, and nothing from a run that fails).
@@ -18,25 +18,25 @@
 namespace microag {
 
 // The name that stands for standard output.
-constexpr const char* kSalidaEstandar = "-";
+constexpr const char* kStandardOutput = "-";
 
-class ArchivoDeResultado {
+class ResultFile {
  public:
-  // Checks that the result can be written to `ruta`, changing nothing.
+  // Checks that the result can be written to `path`, changing nothing.
   // Throws std::runtime_error "cannot open output file '<ruta>': <reason>".
-  void prepara(const std::string& ruta);
+  void prepare(const std::string& path);
   // Writes the result, with SIGINT and SIGTERM held back when it goes to a
   // file on disk (elsewhere it may block, and a second signal must end it). Throws
   // std::runtime_error "cannot write output file '<ruta>': <reason>".
-  void escribe(const std::string& contenido);
+  void write(const std::string& content);
 
  private:
-  enum class Modo { reemplazo, salidaEstandar, enSuSitio };
+  enum class Mode { replacement, standardOutput, inPlace };
 
-  [[noreturn]] void falla(const char* que, const std::string& motivo) const;
+  [[noreturn]] void fail(const char* what, const std::string& reason) const;
 
-  std::string ruta_;
-  Modo modo_ = Modo::reemplazo;
+  std::string path_;
+  Mode mode_ = Mode::replacement;
   bool onDisk_ = true;  // a regular file (or one to be made), not a FIFO, device or stdout
 };
 

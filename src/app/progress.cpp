@@ -4,41 +4,41 @@ namespace microag {
 
 namespace {
 
-constexpr auto kEsperaInicial = std::chrono::seconds(1);
-constexpr auto kIntervalo = std::chrono::milliseconds(250);
+constexpr auto kInitialWait = std::chrono::seconds(1);
+constexpr auto kInterval = std::chrono::milliseconds(250);
 
 }  // namespace
 
-LineaDeProgreso::LineaDeProgreso(std::ostream& destino, long totalCiclos)
-    : destino_(destino), totalCiclos_(totalCiclos), inicio_(Reloj::now()) {}
+ProgressLine::ProgressLine(std::ostream& destination, long totalCycles)
+    : destination_(destination), totalCycles_(totalCycles), start_(Clock::now()) {}
 
-void LineaDeProgreso::ciclo(long completos, int miembros) {
-  if (completos >= totalCiclos_) {
-    borra();
+void ProgressLine::cycle(long complete, int members) {
+  if (complete >= totalCycles_) {
+    clear();
     return;
   }
-  muestra("cycle " + std::to_string(completos) + " of " + std::to_string(totalCiclos_) +
-          ", archive " + std::to_string(miembros));
+  show("cycle " + std::to_string(complete) + " of " + std::to_string(totalCycles_) + ", archive " +
+       std::to_string(members));
 }
 
-void LineaDeProgreso::muestra(const std::string& linea) {
-  const Reloj::time_point ahora = Reloj::now();
-  if (ahora - inicio_ < kEsperaInicial || (ancho_ > 0 && ahora - ultimoDibujo_ < kIntervalo)) {
+void ProgressLine::show(const std::string& line) {
+  const Clock::time_point now = Clock::now();
+  if (now - start_ < kInitialWait || (width_ > 0 && now - lastDrawn_ < kInterval)) {
     return;
   }
-  ultimoDibujo_ = ahora;
+  lastDrawn_ = now;
   // Blanks cover whatever is left of a longer previous line.
-  const std::size_t relleno = ancho_ > linea.size() ? ancho_ - linea.size() : 0;
-  destino_ << '\r' << linea << std::string(relleno, ' ') << std::flush;
-  ancho_ = linea.size() + relleno;
+  const std::size_t refillDone = width_ > line.size() ? width_ - line.size() : 0;
+  destination_ << '\r' << line << std::string(refillDone, ' ') << std::flush;
+  width_ = line.size() + refillDone;
 }
 
-void LineaDeProgreso::borra() {
-  if (ancho_ == 0) {
+void ProgressLine::clear() {
+  if (width_ == 0) {
     return;
   }
-  destino_ << '\r' << std::string(ancho_, ' ') << '\r' << std::flush;
-  ancho_ = 0;
+  destination_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+  width_ = 0;
 }
 
 }  // namespace microag

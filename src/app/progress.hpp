@@ -11,27 +11,27 @@
 
 namespace microag {
 
-class LineaDeProgreso {
+class ProgressLine {
  public:
   // The clock starts here.
-  LineaDeProgreso(std::ostream& destino, long totalCiclos);
+  ProgressLine(std::ostream& destination, long totalCycles);
 
   // After each cycle of a single run, with the number of cycles completed and
   // the archive's size; the line goes after the last cycle.
-  void ciclo(long completos, int miembros);
+  void cycle(long complete, int members);
   // Shows the line, when it is time to redraw.
-  void muestra(const std::string& linea);
+  void show(const std::string& line);
   // Erases the line from the screen, if it is there.
-  void borra();
+  void clear();
 
  private:
-  using Reloj = std::chrono::steady_clock;
+  using Clock = std::chrono::steady_clock;
 
-  std::ostream& destino_;
-  long totalCiclos_;
-  Reloj::time_point inicio_;
-  Reloj::time_point ultimoDibujo_;
-  std::size_t ancho_ = 0;  // characters of the line on screen, 0 when there is none
+  std::ostream& destination_;
+  long totalCycles_;
+  Clock::time_point start_;
+  Clock::time_point lastDrawn_;
+  std::size_t width_ = 0;  // characters of the line on screen, 0 when there is none
 };
 
 }  // namespace microag

@@ -17,170 +17,169 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr struct {
-  Formato formato;
-  const char* nombre;
+  Format format;
+  const char* name;
   const char* extension;
-} kFormatos[] = {
-    {Formato::texto, "text", "txt"}, {Formato::csv, "csv", "csv"}, {Formato::json, "json", "json"}};
+} kFormats[] = {
+    {Format::text, "text", "txt"}, {Format::csv, "csv", "csv"}, {Format::json, "json", "json"}};
 
-std::string csv(const Resultado& r) {
-  std::string texto;
-  const std::size_t m = static_cast<std::size_t>(r.configuracion.nObj);
-  const std::size_t n = r.configuracion.variables.size();
+std::string csv(const Result& r) {
+  std::string text;
+  const std::size_t m = static_cast<std::size_t>(r.configuration.nObj);
+  const std::size_t n = r.configuration.variables.size();
   for (std::size_t i = 1; i <= m; ++i) {
-    texto += "f" + std::to_string(i) + ",";
+    text += "f" + std::to_string(i) + ",";
   }
   for (std::size_t i = 1; i <= n; ++i) {
-    texto += "x" + std::to_string(i) + ",";
+    text += "x" + std::to_string(i) + ",";
   }
-  texto += "constraint\n";
-  for (const Solucion& s : r.miembros) {
+  text += "constraint\n";
+  for (const Solution& s : r.members) {
     for (const double f : s.objetivos) {
-      texto += roundTripText(f) + ",";
+      text += roundTripText(f) + ",";
     }
     for (const double x : s.variables) {
-      texto += roundTripText(x) + ",";
+      text += roundTripText(x) + ",";
     }
-    texto += std::to_string(s.restriccion) + "\n";
+    text += std::to_string(s.constraint) + "\n";
   }
-  return texto;
+  return text;
 }
 
 // Every option that shapes the run, by its key: with the problem and the seed
 // they repeat it.
-Json configuracion(const Resultado& r) {
-  const Configuracion& c = r.configuracion;
-  Json opciones;
-  opciones[claveDe(kObjetivos)] = c.nObj;
+Json configuration(const Result& r) {
+  const Configuration& c = r.configuration;
+  Json options;
+  options[keyOf(kObjectives)] = c.nObj;
   Json variables = Json::array();
   for (const Variable& v : c.variables) {
     variables.push_back({{"low", v.linf}, {"high", v.lsup}, {"precision", v.precision}});
   }
-  opciones[claveDe(kVariable)] = variables;
-  opciones[claveDe(kMismasVariables)] = c.iguales == 1;
-  for (const OpcionDelMotor& o : opcionesDelMotor()) {
-    if (o.entero != nullptr) {
-      opciones[claveDe(o.opcion)] = c.*o.entero;
+  options[keyOf(kVariable)] = variables;
+  options[keyOf(kSameVariables)] = c.iguales == 1;
+  for (const EngineOption& o : engineOptions()) {
+    if (o.integer != nullptr) {
+      options[keyOf(o.option)] = c.*o.integer;
     } else {
-      opciones[claveDe(o.opcion)] = c.*o.real;
+      options[keyOf(o.option)] = c.*o.real;
     }
   }
   // A mutation given relative to the chromosome's length stays so.
   if (c.mutacionesPorCromosoma) {
-    opciones[claveDe("--mutation")] = roundTripText(*c.mutacionesPorCromosoma) + "/L";
+    options[keyOf("--mutation")] = roundTripText(*c.mutacionesPorCromosoma) + "/L";
   }
-  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
-    opciones[e.opcion] = e.valores[static_cast<std::size_t>(e.indice(c))];
+  for (const EngineChoice& e : engineChoices()) {
+    options[e.option] = e.values[static_cast<std::size_t>(e.index(c))];
   }
-  if (r.presupuesto) {
-    opciones[claveDe(kEvaluaciones)] = *r.presupuesto;
+  if (r.budget) {
+    options[keyOf(kEvaluations)] = *r.budget;
   }
-  if (r.indicadores) {
-    opciones[claveDe(kIndicadores)] = true;
+  if (r.indicators) {
+    options[keyOf(kIndicators)] = true;
   }
-  return opciones;
+  return options;
 }
 
-std::string json(const Resultado& r) {
-  Json documento;
-  documento["program"] = "microag";
-  documento["version"] = MICROAG_VERSION;
-  documento["problem"] = r.problema;
-  documento["seed"] = r.semilla;
-  documento["configuration"] = configuracion(r);
-  documento["cycles"] = r.ciclos;
-  documento["evaluations"] = r.evaluaciones;
-  documento["wall_time"] = r.segundos;
-  Json miembros = Json::array();
-  for (const Solucion& s : r.miembros) {
+std::string json(const Result& r) {
+  Json document;
+  document["program"] = "microag";
+  document["version"] = MICROAG_VERSION;
+  document["problem"] = r.problem;
+  document["seed"] = r.seed;
+  document["configuration"] = configuration(r);
+  document["cycles"] = r.cycles;
+  document["evaluations"] = r.evaluations;
+  document["wall_time"] = r.seconds;
+  Json members = Json::array();
+  for (const Solution& s : r.members) {
     // A variable without digits decodes to NaN, which JSON writes as null.
-    miembros.push_back(
-        {{"variables", s.variables}, {"objectives", s.objetivos}, {"constraint", s.restriccion}});
+    members.push_back(
+        {{"variables", s.variables}, {"objectives", s.objetivos}, {"constraint", s.constraint}});
   }
-  if (r.indicadores) {
-    Json indicadores;
-    for (const DescripcionIndicador& d : descripcionIndicadores()) {
-      indicadores[d.nombre] = (*r.indicadores).*d.valor;
+  if (r.indicators) {
+    Json indicators;
+    for (const IndicatorDescription& d : indicatorDescriptions()) {
+      indicators[d.name] = (*r.indicators).*d.value;
     }
-    documento["indicators"] = indicadores;
+    document["indicators"] = indicators;
   }
-  documento["members"] = miembros;
-  return documento.dump(2) + "\n";
+  document["members"] = members;
+  return document.dump(2) + "\n";
 }
 
 }  // namespace
 
-const char* extensionDeFormato(Formato formato) {
-  for (const auto& f : kFormatos) {
-    if (f.formato == formato) {
+const char* formatExtension(Format format) {
+  for (const auto& f : kFormats) {
+    if (f.format == format) {
       return f.extension;
     }
   }
   return "";
 }
 
-Formato formatFromFileName(const std::string& path) {
+Format formatFromFileName(const std::string& path) {
   const std::size_t dot = path.find_last_of("./");
   if (dot != std::string::npos && path[dot] == '.') {
     const std::string extension = path.substr(dot + 1);
-    for (const auto& f : kFormatos) {
-      if (f.formato != Formato::texto && extension == f.extension) {
-        return f.formato;
+    for (const auto& f : kFormats) {
+      if (f.format != Format::text && extension == f.extension) {
+        return f.format;
       }
     }
   }
-  return Formato::texto;
+  return Format::text;
 }
 
-std::optional<Formato> formatoDeNombre(const std::string& nombre) {
-  for (const auto& f : kFormatos) {
-    if (nombre == f.nombre) {
-      return f.formato;
+std::optional<Format> formatOfName(const std::string& name) {
+  for (const auto& f : kFormats) {
+    if (name == f.name) {
+      return f.format;
     }
   }
   return std::nullopt;
 }
 
-std::string documentoDeCorrida(const Resultado& r, Formato formato, bool silencioso,
-                               bool indicadores) {
-  Json documento;
-  documento["problem"] = r.problema;
-  documento["seed"] = r.semilla;
-  Json opciones = configuracion(r);
-  for (const auto& f : kFormatos) {
-    if (f.formato == formato) {
-      opciones[claveDe(kFormato)] = f.nombre;
+std::string runDocument(const Result& r, Format format, bool silent, bool indicators) {
+  Json document;
+  document["problem"] = r.problem;
+  document["seed"] = r.seed;
+  Json options = configuration(r);
+  for (const auto& f : kFormats) {
+    if (f.format == format) {
+      options[keyOf(kFormat)] = f.name;
     }
   }
-  opciones[claveDe(kSilencioso)] = silencioso;
-  opciones[claveDe(kIndicadores)] = indicadores;
-  documento["configuration"] = opciones;
-  return documento.dump();
+  options[keyOf(kSilent)] = silent;
+  options[keyOf(kIndicators)] = indicators;
+  document["configuration"] = options;
+  return document.dump();
 }
 
-std::string textoDelResultado(Formato formato, const Resultado& r) {
-  switch (formato) {
-    case Formato::csv:
+std::string resultText(Format format, const Result& r) {
+  switch (format) {
+    case Format::csv:
       return csv(r);
-    case Formato::json:
+    case Format::json:
       return json(r);
     default: {
-      std::ostringstream texto;
-      escribeObjetivosPorLinea(texto, r.miembros);
-      return texto.str();
+      std::ostringstream text;
+      writeObjectivesPerLine(text, r.members);
+      return text.str();
     }
   }
 }
 
-Indicadores indicadoresDelResultado(const Resultado& r) {
-  const std::size_t nObj = static_cast<std::size_t>(r.configuracion.nObj);
-  Frente frente(nObj);
-  for (const Solucion& s : r.miembros) {
-    if (s.restriccion == 0) {
-      frente.agrega(s.objetivos);
+Indicators resultIndicators(const Result& r) {
+  const std::size_t nObj = static_cast<std::size_t>(r.configuration.nObj);
+  Front front(nObj);
+  for (const Solution& s : r.members) {
+    if (s.constraint == 0) {
+      front.add(s.objetivos);
     }
   }
-  return calculaIndicadores(frente, referenciaDelProblema(r.problema, nObj));
+  return computeIndicators(front, problemReference(r.problem, nObj));
 }
 
 }  // namespace microag

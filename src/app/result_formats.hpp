@@ -20,44 +20,43 @@
 
 namespace microag {
 
-enum class Formato { texto, csv, json };
+enum class Format { text, csv, json };
 
 // The file extension of the format, without the dot: "txt", "csv", "json".
-const char* extensionDeFormato(Formato formato);
+const char* formatExtension(Format format);
 // The format that a file's extension names: csv and json by theirs, text
 // for any other name.
-Formato formatFromFileName(const std::string& path);
+Format formatFromFileName(const std::string& path);
 // The format of that name, if there is one.
-std::optional<Formato> formatoDeNombre(const std::string& nombre);
+std::optional<Format> formatOfName(const std::string& name);
 
 // What a run leaves for its output file.
-struct Resultado {
-  std::string problema;
-  std::uint32_t semilla;
-  Configuracion configuracion;
-  std::optional<std::int64_t> presupuesto;  // --evaluations, when given
-  std::int64_t evaluaciones;                // made
-  long ciclos;                              // made: fewer than configured in a run stopped early
-  double segundos;                          // wall time of the run
-  std::vector<Solucion> miembros;
+struct Result {
+  std::string problem;
+  std::uint32_t seed;
+  Configuration configuration;
+  std::optional<std::int64_t> budget;  // --evaluations, when given
+  std::int64_t evaluations;            // made
+  long cycles;                         // made: fewer than configured in a run stopped early
+  double seconds;                      // wall time of the run
+  std::vector<Solution> members;
   // With --indicators: the final front's, against the problem's reference.
-  std::optional<Indicadores> indicadores;
+  std::optional<Indicators> indicators;
 };
 
 // The final front's indicators against the reference front and point of the
 // named problem (indicators/reference_fronts.hpp); infeasible members do not
 // count.
-Indicadores indicadoresDelResultado(const Resultado& r);
+Indicators resultIndicators(const Result& r);
 
 // The output file's whole content.
-std::string textoDelResultado(Formato formato, const Resultado& r);
+std::string resultText(Format format, const Result& r);
 
 // The run as a configuration file gives it (config_file.hpp), on one line:
 // {"problem", "seed", "configuration": every option that shapes the run, the
 // format, quiet and indicators}. It repeats the run, its output file and its standard
 // output; a checkpoint carries it as the identity of its run. The members,
 // evaluations, cycles and time of `r` are not read.
-std::string documentoDeCorrida(const Resultado& r, Formato formato, bool silencioso,
-                               bool indicadores);
+std::string runDocument(const Result& r, Format format, bool silent, bool indicators);
 
 }  // namespace microag

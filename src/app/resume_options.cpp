@@ -22,108 +22,107 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kPreset = "--preset";
 
-struct Ajuste {
-  std::string clave;   // as the document names it: "seed", "cycles"
-  std::string opcion;  // the option that sets it
-  const Json* guardado;
-  const Json* dado;
+struct Setting {
+  std::string key;     // as the document names it: "seed", "cycles"
+  std::string option;  // the option that sets it
+  const Json* saved;
+  const Json* givenArg;
 };
 
-const Json* busca(const Json& objeto, const std::string& clave) {
-  const auto valor = objeto.find(clave);
-  return valor == objeto.end() ? nullptr : &*valor;
+const Json* lookUp(const Json& object, const std::string& key) {
+  const auto value = object.find(key);
+  return value == object.end() ? nullptr : &*value;
 }
 
 // Every setting of the two documents, the problem and the seed first, then
 // the configuration's in the saved order, then any only the other has.
-std::vector<Ajuste> ajustes(const Json& guardado, const Json& dado) {
-  std::vector<Ajuste> todos;
-  for (const char* clave : {"problem", "seed"}) {
-    todos.push_back({clave, opcionDeLaClave(clave), busca(guardado, clave), busca(dado, clave)});
+std::vector<Setting> settings(const Json& saved, const Json& givenArg) {
+  std::vector<Setting> all;
+  for (const char* key : {"problem", "seed"}) {
+    all.push_back({key, optionOfKey(key), lookUp(saved, key), lookUp(givenArg, key)});
   }
-  const Json& g = guardado["configuration"];
-  const Json& d = dado["configuration"];
-  for (const auto& [clave, valor] : g.items()) {
-    todos.push_back({clave, opcionDeLaClave(clave), &valor, busca(d, clave)});
+  const Json& g = saved["configuration"];
+  const Json& d = givenArg["configuration"];
+  for (const auto& [key, value] : g.items()) {
+    all.push_back({key, optionOfKey(key), &value, lookUp(d, key)});
   }
-  for (const auto& [clave, valor] : d.items()) {
-    if (busca(g, clave) == nullptr) {
-      todos.push_back({clave, opcionDeLaClave(clave), nullptr, &valor});
+  for (const auto& [key, value] : d.items()) {
+    if (lookUp(g, key) == nullptr) {
+      all.push_back({key, optionOfKey(key), nullptr, &value});
     }
   }
-  return todos;
+  return all;
 }
 
-std::string texto(const Json* valor) {
-  return valor == nullptr ? "none" : valor->dump();
+std::string text(const Json* value) {
+  return value == nullptr ? "none" : value->dump();
 }
 
 }  // namespace
 
-CheckpointLeido leeCheckpoint(const std::string& ruta, Textos& textos) {
+ReadCheckpoint readCheckpoint(const std::string& path, Texts& texts) {
   errno = 0;
-  std::ifstream archivo(ruta, std::ios::binary);
-  if (!archivo) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
     const int error = errno;
-    rechazaOpcion(
-        kReanuda, ruta,
+    refuseOption(
+        kResume, path,
         std::string("cannot be read: ") + (error != 0 ? std::strerror(error) : "unknown error"));
   }
-  CheckpointLeido leido{ruta, "", ""};
+  ReadCheckpoint loaded{path, "", ""};
   try {
     // Read no further than its header's length: a device that never ends is
     // refused at its first bytes.
-    leido.contenido = leeCheckpointEntero(archivo);
-    std::istringstream contenido(leido.contenido);
-    leido.identidad = identidadGuardada(contenido);
-  } catch (const std::runtime_error& rechazo) {
-    rechazaOpcion(kReanuda, ruta, rechazo.what());
+    loaded.content = readWholeCheckpoint(file);
+    std::istringstream content(loaded.content);
+    loaded.identity = savedIdentity(content);
+  } catch (const std::runtime_error& refusal) {
+    refuseOption(kResume, path, refusal.what());
   }
-  leeDocumentoDeConfiguracion(ruta, leido.identidad, textos);
-  return leido;
+  readConfigurationDocument(path, loaded.identity, texts);
+  return loaded;
 }
 
 namespace {
 
 // Refuses a configuration other than the checkpoint's run, naming the first
-// setting that differs and `causa(option)`, what gives it.
-void exigeLaMismaCorrida(const Opciones& o, const Configuracion& c,
-                         const CheckpointLeido& checkpoint,
-                         const std::function<std::string(const std::string&)>& causa) {
-  const Resultado corrida{o.problema->nombre, *o.semilla, c, o.evaluaciones, 0, 0, 0.0, {}, {}};
-  const std::string dada = documentoDeCorrida(corrida, o.formato, o.silencioso, o.indicadores);
-  if (dada == checkpoint.identidad) {
+// setting that differs and `cause(option)`, what gives it.
+void requireTheSameRun(const Options& o, const Configuration& c, const ReadCheckpoint& checkpoint,
+                       const std::function<std::string(const std::string&)>& cause) {
+  const Result run{o.problem->name, *o.seed, c, o.evaluations, 0, 0, 0.0, {}, {}};
+  const std::string given = runDocument(run, o.format, o.silent, o.indicators);
+  if (given == checkpoint.identity) {
     return;
   }
-  const Json guardado = Json::parse(checkpoint.identidad);
-  const Json actual = Json::parse(dada);
-  for (const Ajuste& a : ajustes(guardado, actual)) {
-    if (a.guardado == nullptr || a.dado == nullptr || *a.guardado != *a.dado) {
-      rechazaOpcion(kReanuda, checkpoint.ruta,
-                    "the run saved has " + a.clave + " " + texto(a.guardado) + ", not " +
-                        texto(a.dado) + " as " + causa(a.opcion) +
-                        ": a resumed run keeps the options it was started with");
+  const Json saved = Json::parse(checkpoint.identity);
+  const Json current = Json::parse(given);
+  for (const Setting& a : settings(saved, current)) {
+    if (a.saved == nullptr || a.givenArg == nullptr || *a.saved != *a.givenArg) {
+      refuseOption(kResume, checkpoint.path,
+                   "the run saved has " + a.key + " " + text(a.saved) + ", not " +
+                       text(a.givenArg) + " as " + cause(a.option) +
+                       ": a resumed run keeps the options it was started with");
     }
   }
-  rechazaOpcion(kReanuda, checkpoint.ruta, "the options give another run than the one saved");
+  refuseOption(kResume, checkpoint.path, "the options give another run than the one saved");
 }
 
 }  // namespace
 
-void exigeLaCorridaDelCheckpoint(const Opciones& o, const CheckpointLeido& checkpoint,
-                                 const Textos& textos) {
-  exigeLaMismaCorrida(o, o.configuracion, checkpoint, [&](const std::string& opcion) {
-    return textos.dada(opcion) ? textos.nombre(opcion) + " gives" : std::string("the options give");
+void requireTheCheckpointsRun(const Options& o, const ReadCheckpoint& checkpoint,
+                              const Texts& texts) {
+  requireTheSameRun(o, o.configuration, checkpoint, [&](const std::string& option) {
+    return texts.given(option) ? texts.name(option) + " gives" : std::string("the options give");
   });
   // The run's own settings, read from the checkpoint, override a preset's:
   // the preset must be the run's already, as any option given must.
-  if (textos.dada(kPreset)) {
-    const Preset* preset = buscaPreset(textos.valor(kPreset));
+  if (texts.given(kPreset)) {
+    const Preset* preset = findPreset(texts.value(kPreset));
     if (preset != nullptr) {
-      Configuracion conPreset = o.configuracion;
-      preset->aplica(conPreset);
-      const std::string causa = textos.nombre(kPreset) + " " + textos.valor(kPreset) + " gives";
-      exigeLaMismaCorrida(o, conPreset, checkpoint, [&](const std::string&) { return causa; });
+      Configuration withPreset = o.configuration;
+      preset->apply(withPreset);
+      const std::string cause = texts.name(kPreset) + " " + texts.value(kPreset) + " gives";
+      requireTheSameRun(o, withPreset, checkpoint, [&](const std::string&) { return cause; });
     }
   }
 }

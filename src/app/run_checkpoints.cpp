@@ -9,54 +9,54 @@
 
 namespace microag {
 
-Checkpoints::Checkpoints(std::string ruta, std::string identidad, std::optional<int> ciclosEntre)
-    : ruta_(std::move(ruta)),
-      identidad_(std::move(identidad)),
-      ciclosEntre_(ciclosEntre),
-      ultimo_(Reloj::now()) {}
+Checkpoints::Checkpoints(std::string path, std::string identity, std::optional<int> cyclesBetween)
+    : path_(std::move(path)),
+      identity_(std::move(identity)),
+      cyclesBetween_(cyclesBetween),
+      last_(Clock::now()) {}
 
-void Checkpoints::prepara() const {
-  if (!pedidos()) {
+void Checkpoints::prepare() const {
+  if (!requested()) {
     return;
   }
-  const SenalesRetenidas retenidas;  // the probe's temporary file is never left behind
-  const std::string motivo = motivoParaNoReemplazar(ruta_);
-  if (!motivo.empty()) {
-    throw std::runtime_error("cannot write checkpoint '" + ruta_ + "': " + motivo);
+  const HeldSignals retained;  // the probe's temporary file is never left behind
+  const std::string reason = reasonNotToReplace(path_);
+  if (!reason.empty()) {
+    throw std::runtime_error("cannot write checkpoint '" + path_ + "': " + reason);
   }
 }
 
-std::optional<std::string> Checkpoints::trasCiclo(const MicroAG& motor, long completos) {
-  if (!pedidos()) {
+std::optional<std::string> Checkpoints::afterCycle(const MicroAG& engine, long complete) {
+  if (!requested()) {
     return std::nullopt;
   }
-  const bool debido = ciclosEntre_ ? completos % *ciclosEntre_ == 0
-                                   : Reloj::now() - ultimo_ >= kIntervaloDeCheckpoints;
-  if (!debido) {
+  const bool owed = cyclesBetween_ ? complete % *cyclesBetween_ == 0
+                                   : Clock::now() - last_ >= kCheckpointInterval;
+  if (!owed) {
     return std::nullopt;
   }
   try {
-    guarda(motor);
+    save(engine);
   } catch (const std::runtime_error& error) {
-    if (!fallo_) {
-      fallo_ = true;
+    if (!failure_) {
+      failure_ = true;
       return std::string(error.what()) + "; the run goes on and tries again at the next checkpoint";
     }
   }
   return std::nullopt;
 }
 
-void Checkpoints::alFinal(const MicroAG& motor) {
-  if (pedidos() && cicloGuardado_ != motor.ciclosCorridos) {
-    guarda(motor);
+void Checkpoints::atEnd(const MicroAG& engine) {
+  if (requested() && savedCycle_ != engine.cyclesRun) {
+    save(engine);
   }
 }
 
-void Checkpoints::guarda(const MicroAG& motor) {
-  ultimo_ = Reloj::now();
-  const SenalesRetenidas retenidas;
-  guardaEstadoEnArchivo(motor, identidad_, ruta_);
-  cicloGuardado_ = motor.ciclosCorridos;
+void Checkpoints::save(const MicroAG& engine) {
+  last_ = Clock::now();
+  const HeldSignals retained;
+  saveStateToFile(engine, identity_, path_);
+  savedCycle_ = engine.cyclesRun;
 }
 
 }  // namespace microag

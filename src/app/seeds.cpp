@@ -13,38 +13,37 @@
 
 namespace microag {
 
-std::uint32_t semillaAlAzar() {
-  std::uint32_t semilla = 0;
-  ssize_t leidos = -1;
+std::uint32_t randomSeed() {
+  std::uint32_t seed = 0;
+  ssize_t bytesRead = -1;
   do {
-    leidos = getrandom(&semilla, sizeof semilla, 0);
-  } while (leidos < 0 && errno == EINTR);
-  if (leidos != static_cast<ssize_t>(sizeof semilla)) {
+    bytesRead = getrandom(&seed, sizeof seed, 0);
+  } while (bytesRead < 0 && errno == EINTR);
+  if (bytesRead != static_cast<ssize_t>(sizeof seed)) {
     throw std::runtime_error(std::string("cannot draw a seed from the entropy source: ") +
                              std::strerror(errno));
   }
-  return semilla;
+  return seed;
 }
 
-SemillasDeEstudio eligeSemillas(std::uint32_t primera, int corridas,
-                                const std::function<bool()>& stop) {
-  SemillasDeEstudio elegidas;
-  std::unordered_map<float, std::uint32_t> vistas;  // generator seed -> first seed giving it
-  for (std::uint64_t s = primera; elegidas.usadas.size() < static_cast<std::size_t>(corridas) &&
-                                  s <= std::numeric_limits<std::uint32_t>::max();
+StudySeedsTest chooseSeeds(std::uint32_t first, int runs, const std::function<bool()>& stop) {
+  StudySeedsTest chosen;
+  std::unordered_map<float, std::uint32_t> views;  // generator seed -> first seed giving it
+  for (std::uint64_t s = first; chosen.used.size() < static_cast<std::size_t>(runs) &&
+                                s <= std::numeric_limits<std::uint32_t>::max();
        ++s) {
-    const std::uint32_t semilla = static_cast<std::uint32_t>(s);
-    if ((s - primera) % 4096 == 4095 && stop && stop()) {
+    const std::uint32_t seed = static_cast<std::uint32_t>(s);
+    if ((s - first) % 4096 == 4095 && stop && stop()) {
       break;
     }
-    const auto [vista, nueva] = vistas.emplace(semillaDelGenerador(semilla), semilla);
-    if (nueva) {
-      elegidas.usadas.push_back(semilla);
+    const auto [view, fresh] = views.emplace(generatorSeed(seed), seed);
+    if (fresh) {
+      chosen.used.push_back(seed);
     } else {
-      elegidas.saltadas.push_back({semilla, vista->second});
+      chosen.skipped.push_back({seed, view->second});
     }
   }
-  return elegidas;
+  return chosen;
 }
 
 }  // namespace microag

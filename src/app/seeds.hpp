@@ -11,28 +11,27 @@ namespace microag {
 
 // A seed from 0 to 4294967295 from the operating system's entropy source
 // (getrandom). Throws std::runtime_error when the source fails.
-std::uint32_t semillaAlAzar();
+std::uint32_t randomSeed();
 
 // The most runs a study makes. Its seeds are chosen from --seed upwards, and
 // past a million the generator streams that single-precision generator seeds
 // give repeat ever more often, so the search would grow long and wasteful.
 constexpr int kMaxStudyRuns = 1000000;
 
-struct SemillasDeEstudio {
-  struct Saltada {
-    std::uint32_t semilla;
-    std::uint32_t igualA;  // the earlier seed of the same stream
+struct StudySeedsTest {
+  struct Skipped {
+    std::uint32_t seed;
+    std::uint32_t equalTo;  // the earlier seed of the same stream
   };
-  std::vector<std::uint32_t> usadas;  // one per run, in run order
-  std::vector<Saltada> saltadas;
+  std::vector<std::uint32_t> used;  // one per run, in run order
+  std::vector<Skipped> skipped;
 };
 
-// The first `corridas` seeds from `primera` upwards whose generator streams
-// differ: a seed whose generator seed (semillaDelGenerador) equals an earlier
+// The first `runs` seeds from `first` upwards whose generator streams
+// differ: a seed whose generator seed (generatorSeed) equals an earlier
 // one's gives the same run and is skipped. Fewer seeds than asked for when
 // the seeds run out at 4294967295, or when `stop` returns true (it is asked
 // every few thousand seeds).
-SemillasDeEstudio eligeSemillas(std::uint32_t primera, int corridas,
-                                const std::function<bool()>& stop = {});
+StudySeedsTest chooseSeeds(std::uint32_t first, int runs, const std::function<bool()>& stop = {});
 
 }  // namespace microag

@@ -23,49 +23,49 @@ namespace microag {
 
 namespace {
 
-using Reloj = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
 
 // How often a run of a study tells it the cycle reached.
-constexpr auto kIntervaloAlEstudio = std::chrono::milliseconds(100);
+constexpr auto kStudyInterval = std::chrono::milliseconds(100);
 
-void envia(int descriptor, const std::string& linea) {
-  const std::string texto = linea + "\n";
+void send(int descriptor, const std::string& line) {
+  const std::string text = line + "\n";
   // A study that has gone away no longer listens; the run goes on.
-  const ssize_t escritos = ::write(descriptor, texto.data(), texto.size());
-  static_cast<void>(escritos);
+  const ssize_t written = ::write(descriptor, text.data(), text.size());
+  static_cast<void>(written);
 }
 
 // The word as a shell reads it back: as it is when it holds nothing special,
 // otherwise in single quotes.
-std::string paraLaShell(const std::string& palabra) {
-  const bool simple = !palabra.empty() && palabra.find_first_not_of(
-                                              "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                              "0123456789_./-+=:,@%") == std::string::npos;
+std::string forTheShell(const std::string& word) {
+  const bool simple = !word.empty() && word.find_first_not_of(
+                                           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                           "0123456789_./-+=:,@%") == std::string::npos;
   if (simple) {
-    return palabra;
+    return word;
   }
-  std::string citada = "'";
-  for (const char c : palabra) {
-    citada += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  std::string quotedText = "'";
+  for (const char c : word) {
+    quotedText += c == '\'' ? std::string("'\\''") : std::string(1, c);
   }
-  return citada + "'";
+  return quotedText + "'";
 }
 
 // What a run stopped by a signal says on standard error: what it wrote, and
 // how to go on.
-std::string avisoDeInterrupcion(const std::string& programa, const Resultado& r,
-                                const std::string& archivo, const Checkpoints& checkpoints) {
-  std::ostringstream aviso;
-  const std::string donde = archivo == kSalidaEstandar ? "standard output" : archivo;
-  aviso << "interrupted after cycle " << r.ciclos << " of " << r.configuracion.nCiclos << ": "
-        << donde << " holds the archive reached (" << r.miembros.size() << " members)";
-  if (checkpoints.pedidos()) {
-    aviso << " and " << checkpoints.ruta() << " the run's state; to go on: " << programa
-          << " --resume " << paraLaShell(checkpoints.ruta()) << " " << paraLaShell(archivo);
+std::string interruptionWarning(const std::string& program, const Result& r,
+                                const std::string& file, const Checkpoints& checkpoints) {
+  std::ostringstream warning;
+  const std::string where = file == kStandardOutput ? "standard output" : file;
+  warning << "interrupted after cycle " << r.cycles << " of " << r.configuration.nCiclos << ": "
+          << where << " holds the archive reached (" << r.members.size() << " members)";
+  if (checkpoints.requested()) {
+    warning << " and " << checkpoints.path() << " the run's state; to go on: " << program
+            << " --resume " << forTheShell(checkpoints.path()) << " " << forTheShell(file);
   } else {
-    aviso << "; it cannot be resumed, as it was started without --checkpoint";
+    warning << "; it cannot be resumed, as it was started without --checkpoint";
   }
-  return aviso.str();
+  return warning.str();
 }
 
 // What the program's only run and a study's run share: the result, the
@@ -74,99 +74,98 @@ std::string avisoDeInterrupcion(const std::string& programa, const Resultado& r,
 // what a run stopped by a signal says.
 class RunParts {
  public:
-  RunParts(const Opciones& o, std::uint32_t semilla, const std::string& archivo,
+  RunParts(const Options& o, std::uint32_t seed, const std::string& file,
            const std::string& checkpoint)
       : options_(o),
-        file_(archivo),
+        file_(file),
         checkpointFile_(checkpoint),
-        result_{o.problema->nombre, semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}},
-        checkpoints_(checkpoint,
-                     documentoDeCorrida(result_, o.formato, o.silencioso, o.indicadores),
-                     o.ciclosEntreCheckpoints) {}
+        result_{o.problem->name, seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}},
+        checkpoints_(checkpoint, runDocument(result_, o.format, o.silent, o.indicators),
+                     o.cyclesBetweenCheckpoints) {}
 
-  const Resultado& result() const { return result_; }
+  const Result& result() const { return result_; }
 
   // Just before the engine's cycles.
-  void start() { start_ = Reloj::now(); }
+  void start() { start_ = Clock::now(); }
 
   // Checks, before anything is printed, that the output file and the
   // checkpoint can be written, removes what a killed run left beside them
   // (a SIGKILL cannot be held back, and leaves its temporary file), and fixes
   // the engine's seed time.
-  void prepare(const std::string& programa, const std::string& prefijo) {
-    output_.prepara(file_);
-    checkpoints_.prepara();
+  void prepare(const std::string& program, const std::string& prefix) {
+    output_.prepare(file_);
+    checkpoints_.prepare();
     for (const std::string& written : {file_, checkpointFile_}) {
-      if (written.empty() || written == kSalidaEstandar) {
+      if (written.empty() || written == kStandardOutput) {
         continue;
       }
       for (const std::string& stale : removeStaleTemporaries(written)) {
-        std::cerr << programa + ": " + prefijo + "removed '" + stale +
+        std::cerr << program + ": " + prefix + "removed '" + stale +
                          "', a temporary file left by an earlier run that was killed\n";
       }
     }
-    fijaTiempoSemilla(result_.semilla);
+    setSeedTime(result_.seed);
   }
 
-  // The engine on the options, its encoding summary going to `resumen`
+  // The engine on the options, its encoding summary going to `summary`
   // (nowhere when null), restored from the checkpoint of --resume when given.
-  std::unique_ptr<MicroAG> build(std::ostream* resumen) {
-    std::unique_ptr<MicroAG> construido;
+  std::unique_ptr<MicroAG> build(std::ostream* summary) {
+    std::unique_ptr<MicroAG> built;
     {
-      const DestinoInforme destinoResumen(resumen);
-      construido = creaProblema(*options_.problema, options_.configuracion, nullptr);
+      const ReportDestination summaryDestination(summary);
+      built = createProblem(*options_.problem, options_.configuration, nullptr);
     }
-    if (options_.reanudacion) {
-      std::istringstream estadoGuardado(options_.reanudacion->contenido);
+    if (options_.resumption) {
+      std::istringstream savedState(options_.resumption->content);
       try {
-        restauraEstado(*construido, checkpoints_.identidad(), estadoGuardado);
-      } catch (const EstadoInvalido& rechazo) {
+        restoreState(*built, checkpoints_.identity(), savedState);
+      } catch (const InvalidState& refusal) {
         // What the user gave: refused with the status of bad input.
         checkpointRefused_ = true;
-        throw std::runtime_error("checkpoint '" + options_.reanudacion->ruta +
-                                 "': " + rechazo.what());
+        throw std::runtime_error("checkpoint '" + options_.resumption->path +
+                                 "': " + refusal.what());
       }
     }
-    return construido;
+    return built;
   }
 
   // After each cycle: the engine stops after a signal, otherwise saves a
   // checkpoint when one is due; returns the message of a failed save.
-  std::optional<std::string> afterCycle(MicroAG& motor, long completos) {
-    if (interrupcion() != 0) {
-      motor.detener = true;  // the state is saved at the end, with the result
+  std::optional<std::string> afterCycle(MicroAG& engine, long complete) {
+    if (interruption() != 0) {
+      engine.stopRequested = true;  // the state is saved at the end, with the result
       return std::nullopt;
     }
-    return checkpoints_.trasCiclo(motor, completos);
+    return checkpoints_.afterCycle(engine, complete);
   }
 
   // After the engine's cycles: the result, then the checkpoint and the
   // output file, each written even when the other cannot be, and a warning
   // on standard error when the archive is empty.
-  void finish(const std::string& programa, MicroAG& m) {
-    result_.segundos = std::chrono::duration<double>(Reloj::now() - start_).count();
-    result_.evaluaciones = m.nEvaluaciones;
-    result_.ciclos = m.ciclosCorridos;
-    result_.miembros = m.soluciones();
-    if (options_.indicadores) {
-      result_.indicadores = indicadoresDelResultado(result_);
+  void finish(const std::string& program, MicroAG& m) {
+    result_.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    result_.evaluations = m.nEvaluaciones;
+    result_.cycles = m.cyclesRun;
+    result_.members = m.solutions();
+    if (options_.indicators) {
+      result_.indicators = resultIndicators(result_);
     }
-    std::string fallos;
+    std::string failures;
     try {
-      checkpoints_.alFinal(m);
+      checkpoints_.atEnd(m);
     } catch (const std::runtime_error& error) {
-      fallos = error.what();
+      failures = error.what();
     }
     try {
-      output_.escribe(textoDelResultado(options_.formato, result_));
+      output_.write(resultText(options_.format, result_));
     } catch (const std::runtime_error& error) {
-      fallos += (fallos.empty() ? "" : "; ") + std::string(error.what());
+      failures += (failures.empty() ? "" : "; ") + std::string(error.what());
     }
-    if (!fallos.empty()) {
-      throw std::runtime_error(fallos);
+    if (!failures.empty()) {
+      throw std::runtime_error(failures);
     }
     if (m.nPareto == 0) {
-      std::cerr << programa << ": seed " << result_.semilla
+      std::cerr << program << ": seed " << result_.seed
                 << ": the final archive is empty: no solution found was feasible with finite "
                    "objective values\n";
     }
@@ -177,134 +176,133 @@ class RunParts {
 
   // Whether a signal stopped the run before its last cycle.
   bool interrupted() const {
-    return interrupcion() != 0 && result_.ciclos < options_.configuracion.nCiclos;
+    return interruption() != 0 && result_.cycles < options_.configuration.nCiclos;
   }
 
-  std::string interruptionNotice(const std::string& programa) const {
-    return avisoDeInterrupcion(programa, result_, file_, checkpoints_);
+  std::string interruptionNotice(const std::string& program) const {
+    return interruptionWarning(program, result_, file_, checkpoints_);
   }
 
  private:
-  const Opciones& options_;
+  const Options& options_;
   std::string file_;
   std::string checkpointFile_;
   bool checkpointRefused_ = false;
-  ArchivoDeResultado output_;
-  Resultado result_;
+  ResultFile output_;
+  Result result_;
   Checkpoints checkpoints_;
-  Reloj::time_point start_;
+  Clock::time_point start_;
 };
 
 }  // namespace
 
-int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t semilla,
-                 const std::string& archivo, const std::string& checkpoint) {
+int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
+              const std::string& file, const std::string& checkpoint) {
   // With the result on standard output, the report lines go to standard error.
-  std::ostream& informe = archivo == kSalidaEstandar ? std::cerr : std::cout;
-  RunParts parts(o, semilla, archivo, checkpoint);
-  const bool conProgreso = isatty(STDERR_FILENO) == 1;
-  LineaDeProgreso progreso(std::cerr, o.configuracion.nCiclos);
-  MicroAG* motor = nullptr;
+  std::ostream& report = file == kStandardOutput ? std::cerr : std::cout;
+  RunParts parts(o, seed, file, checkpoint);
+  const bool withProgress = isatty(STDERR_FILENO) == 1;
+  ProgressLine progress(std::cerr, o.configuration.nCiclos);
+  MicroAG* engine = nullptr;
 
-  Corrida corrida;
-  corrida.salidaEstandar = true;
-  corrida.reanudada = o.reanudacion.has_value();
-  corrida.antes = [&] { parts.start(); };
-  corrida.despues = [&](MicroAG& m) {
-    parts.finish(programa, m);
-    informe << "evaluations " << m.nEvaluaciones << "\n";
-    if (const std::optional<Indicadores>& indicadores = parts.result().indicadores) {
-      for (const DescripcionIndicador& d : descripcionIndicadores()) {
-        informe << d.nombre << " " << (*indicadores).*d.valor << "\n";
+  RunHooks run;
+  run.standardOutput = true;
+  run.resumed = o.resumption.has_value();
+  run.before = [&] { parts.start(); };
+  run.after = [&](MicroAG& m) {
+    parts.finish(program, m);
+    report << "evaluations " << m.nEvaluaciones << "\n";
+    if (const std::optional<Indicators>& indicators = parts.result().indicators) {
+      for (const IndicatorDescription& d : indicatorDescriptions()) {
+        report << d.name << " " << (*indicators).*d.value << "\n";
       }
     }
   };
-  corrida.observadorCiclo = [&](long completos) {
-    if (conProgreso) {
-      progreso.ciclo(completos, motor->nPareto);
+  run.cycleObserver = [&](long complete) {
+    if (withProgress) {
+      progress.cycle(complete, engine->nPareto);
     }
-    if (const std::optional<std::string> fallo = parts.afterCycle(*motor, completos)) {
-      progreso.borra();
-      std::cerr << programa + ": " + *fallo + "\n";
+    if (const std::optional<std::string> failure = parts.afterCycle(*engine, complete)) {
+      progress.clear();
+      std::cerr << program + ": " + *failure + "\n";
     }
   };
-  const int estado = ejecutaCorrida(programa, corrida, [&] {
-    parts.prepare(programa, "");
+  const int state = runFrame(program, run, [&] {
+    parts.prepare(program, "");
     // A resumed run prints its seed line and encoding summary once its state
     // is restored, so that a checkpoint refused now leaves nothing printed.
-    std::ostringstream resumen;
-    if (!corrida.reanudada) {
-      informe << "seed " << semilla << "\n";
+    std::ostringstream summary;
+    if (!run.resumed) {
+      report << "seed " << seed << "\n";
     }
     // Quiet, the encoding summary goes nowhere while the report lines of the
-    // run still go to `informe`.
-    std::unique_ptr<MicroAG> construido = parts.build(o.silencioso        ? nullptr
-                                                      : corrida.reanudada ? &resumen
-                                                                          : &informe);
-    if (corrida.reanudada) {
-      informe << "seed " << semilla << "\n" << resumen.str();
+    // run still go to `report`.
+    std::unique_ptr<MicroAG> built = parts.build(o.silent      ? nullptr
+                                                 : run.resumed ? &summary
+                                                               : &report);
+    if (run.resumed) {
+      report << "seed " << seed << "\n" << summary.str();
     }
-    construido->informe = &informe;
-    motor = construido.get();
-    return construido;
+    built->report = &report;
+    engine = built.get();
+    return built;
   });
   if (parts.checkpointRefused()) {
-    return kEstadoEntradaInvalida;
+    return kInvalidInputStatus;
   }
-  if (estado != 0 || !parts.interrupted()) {
-    return estado;
+  if (state != 0 || !parts.interrupted()) {
+    return state;
   }
-  progreso.borra();
-  std::cerr << programa + ": " + parts.interruptionNotice(programa) + "\n";
-  return estadoDeInterrupcion(interrupcion());
+  progress.clear();
+  std::cerr << program + ": " + parts.interruptionNotice(program) + "\n";
+  return interruptionState(interruption());
 }
 
-int studyRun(const std::string& programa, const Opciones& o, std::uint32_t semilla,
-             const std::string& archivo, const std::string& checkpoint,
-             const DestinoDeCorrida& destino) {
-  const std::string prefijo = "seed " + std::to_string(semilla) + ": ";
-  RunParts parts(o, semilla, archivo, checkpoint);
-  Reloj::time_point ultimoEnvio;
-  MicroAG* motor = nullptr;
+int studyRun(const std::string& program, const Options& o, std::uint32_t seed,
+             const std::string& file, const std::string& checkpoint,
+             const RunDestination& destination) {
+  const std::string prefix = "seed " + std::to_string(seed) + ": ";
+  RunParts parts(o, seed, file, checkpoint);
+  Clock::time_point lastSent;
+  MicroAG* engine = nullptr;
 
-  Corrida corrida;
-  corrida.salidaEstandar = false;
-  corrida.reanudada = o.reanudacion.has_value();
-  corrida.antes = [&] { parts.start(); };
-  corrida.despues = [&](MicroAG& m) {
-    parts.finish(programa, m);
-    envia(destino.descriptorEstudio, std::string(kLineaDeFin) + " " + std::to_string(m.nPareto) +
-                                         " " + std::to_string(m.nEvaluaciones) + " " +
-                                         std::to_string(m.ciclosCorridos));
+  RunHooks run;
+  run.standardOutput = false;
+  run.resumed = o.resumption.has_value();
+  run.before = [&] { parts.start(); };
+  run.after = [&](MicroAG& m) {
+    parts.finish(program, m);
+    send(destination.studyDescriptor, std::string(kEndLine) + " " + std::to_string(m.nPareto) +
+                                          " " + std::to_string(m.nEvaluaciones) + " " +
+                                          std::to_string(m.cyclesRun));
   };
-  corrida.observadorCiclo = [&](long completos) {
-    if (destino.progresoAlEstudio) {
-      const Reloj::time_point ahora = Reloj::now();
-      if (ahora - ultimoEnvio >= kIntervaloAlEstudio) {
-        ultimoEnvio = ahora;
-        envia(destino.descriptorEstudio,
-              std::string(kLineaDeCiclo) + " " + std::to_string(completos));
+  run.cycleObserver = [&](long complete) {
+    if (destination.studyProgress) {
+      const Clock::time_point now = Clock::now();
+      if (now - lastSent >= kStudyInterval) {
+        lastSent = now;
+        send(destination.studyDescriptor, std::string(kCycleLine) + " " + std::to_string(complete));
       }
     }
-    if (const std::optional<std::string> fallo = parts.afterCycle(*motor, completos)) {
-      std::cerr << programa + ": " + prefijo + *fallo + "\n";
+    if (const std::optional<std::string> failure = parts.afterCycle(*engine, complete)) {
+      std::cerr << program + ": " + prefix + *failure + "\n";
     }
   };
-  const int estado = ejecutaCorrida(programa, corrida, [&] {
-    parts.prepare(programa, prefijo);
-    std::unique_ptr<MicroAG> construido = parts.build(nullptr);
-    construido->informe = nullptr;
-    motor = construido.get();
-    return construido;
+  const int state = runFrame(program, run, [&] {
+    parts.prepare(program, prefix);
+    std::unique_ptr<MicroAG> built = parts.build(nullptr);
+    built->report = nullptr;
+    engine = built.get();
+    return built;
   });
   if (parts.checkpointRefused()) {
-    return kEstadoEntradaInvalida;
+    return kInvalidInputStatus;
   }
-  if (estado != 0 || !parts.interrupted()) {
-    return estado;
+  if (state != 0 || !parts.interrupted()) {
+    return state;
   }
   // One write, which those of the other runs of a study do not split.
-  std::cerr << programa + ": " + prefijo + parts.interruptionNotice(programa) + "\n";
+  std::cerr << program + ": " + prefix + parts.interruptionNotice(program) + "\n";
   // The study sets the exit status; the "done" line says how far the run went.
   return 0;
 }

@@ -19,30 +19,30 @@ namespace microag {
 // sends its lines to the study's descriptor: "cycle <completed>" now and then
 // when asked for progress, and "done <members> <evaluations> <cycles>" at the
 // end.
-struct DestinoDeCorrida {
-  int descriptorEstudio = -1;
-  bool progresoAlEstudio = false;
+struct RunDestination {
+  int studyDescriptor = -1;
+  bool studyProgress = false;
 };
 
-constexpr const char* kLineaDeCiclo = "cycle";
-constexpr const char* kLineaDeFin = "done";
+constexpr const char* kCycleLine = "cycle";
+constexpr const char* kEndLine = "done";
 
 // The program's only run of the options with the seed, writing the output
-// file `archivo` and, when `checkpoint` is not empty, the checkpoints there:
+// file `file` and, when `checkpoint` is not empty, the checkpoints there:
 // the seed line, the encoding summary (unless quiet), the archive count, the
 // time line and "evaluations N" on standard output (on standard error when
 // the output file is "-", standard output), and a progress line when
 // standard error is a terminal. Returns the exit status: 0;
-// kEstadoFalloSalida with a message on standard error; or, stopped by a
-// signal, estadoDeInterrupcion.
-int corridaUnica(const std::string& programa, const Opciones& o, std::uint32_t semilla,
-                 const std::string& archivo, const std::string& checkpoint);
+// kOutputFailureStatus with a message on standard error; or, stopped by a
+// signal, interruptionState.
+int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
+              const std::string& file, const std::string& checkpoint);
 
-// The same run as one run of a study, reporting to `destino`. Returns 0 (also
+// The same run as one run of a study, reporting to `destination`. Returns 0 (also
 // when stopped by a signal: its "done" line says how far it went) or
-// kEstadoFalloSalida with a message on standard error.
-int studyRun(const std::string& programa, const Opciones& o, std::uint32_t semilla,
-             const std::string& archivo, const std::string& checkpoint,
-             const DestinoDeCorrida& destino);
+// kOutputFailureStatus with a message on standard error.
+int studyRun(const std::string& program, const Options& o, std::uint32_t seed,
+             const std::string& file, const std::string& checkpoint,
+             const RunDestination& destination);
 
 }  // namespace microag

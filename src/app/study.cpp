@@ -25,352 +25,350 @@ namespace microag {
 namespace {
 
 // One run of the study in its process.
-struct Hijo {
-  int corrida;  // from 0
+struct Child {
+  int run;  // from 0
   pid_t pid;
-  int lectura;            // the read end of its pipe
-  std::string pendiente;  // a line not yet complete
-  long ciclo = 0;         // the cycle it reported last
-  std::string resumen;    // its result, once it said "done"
+  int readEnd;          // the read end of its pipe
+  std::string pending;  // a line not yet complete
+  long cycle = 0;       // the cycle it reported last
+  std::string summary;  // its result, once it said "done"
 };
 
 // What became of a run, kept until the runs before it have been reported.
-struct Desenlace {
-  bool terminada = false;
-  std::string resumen;  // "" when it failed
+struct Outcome {
+  bool finished = false;
+  std::string summary;  // "" when it failed
 };
 
 // How many skipped seeds a study names, one line each.
 constexpr std::size_t kSkippedSeedsNamed = 10;
 
-int procesadores() {
+int processors() {
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
   if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
     return std::max(1, CPU_COUNT(&cpus));
   }
-  const long enLinea = sysconf(_SC_NPROCESSORS_ONLN);
-  return enLinea > 0 ? static_cast<int>(enLinea) : 1;
+  const long atLine = sysconf(_SC_NPROCESSORS_ONLN);
+  return atLine > 0 ? static_cast<int>(atLine) : 1;
 }
 
-bool esDirectorio(const std::string& ruta) {
-  struct stat estado {};
-  return ::stat(ruta.c_str(), &estado) == 0 && S_ISDIR(estado.st_mode);
+bool isDirectory(const std::string& path) {
+  struct stat state {};
+  return ::stat(path.c_str(), &state) == 0 && S_ISDIR(state.st_mode);
 }
 
-std::string textoDelFinal(int estado) {
-  if (WIFSIGNALED(estado)) {
-    return std::string("ended by signal ") + strsignal(WTERMSIG(estado));
+std::string endText(int state) {
+  if (WIFSIGNALED(state)) {
+    return std::string("ended by signal ") + strsignal(WTERMSIG(state));
   }
-  return "exited with status " + std::to_string(WEXITSTATUS(estado));
+  return "exited with status " + std::to_string(WEXITSTATUS(state));
 }
 
-bool exito(int estado) {
-  return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+bool success(int state) {
+  return WIFEXITED(state) && WEXITSTATUS(state) == 0;
 }
 
-class Estudio {
+class Study {
  public:
-  Estudio(std::string programa, const Opciones& o, std::vector<std::uint32_t> semillas,
-          std::vector<std::string> archivos, std::vector<std::string> checkpoints)
-      : programa_(std::move(programa)),
+  Study(std::string program, const Options& o, std::vector<std::uint32_t> seeds,
+        std::vector<std::string> files, std::vector<std::string> checkpoints)
+      : program_(std::move(program)),
         o_(o),
-        semillas_(std::move(semillas)),
-        archivos_(std::move(archivos)),
+        seeds_(std::move(seeds)),
+        files_(std::move(files)),
         checkpoints_(std::move(checkpoints)),
-        desenlaces_(semillas_.size()),
-        conProgreso_(isatty(STDERR_FILENO) == 1),
-        progreso_(std::cerr, o.configuracion.nCiclos) {}
+        outcomes_(seeds_.size()),
+        withProgress_(isatty(STDERR_FILENO) == 1),
+        progress_(std::cerr, o.configuration.nCiclos) {}
 
-  int ejecuta(int trabajos) {
-    const int total = static_cast<int>(semillas_.size());
-    int siguiente = 0;
-    while ((siguiente < total && interrupcion() == 0) || !activos_.empty()) {
-      while (siguiente < total && static_cast<int>(activos_.size()) < trabajos &&
-             lanza(siguiente)) {
-        ++siguiente;
+  int execute(int jobs) {
+    const int total = static_cast<int>(seeds_.size());
+    int next = 0;
+    while ((next < total && interruption() == 0) || !running_.empty()) {
+      while (next < total && static_cast<int>(running_.size()) < jobs && launch(next)) {
+        ++next;
       }
-      espera();
-      informa();
+      wait();
+      reportOutcomes();
     }
-    progreso_.borra();
-    if (interrupcion() != 0) {
+    progress_.clear();
+    if (interruption() != 0) {
       // The runs stopped have said what they wrote.
-      if (siguiente + 1 == total) {
-        std::cerr << programa_ << ": interrupted: run " << total << " was not started\n";
-      } else if (siguiente < total) {
-        std::cerr << programa_ << ": interrupted: runs " << siguiente + 1 << " to " << total
+      if (next + 1 == total) {
+        std::cerr << program_ << ": interrupted: run " << total << " was not started\n";
+      } else if (next < total) {
+        std::cerr << program_ << ": interrupted: runs " << next + 1 << " to " << total
                   << " were not started\n";
       }
-      return estadoDeInterrupcion(interrupcion());
+      return interruptionState(interruption());
     }
-    return fallidas_ == 0 ? 0 : kEstadoFalloSalida;
+    return failed_ == 0 ? 0 : kOutputFailureStatus;
   }
 
  private:
   // Starts the run, unless a signal came first: false then.
-  bool lanza(int corrida) {
-    vaciaSalidaEstandar();  // nothing buffered is copied into the child
+  bool launch(int run) {
+    flushStandardOutput();  // nothing buffered is copied into the child
     // Held back until the child is on the list of those signals are passed to.
-    const SenalesRetenidas retenidas;
-    if (interrupcion() != 0) {
+    const HeldSignals retained;
+    if (interruption() != 0) {
       return false;
     }
-    int tubo[2];
-    if (::pipe(tubo) != 0) {
-      falla(corrida, std::string("cannot start it: ") + std::strerror(errno));
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+      fail(run, std::string("cannot start it: ") + std::strerror(errno));
       return true;
     }
     const pid_t pid = ::fork();
     if (pid < 0) {
       const int error = errno;
-      ::close(tubo[0]);
-      ::close(tubo[1]);
-      falla(corrida, std::string("cannot start it: ") + std::strerror(error));
+      ::close(pipeEnds[0]);
+      ::close(pipeEnds[1]);
+      fail(run, std::string("cannot start it: ") + std::strerror(error));
       return true;
     }
     if (pid == 0) {
-      atiendeRelevos();
-      ::close(tubo[0]);
-      for (const Hijo& h : activos_) {
-        ::close(h.lectura);
+      handleHandovers();
+      ::close(pipeEnds[0]);
+      for (const Child& h : running_) {
+        ::close(h.readEnd);
       }
-      const DestinoDeCorrida destino{tubo[1], conProgreso_};
-      const std::size_t k = static_cast<std::size_t>(corrida);
-      ::_exit(studyRun(programa_, o_, semillas_[k], archivos_[k], checkpoints_[k], destino));
+      const RunDestination destination{pipeEnds[1], withProgress_};
+      const std::size_t k = static_cast<std::size_t>(run);
+      ::_exit(studyRun(program_, o_, seeds_[k], files_[k], checkpoints_[k], destination));
     }
-    ::close(tubo[1]);
-    pasaInterrupcionesA(pid);
-    activos_.push_back(Hijo{corrida, pid, tubo[0], "", 0, ""});
+    ::close(pipeEnds[1]);
+    passInterruptsTo(pid);
+    running_.push_back(Child{run, pid, pipeEnds[0], "", 0, ""});
     return true;
   }
 
   // Reads what the running runs say until one ends or it is time to redraw
   // the progress line.
-  void espera() {
-    std::vector<pollfd> vigilados;
-    for (const Hijo& h : activos_) {
-      vigilados.push_back({h.lectura, POLLIN, 0});
+  void wait() {
+    std::vector<pollfd> watched;
+    for (const Child& h : running_) {
+      watched.push_back({h.readEnd, POLLIN, 0});
     }
-    const int espera = conProgreso_ ? 250 : -1;
-    if (::poll(vigilados.data(), vigilados.size(), espera) < 0 && errno != EINTR) {
+    const int wait = withProgress_ ? 250 : -1;
+    if (::poll(watched.data(), watched.size(), wait) < 0 && errno != EINTR) {
       return;
     }
-    std::vector<Hijo> siguen;
-    for (std::size_t i = 0; i < activos_.size(); ++i) {
-      Hijo& h = activos_[i];
-      if (vigilados[i].revents == 0 || lee(h)) {
-        siguen.push_back(std::move(h));
+    std::vector<Child> follow;
+    for (std::size_t i = 0; i < running_.size(); ++i) {
+      Child& h = running_[i];
+      if (watched[i].revents == 0 || read(h)) {
+        follow.push_back(std::move(h));
         continue;
       }
-      ::close(h.lectura);
-      int estado = 0;
-      while (::waitpid(h.pid, &estado, 0) < 0 && errno == EINTR) {
+      ::close(h.readEnd);
+      int state = 0;
+      while (::waitpid(h.pid, &state, 0) < 0 && errno == EINTR) {
       }
       {
-        const SenalesRetenidas retenidas;
-        dejaDePasarA(h.pid);
+        const HeldSignals retained;
+        stopPassingTo(h.pid);
       }
-      if (exito(estado) && !h.resumen.empty()) {
-        termina(h.corrida, h.resumen);
+      if (success(state) && !h.summary.empty()) {
+        finish(h.run, h.summary);
       } else {
-        falla(h.corrida, textoDelFinal(estado));
+        fail(h.run, endText(state));
       }
     }
-    activos_ = std::move(siguen);
-    if (conProgreso_) {
-      progreso_.muestra(lineaDeProgreso());
+    running_ = std::move(follow);
+    if (withProgress_) {
+      progress_.show(progressLine());
     }
   }
 
   // Takes in what the run wrote; false once its pipe is closed.
-  bool lee(Hijo& h) {
-    char bloque[512];
-    const ssize_t leidos = ::read(h.lectura, bloque, sizeof bloque);
-    if (leidos < 0) {
+  bool read(Child& h) {
+    char block[512];
+    const ssize_t bytesRead = ::read(h.readEnd, block, sizeof block);
+    if (bytesRead < 0) {
       return errno == EINTR || errno == EAGAIN;
     }
-    if (leidos == 0) {
+    if (bytesRead == 0) {
       return false;
     }
-    h.pendiente.append(bloque, static_cast<std::size_t>(leidos));
-    for (std::size_t fin = h.pendiente.find('\n'); fin != std::string::npos;
-         fin = h.pendiente.find('\n')) {
-      std::istringstream linea(h.pendiente.substr(0, fin));
-      h.pendiente.erase(0, fin + 1);
-      std::string palabra;
-      linea >> palabra;
-      if (palabra == kLineaDeCiclo) {
-        linea >> h.ciclo;
-      } else if (palabra == kLineaDeFin) {
-        long miembros = 0;
-        long long evaluaciones = 0;
-        long ciclos = 0;
-        linea >> miembros >> evaluaciones >> ciclos;
-        h.resumen =
-            std::to_string(miembros) + " members, " + std::to_string(evaluaciones) + " evaluations";
-        if (ciclos < o_.configuracion.nCiclos) {
-          h.resumen += ", stopped after cycle " + std::to_string(ciclos) + " of " +
-                       std::to_string(o_.configuracion.nCiclos);
+    h.pending.append(block, static_cast<std::size_t>(bytesRead));
+    for (std::size_t end = h.pending.find('\n'); end != std::string::npos;
+         end = h.pending.find('\n')) {
+      std::istringstream line(h.pending.substr(0, end));
+      h.pending.erase(0, end + 1);
+      std::string word;
+      line >> word;
+      if (word == kCycleLine) {
+        line >> h.cycle;
+      } else if (word == kEndLine) {
+        long members = 0;
+        long long evaluations = 0;
+        long cycles = 0;
+        line >> members >> evaluations >> cycles;
+        h.summary =
+            std::to_string(members) + " members, " + std::to_string(evaluations) + " evaluations";
+        if (cycles < o_.configuration.nCiclos) {
+          h.summary += ", stopped after cycle " + std::to_string(cycles) + " of " +
+                       std::to_string(o_.configuration.nCiclos);
         }
       }
     }
     return true;
   }
 
-  void termina(int corrida, const std::string& resumen) {
-    desenlaces_[static_cast<std::size_t>(corrida)] = {true, resumen};
+  void finish(int run, const std::string& summary) {
+    outcomes_[static_cast<std::size_t>(run)] = {true, summary};
   }
 
-  void falla(int corrida, const std::string& motivo) {
-    ++fallidas_;
-    desenlaces_[static_cast<std::size_t>(corrida)] = {true, ""};
-    progreso_.borra();
-    std::cerr << programa_ << ": run " << corrida + 1 << " (seed "
-              << semillas_[static_cast<std::size_t>(corrida)] << ") failed: " << motivo
+  void fail(int run, const std::string& reason) {
+    ++failed_;
+    outcomes_[static_cast<std::size_t>(run)] = {true, ""};
+    progress_.clear();
+    std::cerr << program_ << ": run " << run + 1 << " (seed "
+              << seeds_[static_cast<std::size_t>(run)] << ") failed: " << reason
               << "; the other runs go on\n";
   }
 
   // The results of the finished runs that follow every run reported so far.
-  void informa() {
-    while (informadas_ < desenlaces_.size() && desenlaces_[informadas_].terminada) {
-      const Desenlace& d = desenlaces_[informadas_];
-      if (!d.resumen.empty()) {
-        progreso_.borra();
-        std::cout << "run " << informadas_ + 1 << " seed " << semillas_[informadas_] << " "
-                  << archivos_[informadas_] << ": " << d.resumen << "\n";
-        vaciaSalidaEstandar();
+  void reportOutcomes() {
+    while (reported_ < outcomes_.size() && outcomes_[reported_].finished) {
+      const Outcome& d = outcomes_[reported_];
+      if (!d.summary.empty()) {
+        progress_.clear();
+        std::cout << "run " << reported_ + 1 << " seed " << seeds_[reported_] << " "
+                  << files_[reported_] << ": " << d.summary << "\n";
+        flushStandardOutput();
       }
-      ++informadas_;
+      ++reported_;
     }
   }
 
-  std::string lineaDeProgreso() const {
-    std::size_t terminadas = 0;
-    for (const Desenlace& d : desenlaces_) {
-      terminadas += d.terminada ? 1 : 0;
+  std::string progressLine() const {
+    std::size_t finishedCount = 0;
+    for (const Outcome& d : outcomes_) {
+      finishedCount += d.finished ? 1 : 0;
     }
-    std::string linea =
-        std::to_string(terminadas) + " of " + std::to_string(desenlaces_.size()) + " runs finished";
-    if (!activos_.empty()) {
-      linea += "; running at cycle";
-      for (std::size_t i = 0; i < activos_.size(); ++i) {
-        linea += (i == 0 ? " " : ", ") + std::to_string(activos_[i].ciclo);
+    std::string line = std::to_string(finishedCount) + " of " + std::to_string(outcomes_.size()) +
+                       " runs finished";
+    if (!running_.empty()) {
+      line += "; running at cycle";
+      for (std::size_t i = 0; i < running_.size(); ++i) {
+        line += (i == 0 ? " " : ", ") + std::to_string(running_[i].cycle);
       }
-      linea += " of " + std::to_string(o_.configuracion.nCiclos);
+      line += " of " + std::to_string(o_.configuration.nCiclos);
     }
-    return linea;
+    return line;
   }
 
-  std::string programa_;
-  const Opciones& o_;
-  std::vector<std::uint32_t> semillas_;
-  std::vector<std::string> archivos_;
+  std::string program_;
+  const Options& o_;
+  std::vector<std::uint32_t> seeds_;
+  std::vector<std::string> files_;
   std::vector<std::string> checkpoints_;  // "" for none
-  std::vector<Desenlace> desenlaces_;
-  bool conProgreso_;
-  LineaDeProgreso progreso_;
-  std::vector<Hijo> activos_;
-  std::size_t informadas_ = 0;
-  int fallidas_ = 0;
+  std::vector<Outcome> outcomes_;
+  bool withProgress_;
+  ProgressLine progress_;
+  std::vector<Child> running_;
+  std::size_t reported_ = 0;
+  int failed_ = 0;
 };
 
 }  // namespace
 
-bool namesFolder(const std::string& ruta) {
-  return esDirectorio(ruta) || (!ruta.empty() && ruta.back() == '/');
+bool namesFolder(const std::string& path) {
+  return isDirectory(path) || (!path.empty() && path.back() == '/');
 }
 
-std::string checkpointOfRun(const std::string& ruta, const std::string& k) {
-  if (!namesFolder(ruta)) {
-    return archivoNumerado(ruta, k);
+std::string checkpointOfRun(const std::string& path, const std::string& k) {
+  if (!namesFolder(path)) {
+    return numberedFile(path, k);
   }
-  return ruta + (ruta.back() == '/' ? "" : "/") + "run-" + k + ".ckpt";
+  return path + (path.back() == '/' ? "" : "/") + "run-" + k + ".ckpt";
 }
 
-std::string archivoDeCorrida(const std::string& salida, bool esDirectorio_,
-                             const std::string& numero, Formato formato) {
-  if (esDirectorio_) {
-    const bool barra = !salida.empty() && salida.back() == '/';
-    return salida + (barra ? "" : "/") + "run-" + numero + "." + extensionDeFormato(formato);
+std::string runFile(const std::string& salida, bool isDirectory_, const std::string& number,
+                    Format format) {
+  if (isDirectory_) {
+    const bool bar = !salida.empty() && salida.back() == '/';
+    return salida + (bar ? "" : "/") + "run-" + number + "." + formatExtension(format);
   }
-  return archivoNumerado(salida, numero);
+  return numberedFile(salida, number);
 }
 
-std::string archivoNumerado(const std::string& archivo, const std::string& numero) {
-  const std::string::size_type barra = archivo.rfind('/');
-  const std::string::size_type nombre = barra == std::string::npos ? 0 : barra + 1;
-  const std::string::size_type punto = archivo.rfind('.');
+std::string numberedFile(const std::string& file, const std::string& number) {
+  const std::string::size_type bar = file.rfind('/');
+  const std::string::size_type name = bar == std::string::npos ? 0 : bar + 1;
+  const std::string::size_type point = file.rfind('.');
   // A dot that starts the name (".front") is not an extension's.
-  if (punto == std::string::npos || punto <= nombre) {
-    return archivo + "-" + numero;
+  if (point == std::string::npos || point <= name) {
+    return file + "-" + number;
   }
-  return archivo.substr(0, punto) + "-" + numero + archivo.substr(punto);
+  return file.substr(0, point) + "-" + number + file.substr(point);
 }
 
-int ejecutaEstudio(const std::string& programa, const Opciones& o) {
-  const int corridas = *o.corridas;
-  const std::uint32_t primera = o.semilla ? *o.semilla : semillaAlAzar();
+int runStudy(const std::string& program, const Options& o) {
+  const int runs = *o.runs;
+  const std::uint32_t first = o.seed ? *o.seed : randomSeed();
   const std::uint64_t seedsLeft =
-      std::uint64_t{std::numeric_limits<std::uint32_t>::max()} - primera + 1;
-  if (static_cast<std::uint64_t>(corridas) > seedsLeft) {
-    std::cerr << programa << ": --runs " << corridas << ": there are only " << seedsLeft
-              << " seeds from " << primera << " up to the largest, 4294967295\n";
-    return kEstadoEntradaInvalida;
+      std::uint64_t{std::numeric_limits<std::uint32_t>::max()} - first + 1;
+  if (static_cast<std::uint64_t>(runs) > seedsLeft) {
+    std::cerr << program << ": --runs " << runs << ": there are only " << seedsLeft
+              << " seeds from " << first << " up to the largest, 4294967295\n";
+    return kInvalidInputStatus;
   }
-  const SemillasDeEstudio semillas =
-      eligeSemillas(primera, corridas, [] { return interrupcion() != 0; });
-  if (interrupcion() != 0) {
-    std::cerr << programa << ": interrupted while choosing the seeds: no run was started\n";
-    return estadoDeInterrupcion(interrupcion());
+  const StudySeedsTest seeds = chooseSeeds(first, runs, [] { return interruption() != 0; });
+  if (interruption() != 0) {
+    std::cerr << program << ": interrupted while choosing the seeds: no run was started\n";
+    return interruptionState(interruption());
   }
-  if (semillas.usadas.size() < static_cast<std::size_t>(corridas)) {
-    std::cerr << programa << ": --runs " << corridas << ": the seeds from " << primera
-              << " up to the largest, 4294967295, give only " << semillas.usadas.size()
+  if (seeds.used.size() < static_cast<std::size_t>(runs)) {
+    std::cerr << program << ": --runs " << runs << ": the seeds from " << first
+              << " up to the largest, 4294967295, give only " << seeds.used.size()
               << " distinct generator streams\n";
-    return kEstadoEntradaInvalida;
+    return kInvalidInputStatus;
   }
   // The first few skipped seeds are named; the rest only counted.
-  const std::size_t named = std::min<std::size_t>(semillas.saltadas.size(), kSkippedSeedsNamed);
+  const std::size_t named = std::min<std::size_t>(seeds.skipped.size(), kSkippedSeedsNamed);
   for (std::size_t i = 0; i < named; ++i) {
-    const SemillasDeEstudio::Saltada& s = semillas.saltadas[i];
-    std::cerr << programa << ": seed " << s.semilla << " skipped: it gives the generator stream of "
-              << "seed " << s.igualA << " (the generators take a single-precision seed)\n";
+    const StudySeedsTest::Skipped& s = seeds.skipped[i];
+    std::cerr << program << ": seed " << s.seed << " skipped: it gives the generator stream of "
+              << "seed " << s.equalTo << " (the generators take a single-precision seed)\n";
   }
-  if (semillas.saltadas.size() > named) {
-    std::cerr << programa << ": " << semillas.saltadas.size() - named
+  if (seeds.skipped.size() > named) {
+    std::cerr << program << ": " << seeds.skipped.size() - named
               << " more seeds skipped, each giving the stream of an earlier one; the seeds used "
                  "are on the line \"seeds\"\n";
   }
 
-  const std::string& salida = o.archivoSalida;
-  const bool directorio = namesFolder(salida);
-  if (directorio && !esDirectorio(salida) && ::mkdir(salida.c_str(), 0775) != 0) {
-    std::cerr << programa << ": cannot create directory '" << salida
-              << "': " << std::strerror(errno) << "\n";
-    return kEstadoFalloSalida;
+  const std::string& salida = o.outputFileName;
+  const bool directory = namesFolder(salida);
+  if (directory && !isDirectory(salida) && ::mkdir(salida.c_str(), 0775) != 0) {
+    std::cerr << program << ": cannot create directory '" << salida << "': " << std::strerror(errno)
+              << "\n";
+    return kOutputFailureStatus;
   }
-  std::vector<std::string> archivos;
+  std::vector<std::string> files;
   std::vector<std::string> checkpoints;
-  for (int k = 1; k <= corridas; ++k) {
-    archivos.push_back(archivoDeCorrida(salida, directorio, std::to_string(k), o.formato));
+  for (int k = 1; k <= runs; ++k) {
+    files.push_back(runFile(salida, directory, std::to_string(k), o.format));
     checkpoints.push_back(o.checkpoint ? checkpointOfRun(*o.checkpoint, std::to_string(k)) : "");
   }
 
   std::cout << "seeds";
-  for (const std::uint32_t s : semillas.usadas) {
+  for (const std::uint32_t s : seeds.used) {
     std::cout << " " << s;
   }
   std::cout << "\n";
-  const int trabajos = std::min(o.trabajos ? *o.trabajos : procesadores(), corridas);
-  const int estado = Estudio(programa, o, semillas.usadas, archivos, checkpoints).ejecuta(trabajos);
+  const int jobs = std::min(o.jobs ? *o.jobs : processors(), runs);
+  const int state = Study(program, o, seeds.used, files, checkpoints).execute(jobs);
   try {
-    terminaSalidaEstandar();
+    finishStandardOutput();
   } catch (const std::exception& error) {
-    std::cerr << programa << ": " << error.what() << "\n";
-    return kEstadoFalloSalida;
+    std::cerr << program << ": " << error.what() << "\n";
+    return kOutputFailureStatus;
   }
-  return estado;
+  return state;
 }
 
 }  // namespace microag

@@ -9,7 +9,7 @@
 // ck-k.bin), which `microag --resume` continues as a single run. A signal is
 // passed on to the runs (interrupts.hpp): those running stop after their
 // cycle with their results saved, no other run starts, and the study exits
-// with estadoDeInterrupcion.
+// with interruptionState.
 #pragma once
 
 #include <string>
@@ -18,25 +18,25 @@
 
 namespace microag {
 
-// Runs the study of the options (o.corridas set); returns the exit status: 0
-// when every run succeeded, kEstadoFalloSalida when one failed,
-// kEstadoEntradaInvalida when the seeds run out before the runs,
-// estadoDeInterrupcion when a signal stopped it.
-int ejecutaEstudio(const std::string& programa, const Opciones& o);
+// Runs the study of the options (o.runs set); returns the exit status: 0
+// when every run succeeded, kOutputFailureStatus when one failed,
+// kInvalidInputStatus when the seeds run out before the runs,
+// interruptionState when a signal stopped it.
+int runStudy(const std::string& program, const Options& o);
 
 // The output file of run k (a study's from 1, an array's index):
 // "<salida>/run-k.<extension>" when salida is a directory, otherwise salida
 // with "-k" before its extension (front.csv gives front-1.csv, front gives
 // front-1).
-std::string archivoDeCorrida(const std::string& salida, bool esDirectorio, const std::string& k,
-                             Formato formato);
-// The checkpoint of run k: "<ruta>/run-k.ckpt" when ruta is a directory,
-// otherwise ruta numbered as archivoNumerado numbers it.
-std::string checkpointOfRun(const std::string& ruta, const std::string& k);
+std::string runFile(const std::string& salida, bool isDirectory, const std::string& k,
+                    Format format);
+// The checkpoint of run k: "<ruta>/run-k.ckpt" when path is a directory,
+// otherwise path numbered as numberedFile numbers it.
+std::string checkpointOfRun(const std::string& path, const std::string& k);
 // Whether the path is taken as a directory: it names one, or ends in '/'.
-bool namesFolder(const std::string& ruta);
+bool namesFolder(const std::string& path);
 // The file with the number before its extension: "front.csv" and "3" give
 // "front-3.csv", "front" gives "front-3".
-std::string archivoNumerado(const std::string& archivo, const std::string& numero);
+std::string numberedFile(const std::string& file, const std::string& number);
 
 }  // namespace microag

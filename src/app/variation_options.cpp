@@ -9,85 +9,84 @@ namespace microag {
 namespace {
 
 constexpr const char* kPreset = "--preset";
-constexpr const char* kMutacion = "--mutation";
+constexpr const char* kMutation = "--mutation";
 
-std::string comoOpcion(const EleccionDelMotor& e) {
-  return std::string("--") + e.opcion;
+std::string asOption(const EngineChoice& e) {
+  return std::string("--") + e.option;
 }
 
-std::string nombresDePresets() {
-  std::string nombres;
+std::string presetNames() {
+  std::string names;
   for (const Preset& p : presets()) {
-    nombres += (nombres.empty() ? "" : ", ") + std::string(p.nombre);
+    names += (names.empty() ? "" : ", ") + std::string(p.name);
   }
-  return nombres;
+  return names;
 }
 
 }  // namespace
 
-void declaraOpcionesDeVariacion(CLI::App& app, TextosDeVariacion& textos) {
-  std::string ayuda = "apply a preset, then the options given:";
+void declareVariationOptions(CLI::App& app, VariationTexts& texts) {
+  std::string help = "apply a preset, then the options given:";
   for (const Preset& p : presets()) {
-    ayuda += std::string(" ") + p.nombre + " (" + p.ayuda + ")";
+    help += std::string(" ") + p.name + " (" + p.help + ")";
   }
-  app.add_option(kPreset, textos[kPreset], ayuda)->type_name("NAME")->take_last();
-  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
-    app.add_option(comoOpcion(e), textos[comoOpcion(e)],
-                   std::string(e.ayuda) + ": " + listaDeValores(e))
+  app.add_option(kPreset, texts[kPreset], help)->type_name("NAME")->take_last();
+  for (const EngineChoice& e : engineChoices()) {
+    app.add_option(asOption(e), texts[asOption(e)], std::string(e.help) + ": " + valueList(e))
         ->type_name("NAME")
-        ->default_str(e.valores.front())
+        ->default_str(e.values.front())
         ->take_last();
   }
 }
 
-void aplicaPresetDado(const TextosDeVariacion& textos, const std::set<std::string>& dadas,
-                      Configuracion& c) {
-  if (dadas.count(kPreset) == 0) {
+void applyGivenPreset(const VariationTexts& texts, const std::set<std::string>& givenNames,
+                      Configuration& c) {
+  if (givenNames.count(kPreset) == 0) {
     return;
   }
-  const std::string& nombre = textos.at(kPreset);
-  const Preset* p = buscaPreset(nombre);
+  const std::string& name = texts.at(kPreset);
+  const Preset* p = findPreset(name);
   if (p == nullptr) {
-    rechazaOpcion(kPreset, nombre, "must be " + nombresDePresets());
+    refuseOption(kPreset, name, "must be " + presetNames());
   }
-  p->aplica(c);
+  p->apply(c);
 }
 
-void aplicaEleccionesDadas(const TextosDeVariacion& textos, const std::set<std::string>& dadas,
-                           Configuracion& c) {
-  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
-    const std::string opcion = comoOpcion(e);
-    if (dadas.count(opcion) == 0) {
+void applyChoicesGiven(const VariationTexts& texts, const std::set<std::string>& givenNames,
+                       Configuration& c) {
+  for (const EngineChoice& e : engineChoices()) {
+    const std::string option = asOption(e);
+    if (givenNames.count(option) == 0) {
       continue;
     }
-    const std::string& valor = textos.at(opcion);
-    const int indice = indiceDeValor(e, valor);
-    if (indice < 0) {
-      rechazaOpcion(opcion, valor, "must be " + listaDeValores(e));
+    const std::string& value = texts.at(option);
+    const int index = valueIndex(e, value);
+    if (index < 0) {
+      refuseOption(option, value, "must be " + valueList(e));
     }
-    e.fija(c, indice);
+    e.set(c, index);
   }
 }
 
-bool aplicaPorLongitud(const std::string& opcion, const std::string& texto, Configuracion& c) {
-  if (opcion != kMutacion) {
+bool applyPerLength(const std::string& option, const std::string& text, Configuration& c) {
+  if (option != kMutation) {
     return false;
   }
-  c.mutacionesPorCromosoma = leePorLongitud(texto);
-  if (!c.mutacionesPorCromosoma && texto.find('/') != std::string::npos) {
-    rechazaOpcion(opcion, texto,
-                  "must be a probability, or K/L for K over the chromosome's length (1/L)");
+  c.mutacionesPorCromosoma = readPerLength(text);
+  if (!c.mutacionesPorCromosoma && text.find('/') != std::string::npos) {
+    refuseOption(option, text,
+                 "must be a probability, or K/L for K over the chromosome's length (1/L)");
   }
   return c.mutacionesPorCromosoma.has_value();
 }
 
-std::string opcionDeVariacion(const std::string& parametro) {
-  if (parametro == "mutacionesPorCromosoma") {
-    return kMutacion;
+std::string variationOption(const std::string& parameter) {
+  if (parameter == "mutacionesPorCromosoma") {
+    return kMutation;
   }
-  for (const EleccionDelMotor& e : eleccionesDelMotor()) {
-    if (parametro == e.nombre) {
-      return comoOpcion(e);
+  for (const EngineChoice& e : engineChoices()) {
+    if (parameter == e.name) {
+      return asOption(e);
     }
   }
   return "";

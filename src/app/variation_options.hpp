@@ -14,23 +14,23 @@
 namespace microag {
 
 // The texts given for the choices and the preset, by option ("--gray").
-using TextosDeVariacion = std::map<std::string, std::string>;
+using VariationTexts = std::map<std::string, std::string>;
 
-// Declares --preset and the choices, their texts going into `textos`.
-void declaraOpcionesDeVariacion(CLI::App& app, TextosDeVariacion& textos);
-// The preset, when it is among the options given (`dadas`, by name); applied
+// Declares --preset and the choices, their texts going into `texts`.
+void declareVariationOptions(CLI::App& app, VariationTexts& texts);
+// The preset, when it is among the options given (`givenNames`, by name); applied
 // over the problem's configuration before the other options, which override
-// it. Throws OpcionInvalida for an unknown name.
-void aplicaPresetDado(const TextosDeVariacion& textos, const std::set<std::string>& dadas,
-                      Configuracion& c);
-// The choices given. Throws OpcionInvalida for an unknown value.
-void aplicaEleccionesDadas(const TextosDeVariacion& textos, const std::set<std::string>& dadas,
-                           Configuracion& c);
+// it. Throws InvalidOption for an unknown name.
+void applyGivenPreset(const VariationTexts& texts, const std::set<std::string>& givenNames,
+                      Configuration& c);
+// The choices given. Throws InvalidOption for an unknown value.
+void applyChoicesGiven(const VariationTexts& texts, const std::set<std::string>& givenNames,
+                       Configuration& c);
 // For --mutation: a text K/L sets mutacionesPorCromosoma and returns true;
 // another text with a '/' is refused; any other text clears it, for the
 // probability that the caller reads, and returns false. Other options: false.
-bool aplicaPorLongitud(const std::string& opcion, const std::string& texto, Configuracion& c);
+bool applyPerLength(const std::string& option, const std::string& text, Configuration& c);
 // The option behind a refused variation ("modoGray": "--gray"), or "".
-std::string opcionDeVariacion(const std::string& parametro);
+std::string variationOption(const std::string& parameter);
 
 }  // namespace microag

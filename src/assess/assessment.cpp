@@ -9,156 +9,154 @@
 namespace microag {
 namespace {
 
-[[noreturn]] void falla(const std::string& motivo) {
-  throw std::runtime_error(motivo);
+[[noreturn]] void fail(const std::string& reason) {
+  throw std::runtime_error(reason);
 }
 
 // The number of objectives of the files that hold any point, 0 when none
 // does; files that disagree are refused.
-std::size_t objetivosDeLosArchivos(const std::vector<Grupo>& grupos) {
-  const FrenteLeido* primero = nullptr;
-  for (const Grupo& g : grupos) {
-    for (const FrenteLeido& f : g.frentes) {
-      if (f.frente.vacio()) {
+std::size_t filesObjectiveCount(const std::vector<Group>& groups) {
+  const ReadFront* first = nullptr;
+  for (const Group& g : groups) {
+    for (const ReadFront& f : g.fronts) {
+      if (f.front.isEmpty()) {
         continue;
       }
-      if (primero == nullptr) {
-        primero = &f;
-      } else if (f.frente.nObj() != primero->frente.nObj()) {
-        falla(f.ruta + " has " + std::to_string(f.frente.nObj()) + " objectives, " + primero->ruta +
-              " " + std::to_string(primero->frente.nObj()));
+      if (first == nullptr) {
+        first = &f;
+      } else if (f.front.nObj() != first->front.nObj()) {
+        fail(f.path + " has " + std::to_string(f.front.nObj()) + " objectives, " + first->path +
+             " " + std::to_string(first->front.nObj()));
       }
     }
   }
-  return primero == nullptr ? 0 : primero->frente.nObj();
+  return first == nullptr ? 0 : first->front.nObj();
 }
 
-std::string problemaDeLosArchivos(const std::vector<Grupo>& grupos) {
-  std::string problema;
-  for (const Grupo& g : grupos) {
-    for (const FrenteLeido& f : g.frentes) {
-      if (f.problema.empty()) {
-        falla("name the problem (--problem) or a reference front (--front): " + f.ruta +
-              " does not say which problem it holds");
+std::string filesProblem(const std::vector<Group>& groups) {
+  std::string problem;
+  for (const Group& g : groups) {
+    for (const ReadFront& f : g.fronts) {
+      if (f.problem.empty()) {
+        fail("name the problem (--problem) or a reference front (--front): " + f.path +
+             " does not say which problem it holds");
       }
-      if (!problema.empty() && f.problema != problema) {
-        falla("the files hold different problems (" + problema + ", " + f.problema + " in " +
-              f.ruta + "): name the reference (--problem or --front)");
+      if (!problem.empty() && f.problem != problem) {
+        fail("the files hold different problems (" + problem + ", " + f.problem + " in " + f.path +
+             "): name the reference (--problem or --front)");
       }
-      problema = f.problema;
+      problem = f.problem;
     }
   }
-  return problema;
+  return problem;
 }
 
-ReferenciaElegida referenciaDeArchivo(const std::string& ruta) {
-  FrenteLeido leido = leeFrente(ruta);
-  if (leido.frente.vacio()) {
-    falla(ruta + ": the reference front has no points");
+ChosenReference fileReference(const std::string& path) {
+  ReadFront loaded = readFront(path);
+  if (loaded.front.isEmpty()) {
+    fail(path + ": the reference front has no points");
   }
   try {
-    std::vector<double> punto = puntoReferenciaPorDefecto(leido.frente);
+    std::vector<double> point = defaultReferencePoint(loaded.front);
     return {
-        {std::move(leido.frente), std::move(punto),
-         "the front of " + ruta + "; reference point: its nadir point plus a tenth of its extent"},
-        ruta};
+        {std::move(loaded.front), std::move(point),
+         "the front of " + path + "; reference point: its nadir point plus a tenth of its extent"},
+        path};
   } catch (const std::invalid_argument& e) {
-    falla(ruta + ": " + e.what());
+    fail(path + ": " + e.what());
   }
 }
 
 // A problem with a fixed number of objectives has its own; one that can
 // scale it, when not told, takes the files' (or its default without any).
-ReferenciaElegida referenciaDeProblema(const std::string& problema, std::size_t nObj,
-                                       const std::vector<Grupo>& grupos) {
-  const Problema* p = buscaProblema(problema);
-  if (nObj == 0 && p != nullptr && p->objetivosEscalables) {
-    nObj = objetivosDeLosArchivos(grupos);
+ChosenReference problemReferenceOf(const std::string& problem, std::size_t nObj,
+                                   const std::vector<Group>& groups) {
+  const Problem* p = findProblem(problem);
+  if (nObj == 0 && p != nullptr && p->scalableObjectives) {
+    nObj = filesObjectiveCount(groups);
   }
   if (nObj == 0 && p != nullptr) {
     nObj = static_cast<std::size_t>(p->nObj);
   }
   try {
-    return {referenciaDelProblema(problema, nObj), problema};
+    return {problemReference(problem, nObj), problem};
   } catch (const std::invalid_argument& e) {
-    falla(e.what());
+    fail(e.what());
   }
 }
 
 }  // namespace
 
-ReferenciaElegida eligeReferencia(const PedidoDeReferencia& pedido,
-                                  const std::vector<Grupo>& grupos) {
-  if (!pedido.problema.empty() && !pedido.archivoFrente.empty()) {
-    falla("give either a problem (--problem) or a reference front (--front), not both");
+ChosenReference chooseReference(const ReferenceRequest& requested,
+                                const std::vector<Group>& groups) {
+  if (!requested.problem.empty() && !requested.frontFile.empty()) {
+    fail("give either a problem (--problem) or a reference front (--front), not both");
   }
-  ReferenciaElegida elegida =
-      !pedido.archivoFrente.empty()
-          ? referenciaDeArchivo(pedido.archivoFrente)
-          : referenciaDeProblema(
-                pedido.problema.empty() ? problemaDeLosArchivos(grupos) : pedido.problema,
-                pedido.nObj, grupos);
-  if (!pedido.punto.empty()) {
-    if (pedido.punto.size() != elegida.referencia.frente.nObj()) {
-      falla("the reference point has " + std::to_string(pedido.punto.size()) +
-            " values, the reference front " + std::to_string(elegida.referencia.frente.nObj()) +
-            " objectives");
+  ChosenReference chosen =
+      !requested.frontFile.empty()
+          ? fileReference(requested.frontFile)
+          : problemReferenceOf(requested.problem.empty() ? filesProblem(groups) : requested.problem,
+                               requested.nObj, groups);
+  if (!requested.point.empty()) {
+    if (requested.point.size() != chosen.reference.front.nObj()) {
+      fail("the reference point has " + std::to_string(requested.point.size()) +
+           " values, the reference front " + std::to_string(chosen.reference.front.nObj()) +
+           " objectives");
     }
-    elegida.referencia.punto = pedido.punto;
-    const std::size_t fin = elegida.referencia.origen.find("; reference point:");
-    elegida.referencia.origen =
-        elegida.referencia.origen.substr(0, fin) + "; reference point: given";
+    chosen.reference.point = requested.point;
+    const std::size_t end = chosen.reference.origin.find("; reference point:");
+    chosen.reference.origin = chosen.reference.origin.substr(0, end) + "; reference point: given";
   }
-  return elegida;
+  return chosen;
 }
 
-Evaluacion evaluaEstudio(ReferenciaElegida referencia, std::vector<Grupo> grupos, double alfa) {
-  if (grupos.empty()) {
-    falla("an assessment takes at least one group of files");
+Assessment assessStudy(ChosenReference reference, std::vector<Group> groups, double alpha) {
+  if (groups.empty()) {
+    fail("an assessment takes at least one group of files");
   }
-  const auto& descripciones = descripcionIndicadores();
-  Evaluacion e{std::move(referencia), {}, alfa, std::nullopt};
-  const Referencia& r = e.referencia.referencia;
-  for (Grupo& g : grupos) {
-    if (g.frentes.empty()) {
-      falla("the group " + g.nombre + " has no files");
+  const auto& descriptions = indicatorDescriptions();
+  Assessment e{std::move(reference), {}, alpha, std::nullopt};
+  const Reference& r = e.reference.reference;
+  for (Group& g : groups) {
+    if (g.fronts.empty()) {
+      fail("the group " + g.name + " has no files");
     }
-    GrupoEvaluado evaluado{g.nombre, {}, {}};
-    for (FrenteLeido& f : g.frentes) {
-      if (!f.frente.vacio() && f.frente.nObj() != r.frente.nObj()) {
-        falla(f.ruta + " has " + std::to_string(f.frente.nObj()) + " objectives, the reference " +
-              std::to_string(r.frente.nObj()));
+    AssessedGroup evaluated{g.name, {}, {}};
+    for (ReadFront& f : g.fronts) {
+      if (!f.front.isEmpty() && f.front.nObj() != r.front.nObj()) {
+        fail(f.path + " has " + std::to_string(f.front.nObj()) + " objectives, the reference " +
+             std::to_string(r.front.nObj()));
       }
-      const Indicadores indicadores = calculaIndicadores(f.frente, r);
-      evaluado.archivos.push_back({std::move(f), indicadores});
+      const Indicators indicators = computeIndicators(f.front, r);
+      evaluated.files.push_back({std::move(f), indicators});
     }
-    for (std::size_t i = 0; i < kIndicadores; ++i) {
-      std::vector<double> valores;
-      for (const ArchivoEvaluado& a : evaluado.archivos) {
-        valores.push_back(a.indicadores.*descripciones[i].valor);
+    for (std::size_t i = 0; i < kIndicators; ++i) {
+      std::vector<double> values;
+      for (const AssessedFile& a : evaluated.files) {
+        values.push_back(a.indicators.*descriptions[i].value);
       }
-      evaluado.resumen[i] = resume(valores);
+      evaluated.summary[i] = summarise(values);
     }
-    e.grupos.push_back(std::move(evaluado));
+    e.groups.push_back(std::move(evaluated));
   }
-  if (e.grupos.size() == 2) {
-    std::array<ComparacionIndicador, kIndicadores> comparacion{};
-    for (std::size_t i = 0; i < kIndicadores; ++i) {
-      std::vector<double> valores[2];
+  if (e.groups.size() == 2) {
+    std::array<IndicatorComparison, kIndicators> comparison{};
+    for (std::size_t i = 0; i < kIndicators; ++i) {
+      std::vector<double> values[2];
       for (std::size_t g = 0; g < 2; ++g) {
-        for (const ArchivoEvaluado& a : e.grupos[g].archivos) {
-          valores[g].push_back(a.indicadores.*descripciones[i].valor);
+        for (const AssessedFile& a : e.groups[g].files) {
+          values[g].push_back(a.indicators.*descriptions[i].value);
         }
       }
-      const PruebaDeRangos prueba = pruebaDeRangos(valores[0], valores[1]);
+      const RankTest test = rankTest(values[0], values[1]);
       // U above its mean: the first group's values tend to be the larger.
-      const bool primeroMayor =
-          prueba.u > static_cast<double>(valores[0].size() * valores[1].size()) / 2.0;
-      const int mejor =
-          prueba.p >= alfa ? -1 : (primeroMayor == descripciones[i].mayorEsMejor ? 0 : 1);
-      comparacion[i] = {prueba, mejor, varghaDelaneyA12(valores[0], valores[1])};
+      const bool largerFirst =
+          test.u > static_cast<double>(values[0].size() * values[1].size()) / 2.0;
+      const int best =
+          test.p >= alpha ? -1 : (largerFirst == descriptions[i].higherIsBetter ? 0 : 1);
+      comparison[i] = {test, best, varghaDelaneyA12(values[0], values[1])};
     }
-    e.comparacion = comparacion;
+    e.comparison = comparison;
   }
   return e;
 }

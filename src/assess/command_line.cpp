@@ -13,46 +13,46 @@
 namespace microag {
 namespace {
 
-[[noreturn]] void rechaza(const std::string& opcion, const std::string& valor,
-                          const std::string& aceptado) {
-  throw EntradaInvalida(opcion + " " + (valor.empty() ? "''" : valor) + ": " + aceptado);
+[[noreturn]] void refuse(const std::string& option, const std::string& value,
+                         const std::string& accepted) {
+  throw InvalidInput(option + " " + (value.empty() ? "''" : value) + ": " + accepted);
 }
 
-std::vector<std::string> separaComas(const std::string& texto) {
-  std::vector<std::string> partes;
-  std::istringstream entrada(texto);
-  for (std::string parte; std::getline(entrada, parte, ',');) {
-    partes.push_back(parte);
+std::vector<std::string> splitCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::istringstream input(text);
+  for (std::string part; std::getline(input, part, ',');) {
+    parts.push_back(part);
   }
-  if (!texto.empty() && texto.back() == ',') {
-    partes.emplace_back();
+  if (!text.empty() && text.back() == ',') {
+    parts.emplace_back();
   }
-  return partes;
+  return parts;
 }
 
-struct Textos {
-  std::vector<std::string> archivos;
-  std::vector<std::string> contra;
+struct Texts {
+  std::vector<std::string> files;
+  std::vector<std::string> versus;
   std::vector<std::vector<std::string>> named;  // --group NAME FILE...
   bool groupPerFolder = false;
-  std::string problema;
+  std::string problem;
   std::string objetivos;
-  std::string frente;
-  std::string punto;
-  std::string nombres;
-  std::string formato = "table";
-  std::string alfa = "0.05";
-  std::string dibujo;
-  std::string tamano;
+  std::string front;
+  std::string point;
+  std::string names;
+  std::string format = "table";
+  std::string alpha = "0.05";
+  std::string picture;
+  std::string size;
 };
 
 // The result files of the two groups and their names.
-void declareGroups(CLI::App& app, Textos& t) {
-  app.add_option("FILE", t.archivos,
+void declareGroups(CLI::App& app, Texts& t) {
+  app.add_option("FILE", t.files,
                  "result files (text, CSV or JSON) or directories of them: the first group")
       ->type_name("");
   app.add_option(
-         "--versus", t.contra,
+         "--versus", t.versus,
          "a second group of files or directories (another setting), compared with the first")
       ->type_name("FILE");
   app.add_option("--group", t.named,
@@ -65,8 +65,8 @@ void declareGroups(CLI::App& app, Textos& t) {
 }
 
 // The reference front and point.
-void declareReference(CLI::App& app, Textos& t) {
-  app.add_option("--problem", t.problema,
+void declareReference(CLI::App& app, Texts& t) {
+  app.add_option("--problem", t.problem,
                  "the catalogue's problem whose reference front and point to use (default: the "
                  "one the JSON results name)")
       ->type_name("NAME")
@@ -76,37 +76,37 @@ void declareReference(CLI::App& app, Textos& t) {
                  "files')")
       ->type_name("M")
       ->take_last();
-  app.add_option("--front", t.frente,
+  app.add_option("--front", t.front,
                  "a reference front file (text, CSV or JSON) in place of a problem's")
       ->type_name("FILE")
       ->take_last();
-  app.add_option("--reference-point", t.punto,
+  app.add_option("--reference-point", t.point,
                  "the hypervolume's reference point (default: the reference's own)")
       ->type_name("R1,R2,...")
       ->take_last();
 }
 
 // The report, the test's level and the picture.
-void declareReport(CLI::App& app, Textos& t) {
-  app.add_option("--names", t.nombres, "the groups' names in the report and the picture")
+void declareReport(CLI::App& app, Texts& t) {
+  app.add_option("--names", t.names, "the groups' names in the report and the picture")
       ->type_name("A[,B]")
       ->default_str("A,B")
       ->take_last();
-  app.add_option("--format", t.formato,
+  app.add_option("--format", t.format,
                  "the report's format: table, csv, json, or the tables papers print: markdown or "
                  "latex")
       ->type_name("FORMAT")
-      ->default_str(t.formato)
+      ->default_str(t.format)
       ->take_last();
-  app.add_option("--alpha", t.alfa, "the tests' significance level, in (0, 1)")
+  app.add_option("--alpha", t.alpha, "the tests' significance level, in (0, 1)")
       ->type_name("P")
-      ->default_str(t.alfa)
+      ->default_str(t.alpha)
       ->take_last();
-  app.add_option("--plot", t.dibujo,
+  app.add_option("--plot", t.picture,
                  "also draw the fronts into this picture (.png or .svg; needs gnuplot)")
       ->type_name("FILE")
       ->take_last();
-  app.add_option("--plot-size", t.tamano,
+  app.add_option("--plot-size", t.size,
                  "the picture's width and height (default: 800x600 for 2 objectives, room for "
                  "each plot for more)")
       ->type_name("WxH")
@@ -124,7 +124,7 @@ std::string helpFooter() {
          problemNames() + "\n";
 }
 
-void declaraOpciones(CLI::App& app, Textos& t) {
+void declareOptions(CLI::App& app, Texts& t) {
   declareGroups(app, t);
   declareReference(app, t);
   declareReport(app, t);
@@ -133,76 +133,75 @@ void declaraOpciones(CLI::App& app, Textos& t) {
 }
 
 // The groups of --group: a name, then files or directories.
-void readNamedGroups(const Textos& t, OrdenDeEvaluacion& o) {
+void readNamedGroups(const Texts& t, AssessmentOrder& o) {
   for (const std::vector<std::string>& group : t.named) {
     if (group.size() < 2) {
-      throw EntradaInvalida("--group " + (group.empty() ? std::string("''") : group[0]) +
-                            ": give the group's name and then its files or directories");
+      throw InvalidInput("--group " + (group.empty() ? std::string("''") : group[0]) +
+                         ": give the group's name and then its files or directories");
     }
-    o.nombres.push_back(group[0]);
-    o.argumentos.emplace_back(group.begin() + 1, group.end());
+    o.names.push_back(group[0]);
+    o.arguments.emplace_back(group.begin() + 1, group.end());
   }
 }
 
 // The groups' arguments and names: the files given (with --versus, two
 // groups; with --group-per-folder, one group per folder), or the groups of
 // --group.
-void readGroups(const Textos& t, const CLI::App& app, OrdenDeEvaluacion& o) {
+void readGroups(const Texts& t, const CLI::App& app, AssessmentOrder& o) {
   const std::string help = "; run 'microag-assess --help' for the options";
   if (!t.named.empty()) {
-    if (!t.archivos.empty() || app.count("--versus") > 0 || t.groupPerFolder) {
-      throw EntradaInvalida(
+    if (!t.files.empty() || app.count("--versus") > 0 || t.groupPerFolder) {
+      throw InvalidInput(
           "--group: give every group with --group, without FILE..., --versus or "
           "--group-per-folder");
     }
     readNamedGroups(t, o);
-  } else if (t.archivos.empty()) {
-    throw EntradaInvalida("no result file given" + help);
+  } else if (t.files.empty()) {
+    throw InvalidInput("no result file given" + help);
   } else if (t.groupPerFolder) {
     if (app.count("--versus") > 0) {
-      throw EntradaInvalida("--group-per-folder: not with --versus; give every folder as FILE");
+      throw InvalidInput("--group-per-folder: not with --versus; give every folder as FILE");
     }
-    for (const std::string& folder : t.archivos) {
+    for (const std::string& folder : t.files) {
       if (!std::filesystem::is_directory(folder)) {
-        rechaza("--group-per-folder", folder, "each FILE must be a directory");
+        refuse("--group-per-folder", folder, "each FILE must be a directory");
       }
       std::string name = std::filesystem::path(folder).lexically_normal().filename().string();
       if (name.empty()) {  // a path that ends in a separator
         name = std::filesystem::path(folder).lexically_normal().parent_path().filename().string();
       }
-      o.nombres.push_back(name.empty() ? folder : name);
-      o.argumentos.push_back({folder});
+      o.names.push_back(name.empty() ? folder : name);
+      o.arguments.push_back({folder});
     }
   } else {
-    o.argumentos.push_back(t.archivos);
+    o.arguments.push_back(t.files);
     if (app.count("--versus") > 0) {
-      if (t.contra.empty()) {
-        throw EntradaInvalida("--versus: the files of the second group are missing");
+      if (t.versus.empty()) {
+        throw InvalidInput("--versus: the files of the second group are missing");
       }
-      o.argumentos.push_back(t.contra);
+      o.arguments.push_back(t.versus);
     }
-    o.nombres = {"A", "B"};
-    o.nombres.resize(o.argumentos.size());
+    o.names = {"A", "B"};
+    o.names.resize(o.arguments.size());
   }
-  if (!t.nombres.empty()) {
-    const std::vector<std::string> given = separaComas(t.nombres);
-    if (given.size() != o.argumentos.size()) {
-      rechaza("--names", t.nombres,
-              "must give " + std::to_string(o.argumentos.size()) +
-                  (o.argumentos.size() == 1 ? " name" : " names") +
-                  ", one per group, separated by commas");
+  if (!t.names.empty()) {
+    const std::vector<std::string> given = splitCommas(t.names);
+    if (given.size() != o.arguments.size()) {
+      refuse("--names", t.names,
+             "must give " + std::to_string(o.arguments.size()) +
+                 (o.arguments.size() == 1 ? " name" : " names") +
+                 ", one per group, separated by commas");
     }
-    o.nombres = given;
+    o.names = given;
   }
-  for (std::size_t i = 0; i < o.nombres.size(); ++i) {
-    if (o.nombres[i].empty()) {
-      rechaza(t.nombres.empty() ? "--group" : "--names", t.nombres,
-              "a group's name must not be empty");
+  for (std::size_t i = 0; i < o.names.size(); ++i) {
+    if (o.names[i].empty()) {
+      refuse(t.names.empty() ? "--group" : "--names", t.names, "a group's name must not be empty");
     }
     for (std::size_t j = 0; j < i; ++j) {
-      if (o.nombres[i] == o.nombres[j]) {
-        rechaza(t.nombres.empty() ? "--group" : "--names", o.nombres[i],
-                "two groups have this name; each group needs a name of its own");
+      if (o.names[i] == o.names[j]) {
+        refuse(t.names.empty() ? "--group" : "--names", o.names[i],
+               "two groups have this name; each group needs a name of its own");
       }
     }
   }
@@ -210,108 +209,109 @@ void readGroups(const Textos& t, const CLI::App& app, OrdenDeEvaluacion& o) {
 
 // The reference asked for: a problem (with its number of objectives) or a
 // front file, and the reference point.
-void readReference(const Textos& t, const CLI::App& app, OrdenDeEvaluacion& o) {
-  o.referencia.problema = t.problema;
-  o.referencia.archivoFrente = t.frente;
-  if (!t.problema.empty() && !t.frente.empty()) {
-    throw EntradaInvalida("--problem and --front: give one of the two, not both");
+void readReference(const Texts& t, const CLI::App& app, AssessmentOrder& o) {
+  o.reference.problem = t.problem;
+  o.reference.frontFile = t.front;
+  if (!t.problem.empty() && !t.front.empty()) {
+    throw InvalidInput("--problem and --front: give one of the two, not both");
   }
-  if (!t.problema.empty() && buscaProblema(t.problema) == nullptr) {
-    rechaza("--problem", t.problema, "must be one of " + problemNames());
+  if (!t.problem.empty() && findProblem(t.problem) == nullptr) {
+    refuse("--problem", t.problem, "must be one of " + problemNames());
   }
   // An option given with an empty value is refused as any other bad value.
   if (app.count("--objectives") > 0) {
     long m = 0;
     if (!parseWhole(t.objetivos, m) || m < 1 || m > 1000) {
-      rechaza("--objectives", t.objetivos, "must be a whole number from 1 to 1000");
+      refuse("--objectives", t.objetivos, "must be a whole number from 1 to 1000");
     }
-    if (t.problema.empty()) {
-      throw EntradaInvalida("--objectives " + t.objetivos + ": only with --problem");
+    if (t.problem.empty()) {
+      throw InvalidInput("--objectives " + t.objetivos + ": only with --problem");
     }
-    o.referencia.nObj = static_cast<std::size_t>(m);
+    o.reference.nObj = static_cast<std::size_t>(m);
   }
   if (app.count("--reference-point") > 0) {
-    for (const std::string& parte : separaComas(t.punto.empty() ? "," : t.punto)) {
+    for (const std::string& part : splitCommas(t.point.empty() ? "," : t.point)) {
       double v = 0.0;
-      if (!parseWhole(parte, v) || !std::isfinite(v)) {
-        rechaza("--reference-point", t.punto,
-                "'" + parte + "' is not a finite number; give the values separated by commas");
+      if (!parseWhole(part, v) || !std::isfinite(v)) {
+        refuse("--reference-point", t.point,
+               "'" + part + "' is not a finite number; give the values separated by commas");
       }
-      o.referencia.punto.push_back(v);
+      o.reference.point.push_back(v);
     }
   }
 }
 
 // The report's format and the test's significance level.
-void readReport(const Textos& t, OrdenDeEvaluacion& o) {
-  if (t.formato == "table") {
-    o.formato = FormatoInforme::tabla;
-  } else if (t.formato == "csv") {
-    o.formato = FormatoInforme::csv;
-  } else if (t.formato == "json") {
-    o.formato = FormatoInforme::json;
-  } else if (t.formato == "markdown") {
-    o.formato = FormatoInforme::markdown;
-  } else if (t.formato == "latex") {
-    o.formato = FormatoInforme::latex;
+void readReport(const Texts& t, AssessmentOrder& o) {
+  if (t.format == "table") {
+    o.format = ReportFormat::table;
+  } else if (t.format == "csv") {
+    o.format = ReportFormat::csv;
+  } else if (t.format == "json") {
+    o.format = ReportFormat::json;
+  } else if (t.format == "markdown") {
+    o.format = ReportFormat::markdown;
+  } else if (t.format == "latex") {
+    o.format = ReportFormat::latex;
   } else {
-    rechaza("--format", t.formato, "must be table, csv, json, markdown or latex");
+    refuse("--format", t.format, "must be table, csv, json, markdown or latex");
   }
-  if (!parseWhole(t.alfa, o.alfa) || !(o.alfa > 0.0 && o.alfa < 1.0)) {
-    rechaza("--alpha", t.alfa, "must be a number above 0 and below 1");
+  if (!parseWhole(t.alpha, o.alpha) || !(o.alpha > 0.0 && o.alpha < 1.0)) {
+    refuse("--alpha", t.alpha, "must be a number above 0 and below 1");
   }
 }
 
 // The picture, when asked for.
-std::optional<Dibujo> readPlot(const Textos& t, const CLI::App& app) {
+std::optional<Picture> readPlot(const Texts& t, const CLI::App& app) {
   if (app.count("--plot") > 0) {
-    Dibujo d;
-    d.archivo = t.dibujo;
-    const std::string extension = t.dibujo.size() >= 4 ? t.dibujo.substr(t.dibujo.size() - 4) : "";
+    Picture d;
+    d.file = t.picture;
+    const std::string extension =
+        t.picture.size() >= 4 ? t.picture.substr(t.picture.size() - 4) : "";
     if (extension != ".png" && extension != ".svg") {
-      rechaza("--plot", t.dibujo, "the picture's name must end in .png or .svg");
+      refuse("--plot", t.picture, "the picture's name must end in .png or .svg");
     }
-    if (const std::string reason = unwritablePicture(t.dibujo); !reason.empty()) {
-      rechaza("--plot", t.dibujo, "cannot write the picture there: " + reason);
+    if (const std::string reason = unwritablePicture(t.picture); !reason.empty()) {
+      refuse("--plot", t.picture, "cannot write the picture there: " + reason);
     }
-    if (!t.tamano.empty()) {
-      const std::size_t x = t.tamano.find('x');
-      long ancho = 0;
-      long alto = 0;
-      if (x == std::string::npos || !parseWhole(t.tamano.substr(0, x), ancho) ||
-          !parseWhole(t.tamano.substr(x + 1), alto) || ancho < 100 || alto < 100 || ancho > 10000 ||
-          alto > 10000) {
-        rechaza("--plot-size", t.tamano, "must be WIDTHxHEIGHT, each from 100 to 10000");
+    if (!t.size.empty()) {
+      const std::size_t x = t.size.find('x');
+      long width = 0;
+      long high = 0;
+      if (x == std::string::npos || !parseWhole(t.size.substr(0, x), width) ||
+          !parseWhole(t.size.substr(x + 1), high) || width < 100 || high < 100 || width > 10000 ||
+          high > 10000) {
+        refuse("--plot-size", t.size, "must be WIDTHxHEIGHT, each from 100 to 10000");
       }
-      d.ancho = static_cast<int>(ancho);
-      d.alto = static_cast<int>(alto);
+      d.width = static_cast<int>(width);
+      d.high = static_cast<int>(high);
     }
     return d;
   }
   if (app.count("--plot-size") > 0) {
-    throw EntradaInvalida("--plot-size " + t.tamano + ": only with --plot");
+    throw InvalidInput("--plot-size " + t.size + ": only with --plot");
   }
   return std::nullopt;
 }
 
-OrdenDeEvaluacion ordenDe(const Textos& t, const CLI::App& app) {
-  OrdenDeEvaluacion o;
+AssessmentOrder orderOf(const Texts& t, const CLI::App& app) {
+  AssessmentOrder o;
   readGroups(t, app, o);
   readReference(t, app, o);
   readReport(t, o);
-  o.dibujo = readPlot(t, app);
+  o.picture = readPlot(t, app);
   return o;
 }
 
 }  // namespace
 
-LineaDeEvaluacion leeLineaDeEvaluacion(int argc, const char* const* argv) {
+AssessmentLine readEvaluationLine(int argc, const char* const* argv) {
   CLI::App app(
       "Assesses the fronts of result files against a reference front: quality "
       "indicators, the summary of a group of runs, the comparison of two groups.",
       "microag-assess");
-  Textos t;
-  declaraOpciones(app, t);
+  Texts t;
+  declareOptions(app, t);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -319,45 +319,45 @@ LineaDeEvaluacion leeLineaDeEvaluacion(int argc, const char* const* argv) {
   } catch (const CLI::CallForVersion&) {
     return {std::nullopt, app.version() + "\n"};
   } catch (const CLI::ParseError& e) {
-    const std::vector<std::string> sobrantes = app.remaining();
-    const std::string ayuda = "; run 'microag-assess --help' for the options";
-    if (!sobrantes.empty() && sobrantes.front().rfind('-', 0) == 0) {
-      throw EntradaInvalida(sobrantes.front() + ": unknown option" + ayuda);
+    const std::vector<std::string> leftover = app.remaining();
+    const std::string help = "; run 'microag-assess --help' for the options";
+    if (!leftover.empty() && leftover.front().rfind('-', 0) == 0) {
+      throw InvalidInput(leftover.front() + ": unknown option" + help);
     }
-    throw EntradaInvalida(e.what() + ayuda);
+    throw InvalidInput(e.what() + help);
   }
-  return {ordenDe(t, app), ""};
+  return {orderOf(t, app), ""};
 }
 
-Study evaluaOrden(const OrdenDeEvaluacion& orden) {
+Study assessCommand(const AssessmentOrder& order) {
   try {
-    std::vector<Grupo> grupos;
-    for (std::size_t g = 0; g < orden.argumentos.size(); ++g) {
-      Grupo grupo{orden.nombres[g], {}};
-      for (const std::string& argumento : orden.argumentos[g]) {
-        for (const std::string& archivo : archivosDeResultados(argumento)) {
-          grupo.frentes.push_back(leeFrente(archivo));
+    std::vector<Group> groups;
+    for (std::size_t g = 0; g < order.arguments.size(); ++g) {
+      Group group{order.names[g], {}};
+      for (const std::string& argument : order.arguments[g]) {
+        for (const std::string& file : resultFiles(argument)) {
+          group.fronts.push_back(readFront(file));
         }
       }
-      grupos.push_back(std::move(grupo));
+      groups.push_back(std::move(group));
     }
-    return assessStudy(orden.referencia, std::move(grupos), orden.alfa);
+    return assessStudy(order.reference, std::move(groups), order.alpha);
   } catch (const std::runtime_error& e) {
-    throw EntradaInvalida(e.what());
+    throw InvalidInput(e.what());
   }
 }
 
-std::string informe(const Study& s, FormatoInforme formato) {
-  switch (formato) {
-    case FormatoInforme::csv:
+std::string report(const Study& s, ReportFormat format) {
+  switch (format) {
+    case ReportFormat::csv:
       return studyCSV(s);
-    case FormatoInforme::json:
+    case ReportFormat::json:
       return studyJSON(s);
-    case FormatoInforme::markdown:
+    case ReportFormat::markdown:
       return studyMarkdown(s);
-    case FormatoInforme::latex:
+    case ReportFormat::latex:
       return studyLatex(s);
-    case FormatoInforme::tabla:
+    case ReportFormat::table:
       break;
   }
   return studyText(s);

@@ -13,40 +13,40 @@
 
 namespace microag {
 
-enum class FormatoInforme { tabla, csv, json, markdown, latex };
+enum class ReportFormat { table, csv, json, markdown, latex };
 
-struct OrdenDeEvaluacion {
+struct AssessmentOrder {
   // The arguments of each group (files or directories): one group or more.
-  std::vector<std::vector<std::string>> argumentos;
-  std::vector<std::string> nombres;  // one per group
-  PedidoDeReferencia referencia;
-  FormatoInforme formato = FormatoInforme::tabla;
-  double alfa = 0.05;
-  std::optional<Dibujo> dibujo;
+  std::vector<std::vector<std::string>> arguments;
+  std::vector<std::string> names;  // one per group
+  ReferenceRequest reference;
+  ReportFormat format = ReportFormat::table;
+  double alpha = 0.05;
+  std::optional<Picture> picture;
 };
 
-struct LineaDeEvaluacion {
+struct AssessmentLine {
   // The assessment, or empty for --help and --version.
-  std::optional<OrdenDeEvaluacion> orden;
-  std::string texto;  // for --help or --version
+  std::optional<AssessmentOrder> order;
+  std::string text;  // for --help or --version
 };
 
 // Bad input: one line naming the option or file, the value and what is
 // accepted.
-class EntradaInvalida : public std::runtime_error {
+class InvalidInput : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// Reads the command line (argv[0] is the program). Throws EntradaInvalida.
-LineaDeEvaluacion leeLineaDeEvaluacion(int argc, const char* const* argv);
+// Reads the command line (argv[0] is the program). Throws InvalidInput.
+AssessmentLine readEvaluationLine(int argc, const char* const* argv);
 
 // Reads the groups' files, chooses the reference (one per problem) and
-// evaluates them. Throws EntradaInvalida for a file that cannot be read or
+// evaluates them. Throws InvalidInput for a file that cannot be read or
 // does not fit, or a reference that cannot be had.
-Study evaluaOrden(const OrdenDeEvaluacion& orden);
+Study assessCommand(const AssessmentOrder& order);
 
 // The report in the format asked for.
-std::string informe(const Study& s, FormatoInforme formato);
+std::string report(const Study& s, ReportFormat format);
 
 }  // namespace microag

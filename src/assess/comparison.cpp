@@ -12,16 +12,16 @@ namespace {
 }
 
 // The problems the files name, in the order first seen.
-std::vector<std::string> problemsOfTheFiles(const std::vector<Grupo>& groups) {
+std::vector<std::string> problemsOfTheFiles(const std::vector<Group>& groups) {
   std::vector<std::string> problems;
-  for (const Grupo& g : groups) {
-    for (const FrenteLeido& f : g.frentes) {
-      if (f.problema.empty()) {
-        fail("name the problem (--problem) or a reference front (--front): " + f.ruta +
+  for (const Group& g : groups) {
+    for (const ReadFront& f : g.fronts) {
+      if (f.problem.empty()) {
+        fail("name the problem (--problem) or a reference front (--front): " + f.path +
              " does not say which problem it holds");
       }
-      if (std::find(problems.begin(), problems.end(), f.problema) == problems.end()) {
-        problems.push_back(f.problema);
+      if (std::find(problems.begin(), problems.end(), f.problem) == problems.end()) {
+        problems.push_back(f.problem);
       }
     }
   }
@@ -29,17 +29,17 @@ std::vector<std::string> problemsOfTheFiles(const std::vector<Grupo>& groups) {
 }
 
 // The groups with only their files of the problem; each must have some.
-std::vector<Grupo> filesOfProblem(const std::vector<Grupo>& groups, const std::string& problem) {
-  std::vector<Grupo> chosen;
-  for (const Grupo& g : groups) {
-    Grupo part{g.nombre, {}};
-    for (const FrenteLeido& f : g.frentes) {
-      if (f.problema == problem) {
-        part.frentes.push_back(f);
+std::vector<Group> filesOfProblem(const std::vector<Group>& groups, const std::string& problem) {
+  std::vector<Group> chosen;
+  for (const Group& g : groups) {
+    Group part{g.name, {}};
+    for (const ReadFront& f : g.fronts) {
+      if (f.problem == problem) {
+        part.fronts.push_back(f);
       }
     }
-    if (part.frentes.empty() && !g.frentes.empty()) {
-      fail("the group " + g.nombre + " has no runs of " + problem +
+    if (part.fronts.empty() && !g.fronts.empty()) {
+      fail("the group " + g.name + " has no runs of " + problem +
            ": a comparison over problems needs every group's runs of every problem");
     }
     chosen.push_back(std::move(part));
@@ -47,33 +47,33 @@ std::vector<Grupo> filesOfProblem(const std::vector<Grupo>& groups, const std::s
   return chosen;
 }
 
-std::vector<double> valuesOf(const GrupoEvaluado& g, std::size_t indicator) {
+std::vector<double> valuesOf(const AssessedGroup& g, std::size_t indicator) {
   std::vector<double> values;
-  for (const ArchivoEvaluado& a : g.archivos) {
-    values.push_back(a.indicadores.*descripcionIndicadores()[indicator].valor);
+  for (const AssessedFile& a : g.files) {
+    values.push_back(a.indicators.*indicatorDescriptions()[indicator].value);
   }
   return values;
 }
 
 // The median, turned so that smaller is better.
-double lossOf(const GrupoEvaluado& g, std::size_t indicator) {
-  const double median = g.resumen[indicator].mediana;
-  return descripcionIndicadores()[indicator].mayorEsMejor ? -median : median;
+double lossOf(const AssessedGroup& g, std::size_t indicator) {
+  const double median = g.summary[indicator].median;
+  return indicatorDescriptions()[indicator].higherIsBetter ? -median : median;
 }
 
-ProblemTable problemTable(const Evaluacion& e, std::size_t indicator, double alpha) {
-  const std::size_t k = e.grupos.size();
+ProblemTable problemTable(const Assessment& e, std::size_t indicator, double alpha) {
+  const std::size_t k = e.groups.size();
   ProblemTable t;
   std::vector<std::vector<double>> values;
-  for (const GrupoEvaluado& g : e.grupos) {
+  for (const AssessedGroup& g : e.groups) {
     values.push_back(valuesOf(g, indicator));
   }
-  double bestLoss = lossOf(e.grupos[0], indicator);
+  double bestLoss = lossOf(e.groups[0], indicator);
   for (std::size_t g = 1; g < k; ++g) {
-    bestLoss = std::min(bestLoss, lossOf(e.grupos[g], indicator));
+    bestLoss = std::min(bestLoss, lossOf(e.groups[g], indicator));
   }
   for (std::size_t g = 0; g < k; ++g) {
-    if (lossOf(e.grupos[g], indicator) == bestLoss) {
+    if (lossOf(e.groups[g], indicator) == bestLoss) {
       t.best.push_back(g);
     }
   }
@@ -85,13 +85,13 @@ ProblemTable problemTable(const Evaluacion& e, std::size_t indicator, double alp
   std::vector<double> raw;
   for (std::size_t a = 0; a < k; ++a) {
     for (std::size_t b = a + 1; b < k; ++b) {
-      const PruebaDeRangos test = pruebaDeRangos(values[a], values[b]);
+      const RankTest test = rankTest(values[a], values[b]);
       raw.push_back(test.p);
       t.pairs.push_back({a, b, test, test.p, varghaDelaneyA12(values[a], values[b]), -1});
     }
   }
   const std::vector<double> holm = holmCorrection(raw);
-  const bool largerIsBetter = descripcionIndicadores()[indicator].mayorEsMejor;
+  const bool largerIsBetter = indicatorDescriptions()[indicator].higherIsBetter;
   for (std::size_t i = 0; i < t.pairs.size(); ++i) {
     PairComparison& p = t.pairs[i];
     p.holmP = holm[i];
@@ -112,39 +112,39 @@ ProblemTable problemTable(const Evaluacion& e, std::size_t indicator, double alp
 
 }  // namespace
 
-Study assessStudy(const PedidoDeReferencia& request, std::vector<Grupo> groups, double alpha) {
+Study assessStudy(const ReferenceRequest& request, std::vector<Group> groups, double alpha) {
   Study s{{}, {}, alpha, {}};
-  for (const Grupo& g : groups) {
-    s.groupNames.push_back(g.nombre);
+  for (const Group& g : groups) {
+    s.groupNames.push_back(g.name);
   }
   std::vector<std::string> problems;
-  if (request.problema.empty() && request.archivoFrente.empty()) {
+  if (request.problem.empty() && request.frontFile.empty()) {
     problems = problemsOfTheFiles(groups);
   }
   if (problems.size() <= 1) {
-    ReferenciaElegida reference = eligeReferencia(request, groups);
-    s.problems.push_back(evaluaEstudio(std::move(reference), std::move(groups), alpha));
+    ChosenReference reference = chooseReference(request, groups);
+    s.problems.push_back(assessStudy(std::move(reference), std::move(groups), alpha));
   } else {
-    if (!request.punto.empty()) {
+    if (!request.point.empty()) {
       fail("a reference point fits one problem, and the files hold " +
            std::to_string(problems.size()) + " (" + problems[0] + ", " + problems[1] +
            (problems.size() > 2 ? ", ..." : "") + "): name one with --problem");
     }
     for (const std::string& problem : problems) {
-      std::vector<Grupo> part = filesOfProblem(groups, problem);
-      PedidoDeReferencia own = request;
-      own.problema = problem;
-      ReferenciaElegida reference = eligeReferencia(own, part);
-      s.problems.push_back(evaluaEstudio(std::move(reference), std::move(part), alpha));
+      std::vector<Group> part = filesOfProblem(groups, problem);
+      ReferenceRequest own = request;
+      own.problem = problem;
+      ChosenReference reference = chooseReference(own, part);
+      s.problems.push_back(assessStudy(std::move(reference), std::move(part), alpha));
     }
   }
-  for (std::size_t i = 0; i < kIndicadores; ++i) {
+  for (std::size_t i = 0; i < kIndicators; ++i) {
     IndicatorTable& table = s.tables[i];
     std::vector<std::vector<double>> blocks;
-    for (const Evaluacion& e : s.problems) {
+    for (const Assessment& e : s.problems) {
       table.problems.push_back(problemTable(e, i, alpha));
       std::vector<double> block;
-      for (const GrupoEvaluado& g : e.grupos) {
+      for (const AssessedGroup& g : e.groups) {
         block.push_back(lossOf(g, i));
       }
       blocks.push_back(std::move(block));

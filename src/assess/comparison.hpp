@@ -20,10 +20,10 @@ namespace microag {
 struct PairComparison {
   std::size_t first;
   std::size_t second;
-  PruebaDeRangos test;  // of the first group against the second
-  double holmP;         // corrected over the pairs of the problem and indicator
-  double a12;           // the probability that the first group's value is the larger
-  int better;           // the index of the better group, -1 when holmP is not below alpha
+  RankTest test;  // of the first group against the second
+  double holmP;   // corrected over the pairs of the problem and indicator
+  double a12;     // the probability that the first group's value is the larger
+  int better;     // the index of the better group, -1 when holmP is not below alpha
 };
 
 // One indicator on one problem.
@@ -42,10 +42,10 @@ struct IndicatorTable {
 };
 
 struct Study {
-  std::vector<Evaluacion> problems;  // the same groups, in the same order, in each
+  std::vector<Assessment> problems;  // the same groups, in the same order, in each
   std::vector<std::string> groupNames;
   double alpha;
-  std::array<IndicatorTable, kIndicadores> tables;  // in the order of descripcionIndicadores()
+  std::array<IndicatorTable, kIndicators> tables;  // in the order of indicatorDescriptions()
 };
 
 // Assesses the groups. With a problem or a front file asked for, every file
@@ -55,6 +55,6 @@ struct Study {
 // what is missing or does not fit: a file that names no problem, a group
 // without runs of one of the problems, a reference point for several
 // problems.
-Study assessStudy(const PedidoDeReferencia& request, std::vector<Grupo> groups, double alpha);
+Study assessStudy(const ReferenceRequest& request, std::vector<Group> groups, double alpha);
 
 }  // namespace microag

@@ -11,24 +11,24 @@
 
 namespace microag {
 
-struct Dibujo {
-  std::string archivo;  // ends in .png or .svg, which chooses the format
+struct Picture {
+  std::string file;  // ends in .png or .svg, which chooses the format
   // Pixels (points for SVG); 0: 800 by 600 for 2 objectives, otherwise room
   // for each plot of the grid.
-  int ancho = 0;
-  int alto = 0;
+  int width = 0;
+  int high = 0;
 };
 
-// Why a picture cannot be written at `archivo` (its folder is missing or is
+// Why a picture cannot be written at `file` (its folder is missing or is
 // not a writable folder, or the name is a folder's), or "" when it can.
-std::string unwritablePicture(const std::string& archivo);
+std::string unwritablePicture(const std::string& file);
 
 // The gnuplot program found on the PATH, or empty.
-std::string buscaGnuplot();
+std::string findGnuplot();
 
 // Draws the study into the file. Throws std::runtime_error when the file's
 // name ends in neither .png nor .svg, when gnuplot is not installed (saying
 // what to install), or when it fails (with its message).
-void dibujaEstudio(const Evaluacion& e, const Dibujo& d);
+void plotStudy(const Assessment& e, const Picture& d);
 
 }  // namespace microag

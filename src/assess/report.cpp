@@ -14,68 +14,68 @@ namespace {
 // In the order written: the reference first, then the groups.
 using json = nlohmann::ordered_json;
 
-const char* const kEstadisticos[] = {"median", "iqr", "min", "max"};
+const char* const kStatistics[] = {"median", "iqr", "min", "max"};
 
-double estadistico(const Resumen& r, std::size_t i) {
-  const double valores[] = {r.mediana, r.rangoIntercuartil, r.minimo, r.maximo};
-  return valores[i];
+double statistic(const Summary& r, std::size_t i) {
+  const double values[] = {r.median, r.interquartileRange, r.minimum, r.maximum};
+  return values[i];
 }
 
-std::string seisCifras(double v) {
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%.6g", v);
-  return texto;
+std::string sixDigits(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
 }
 
-json numeroJSON(double v) {
+json jsonNumber(double v) {
   return std::isfinite(v) ? json(v) : json(nullptr);
 }
 
-std::string puntoEnTexto(const std::vector<double>& punto) {
-  std::string texto;
-  for (const double v : punto) {
-    texto += (texto.empty() ? "" : " ") + seisCifras(v);
+std::string pointAsText(const std::vector<double>& point) {
+  std::string text;
+  for (const double v : point) {
+    text += (text.empty() ? "" : " ") + sixDigits(v);
   }
-  return texto;
+  return text;
 }
 
-std::string ajustaIzquierda(const std::string& s, std::size_t ancho) {
-  return s + std::string(ancho > s.size() ? ancho - s.size() : 1, ' ');
+std::string padRight(const std::string& s, std::size_t width) {
+  return s + std::string(width > s.size() ? width - s.size() : 1, ' ');
 }
 
-std::string ajustaDerecha(const std::string& s, std::size_t ancho) {
-  return std::string(ancho > s.size() ? ancho - s.size() : 1, ' ') + s;
+std::string padLeft(const std::string& s, std::size_t width) {
+  return std::string(width > s.size() ? width - s.size() : 1, ' ') + s;
 }
 
-constexpr std::size_t kAnchoNumero = 13;
+constexpr std::size_t kNumberWidth = 13;
 
 // A CSV field, quoted when it holds a comma, a quote or a line break.
-std::string campoCSV(const std::string& s) {
+std::string csvField(const std::string& s) {
   if (s.find_first_of(",\"\n\r") == std::string::npos) {
     return s;
   }
-  std::string citado = "\"";
+  std::string quoted = "\"";
   for (const char c : s) {
-    citado += c == '"' ? std::string("\"\"") : std::string(1, c);
+    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   }
-  return citado + "\"";
+  return quoted + "\"";
 }
 
 // The reference's line and where it came from.
-void writeReference(std::ostream& t, const Evaluacion& e) {
-  const Referencia& r = e.referencia.referencia;
-  t << "reference: " << e.referencia.nombre << " (" << r.frente.tam()
-    << (r.frente.tam() == 1 ? " point" : " points") << "), reference point "
-    << puntoEnTexto(r.punto) << "\n  " << r.origen << "\n";
+void writeReference(std::ostream& t, const Assessment& e) {
+  const Reference& r = e.reference.reference;
+  t << "reference: " << e.reference.name << " (" << r.front.size()
+    << (r.front.size() == 1 ? " point" : " points") << "), reference point " << pointAsText(r.point)
+    << "\n  " << r.origin << "\n";
 }
 
 // The width of the file column: the longest path of every group, and two
 // spaces.
-std::size_t fileColumnWidth(const Evaluacion& e) {
+std::size_t fileColumnWidth(const Assessment& e) {
   std::size_t width = std::string("file").size();
-  for (const GrupoEvaluado& g : e.grupos) {
-    for (const ArchivoEvaluado& a : g.archivos) {
-      width = std::max(width, a.leido.ruta.size());
+  for (const AssessedGroup& g : e.groups) {
+    for (const AssessedFile& a : g.files) {
+      width = std::max(width, a.loaded.path.size());
     }
   }
   return width + 2;
@@ -83,37 +83,35 @@ std::size_t fileColumnWidth(const Evaluacion& e) {
 
 // A group's table: a line per file, the statistics when it has several, and
 // the members left out for a violated constraint.
-void writeGroup(std::ostream& t, const GrupoEvaluado& g, std::size_t anchoArchivo) {
-  const auto& indicadores = descripcionIndicadores();
+void writeGroup(std::ostream& t, const AssessedGroup& g, std::size_t fileWidth) {
+  const auto& indicators = indicatorDescriptions();
   t << "\n"
-    << g.nombre << ": " << g.archivos.size() << (g.archivos.size() == 1 ? " file" : " files")
-    << "\n"
-    << ajustaIzquierda("file", anchoArchivo) << ajustaDerecha("members", 7);
-  for (const DescripcionIndicador& d : indicadores) {
-    t << ajustaDerecha(d.nombre, kAnchoNumero);
+    << g.name << ": " << g.files.size() << (g.files.size() == 1 ? " file" : " files") << "\n"
+    << padRight("file", fileWidth) << padLeft("members", 7);
+  for (const IndicatorDescription& d : indicators) {
+    t << padLeft(d.name, kNumberWidth);
   }
   t << "\n";
-  for (const ArchivoEvaluado& a : g.archivos) {
-    t << ajustaIzquierda(a.leido.ruta, anchoArchivo)
-      << ajustaDerecha(std::to_string(a.leido.frente.tam()), 7);
-    for (const DescripcionIndicador& d : indicadores) {
-      t << ajustaDerecha(seisCifras(a.indicadores.*d.valor), kAnchoNumero);
+  for (const AssessedFile& a : g.files) {
+    t << padRight(a.loaded.path, fileWidth) << padLeft(std::to_string(a.loaded.front.size()), 7);
+    for (const IndicatorDescription& d : indicators) {
+      t << padLeft(sixDigits(a.indicators.*d.value), kNumberWidth);
     }
     t << "\n";
   }
-  if (g.archivos.size() > 1) {
+  if (g.files.size() > 1) {
     for (std::size_t s = 0; s < 4; ++s) {
-      t << ajustaIzquierda(kEstadisticos[s], anchoArchivo + 7);
-      for (std::size_t i = 0; i < kIndicadores; ++i) {
-        t << ajustaDerecha(seisCifras(estadistico(g.resumen[i], s)), kAnchoNumero);
+      t << padRight(kStatistics[s], fileWidth + 7);
+      for (std::size_t i = 0; i < kIndicators; ++i) {
+        t << padLeft(sixDigits(statistic(g.summary[i], s)), kNumberWidth);
       }
       t << "\n";
     }
   }
-  for (const ArchivoEvaluado& a : g.archivos) {
-    if (a.leido.infactibles > 0) {
-      t << a.leido.ruta << ": " << a.leido.infactibles
-        << (a.leido.infactibles == 1 ? " member" : " members")
+  for (const AssessedFile& a : g.files) {
+    if (a.loaded.infeasible > 0) {
+      t << a.loaded.path << ": " << a.loaded.infeasible
+        << (a.loaded.infeasible == 1 ? " member" : " members")
         << " with a violated constraint left out\n";
     }
   }
@@ -121,32 +119,30 @@ void writeGroup(std::ostream& t, const GrupoEvaluado& g, std::size_t anchoArchiv
 
 // The two groups' comparison: each indicator's medians, the better group,
 // A12 and the test's p-value.
-void writeComparison(std::ostream& t, const Evaluacion& e,
-                     const std::array<ComparacionIndicador, kIndicadores>& comparison) {
-  const auto& indicadores = descripcionIndicadores();
-  const std::string medianaA = "median " + e.grupos[0].nombre;
-  const std::string medianaB = "median " + e.grupos[1].nombre;
-  const std::size_t anchoA = std::max(kAnchoNumero, medianaA.size() + 2);
-  const std::size_t anchoB = std::max(kAnchoNumero, medianaB.size() + 2);
-  const std::size_t anchoMejor = std::max({e.grupos[0].nombre.size(), e.grupos[1].nombre.size(),
-                                           std::string("neither").size()}) +
-                                 2;
+void writeComparison(std::ostream& t, const Assessment& e,
+                     const std::array<IndicatorComparison, kIndicators>& comparison) {
+  const auto& indicators = indicatorDescriptions();
+  const std::string medianA = "median " + e.groups[0].name;
+  const std::string medianB = "median " + e.groups[1].name;
+  const std::size_t widthA = std::max(kNumberWidth, medianA.size() + 2);
+  const std::size_t widthB = std::max(kNumberWidth, medianB.size() + 2);
+  const std::size_t betterWidth =
+      std::max({e.groups[0].name.size(), e.groups[1].name.size(), std::string("neither").size()}) +
+      2;
   t << "\n"
-    << e.grupos[0].nombre << " vs " << e.grupos[1].nombre
-    << ": Wilcoxon rank-sum test, two-sided, alpha " << seisCifras(e.alfa) << "\n"
-    << ajustaIzquierda("indicator", 13) << ajustaDerecha(medianaA, anchoA)
-    << ajustaDerecha(medianaB, anchoB) << "  " << ajustaIzquierda("better", anchoMejor)
-    << ajustaDerecha("A12", 9) << ajustaDerecha("p-value", 11) << "\n";
-  for (std::size_t i = 0; i < kIndicadores; ++i) {
-    const ComparacionIndicador& c = comparison[i];
-    t << ajustaIzquierda(indicadores[i].nombre, 13)
-      << ajustaDerecha(seisCifras(e.grupos[0].resumen[i].mediana), anchoA)
-      << ajustaDerecha(seisCifras(e.grupos[1].resumen[i].mediana), anchoB) << "  "
-      << ajustaIzquierda(
-             c.mejor < 0 ? "neither" : e.grupos[static_cast<std::size_t>(c.mejor)].nombre,
-             anchoMejor)
-      << ajustaDerecha(seisCifras(c.a12), 9) << ajustaDerecha(seisCifras(c.prueba.p), 11)
-      << (c.prueba.exacta ? "" : " (normal approximation)") << "\n";
+    << e.groups[0].name << " vs " << e.groups[1].name
+    << ": Wilcoxon rank-sum test, two-sided, alpha " << sixDigits(e.alpha) << "\n"
+    << padRight("indicator", 13) << padLeft(medianA, widthA) << padLeft(medianB, widthB) << "  "
+    << padRight("better", betterWidth) << padLeft("A12", 9) << padLeft("p-value", 11) << "\n";
+  for (std::size_t i = 0; i < kIndicators; ++i) {
+    const IndicatorComparison& c = comparison[i];
+    t << padRight(indicators[i].name, 13)
+      << padLeft(sixDigits(e.groups[0].summary[i].median), widthA)
+      << padLeft(sixDigits(e.groups[1].summary[i].median), widthB) << "  "
+      << padRight(c.best < 0 ? "neither" : e.groups[static_cast<std::size_t>(c.best)].name,
+                  betterWidth)
+      << padLeft(sixDigits(c.a12), 9) << padLeft(sixDigits(c.test.p), 11)
+      << (c.test.exact ? "" : " (normal approximation)") << "\n";
   }
 }
 
@@ -172,18 +168,18 @@ std::string pairName(const Study& s, const PairComparison& p) {
 
 // What an indicator's table says, for its caption.
 std::string medianCaption(const Study& s, std::size_t i) {
-  const DescripcionIndicador& d = descripcionIndicadores()[i];
-  return d.nombre + std::string(d.mayorEsMejor ? " (larger is better)" : " (smaller is better)") +
+  const IndicatorDescription& d = indicatorDescriptions()[i];
+  return d.name + std::string(d.higherIsBetter ? " (larger is better)" : " (smaller is better)") +
          ": median (interquartile range) per problem and group; the best median marked, and the "
          "groups significantly worse than it by the Holm-corrected rank-sum test at alpha " +
-         seisCifras(s.alpha);
+         sixDigits(s.alpha);
 }
 
 std::string pairCaption(const Study& s, std::size_t i) {
-  return std::string(descripcionIndicadores()[i].nombre) +
+  return std::string(indicatorDescriptions()[i].name) +
          ": pairwise Wilcoxon rank-sum tests, two-sided, p-values Holm-corrected per problem "
          "(A12: the probability that the first group's value is the larger); p below alpha " +
-         seisCifras(s.alpha) + " marked";
+         sixDigits(s.alpha) + " marked";
 }
 
 // The table of an indicator's medians: a row per problem with the
@@ -203,19 +199,19 @@ Rows medianRows(const Study& s, std::size_t i) {
   }
   rows.push_back(header);
   for (std::size_t p = 0; p < s.problems.size(); ++p) {
-    const Evaluacion& e = s.problems[p];
+    const Assessment& e = s.problems[p];
     const ProblemTable& t = table.problems[p];
-    std::vector<Cell> row = {{e.referencia.nombre}};
+    std::vector<Cell> row = {{e.reference.name}};
     for (std::size_t g = 0; g < k; ++g) {
-      const Resumen& r = e.grupos[g].resumen[i];
+      const Summary& r = e.groups[g].summary[i];
       const bool best = std::find(t.best.begin(), t.best.end(), g) != t.best.end();
       row.push_back(
-          {seisCifras(r.mediana) + " (" + digits(r.rangoIntercuartil, 2) + ")", best, t.worse[g]});
+          {sixDigits(r.median) + " (" + digits(r.interquartileRange, 2) + ")", best, t.worse[g]});
     }
     if (k == 2) {
-      row.push_back({seisCifras(t.pairs[0].test.p)});
+      row.push_back({sixDigits(t.pairs[0].test.p)});
     } else if (k > 2) {
-      row.push_back({seisCifras(t.kruskalWallis->p)});
+      row.push_back({sixDigits(t.kruskalWallis->p)});
     }
     rows.push_back(row);
   }
@@ -226,7 +222,7 @@ Rows medianRows(const Study& s, std::size_t i) {
     for (const double r : ranks) {
       row.push_back({digits(r, 3), r == least});
     }
-    row.push_back({"Friedman p " + seisCifras(table.friedman->test.p)});
+    row.push_back({"Friedman p " + sixDigits(table.friedman->test.p)});
     rows.push_back(row);
   }
   return rows;
@@ -236,8 +232,8 @@ Rows medianRows(const Study& s, std::size_t i) {
 Rows pairRows(const Study& s, std::size_t i) {
   Rows rows;
   std::vector<Cell> header = {{"pair"}};
-  for (const Evaluacion& e : s.problems) {
-    header.push_back({e.referencia.nombre});
+  for (const Assessment& e : s.problems) {
+    header.push_back({e.reference.name});
   }
   rows.push_back(header);
   const std::vector<PairComparison>& first = s.tables[i].problems.front().pairs;
@@ -245,7 +241,7 @@ Rows pairRows(const Study& s, std::size_t i) {
     std::vector<Cell> row = {{pairName(s, first[q])}};
     for (const ProblemTable& t : s.tables[i].problems) {
       const PairComparison& c = t.pairs[q];
-      row.push_back({seisCifras(c.holmP) + " (A12 " + digits(c.a12, 3) + ")", c.holmP < s.alpha});
+      row.push_back({sixDigits(c.holmP) + " (A12 " + digits(c.a12, 3) + ")", c.holmP < s.alpha});
     }
     rows.push_back(row);
   }
@@ -266,8 +262,7 @@ std::string textOf(const Rows& rows) {
   for (const std::vector<Cell>& row : rows) {
     std::string line;
     for (std::size_t c = 0; c < row.size(); ++c) {
-      line += c == 0 ? ajustaIzquierda(shown(row[c]), widths[c])
-                     : ajustaDerecha(shown(row[c]), widths[c]);
+      line += c == 0 ? padRight(shown(row[c]), widths[c]) : padLeft(shown(row[c]), widths[c]);
     }
     text += line + "\n";
   }
@@ -275,7 +270,7 @@ std::string textOf(const Rows& rows) {
 }
 
 void writeStudyTables(std::ostream& t, const Study& s) {
-  for (std::size_t i = 0; i < kIndicadores; ++i) {
+  for (std::size_t i = 0; i < kIndicators; ++i) {
     t << "\n" << medianCaption(s, i) << " (* the best, - worse)\n" << textOf(medianRows(s, i));
     if (s.groupNames.size() > 2 || (s.groupNames.size() == 2 && s.problems.size() > 1)) {
       t << "\n" << pairCaption(s, i) << " with *\n" << textOf(pairRows(s, i));
@@ -283,11 +278,11 @@ void writeStudyTables(std::ostream& t, const Study& s) {
   }
 }
 
-std::string referenceLine(const Evaluacion& e) {
-  const Referencia& r = e.referencia.referencia;
-  return e.referencia.nombre + " (" + std::to_string(r.frente.tam()) +
-         (r.frente.tam() == 1 ? " point" : " points") + "), reference point (" +
-         puntoEnTexto(r.punto) + ")";
+std::string referenceLine(const Assessment& e) {
+  const Reference& r = e.reference.reference;
+  return e.reference.name + " (" + std::to_string(r.front.size()) +
+         (r.front.size() == 1 ? " point" : " points") + "), reference point (" +
+         pointAsText(r.point) + ")";
 }
 
 std::string markdownEscape(const std::string& s) {
@@ -373,56 +368,56 @@ bool hasPairTables(const Study& s) {
   return s.groupNames.size() >= 2;
 }
 
-json referenceJSON(const Evaluacion& e) {
-  const Referencia& r = e.referencia.referencia;
-  return {{"name", e.referencia.nombre},
-          {"points", r.frente.tam()},
-          {"reference_point", r.punto},
-          {"origin", r.origen}};
+json referenceJSON(const Assessment& e) {
+  const Reference& r = e.reference.reference;
+  return {{"name", e.reference.name},
+          {"points", r.front.size()},
+          {"reference_point", r.point},
+          {"origin", r.origin}};
 }
 
-json groupsJSON(const Evaluacion& e) {
-  const auto& indicadores = descripcionIndicadores();
-  json grupos = json::array();
-  for (const GrupoEvaluado& g : e.grupos) {
-    json archivos = json::array();
-    for (const ArchivoEvaluado& a : g.archivos) {
-      json valores;
-      for (const DescripcionIndicador& d : indicadores) {
-        valores[d.nombre] = numeroJSON(a.indicadores.*d.valor);
+json groupsJSON(const Assessment& e) {
+  const auto& indicators = indicatorDescriptions();
+  json groups = json::array();
+  for (const AssessedGroup& g : e.groups) {
+    json files = json::array();
+    for (const AssessedFile& a : g.files) {
+      json values;
+      for (const IndicatorDescription& d : indicators) {
+        values[d.name] = jsonNumber(a.indicators.*d.value);
       }
-      archivos.push_back({{"file", a.leido.ruta},
-                          {"members", a.leido.frente.tam()},
-                          {"left_out", a.leido.infactibles},
-                          {"indicators", valores}});
+      files.push_back({{"file", a.loaded.path},
+                       {"members", a.loaded.front.size()},
+                       {"left_out", a.loaded.infeasible},
+                       {"indicators", values}});
     }
-    json resumen;
-    for (std::size_t i = 0; i < kIndicadores; ++i) {
+    json summary;
+    for (std::size_t i = 0; i < kIndicators; ++i) {
       for (std::size_t s = 0; s < 4; ++s) {
-        resumen[indicadores[i].nombre][kEstadisticos[s]] = numeroJSON(estadistico(g.resumen[i], s));
+        summary[indicators[i].name][kStatistics[s]] = jsonNumber(statistic(g.summary[i], s));
       }
     }
-    grupos.push_back({{"name", g.nombre}, {"files", archivos}, {"summary", resumen}});
+    groups.push_back({{"name", g.name}, {"files", files}, {"summary", summary}});
   }
-  return grupos;
+  return groups;
 }
 
-json comparisonJSON(const Evaluacion& e) {
-  json porIndicador;
-  for (std::size_t i = 0; i < kIndicadores; ++i) {
-    const ComparacionIndicador& c = (*e.comparacion)[i];
-    porIndicador[descripcionIndicadores()[i].nombre] = {
+json comparisonJSON(const Assessment& e) {
+  json perIndicator;
+  for (std::size_t i = 0; i < kIndicators; ++i) {
+    const IndicatorComparison& c = (*e.comparison)[i];
+    perIndicator[indicatorDescriptions()[i].name] = {
         {"better",
-         c.mejor < 0 ? json(nullptr) : json(e.grupos[static_cast<std::size_t>(c.mejor)].nombre)},
-        {"p_value", c.prueba.p},
-        {"u", c.prueba.u},
-        {"exact", c.prueba.exacta},
+         c.best < 0 ? json(nullptr) : json(e.groups[static_cast<std::size_t>(c.best)].name)},
+        {"p_value", c.test.p},
+        {"u", c.test.u},
+        {"exact", c.test.exact},
         {"a12", c.a12}};
   }
   return {{"test", "Wilcoxon rank-sum, two-sided"},
-          {"groups", {e.grupos[0].nombre, e.grupos[1].nombre}},
-          {"alpha", e.alfa},
-          {"indicators", porIndicador}};
+          {"groups", {e.groups[0].name, e.groups[1].name}},
+          {"alpha", e.alpha},
+          {"indicators", perIndicator}};
 }
 
 json testJSON(const ChiSquaredTest& t) {
@@ -433,7 +428,7 @@ json testJSON(const ChiSquaredTest& t) {
 // Kruskal-Wallis test and the pairwise tests; the Friedman test over them.
 json tablesJSON(const Study& s) {
   json tables;
-  for (std::size_t i = 0; i < kIndicadores; ++i) {
+  for (std::size_t i = 0; i < kIndicators; ++i) {
     const IndicatorTable& table = s.tables[i];
     json problems = json::array();
     for (std::size_t p = 0; p < s.problems.size(); ++p) {
@@ -442,7 +437,7 @@ json tablesJSON(const Study& s) {
       json best = json::array();
       json worse = json::array();
       for (std::size_t g = 0; g < s.groupNames.size(); ++g) {
-        medians[s.groupNames[g]] = numeroJSON(s.problems[p].grupos[g].resumen[i].mediana);
+        medians[s.groupNames[g]] = jsonNumber(s.problems[p].groups[g].summary[i].median);
         if (t.worse[g]) {
           worse.push_back(s.groupNames[g]);
         }
@@ -456,21 +451,21 @@ json tablesJSON(const Study& s) {
             {{"groups", {s.groupNames[c.first], s.groupNames[c.second]}},
              {"p_value", c.test.p},
              {"holm_p_value", c.holmP},
-             {"exact", c.test.exacta},
+             {"exact", c.test.exact},
              {"a12", c.a12},
              {"effect", effectSizeWord(c.a12)},
              {"better", c.better < 0 ? json(nullptr)
                                      : json(s.groupNames[static_cast<std::size_t>(c.better)])}});
       }
       problems.push_back(
-          {{"problem", s.problems[p].referencia.nombre},
+          {{"problem", s.problems[p].reference.name},
            {"medians", medians},
            {"best", best},
            {"worse", worse},
            {"kruskal_wallis", t.kruskalWallis ? testJSON(*t.kruskalWallis) : json(nullptr)},
            {"pairs", pairs}});
     }
-    json entry = {{"larger_is_better", descripcionIndicadores()[i].mayorEsMejor},
+    json entry = {{"larger_is_better", indicatorDescriptions()[i].higherIsBetter},
                   {"problems", problems}};
     if (table.friedman) {
       json ranks;
@@ -482,7 +477,7 @@ json tablesJSON(const Study& s) {
     } else {
       entry["friedman"] = nullptr;
     }
-    tables[descripcionIndicadores()[i].nombre] = entry;
+    tables[indicatorDescriptions()[i].name] = entry;
   }
   return tables;
 }
@@ -491,19 +486,19 @@ json tablesJSON(const Study& s) {
 
 std::string studyText(const Study& s) {
   std::ostringstream t;
-  for (const Evaluacion& e : s.problems) {
+  for (const Assessment& e : s.problems) {
     if (&e != &s.problems.front()) {
       t << "\n";
     }
     writeReference(t, e);
-    const std::size_t anchoArchivo = fileColumnWidth(e);
-    for (const GrupoEvaluado& g : e.grupos) {
-      writeGroup(t, g, anchoArchivo);
+    const std::size_t fileWidth = fileColumnWidth(e);
+    for (const AssessedGroup& g : e.groups) {
+      writeGroup(t, g, fileWidth);
     }
   }
   if (s.problems.size() == 1 && s.groupNames.size() <= 2) {
-    if (s.problems[0].comparacion) {
-      writeComparison(t, s.problems[0], *s.problems[0].comparacion);
+    if (s.problems[0].comparison) {
+      writeComparison(t, s.problems[0], *s.problems[0].comparison);
     }
   } else {
     writeStudyTables(t, s);
@@ -512,33 +507,33 @@ std::string studyText(const Study& s) {
 }
 
 std::string studyCSV(const Study& s) {
-  const auto& indicadores = descripcionIndicadores();
+  const auto& indicators = indicatorDescriptions();
   std::ostringstream t;
   t << "group,file,statistic,members";
-  for (const DescripcionIndicador& d : indicadores) {
-    t << "," << campoCSV(d.nombre);
+  for (const IndicatorDescription& d : indicators) {
+    t << "," << csvField(d.name);
   }
   t << ",reference,reference_points,reference_point\n";
   for (std::size_t p = 0; p < s.problems.size(); ++p) {
-    const Evaluacion& e = s.problems[p];
-    const Referencia& r = e.referencia.referencia;
-    const std::string reference = "," + campoCSV(e.referencia.nombre) + "," +
-                                  std::to_string(r.frente.tam()) + "," + puntoEnTexto(r.punto) +
+    const Assessment& e = s.problems[p];
+    const Reference& r = e.reference.reference;
+    const std::string reference = "," + csvField(e.reference.name) + "," +
+                                  std::to_string(r.front.size()) + "," + pointAsText(r.point) +
                                   "\n";
-    for (const GrupoEvaluado& g : e.grupos) {
-      for (const ArchivoEvaluado& a : g.archivos) {
-        t << campoCSV(g.nombre) << "," << campoCSV(a.leido.ruta) << ",value,"
-          << a.leido.frente.tam();
-        for (const DescripcionIndicador& d : indicadores) {
-          t << "," << roundTripText(a.indicadores.*d.valor);
+    for (const AssessedGroup& g : e.groups) {
+      for (const AssessedFile& a : g.files) {
+        t << csvField(g.name) << "," << csvField(a.loaded.path) << ",value,"
+          << a.loaded.front.size();
+        for (const IndicatorDescription& d : indicators) {
+          t << "," << roundTripText(a.indicators.*d.value);
         }
         t << reference;
       }
-      if (g.archivos.size() > 1) {
+      if (g.files.size() > 1) {
         for (std::size_t st = 0; st < 4; ++st) {
-          t << campoCSV(g.nombre) << ",," << kEstadisticos[st] << ",";
-          for (std::size_t i = 0; i < kIndicadores; ++i) {
-            t << "," << roundTripText(estadistico(g.resumen[i], st));
+          t << csvField(g.name) << ",," << kStatistics[st] << ",";
+          for (std::size_t i = 0; i < kIndicators; ++i) {
+            t << "," << roundTripText(statistic(g.summary[i], st));
           }
           t << reference;
         }
@@ -546,11 +541,11 @@ std::string studyCSV(const Study& s) {
     }
     const std::vector<PairComparison>& pairs = s.tables[0].problems[p].pairs;
     for (std::size_t q = 0; q < pairs.size(); ++q) {
-      const std::string name = campoCSV(pairName(s, pairs[q]));
+      const std::string name = csvField(pairName(s, pairs[q]));
       const char* const statistics[] = {"p-value", "better", "holm p-value", "a12"};
       for (const char* statistic : statistics) {
         t << name << ",," << statistic << ",";
-        for (std::size_t i = 0; i < kIndicadores; ++i) {
+        for (std::size_t i = 0; i < kIndicators; ++i) {
           const PairComparison& c = s.tables[i].problems[p].pairs[q];
           const std::string statisticName = statistic;
           t << ","
@@ -558,14 +553,14 @@ std::string studyCSV(const Study& s) {
                 : statisticName == "holm p-value" ? roundTripText(c.holmP)
                 : statisticName == "a12"          ? roundTripText(c.a12)
                 : c.better < 0                    ? std::string("neither")
-                               : campoCSV(s.groupNames[static_cast<std::size_t>(c.better)]));
+                               : csvField(s.groupNames[static_cast<std::size_t>(c.better)]));
         }
         t << reference;
       }
     }
     if (s.groupNames.size() > 2) {
       t << ",,kruskal-wallis p-value,";
-      for (std::size_t i = 0; i < kIndicadores; ++i) {
+      for (std::size_t i = 0; i < kIndicators; ++i) {
         t << "," << roundTripText(s.tables[i].problems[p].kruskalWallis->p);
       }
       t << reference;
@@ -573,14 +568,14 @@ std::string studyCSV(const Study& s) {
   }
   if (s.tables[0].friedman) {
     for (std::size_t g = 0; g < s.groupNames.size(); ++g) {
-      t << campoCSV(s.groupNames[g]) << ",,mean rank,";
-      for (std::size_t i = 0; i < kIndicadores; ++i) {
+      t << csvField(s.groupNames[g]) << ",,mean rank,";
+      for (std::size_t i = 0; i < kIndicators; ++i) {
         t << "," << roundTripText(s.tables[i].friedman->meanRanks[g]);
       }
       t << ",,,\n";
     }
     t << ",,friedman p-value,";
-    for (std::size_t i = 0; i < kIndicadores; ++i) {
+    for (std::size_t i = 0; i < kIndicators; ++i) {
       t << "," << roundTripText(s.tables[i].friedman->test.p);
     }
     t << ",,,\n";
@@ -591,15 +586,15 @@ std::string studyCSV(const Study& s) {
 std::string studyJSON(const Study& s) {
   json document;
   if (s.problems.size() == 1) {
-    const Evaluacion& e = s.problems[0];
+    const Assessment& e = s.problems[0];
     document["reference"] = referenceJSON(e);
     document["groups"] = groupsJSON(e);
-    if (e.comparacion) {
+    if (e.comparison) {
       document["comparison"] = comparisonJSON(e);
     }
   } else {
     json problems = json::array();
-    for (const Evaluacion& e : s.problems) {
+    for (const Assessment& e : s.problems) {
       problems.push_back({{"reference", referenceJSON(e)}, {"groups", groupsJSON(e)}});
     }
     document["problems"] = problems;
@@ -611,10 +606,10 @@ std::string studyJSON(const Study& s) {
 
 std::string studyMarkdown(const Study& s) {
   std::string text = "References:\n\n";
-  for (const Evaluacion& e : s.problems) {
+  for (const Assessment& e : s.problems) {
     text += "- " + markdownEscape(referenceLine(e)) + "\n";
   }
-  for (std::size_t i = 0; i < kIndicadores; ++i) {
+  for (std::size_t i = 0; i < kIndicators; ++i) {
     text += "\n" + markdownEscape(medianCaption(s, i)) + " (**bold**: the best; †: worse).\n\n" +
             markdownOf(medianRows(s, i));
     if (hasPairTables(s)) {
@@ -627,10 +622,10 @@ std::string studyMarkdown(const Study& s) {
 
 std::string studyLatex(const Study& s) {
   std::string text = "% microag-assess: the references\n";
-  for (const Evaluacion& e : s.problems) {
+  for (const Assessment& e : s.problems) {
     text += "% " + referenceLine(e) + "\n";
   }
-  for (std::size_t i = 0; i < kIndicadores; ++i) {
+  for (std::size_t i = 0; i < kIndicators; ++i) {
     text +=
         "\n" + latexOf(medianRows(s, i), medianCaption(s, i) + " (bold: the best; dagger: worse).");
     if (hasPairTables(s)) {

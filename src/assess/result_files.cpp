@@ -23,165 +23,165 @@ constexpr std::uint64_t kMostResultBytes = std::uint64_t{1} << 30;
 constexpr int kDeepestNesting = 16;
 
 // A value as a message quotes it, shortened past 80 characters.
-std::string describe(const json& valor) {
-  const std::string texto = valor.dump(-1, ' ', false, json::error_handler_t::replace);
-  return texto.size() > 80 ? texto.substr(0, 77) + "..." : texto;
+std::string describe(const json& value) {
+  const std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+  return text.size() > 80 ? text.substr(0, 77) + "..." : text;
 }
 
-[[noreturn]] void falla(const std::string& ruta, const std::string& motivo) {
-  throw std::runtime_error(ruta + ": " + motivo);
+[[noreturn]] void fail(const std::string& path, const std::string& reason) {
+  throw std::runtime_error(path + ": " + reason);
 }
 
-std::string_view sinBlancos(std::string_view s) {
-  const auto blanco = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!s.empty() && blanco(s.front())) {
+std::string_view withoutBlanks(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!s.empty() && blank(s.front())) {
     s.remove_prefix(1);
   }
-  while (!s.empty() && blanco(s.back())) {
+  while (!s.empty() && blank(s.back())) {
     s.remove_suffix(1);
   }
   return s;
 }
 
 // The whole of the text as a number, or false.
-bool leeNumero(std::string_view texto, double& valor) {
-  texto = sinBlancos(texto);
-  if (!texto.empty() && texto.front() == '+') {
-    texto.remove_prefix(1);
+bool readNumber(std::string_view text, double& value) {
+  text = withoutBlanks(text);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
   }
-  return parseWhole(texto, valor);
+  return parseWhole(text, value);
 }
 
-std::vector<std::string_view> separa(std::string_view linea, char separador) {
-  std::vector<std::string_view> campos;
-  std::size_t inicio = 0;
+std::vector<std::string_view> split(std::string_view line, char separator) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
   while (true) {
-    const std::size_t fin = linea.find(separador, inicio);
-    campos.push_back(sinBlancos(linea.substr(inicio, fin - inicio)));
-    if (fin == std::string_view::npos) {
-      return campos;
+    const std::size_t end = line.find(separator, start);
+    fields.push_back(withoutBlanks(line.substr(start, end - start)));
+    if (end == std::string_view::npos) {
+      return fields;
     }
-    inicio = fin + 1;
+    start = end + 1;
   }
 }
 
-std::vector<std::string_view> palabras(std::string_view linea) {
-  std::vector<std::string_view> resultado;
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> result;
   std::size_t i = 0;
-  while (i < linea.size()) {
-    while (i < linea.size() && std::isspace(static_cast<unsigned char>(linea[i]))) {
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) {
       ++i;
     }
-    const std::size_t inicio = i;
-    while (i < linea.size() && !std::isspace(static_cast<unsigned char>(linea[i]))) {
+    const std::size_t start = i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
       ++i;
     }
-    if (i > inicio) {
-      resultado.push_back(linea.substr(inicio, i - inicio));
+    if (i > start) {
+      result.push_back(line.substr(start, i - start));
     }
   }
-  return resultado;
+  return result;
 }
 
 // A word of the file as a message shows it: no more than 40 characters.
-std::string shorten(std::string_view palabra) {
-  return palabra.size() > 40 ? std::string(palabra.substr(0, 37)) + "..." : std::string(palabra);
+std::string shorten(std::string_view word) {
+  return word.size() > 40 ? std::string(word.substr(0, 37)) + "..." : std::string(word);
 }
 
-std::string cita(std::string_view palabra) {
-  return "'" + shorten(palabra) + "'";
+std::string cita(std::string_view word) {
+  return "'" + shorten(word) + "'";
 }
 
-std::string enLinea(std::size_t numero) {
-  return "line " + std::to_string(numero) + ": ";
+std::string atLine(std::size_t number) {
+  return "line " + std::to_string(number) + ": ";
 }
 
-void leeTexto(std::istream& entrada, FrenteLeido& leido) {
-  std::string linea;
-  std::vector<double> punto;
-  for (std::size_t numero = 1; std::getline(entrada, linea); ++numero) {
-    const std::vector<std::string_view> valores = palabras(linea);
-    if (valores.empty() || valores.front().front() == '#') {
+void readText(std::istream& input, ReadFront& loaded) {
+  std::string line;
+  std::vector<double> point;
+  for (std::size_t number = 1; std::getline(input, line); ++number) {
+    const std::vector<std::string_view> values = words(line);
+    if (values.empty() || values.front().front() == '#') {
       continue;
     }
-    punto.resize(valores.size());
-    for (std::size_t k = 0; k < valores.size(); ++k) {
-      if (!leeNumero(valores[k], punto[k])) {
-        falla(leido.ruta, enLinea(numero) + cita(valores[k]) + " is not a number");
+    point.resize(values.size());
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      if (!readNumber(values[k], point[k])) {
+        fail(loaded.path, atLine(number) + cita(values[k]) + " is not a number");
       }
     }
-    if (leido.frente.nObj() == 0) {
-      leido.frente = Frente(punto.size());
-    } else if (punto.size() != leido.frente.nObj()) {
-      falla(leido.ruta, enLinea(numero) + std::to_string(punto.size()) +
+    if (loaded.front.nObj() == 0) {
+      loaded.front = Front(point.size());
+    } else if (point.size() != loaded.front.nObj()) {
+      fail(loaded.path, atLine(number) + std::to_string(point.size()) +
                             " values, where the lines before have " +
-                            std::to_string(leido.frente.nObj()));
+                            std::to_string(loaded.front.nObj()));
     }
-    leido.frente.agrega(punto);
+    loaded.front.add(point);
   }
 }
 
-void leeCSV(std::istream& entrada, FrenteLeido& leido) {
-  std::string linea;
-  std::getline(entrada, linea);
-  const std::vector<std::string_view> vistas = separa(linea, ',');
-  const std::vector<std::string> cabecera(vistas.begin(), vistas.end());
+void readCSV(std::istream& input, ReadFront& loaded) {
+  std::string line;
+  std::getline(input, line);
+  const std::vector<std::string_view> views = split(line, ',');
+  const std::vector<std::string> header(views.begin(), views.end());
   // The column of each objective f1..fM, and that of the constraint measure.
-  std::vector<std::size_t> columnaObjetivo;
-  std::size_t columnaRestriccion = std::numeric_limits<std::size_t>::max();
-  for (std::size_t c = 0; c < cabecera.size(); ++c) {
-    if (cabecera[c] == "constraint") {
-      columnaRestriccion = c;
+  std::vector<std::size_t> objectiveColumn;
+  std::size_t constraintColumn = std::numeric_limits<std::size_t>::max();
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    if (header[c] == "constraint") {
+      constraintColumn = c;
     }
   }
   for (std::size_t k = 1;; ++k) {
-    const auto it = std::find(cabecera.begin(), cabecera.end(), "f" + std::to_string(k));
-    if (it == cabecera.end()) {
+    const auto it = std::find(header.begin(), header.end(), "f" + std::to_string(k));
+    if (it == header.end()) {
       break;
     }
-    columnaObjetivo.push_back(static_cast<std::size_t>(it - cabecera.begin()));
+    objectiveColumn.push_back(static_cast<std::size_t>(it - header.begin()));
   }
-  if (columnaObjetivo.empty()) {
-    falla(leido.ruta, "the CSV header names no objective column f1");
+  if (objectiveColumn.empty()) {
+    fail(loaded.path, "the CSV header names no objective column f1");
   }
-  leido.frente = Frente(columnaObjetivo.size());
-  std::vector<double> punto(columnaObjetivo.size());
-  for (std::size_t numero = 2; std::getline(entrada, linea); ++numero) {
-    if (sinBlancos(linea).empty()) {
+  loaded.front = Front(objectiveColumn.size());
+  std::vector<double> point(objectiveColumn.size());
+  for (std::size_t number = 2; std::getline(input, line); ++number) {
+    if (withoutBlanks(line).empty()) {
       continue;
     }
-    const std::vector<std::string_view> campos = separa(linea, ',');
-    if (campos.size() != cabecera.size()) {
-      falla(leido.ruta, enLinea(numero) + std::to_string(campos.size()) +
-                            " fields, where the header has " + std::to_string(cabecera.size()));
+    const std::vector<std::string_view> fields = split(line, ',');
+    if (fields.size() != header.size()) {
+      fail(loaded.path, atLine(number) + std::to_string(fields.size()) +
+                            " fields, where the header has " + std::to_string(header.size()));
     }
-    const auto numeroEn = [&](std::size_t c) {
+    const auto numberIn = [&](std::size_t c) {
       double v;
-      if (!leeNumero(campos[c], v)) {
-        falla(leido.ruta,
-              enLinea(numero) + shorten(cabecera[c]) + " " + cita(campos[c]) + " is not a number");
+      if (!readNumber(fields[c], v)) {
+        fail(loaded.path,
+             atLine(number) + shorten(header[c]) + " " + cita(fields[c]) + " is not a number");
       }
       return v;
     };
-    for (std::size_t k = 0; k < punto.size(); ++k) {
-      punto[k] = numeroEn(columnaObjetivo[k]);
+    for (std::size_t k = 0; k < point.size(); ++k) {
+      point[k] = numberIn(objectiveColumn[k]);
     }
-    if (columnaRestriccion < campos.size() && numeroEn(columnaRestriccion) != 0.0) {
-      ++leido.infactibles;
+    if (constraintColumn < fields.size() && numberIn(constraintColumn) != 0.0) {
+      ++loaded.infeasible;
     } else {
-      leido.frente.agrega(punto);
+      loaded.front.add(point);
     }
   }
 }
 
-void leeJSON(std::istream& entrada, FrenteLeido& leido) {
-  json documento;
+void readJSON(std::istream& input, ReadFront& loaded) {
+  json document;
   try {
     // A result nests four deep; deeper is refused while parsing, so that
     // nothing recursive meets a document of any depth.
-    documento = json::parse(entrada, [&](int profundidad, json::parse_event_t, json&) {
+    document = json::parse(input, [&](int profundidad, json::parse_event_t, json&) {
       if (profundidad > kDeepestNesting) {
-        falla(leido.ruta, "nested deeper than " + std::to_string(kDeepestNesting) +
+        fail(loaded.path, "nested deeper than " + std::to_string(kDeepestNesting) +
                               " levels, which no result is");
       }
       return true;
@@ -189,61 +189,59 @@ void leeJSON(std::istream& entrada, FrenteLeido& leido) {
   } catch (const json::exception& e) {
     // A parse error, or a number too large for a double (1e400). The token
     // quoted can be of any length: shortened.
-    std::string motivo = e.what();
-    if (motivo.size() > 200) {
-      motivo = motivo.substr(0, 197) + "...";
+    std::string reason = e.what();
+    if (reason.size() > 200) {
+      reason = reason.substr(0, 197) + "...";
     }
-    falla(leido.ruta, "not valid JSON: " + motivo);
+    fail(loaded.path, "not valid JSON: " + reason);
   }
-  if (!documento.is_object() || !documento.contains("members") ||
-      !documento["members"].is_array()) {
-    falla(leido.ruta, "a result must be a JSON object with an array \"members\"");
+  if (!document.is_object() || !document.contains("members") || !document["members"].is_array()) {
+    fail(loaded.path, "a result must be a JSON object with an array \"members\"");
   }
-  const json* problema = documento.contains("problem") ? &documento["problem"] : nullptr;
-  if (problema != nullptr && problema->is_object() && problema->contains("name")) {
-    problema = &(*problema)["name"];
+  const json* problem = document.contains("problem") ? &document["problem"] : nullptr;
+  if (problem != nullptr && problem->is_object() && problem->contains("name")) {
+    problem = &(*problem)["name"];
   }
-  if (problema != nullptr && problema->is_string()) {
-    leido.problema = problema->get<std::string>();
+  if (problem != nullptr && problem->is_string()) {
+    loaded.problem = problem->get<std::string>();
   }
-  std::vector<double> punto;
-  const json& miembros = documento["members"];
-  for (std::size_t i = 0; i < miembros.size(); ++i) {
-    const std::string miembro = "member " + std::to_string(i + 1) + ": ";
-    const json& m = miembros[i];
+  std::vector<double> point;
+  const json& members = document["members"];
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const std::string member = "member " + std::to_string(i + 1) + ": ";
+    const json& m = members[i];
     if (!m.is_object() || !m.contains("objectives") || !m["objectives"].is_array()) {
-      falla(leido.ruta, miembro + "must be an object with an array \"objectives\"");
+      fail(loaded.path, member + "must be an object with an array \"objectives\"");
     }
-    punto.clear();
+    point.clear();
     for (const json& v : m["objectives"]) {
       if (!v.is_number() && !v.is_null()) {
-        falla(leido.ruta, miembro + "an objective is " + describe(v) + ", not a number");
+        fail(loaded.path, member + "an objective is " + describe(v) + ", not a number");
       }
-      punto.push_back(v.is_null() ? std::numeric_limits<double>::quiet_NaN() : v.get<double>());
+      point.push_back(v.is_null() ? std::numeric_limits<double>::quiet_NaN() : v.get<double>());
     }
-    if (punto.empty()) {
-      falla(leido.ruta, miembro + "has no objectives");
+    if (point.empty()) {
+      fail(loaded.path, member + "has no objectives");
     }
     if (i == 0) {
-      leido.frente = Frente(punto.size());
-    } else if (punto.size() != leido.frente.nObj()) {
-      falla(leido.ruta, miembro + std::to_string(punto.size()) +
-                            " objectives, where member 1 has " +
-                            std::to_string(leido.frente.nObj()));
+      loaded.front = Front(point.size());
+    } else if (point.size() != loaded.front.nObj()) {
+      fail(loaded.path, member + std::to_string(point.size()) + " objectives, where member 1 has " +
+                            std::to_string(loaded.front.nObj()));
     }
     if (m.contains("constraint") && !m["constraint"].is_number()) {
-      falla(leido.ruta, miembro + "\"constraint\" must be a number");
+      fail(loaded.path, member + "\"constraint\" must be a number");
     }
     if (m.contains("constraint") && m["constraint"].get<double>() != 0.0) {
-      ++leido.infactibles;
+      ++loaded.infeasible;
     } else {
-      leido.frente.agrega(punto);
+      loaded.front.add(point);
     }
   }
 }
 
 // Natural order: runs of digits compare as numbers.
-bool ordenNatural(const std::string& a, const std::string& b) {
+bool naturalOrder(const std::string& a, const std::string& b) {
   std::size_t i = 0;
   std::size_t j = 0;
   while (i < a.size() && j < b.size()) {
@@ -282,52 +280,52 @@ bool ordenNatural(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-FrenteLeido leeFrente(const std::string& ruta) {
-  std::string contenido;
-  const std::string motivo =
-      readWholeFile(ruta, kMostResultBytes, true, "a result or a front", contenido);
-  if (!motivo.empty()) {
-    falla(ruta, "cannot be read: " + motivo);
+ReadFront readFront(const std::string& path) {
+  std::string content;
+  const std::string reason =
+      readWholeFile(path, kMostResultBytes, true, "a result or a front", content);
+  if (!reason.empty()) {
+    fail(path, "cannot be read: " + reason);
   }
-  std::istringstream entrada(contenido);
-  FrenteLeido leido;
-  leido.ruta = ruta;
-  entrada >> std::ws;
-  const int primero = entrada.peek();
-  if (primero == '{') {
-    leeJSON(entrada, leido);
-  } else if (primero == 'f') {
-    leeCSV(entrada, leido);
+  std::istringstream input(content);
+  ReadFront loaded;
+  loaded.path = path;
+  input >> std::ws;
+  const int first = input.peek();
+  if (first == '{') {
+    readJSON(input, loaded);
+  } else if (first == 'f') {
+    readCSV(input, loaded);
   } else {
-    leeTexto(entrada, leido);
+    readText(input, loaded);
   }
-  return leido;
+  return loaded;
 }
 
-std::vector<std::string> archivosDeResultados(const std::string& argumento) {
+std::vector<std::string> resultFiles(const std::string& argument) {
   std::error_code error;
-  const fs::file_status estado = fs::status(argumento, error);
-  if (!fs::exists(estado)) {
-    falla(argumento, "no such file or directory");
+  const fs::file_status state = fs::status(argument, error);
+  if (!fs::exists(state)) {
+    fail(argument, "no such file or directory");
   }
   // Anything but a directory is read as a file (a FIFO, a process
   // substitution), no further than a result can need.
-  if (!fs::is_directory(estado)) {
-    return {argumento};
+  if (!fs::is_directory(state)) {
+    return {argument};
   }
-  std::vector<std::string> archivos;
-  for (const fs::directory_entry& e : fs::directory_iterator(argumento, error)) {
+  std::vector<std::string> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(argument, error)) {
     const std::string extension = e.path().extension().string();
     if (e.is_regular_file() &&
         (extension == ".txt" || extension == ".csv" || extension == ".json")) {
-      archivos.push_back(e.path().string());
+      files.push_back(e.path().string());
     }
   }
-  if (archivos.empty()) {
-    falla(argumento, "a directory without result files (.txt, .csv or .json)");
+  if (files.empty()) {
+    fail(argument, "a directory without result files (.txt, .csv or .json)");
   }
-  std::sort(archivos.begin(), archivos.end(), ordenNatural);
-  return archivos;
+  std::sort(files.begin(), files.end(), naturalOrder);
+  return files;
 }
 
 }  // namespace microag

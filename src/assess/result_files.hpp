@@ -22,23 +22,23 @@
 
 namespace microag {
 
-struct FrenteLeido {
-  std::string ruta;
-  Frente frente;                // the objectives of the members kept
-  std::size_t infactibles = 0;  // members left out for a violated constraint
-  std::string problema;         // the problem the file names, or empty
+struct ReadFront {
+  std::string path;
+  Front front;                 // the objectives of the members kept
+  std::size_t infeasible = 0;  // members left out for a violated constraint
+  std::string problem;         // the problem the file names, or empty
 };
 
 // Reads the file, whose format it knows by its content: JSON when its first
 // character that is not blank is '{', CSV when its first line starts with
 // "f1", text otherwise. Throws std::runtime_error naming the file, the line or
 // member where it matters, and what is wrong.
-FrenteLeido leeFrente(const std::string& ruta);
+ReadFront readFront(const std::string& path);
 
 // The files an argument names: the file itself, or the files of a directory
 // whose names end in .txt, .csv or .json, in natural order (front-2 before
 // front-10). Throws std::runtime_error when the argument names neither a file
 // nor a directory, or a directory without such files.
-std::vector<std::string> archivosDeResultados(const std::string& argumento);
+std::vector<std::string> resultFiles(const std::string& argument);
 
 }  // namespace microag

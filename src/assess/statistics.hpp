@@ -8,22 +8,22 @@
 
 namespace microag {
 
-struct Resumen {
-  double mediana;
-  double rangoIntercuartil;  // third quartile less the first
-  double minimo;
-  double maximo;
+struct Summary {
+  double median;
+  double interquartileRange;  // third quartile less the first
+  double minimum;
+  double maximum;
 };
 
 // The summary of the values, quartiles interpolated linearly between order
 // statistics (the default of R and NumPy). Infinite values take part as
 // such. Throws std::invalid_argument when there are no values or one is NaN.
-Resumen resume(std::vector<double> valores);
+Summary summarise(std::vector<double> values);
 
-struct PruebaDeRangos {
-  double u;     // the Mann-Whitney statistic of the first group
-  double p;     // two-sided p-value
-  bool exacta;  // from the exact distribution, rather than the normal
+struct RankTest {
+  double u;    // the Mann-Whitney statistic of the first group
+  double p;    // two-sided p-value
+  bool exact;  // from the exact distribution, rather than the normal
 };
 
 // Wilcoxon's rank-sum (Mann-Whitney U) test of a against b, two-sided. U
@@ -34,7 +34,7 @@ struct PruebaDeRangos {
 // correction for ties and for continuity (as R's wilcox.test does). All
 // values equal gives p = 1. Throws std::invalid_argument when a group is
 // empty or a value is NaN.
-PruebaDeRangos pruebaDeRangos(const std::vector<double>& a, const std::vector<double>& b);
+RankTest rankTest(const std::vector<double>& a, const std::vector<double>& b);
 
 // A test whose statistic is compared with the chi-squared distribution.
 struct ChiSquaredTest {

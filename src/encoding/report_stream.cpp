@@ -6,34 +6,34 @@ namespace microag {
 
 namespace {
 
-std::ostream* destino = &std::cout;
+std::ostream* destination = &std::cout;
 
 // A stream without a buffer: every write fails silently and costs nothing.
-std::ostream& streamNulo() {
-  static std::ostream nulo(nullptr);
-  return nulo;
+std::ostream& nullStream() {
+  static std::ostream null(nullptr);
+  return null;
 }
 
 }  // namespace
 
-std::ostream& destinoInforme() {
-  return destino != nullptr ? *destino : streamNulo();
+std::ostream& reportDestination() {
+  return destination != nullptr ? *destination : nullStream();
 }
 
-void fijaDestinoInforme(std::ostream* nuevo) {
-  destino = nuevo;
+void setReportDestination(std::ostream* fresh) {
+  destination = fresh;
 }
 
-bool informeApagado() {
-  return destino == nullptr;
+bool reportOff() {
+  return destination == nullptr;
 }
 
-DestinoInforme::DestinoInforme(std::ostream* nuevo) : anterior_(destino) {
-  destino = nuevo;
+ReportDestination::ReportDestination(std::ostream* fresh) : previous_(destination) {
+  destination = fresh;
 }
 
-DestinoInforme::~DestinoInforme() {
-  destino = anterior_;
+ReportDestination::~ReportDestination() {
+  destination = previous_;
 }
 
 }  // namespace microag

@@ -7,34 +7,34 @@
 
 namespace microag {
 
-void cruzaPorVariable(const Representacion& r, int* a, int* b) {
-  int inicio = 0;
+void crossPerVariable(const Representacion& r, int* a, int* b) {
+  int start = 0;
   for (int v = 0; v < r.ngenes; ++v) {
-    const int fin = inicio + r.bitsVar[v];
+    const int end = start + r.bitsVar[v];
     if (flip(0.5f) == 1) {
-      for (int i = inicio; i < fin; ++i) {
+      for (int i = start; i < end; ++i) {
         std::swap(a[i], b[i]);
       }
     }
-    inicio = fin;
+    start = end;
   }
 }
 
-int reiniciaVariables(const Representacion& r, int* cromosoma, float p) {
-  int cambiados = 0;
-  int inicio = 0;
+int resetVariables(const Representacion& r, int* cromosoma, float p) {
+  int changed = 0;
+  int start = 0;
   for (int v = 0; v < r.ngenes; ++v) {
-    const int fin = inicio + r.bitsVar[v];
+    const int end = start + r.bitsVar[v];
     if (flip(p) == 1) {
-      for (int i = inicio; i < fin; ++i) {
-        const int digito = rnd(0, r.base - 1);
-        cambiados += digito != cromosoma[i] ? 1 : 0;
-        cromosoma[i] = digito;
+      for (int i = start; i < end; ++i) {
+        const int digit = rnd(0, r.base - 1);
+        changed += digit != cromosoma[i] ? 1 : 0;
+        cromosoma[i] = digit;
       }
     }
-    inicio = fin;
+    start = end;
   }
-  return cambiados;
+  return changed;
 }
 
 }  // namespace microag

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool objetivosFinitos(const Individuo* ind, int nObj) {
+bool finiteObjectives(const Individuo* ind, int nObj) {
   for (int i = 0; i < nObj; ++i) {
     if (!std::isfinite(ind->objetivos[i])) {
       return false;
@@ -20,111 +20,111 @@ bool objetivosFinitos(const Individuo* ind, int nObj) {
 
 }  // namespace
 
-void MicroAG::guardaPobEnPareto(int /*primero*/, int /*segundo*/) {
+void MicroAG::guardaPobEnPareto(int /*first*/, int /*second*/) {
   for (int i = 0; i < tamPob; ++i) {
     FunPARETO(&pob[i]);
   }
 }
 
-void MicroAG::FunPARETO(Individuo* candidato) {
-  if (candidato->violacion > 0) {
+void MicroAG::FunPARETO(Individuo* candidate) {
+  if (candidate->violacion > 0) {
     return;
   }
   // A value that is not a finite number cannot be placed on the grid.
-  if (!objetivosFinitos(candidato, nObj)) {
+  if (!finiteObjectives(candidate, nObj)) {
     return;
   }
   if (nPareto == 0) {
-    gPARETO(candidato);
+    gPARETO(candidate);
     return;
   }
-  if (dominaAPareto(candidato) != 0) {
+  if (dominaAPareto(candidate) != 0) {
     return;
   }
   if (nPareto + 1 < tamPareto) {
-    gPARETO(candidato);
+    gPARETO(candidate);
     return;
   }
   if (nPareto + 1 == tamPareto) {
-    gPARETO(candidato);
+    gPARETO(candidate);
     actualizaLoc();
     return;
   }
-  const long long masLleno = buscaMasPoblado();
-  const long long celda = cualLoc(candidato);
-  if (celda == -1) {
-    const int k = buscaIndConLoc(masLleno);
+  const long long fullest = buscaMasPoblado();
+  const long long cell = cualLoc(candidate);
+  if (cell == -1) {
+    const int k = buscaIndConLoc(fullest);
     if (k == -1) {
       throw microag::DiagnosticStop("diagnostic stop: no archive member is in grid cell " +
-                                        std::to_string(masLleno) +
+                                        std::to_string(fullest) +
                                         ", the most crowded, and the candidate is outside the grid",
                                     "aqui se sale\n");
     }
-    copiaxxx(&pareto[k], candidato);
+    copiaxxx(&pareto[k], candidate);
     actualizaLoc();
     return;
   }
-  if (masPoblado(masLleno, celda) == 0) {
+  if (masPoblado(fullest, cell) == 0) {
     return;
   }
-  const int k = buscaIndConLoc(masLleno);
+  const int k = buscaIndConLoc(fullest);
   if (k == -1) {
-    const std::string cell = std::to_string(masLleno);
-    const std::string count = std::to_string(cuentaLoc[masLleno]);
+    const std::string cell = std::to_string(fullest);
+    const std::string count = std::to_string(cuentaLoc[fullest]);
     throw microag::DiagnosticStop("diagnostic stop: grid cell " + cell + " counts " + count +
                                       " archive members but holds none",
                                   cell + " -1 " + count + "\naqui se sale2\n");
   }
-  candidato->loc = celda;
-  copiaxxx(&pareto[k], candidato);
-  --cuentaLoc[masLleno];
-  ++cuentaLoc[celda];
+  candidate->loc = cell;
+  copiaxxx(&pareto[k], candidate);
+  --cuentaLoc[fullest];
+  ++cuentaLoc[cell];
 }
 
-int MicroAG::dominaAPareto(Individuo* candidato) {
-  const bool lleno = nPareto == tamPareto;
-  int dominados = 0;
+int MicroAG::dominaAPareto(Individuo* candidate) {
+  const bool full = nPareto == tamPareto;
+  int dominated = 0;
   for (int i = 0; i < nPareto; ++i) {
-    const int codigo = Domina(candidato, &pareto[i]);
-    if (codigo == microag::kEsDominado || codigo == microag::kIguales) {
-      dominados = -1;
+    const int code = Domina(candidate, &pareto[i]);
+    if (code == microag::kIsDominated || code == microag::kEqual) {
+      dominated = -1;
       break;
     }
-    marcasPareto[i] = 0;
-    if (codigo == microag::kDomina && dominados == 0) {
+    paretoMarks[i] = 0;
+    if (code == microag::kDomina && dominated == 0) {
       // The candidate takes the place of the first member it dominates.
-      if (lleno) {
+      if (full) {
         --cuentaLoc[pareto[i].loc];
       }
-      copiaxxx(&pareto[i], candidato);
-      candidato->loc = lleno ? cualLoc(candidato) : 0;
-      if (candidato->loc == -1) {
+      copiaxxx(&pareto[i], candidate);
+      candidate->loc = full ? cualLoc(candidate) : 0;
+      if (candidate->loc == -1) {
         actualizaLoc();
       } else {
-        pareto[i].loc = candidato->loc;
-        if (lleno) {
-          ++cuentaLoc[candidato->loc];
+        pareto[i].loc = candidate->loc;
+        if (full) {
+          ++cuentaLoc[candidate->loc];
         }
       }
-      dominados = 1;
-    } else if (codigo == microag::kDomina) {
-      marcasPareto[i] = 1;
-      ++dominados;
+      dominated = 1;
+    } else if (code == microag::kDomina) {
+      paretoMarks[i] = 1;
+      ++dominated;
     }
   }
-  if (dominados > 1) {
-    eliminaDominados(marcasPareto.data());
+  if (dominated > 1) {
+    eliminaDominados(paretoMarks.data());
   }
-  return dominados;
+  return dominated;
 }
 
-void MicroAG::eliminaDominados(int* marcas) {
+void MicroAG::eliminaDominados(int* marks) {
   // Compacts in place: a kept member moves only to a lower or equal slot, so
   // no member is overwritten before it has been moved.
-  const int miembros = nPareto;
+  const int members = nPareto;
   nPareto = 0;
-  for (int i = 0; i < miembros; ++i) {
-    if (marcas[i] != 1) {
+  for (int i = 0; i < members; ++i) {
+    if (marks[i] != 1) {
       if (nPareto != i) {
         copia(pareto[nPareto].cromosoma, pareto[i].cromosoma, nBits);
         copia(pareto[nPareto].objetivos, pareto[i].objetivos, nObj);
@@ -136,7 +136,7 @@ void MicroAG::eliminaDominados(int* marcas) {
   }
 }
 
-void MicroAG::gPARETO(Individuo* individuo) {
-  copiaxxx(&pareto[nPareto], individuo);
+void MicroAG::gPARETO(Individuo* individual) {
+  copiaxxx(&pareto[nPareto], individual);
   ++nPareto;
 }

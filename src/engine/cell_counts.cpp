@@ -11,163 +11,163 @@
 
 namespace microag {
 
-CuentasPorCelda::CuentasPorCelda(int capacidad)
-    : bitsTabla_(1), mascara_(1), mejorCelda_(-1), mejorCuenta_(0), mejorConocida_(true) {
-  const std::size_t entradas = capacidad > 1 ? static_cast<std::size_t>(capacidad) : 1;
-  while ((std::size_t{1} << bitsTabla_) < 2 * entradas) {
-    ++bitsTabla_;
+CellCounts::CellCounts(int capacity)
+    : tableBits_(1), mask_(1), bestCell_(-1), bestCount_(0), bestKnown_(true) {
+  const std::size_t inputs = capacity > 1 ? static_cast<std::size_t>(capacity) : 1;
+  while ((std::size_t{1} << tableBits_) < 2 * inputs) {
+    ++tableBits_;
   }
-  mascara_ = (std::size_t{1} << bitsTabla_) - 1;
-  tabla_.assign(mascara_ + 1, kVacia);
-  celdas_.reserve(entradas);
-  cuentas_.reserve(entradas);
+  mask_ = (std::size_t{1} << tableBits_) - 1;
+  table_.assign(mask_ + 1, kEmpty);
+  cells_.reserve(inputs);
+  counts_.reserve(inputs);
 }
 
-void CuentasPorCelda::vacia() {
-  std::fill(tabla_.begin(), tabla_.end(), kVacia);
-  celdas_.clear();
-  cuentas_.clear();
-  mejorCelda_ = -1;
-  mejorConocida_ = true;
+void CellCounts::clear() {
+  std::fill(table_.begin(), table_.end(), kEmpty);
+  cells_.clear();
+  counts_.clear();
+  bestCell_ = -1;
+  bestKnown_ = true;
 }
 
-long long CuentasPorCelda::masPoblada(long long nLocalidades) const {
-  if (!mejorConocida_) {
+long long CellCounts::mostCrowded(long long nLocalidades) const {
+  if (!bestKnown_) {
     // Two plain passes, the largest count and then the lowest cell with it,
     // which the compiler turns into vector instructions.
-    const std::size_t n = celdas_.size();
-    mejorCelda_ = -1;
+    const std::size_t n = cells_.size();
+    bestCell_ = -1;
     if (n > 0) {
-      int mayor = cuentas_[0];
+      int greater = counts_[0];
       for (std::size_t k = 1; k < n; ++k) {
-        mayor = std::max(mayor, cuentas_[k]);
+        greater = std::max(greater, counts_[k]);
       }
-      long long menor = std::numeric_limits<long long>::max();
+      long long smaller = std::numeric_limits<long long>::max();
       for (std::size_t k = 0; k < n; ++k) {
-        menor = cuentas_[k] == mayor ? std::min(menor, celdas_[k]) : menor;
+        smaller = counts_[k] == greater ? std::min(smaller, cells_[k]) : smaller;
       }
-      mejorCelda_ = menor;
-      mejorCuenta_ = mayor;
+      bestCell_ = smaller;
+      bestCount_ = greater;
     }
-    mejorConocida_ = true;
+    bestKnown_ = true;
   }
-  if (mejorCelda_ != -1 && mejorCuenta_ > 0) {
-    return mejorCelda_;
+  if (bestCell_ != -1 && bestCount_ > 0) {
+    return bestCell_;
   }
   // No count above 0: the lowest cell whose count is 0, found within the
-  // first guardadas() + 1 cells.
-  for (long long celda = 0; celda < nLocalidades; ++celda) {
-    if (entrada(celda) == -1) {
-      return celda;
+  // first saved() + 1 cells.
+  for (long long cell = 0; cell < nLocalidades; ++cell) {
+    if (input(cell) == -1) {
+      return cell;
     }
   }
   // Every cell's count is below 0.
-  return mejorCelda_;
+  return bestCell_;
 }
 
-int CuentasPorCelda::cuenta(long long celda) const {
-  const int k = entrada(celda);
-  return k == -1 ? 0 : cuentas_[static_cast<std::size_t>(k)];
+int CellCounts::count(long long cell) const {
+  const int k = input(cell);
+  return k == -1 ? 0 : counts_[static_cast<std::size_t>(k)];
 }
 
-void CuentasPorCelda::cambia(long long celda, int valor, bool suma) {
-  const std::size_t r = busca(celda);
-  const int k = tabla_[r].entrada;
-  const int anterior = k == -1 ? 0 : cuentas_[static_cast<std::size_t>(k)];
-  const int nueva = suma ? anterior + valor : valor;
-  if (nueva == anterior) {
+void CellCounts::change(long long cell, int value, bool sum) {
+  const std::size_t r = lookUp(cell);
+  const int k = table_[r].input;
+  const int previous = k == -1 ? 0 : counts_[static_cast<std::size_t>(k)];
+  const int fresh = sum ? previous + value : value;
+  if (fresh == previous) {
     return;
   }
-  anota(celda, anterior, nueva);
+  annotate(cell, previous, fresh);
   if (k == -1) {
-    agrega(r, celda, nueva);
-  } else if (nueva == 0) {
-    quita(r);
+    add(r, cell, fresh);
+  } else if (fresh == 0) {
+    remove(r);
   } else {
-    cuentas_[static_cast<std::size_t>(k)] = nueva;
+    counts_[static_cast<std::size_t>(k)] = fresh;
   }
 }
 
-void CuentasPorCelda::anota(long long celda, int anterior, int nueva) {
-  if (!mejorConocida_) {
+void CellCounts::annotate(long long cell, int previous, int fresh) {
+  if (!bestKnown_) {
     return;
   }
-  if (mejorCelda_ != -1 && celda == mejorCelda_) {
+  if (bestCell_ != -1 && cell == bestCell_) {
     // It stays the most crowded unless it lost members.
-    if (nueva > anterior) {
-      mejorCuenta_ = nueva;
+    if (fresh > previous) {
+      bestCount_ = fresh;
     } else {
-      mejorConocida_ = false;
+      bestKnown_ = false;
     }
-  } else if (nueva != 0 && (mejorCelda_ == -1 || nueva > mejorCuenta_ ||
-                            (nueva == mejorCuenta_ && celda < mejorCelda_))) {
-    mejorCelda_ = celda;
-    mejorCuenta_ = nueva;
+  } else if (fresh != 0 &&
+             (bestCell_ == -1 || fresh > bestCount_ || (fresh == bestCount_ && cell < bestCell_))) {
+    bestCell_ = cell;
+    bestCount_ = fresh;
   }
 }
 
-std::size_t CuentasPorCelda::ranura(long long celda) const {
+std::size_t CellCounts::slot(long long cell) const {
   // Fibonacci hashing: the top bits of the product spread neighbouring cells.
-  const std::uint64_t mezcla = static_cast<std::uint64_t>(celda) * 0x9E3779B97F4A7C15ULL;
-  return static_cast<std::size_t>(mezcla >> (64 - bitsTabla_));
+  const std::uint64_t mix = static_cast<std::uint64_t>(cell) * 0x9E3779B97F4A7C15ULL;
+  return static_cast<std::size_t>(mix >> (64 - tableBits_));
 }
 
-std::size_t CuentasPorCelda::busca(long long celda) const {
-  std::size_t r = ranura(celda);
-  while (tabla_[r].entrada != -1 && tabla_[r].celda != celda) {
-    r = siguiente(r);
+std::size_t CellCounts::lookUp(long long cell) const {
+  std::size_t r = slot(cell);
+  while (table_[r].input != -1 && table_[r].cell != cell) {
+    r = next(r);
   }
   return r;
 }
 
-void CuentasPorCelda::agrega(std::size_t r, long long celda, int cuenta) {
-  if (2 * (celdas_.size() + 1) > tabla_.size()) {
-    creceTabla();
-    r = busca(celda);
+void CellCounts::add(std::size_t r, long long cell, int count) {
+  if (2 * (cells_.size() + 1) > table_.size()) {
+    growTable();
+    r = lookUp(cell);
   }
-  const int k = guardadas();
-  celdas_.push_back(celda);
-  cuentas_.push_back(cuenta);
-  tabla_[r] = {celda, k};
+  const int k = saved();
+  cells_.push_back(cell);
+  counts_.push_back(count);
+  table_[r] = {cell, k};
 }
 
-void CuentasPorCelda::quita(std::size_t r) {
-  const int k = tabla_[r].entrada;
-  const auto entradaK = static_cast<std::size_t>(k);
-  quitaDeTabla(r);
+void CellCounts::remove(std::size_t r) {
+  const int k = table_[r].input;
+  const auto entryK = static_cast<std::size_t>(k);
+  removeFromTable(r);
   // The last entry of the list takes number k.
-  const std::size_t ultima = celdas_.size() - 1;
-  if (entradaK != ultima) {
-    celdas_[entradaK] = celdas_[ultima];
-    cuentas_[entradaK] = cuentas_[ultima];
-    tabla_[busca(celdas_[entradaK])].entrada = k;
+  const std::size_t last = cells_.size() - 1;
+  if (entryK != last) {
+    cells_[entryK] = cells_[last];
+    counts_[entryK] = counts_[last];
+    table_[lookUp(cells_[entryK])].input = k;
   }
-  celdas_.pop_back();
-  cuentas_.pop_back();
+  cells_.pop_back();
+  counts_.pop_back();
 }
 
-void CuentasPorCelda::quitaDeTabla(std::size_t r) {
+void CellCounts::removeFromTable(std::size_t r) {
   // Backward-shift deletion: each later entry of the probe run moves into the
   // gap unless its own slot lies cyclically between the gap and it.
-  std::size_t hueco = r;
-  for (std::size_t s = siguiente(r); tabla_[s].entrada != -1; s = siguiente(s)) {
-    const std::size_t casa = ranura(tabla_[s].celda);
-    const bool entre = hueco <= s ? hueco < casa && casa <= s : hueco < casa || casa <= s;
-    if (!entre) {
-      tabla_[hueco] = tabla_[s];
-      hueco = s;
+  std::size_t gap = r;
+  for (std::size_t s = next(r); table_[s].input != -1; s = next(s)) {
+    const std::size_t home = slot(table_[s].cell);
+    const bool between = gap <= s ? gap < home && home <= s : gap < home || home <= s;
+    if (!between) {
+      table_[gap] = table_[s];
+      gap = s;
     }
   }
-  tabla_[hueco] = kVacia;
+  table_[gap] = kEmpty;
 }
 
-void CuentasPorCelda::creceTabla() {
-  ++bitsTabla_;
-  mascara_ = (std::size_t{1} << bitsTabla_) - 1;
-  tabla_.assign(mascara_ + 1, kVacia);
-  for (int k = 0; k < guardadas(); ++k) {
-    const long long celda = celdas_[static_cast<std::size_t>(k)];
-    tabla_[busca(celda)] = {celda, k};
+void CellCounts::growTable() {
+  ++tableBits_;
+  mask_ = (std::size_t{1} << tableBits_) - 1;
+  table_.assign(mask_ + 1, kEmpty);
+  for (int k = 0; k < saved(); ++k) {
+    const long long cell = cells_[static_cast<std::size_t>(k)];
+    table_[lookUp(cell)] = {cell, k};
   }
 }
 

@@ -29,76 +29,75 @@ namespace microag {
 
 namespace {
 
-constexpr char kCabecera[] = "microag checkpoint\n";
-constexpr std::uint32_t kVersionFormato = 1;
+constexpr char kHeader[] = "microag checkpoint\n";
+constexpr std::uint32_t kFormatVersion = 1;
 
-struct IndividuoGuardado {
+struct SavedIndividual {
   std::vector<double> objetivos;
   std::vector<int> cromosoma;
   long long loc = 0;
   int violacion = 0;
 
-  template <class Archivo>
-  void serialize(Archivo& a) {
+  template <class Archive>
+  void serialize(Archive& a) {
     a(objetivos, cromosoma, loc, violacion);
   }
 };
 
 // The engine's configuration as (name, value) pairs; reals in hexadecimal so
 // that a difference in the last bit shows.
-using Huella = std::vector<std::pair<std::string, std::string>>;
+using Fingerprint = std::vector<std::pair<std::string, std::string>>;
 
-struct Estado {
+struct State {
   std::string version;
-  std::string identidad;
-  Huella configuracion;
+  std::string identity;
+  Fingerprint configuration;
   std::array<double, 55> oldrand{};
   int jrand = 0;
   float rseed = 0.0f;
   double rndx2 = 0.0;
   int rndcalcflag = 0;
-  int semillaSecundaria = 0;
-  int secundariaIniciada = 0;
-  unsigned siembra = 0;
-  long long extracciones = 0;
+  int secondarySeed = 0;
+  int secondaryStarted = 0;
+  unsigned randSeed = 0;
+  long long extractions = 0;
   std::int64_t nCruzas = 0;
   std::int64_t nMutaciones = 0;
   std::int64_t nEvaluaciones = 0;
   int posMemoria = 0;
   int nPareto = 0;
-  long long ciclosCorridos = 0;
-  std::vector<IndividuoGuardado> pob, nuevaPob, memoria, pareto;
+  long long cyclesRun = 0;
+  std::vector<SavedIndividual> pob, nuevaPob, memoria, pareto;
   std::vector<double> anchoDiv, inicioDiv;
 
   // The payload's length, which no list it holds can exceed: set before
   // loading, never saved.
   std::uint64_t payloadBytes = 0;
 
-  template <class Archivo>
-  void save(Archivo& a) const {
-    a(version, identidad, configuracion, oldrand, jrand, rseed, rndx2, rndcalcflag,
-      semillaSecundaria, secundariaIniciada, siembra, extracciones, nCruzas, nMutaciones,
-      nEvaluaciones, posMemoria, nPareto, ciclosCorridos, pob, nuevaPob, memoria, pareto, anchoDiv,
-      inicioDiv);
+  template <class Archive>
+  void save(Archive& a) const {
+    a(version, identity, configuration, oldrand, jrand, rseed, rndx2, rndcalcflag, secondarySeed,
+      secondaryStarted, randSeed, extractions, nCruzas, nMutaciones, nEvaluaciones, posMemoria,
+      nPareto, cyclesRun, pob, nuevaPob, memoria, pareto, anchoDiv, inicioDiv);
   }
 
   // The same fields, every length checked against what the payload can
   // hold before anything is allocated for it.
-  template <class Archivo>
-  void load(Archivo& a) {
+  template <class Archive>
+  void load(Archive& a) {
     loadText(a, version);
-    loadText(a, identidad);
-    configuracion.resize(loadLength(a, 2 * sizeof(cereal::size_type)));
-    for (auto& [nombre, valor] : configuracion) {
-      loadText(a, nombre);
-      loadText(a, valor);
+    loadText(a, identity);
+    configuration.resize(loadLength(a, 2 * sizeof(cereal::size_type)));
+    for (auto& [name, value] : configuration) {
+      loadText(a, name);
+      loadText(a, value);
     }
-    a(oldrand, jrand, rseed, rndx2, rndcalcflag, semillaSecundaria, secundariaIniciada, siembra,
-      extracciones, nCruzas, nMutaciones, nEvaluaciones, posMemoria, nPareto, ciclosCorridos);
-    for (std::vector<IndividuoGuardado>* lista : {&pob, &nuevaPob, &memoria, &pareto}) {
+    a(oldrand, jrand, rseed, rndx2, rndcalcflag, secondarySeed, secondaryStarted, randSeed,
+      extractions, nCruzas, nMutaciones, nEvaluaciones, posMemoria, nPareto, cyclesRun);
+    for (std::vector<SavedIndividual>* list : {&pob, &nuevaPob, &memoria, &pareto}) {
       // Two lengths, a loc and a violation at the least.
-      lista->resize(loadLength(a, 2 * sizeof(cereal::size_type) + sizeof(long long) + sizeof(int)));
-      for (IndividuoGuardado& g : *lista) {
+      list->resize(loadLength(a, 2 * sizeof(cereal::size_type) + sizeof(long long) + sizeof(int)));
+      for (SavedIndividual& g : *list) {
         loadNumbers(a, g.objetivos);
         loadNumbers(a, g.cromosoma);
         a(g.loc, g.violacion);
@@ -111,48 +110,48 @@ struct Estado {
  private:
   // A length read from the payload, of elements of at least `bytesEach`
   // bytes: refused when the payload cannot hold them.
-  template <class Archivo>
-  std::size_t loadLength(Archivo& a, std::size_t bytesEach) const {
+  template <class Archive>
+  std::size_t loadLength(Archive& a, std::size_t bytesEach) const {
     cereal::size_type n = 0;
     a(cereal::make_size_tag(n));
     if (n > payloadBytes / bytesEach) {
-      throw EstadoInvalido("corrupted: a list of " + std::to_string(n) +
-                           " elements in a state of " + std::to_string(payloadBytes) + " bytes");
+      throw InvalidState("corrupted: a list of " + std::to_string(n) + " elements in a state of " +
+                         std::to_string(payloadBytes) + " bytes");
     }
     return static_cast<std::size_t>(n);
   }
 
-  template <class Archivo>
-  void loadText(Archivo& a, std::string& s) const {
+  template <class Archive>
+  void loadText(Archive& a, std::string& s) const {
     s.resize(loadLength(a, 1));
     a(cereal::binary_data(&s[0], s.size()));
   }
 
-  template <class Archivo, typename T>
-  void loadNumbers(Archivo& a, std::vector<T>& v) const {
+  template <class Archive, typename T>
+  void loadNumbers(Archive& a, std::vector<T>& v) const {
     v.resize(loadLength(a, sizeof(T)));
     a(cereal::binary_data(v.data(), v.size() * sizeof(T)));
   }
 };
 
 // The value of the entry of that name, or nullptr.
-const std::string* valorDe(const Huella& h, const std::string& nombre) {
+const std::string* valueOf(const Fingerprint& h, const std::string& name) {
   for (const auto& [n, v] : h) {
-    if (n == nombre) {
+    if (n == name) {
       return &v;
     }
   }
   return nullptr;
 }
 
-std::string textoDe(const Huella& h, const std::string& nombre) {
-  const std::string* v = valorDe(h, nombre);
+std::string textOf(const Fingerprint& h, const std::string& name) {
+  const std::string* v = valueOf(h, name);
   return v != nullptr ? *v : "nothing";
 }
 
-std::uint64_t fnv1a(const std::string& datos) {
+std::uint64_t fnv1a(const std::string& data) {
   std::uint64_t h = 14695981039346656037ull;
-  for (const char c : datos) {
+  for (const char c : data) {
     h ^= static_cast<unsigned char>(c);
     h *= 1099511628211ull;
   }
@@ -160,9 +159,9 @@ std::uint64_t fnv1a(const std::string& datos) {
 }
 
 template <typename T>
-std::string texto(T valor) {
+std::string text(T value) {
   std::ostringstream s;
-  s << std::hexfloat << valor;
+  s << std::hexfloat << value;
   return s.str();
 }
 
@@ -183,153 +182,149 @@ std::string printable(const std::string& text) {
   return text.size() > kShown ? shown + "..." : shown;
 }
 
-std::string razon(int error) {
+std::string reasonFor(int error) {
   return error != 0 ? std::strerror(error) : "unknown error";
 }
 
-void exigeVersionPropia(const Estado& e) {
+void requireOwnVersion(const State& e) {
   if (e.version != MICROAG_VERSION) {
-    throw EstadoInvalido("saved by microag " + printable(e.version) + ", this is microag " +
-                         MICROAG_VERSION);
+    throw InvalidState("saved by microag " + printable(e.version) + ", this is microag " +
+                       MICROAG_VERSION);
   }
 }
 
 }  // namespace
 
 // The engine's private parts that saving and restoring reach.
-class AccesoEstado {
+class StateAccess {
  public:
-  static Huella huella(const MicroAG& m) {
+  static Fingerprint footprint(const MicroAG& m) {
     // The parameters in the engine's constructor order, the sizes it takes
     // from elsewhere (the variables, the objectives) after pMuta, as the
     // constructor has them, and the chromosome's length.
-    Huella h;
-    const ParametroDelMotor* resets = nullptr;
-    for (const ParametroDelMotor& p : kParametrosDelMotor) {
+    Fingerprint h;
+    const EngineParameter* resets = nullptr;
+    for (const EngineParameter& p : kEngineParameters) {
       if (p.engineReal == &MicroAG::nReinicios) {
         resets = &p;  // a variation, named below only when it is in use
         continue;
       }
-      h.emplace_back(p.nombre,
-                     p.engineInt != nullptr ? texto(m.*p.engineInt) : texto(m.*p.engineReal));
+      h.emplace_back(p.name, p.engineInt != nullptr ? text(m.*p.engineInt) : text(m.*p.engineReal));
       if (p.engineReal == &MicroAG::pMuta) {
-        h.emplace_back("ngenes", texto(m.ngenes));
-        h.emplace_back("nObj", texto(m.nObj));
+        h.emplace_back("ngenes", text(m.ngenes));
+        h.emplace_back("nObj", text(m.nObj));
       }
     }
-    h.emplace_back("nBits", texto(m.nBits));
+    h.emplace_back("nBits", text(m.nBits));
     for (int v = 0; v < m.ngenes; ++v) {
       h.emplace_back("variable " + std::to_string(v),
-                     texto(m.linf[v]) + " " + texto(m.lsup[v]) + " " + texto(m.precision[v]));
+                     text(m.linf[v]) + " " + text(m.lsup[v]) + " " + text(m.precision[v]));
     }
     // The variations, named only when they differ from the engine's own
     // algorithm (a choice's first value, no resets), so that its states keep
     // their form.
-    Configuracion variations{};
+    Configuration variations{};
     variations.modoGray = m.modoGray;
     variations.cruce = m.cruce;
-    for (const EleccionDelMotor& e : eleccionesDelMotor()) {
-      if (e.indice(variations) != 0) {
-        h.emplace_back(e.nombre, texto(e.indice(variations)));
+    for (const EngineChoice& e : engineChoices()) {
+      if (e.index(variations) != 0) {
+        h.emplace_back(e.name, text(e.index(variations)));
       }
     }
     if (m.nReinicios != 0.0) {
-      h.emplace_back(resets->nombre, texto(m.nReinicios));
+      h.emplace_back(resets->name, text(m.nReinicios));
     }
     return h;
   }
 
-  static Estado estado(const MicroAG& m, const std::string& identidad) {
+  static State state(const MicroAG& m, const std::string& identity) {
     if (m.pob == nullptr) {
-      throw std::logic_error("guardaEstado: the engine has not run; there is no state to save");
+      throw std::logic_error("saveState: the engine has not run; there is no state to save");
     }
-    Estado e;
+    State e;
     e.version = MICROAG_VERSION;
-    e.identidad = identidad;
-    e.configuracion = huella(m);
+    e.identity = identity;
+    e.configuration = footprint(m);
     std::copy(std::begin(oldrand), std::end(oldrand), e.oldrand.begin());
     e.jrand = jrand;
     e.rseed = Rseed;
     e.rndx2 = rndx2;
     e.rndcalcflag = rndcalcflag;
-    const EstadoRandEvolutiva secundaria = estadoRandEvolutiva();
-    e.semillaSecundaria = secundaria.semilla;
-    e.secundariaIniciada = secundaria.iniciado;
-    e.siembra = secundaria.siembra;
-    e.extracciones = secundaria.extracciones;
+    const RandEvolutivaState secondary = randEvolutivaState();
+    e.secondarySeed = secondary.seed;
+    e.secondaryStarted = secondary.started;
+    e.randSeed = secondary.randSeed;
+    e.extractions = secondary.extractions;
     e.nCruzas = m.nCruzas;
     e.nMutaciones = m.nMutaciones;
     e.nEvaluaciones = m.nEvaluaciones;
     e.posMemoria = m.posMemoria;
     e.nPareto = m.nPareto;
-    e.ciclosCorridos = m.ciclosCorridos;
-    e.pob = guarda(m, m.pob, m.tamPob);
-    e.nuevaPob = guarda(m, m.nuevaPob, m.tamPob);
-    e.memoria = guarda(m, m.memoria, m.tamMemoria);
-    e.pareto = guarda(m, m.pareto, m.tamPareto);
+    e.cyclesRun = m.cyclesRun;
+    e.pob = save(m, m.pob, m.tamPob);
+    e.nuevaPob = save(m, m.nuevaPob, m.tamPob);
+    e.memoria = save(m, m.memoria, m.tamMemoria);
+    e.pareto = save(m, m.pareto, m.tamPareto);
     e.anchoDiv.assign(m.anchoDiv, m.anchoDiv + m.nObj);
     e.inicioDiv.assign(m.inicioDiv, m.inicioDiv + m.nObj);
     return e;
   }
 
   // Refuses a state that does not fit the engine, before anything changes.
-  static void exigeCompatible(const MicroAG& m, const Estado& e, const std::string& identidad) {
-    exigeVersionPropia(e);
-    if (e.identidad != identidad) {
-      throw EstadoInvalido("saved by a run of " + printable(e.identidad) + ", not of " +
-                           printable(identidad));
+  static void requireCompatible(const MicroAG& m, const State& e, const std::string& identity) {
+    requireOwnVersion(e);
+    if (e.identity != identity) {
+      throw InvalidState("saved by a run of " + printable(e.identity) + ", not of " +
+                         printable(identity));
     }
-    const Huella propia = huella(m);
+    const Fingerprint own = footprint(m);
     std::size_t n = 0;
-    while (n < propia.size() && n < e.configuracion.size() && propia[n] == e.configuracion[n]) {
+    while (n < own.size() && n < e.configuration.size() && own[n] == e.configuration[n]) {
       ++n;
     }
-    if (n < propia.size() || n < e.configuracion.size()) {
+    if (n < own.size() || n < e.configuration.size()) {
       // The first entry that differs, by its name: one side may lack it.
-      const bool soloGuardada =
-          n < e.configuracion.size() &&
-          (n >= propia.size() || valorDe(propia, e.configuracion[n].first) == nullptr);
-      const std::string& nombre = soloGuardada ? e.configuracion[n].first : propia[n].first;
-      throw EstadoInvalido("saved by a run of another configuration: " + printable(nombre) +
-                           " was " + printable(textoDe(e.configuracion, nombre)) + ", here " +
-                           textoDe(propia, nombre));
+      const bool onlySaved = n < e.configuration.size() &&
+                             (n >= own.size() || valueOf(own, e.configuration[n].first) == nullptr);
+      const std::string& name = onlySaved ? e.configuration[n].first : own[n].first;
+      throw InvalidState("saved by a run of another configuration: " + printable(name) + " was " +
+                         printable(textOf(e.configuration, name)) + ", here " + textOf(own, name));
     }
-    const bool tamanos = encaja(m, e.pob, m.tamPob) && encaja(m, e.nuevaPob, m.tamPob) &&
-                         encaja(m, e.memoria, m.tamMemoria) && encaja(m, e.pareto, m.tamPareto) &&
-                         e.anchoDiv.size() == static_cast<std::size_t>(m.nObj) &&
-                         e.inicioDiv.size() == static_cast<std::size_t>(m.nObj);
-    const bool contadores = e.jrand >= 0 && e.jrand < 55 && e.nPareto >= 0 &&
-                            e.nPareto <= m.tamPareto && e.posMemoria >= 0 &&
-                            e.posMemoria < m.nReemplazable && e.ciclosCorridos >= 0 &&
-                            e.ciclosCorridos <= m.nCiclos && e.nCruzas >= 0 && e.nMutaciones >= 0 &&
-                            plausibleDraws(m, e);
+    const bool sizes = fits(m, e.pob, m.tamPob) && fits(m, e.nuevaPob, m.tamPob) &&
+                       fits(m, e.memoria, m.tamMemoria) && fits(m, e.pareto, m.tamPareto) &&
+                       e.anchoDiv.size() == static_cast<std::size_t>(m.nObj) &&
+                       e.inicioDiv.size() == static_cast<std::size_t>(m.nObj);
+    const bool counters =
+        e.jrand >= 0 && e.jrand < 55 && e.nPareto >= 0 && e.nPareto <= m.tamPareto &&
+        e.posMemoria >= 0 && e.posMemoria < m.nReemplazable && e.cyclesRun >= 0 &&
+        e.cyclesRun <= m.nCiclos && e.nCruzas >= 0 && e.nMutaciones >= 0 && plausibleDraws(m, e);
     // The subtractive generator's values lie in [0, 1]; a value outside (NaN
     // among them) would turn into an index out of range.
     const bool generadores = std::all_of(e.oldrand.begin(), e.oldrand.end(),
                                          [](double v) { return v >= 0.0 && v <= 1.0; }) &&
                              std::isfinite(e.rndx2) && (e.rndcalcflag == 0 || e.rndcalcflag == 1) &&
-                             (e.secundariaIniciada == 0 || e.secundariaIniciada == 1);
-    if (!tamanos || !contadores || !generadores) {
-      throw EstadoInvalido("the state does not fit its own configuration (corrupted)");
+                             (e.secondaryStarted == 0 || e.secondaryStarted == 1);
+    if (!sizes || !counters || !generadores) {
+      throw InvalidState("the state does not fit its own configuration (corrupted)");
     }
     if (e.nPareto == m.tamPareto) {
       for (int i = 0; i < e.nPareto; ++i) {
         const long long loc = e.pareto[static_cast<std::size_t>(i)].loc;
         if (loc < 0 || loc >= m.nLocalidades) {
-          throw EstadoInvalido("an archive member lies outside the grid (corrupted)");
+          throw InvalidState("an archive member lies outside the grid (corrupted)");
         }
       }
     }
   }
 
-  static void aplica(MicroAG& m, const Estado& e) {
+  static void apply(MicroAG& m, const State& e) {
     if (m.pob != nullptr) {
-      throw std::logic_error("restauraEstado: the engine has run; construct a new one");
+      throw std::logic_error("restoreState: the engine has run; construct a new one");
     }
-    m.pob = restaura(m, e.pob);
-    m.nuevaPob = restaura(m, e.nuevaPob);
-    m.memoria = restaura(m, e.memoria);
-    m.pareto = restaura(m, e.pareto);
+    m.pob = restore(m, e.pob);
+    m.nuevaPob = restore(m, e.nuevaPob);
+    m.memoria = restore(m, e.memoria);
+    m.pareto = restore(m, e.pareto);
     std::copy(e.anchoDiv.begin(), e.anchoDiv.end(), m.anchoDiv);
     std::copy(e.inicioDiv.begin(), e.inicioDiv.end(), m.inicioDiv);
     m.nCruzas = e.nCruzas;
@@ -337,7 +332,7 @@ class AccesoEstado {
     m.nEvaluaciones = e.nEvaluaciones;
     m.posMemoria = e.posMemoria;
     m.nPareto = e.nPareto;
-    m.ciclosCorridos = static_cast<long>(e.ciclosCorridos);
+    m.cyclesRun = static_cast<long>(e.cyclesRun);
     // The counts matter only while the archive is full, and then they are
     // the number of members in each cell.
     m.inicializaDivisiones();
@@ -351,33 +346,33 @@ class AccesoEstado {
     Rseed = e.rseed;
     rndx2 = e.rndx2;
     rndcalcflag = e.rndcalcflag;
-    restauraRandEvolutiva({e.semillaSecundaria, e.secundariaIniciada, e.siembra, e.extracciones});
+    restoreRandEvolutionary({e.secondarySeed, e.secondaryStarted, e.randSeed, e.extractions});
   }
 
  private:
-  static std::vector<IndividuoGuardado> guarda(const MicroAG& m, const Individuo* inds, int n) {
-    std::vector<IndividuoGuardado> guardados(static_cast<std::size_t>(n));
+  static std::vector<SavedIndividual> save(const MicroAG& m, const Individuo* inds, int n) {
+    std::vector<SavedIndividual> saved(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-      IndividuoGuardado& g = guardados[static_cast<std::size_t>(i)];
+      SavedIndividual& g = saved[static_cast<std::size_t>(i)];
       g.objetivos.assign(inds[i].objetivos, inds[i].objetivos + m.nObj);
       g.cromosoma.assign(inds[i].cromosoma, inds[i].cromosoma + m.nBits);
       g.loc = inds[i].loc;
       g.violacion = inds[i].violacion;
     }
-    return guardados;
+    return saved;
   }
 
-  static bool encaja(const MicroAG& m, const std::vector<IndividuoGuardado>& inds, int n) {
+  static bool fits(const MicroAG& m, const std::vector<SavedIndividual>& inds, int n) {
     if (inds.size() != static_cast<std::size_t>(n)) {
       return false;
     }
-    for (const IndividuoGuardado& g : inds) {
+    for (const SavedIndividual& g : inds) {
       if (g.objetivos.size() != static_cast<std::size_t>(m.nObj) ||
           g.cromosoma.size() != static_cast<std::size_t>(m.nBits)) {
         return false;
       }
-      for (const int digito : g.cromosoma) {
-        if (digito < 0 || digito >= m.base) {
+      for (const int digit : g.cromosoma) {
+        if (digit < 0 || digit >= m.base) {
           return false;
         }
       }
@@ -391,161 +386,159 @@ class AccesoEstado {
   // at most one population and memory more; the engine draws once, and a
   // problem that draws does so for its evaluations: at most kDrawsPerEvaluation
   // each.
-  static bool plausibleDraws(const MicroAG& m, const Estado& e) {
+  static bool plausibleDraws(const MicroAG& m, const State& e) {
     constexpr double kDrawsPerEvaluation = 1024;
     const double initial = static_cast<double>(m.tamPob) + m.tamMemoria;
     const double perCycle = static_cast<double>(m.nGenMicro) * m.tamPob + initial;
-    const double evaluations = initial + static_cast<double>(e.ciclosCorridos) * perCycle;
+    const double evaluations = initial + static_cast<double>(e.cyclesRun) * perCycle;
     return e.nEvaluaciones >= 0 && static_cast<double>(e.nEvaluaciones) <= evaluations &&
-           e.extracciones >= 0 &&
-           static_cast<double>(e.extracciones) <=
+           e.extractions >= 0 &&
+           static_cast<double>(e.extractions) <=
                1 + kDrawsPerEvaluation * static_cast<double>(e.nEvaluaciones);
   }
 
-  static Individuo* restaura(MicroAG& m, const std::vector<IndividuoGuardado>& guardados) {
-    const std::size_t n = guardados.size();
+  static Individuo* restore(MicroAG& m, const std::vector<SavedIndividual>& saved) {
+    const std::size_t n = saved.size();
     Individuo* inds = new Individuo[n]();
     for (std::size_t i = 0; i < n; ++i) {
-      m.creaIndividuo(inds[i], m.inicializa());
-      std::copy(guardados[i].objetivos.begin(), guardados[i].objetivos.end(), inds[i].objetivos);
-      std::copy(guardados[i].cromosoma.begin(), guardados[i].cromosoma.end(), inds[i].cromosoma);
-      inds[i].loc = guardados[i].loc;
-      inds[i].violacion = guardados[i].violacion;
+      m.createIndividual(inds[i], m.inicializa());
+      std::copy(saved[i].objetivos.begin(), saved[i].objetivos.end(), inds[i].objetivos);
+      std::copy(saved[i].cromosoma.begin(), saved[i].cromosoma.end(), inds[i].cromosoma);
+      inds[i].loc = saved[i].loc;
+      inds[i].violacion = saved[i].violacion;
     }
     return inds;
   }
 };
 
-void guardaEstado(const MicroAG& motor, const std::string& identidad, std::ostream& destino) {
-  std::ostringstream carga;
+void saveState(const MicroAG& engine, const std::string& identity, std::ostream& destination) {
+  std::ostringstream payload;
   {
-    cereal::PortableBinaryOutputArchive archivo(carga);
-    Estado e = AccesoEstado::estado(motor, identidad);
-    archivo(e);
+    cereal::PortableBinaryOutputArchive file(payload);
+    State e = StateAccess::state(engine, identity);
+    file(e);
   }
-  const std::string datos = carga.str();
-  destino << kCabecera;
-  cereal::PortableBinaryOutputArchive encabezado(destino);
-  encabezado(kVersionFormato, static_cast<std::uint64_t>(datos.size()), fnv1a(datos));
-  destino.write(datos.data(), static_cast<std::streamsize>(datos.size()));
+  const std::string data = payload.str();
+  destination << kHeader;
+  cereal::PortableBinaryOutputArchive heading(destination);
+  heading(kFormatVersion, static_cast<std::uint64_t>(data.size()), fnv1a(data));
+  destination.write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
 namespace {
 
 // The header's fields after its line: cereal's byte-order mark, the format
 // version, the payload's length and its checksum.
-constexpr std::size_t kCamposDeCabecera = 1 + 4 + 8 + 8;
+constexpr std::size_t kHeaderFields = 1 + 4 + 8 + 8;
 
-// Reads exactly `n` bytes into `destino`, or tells why not: false at the end
+// Reads exactly `n` bytes into `destination`, or tells why not: false at the end
 // of the stream, std::runtime_error when reading fails.
-bool leeBytes(std::istream& origen, std::uint64_t n, std::string& destino) {
-  const std::uint64_t leidos = readUpTo(origen, n, destino);
-  if (origen.bad()) {
-    throw std::runtime_error("cannot be read: " + razon(errno));
+bool readBytes(std::istream& origin, std::uint64_t n, std::string& destination) {
+  const std::uint64_t bytesRead = readUpTo(origin, n, destination);
+  if (origin.bad()) {
+    throw std::runtime_error("cannot be read: " + reasonFor(errno));
   }
-  return leidos == n;
+  return bytesRead == n;
 }
 
 // The payload in the stream, once its header and checksum show it whole;
-// the bytes read go to `todo` as well. Reads no further than the length the
+// the bytes read go to `everything` as well. Reads no further than the length the
 // header gives, and one byte more, which tells a longer stream.
-std::string leeCarga(std::istream& origen, std::string& todo) {
-  todo.clear();
-  if (!leeBytes(origen, sizeof kCabecera - 1, todo) || todo != kCabecera) {
-    throw EstadoInvalido("not a microag checkpoint");
+std::string readPayload(std::istream& origin, std::string& everything) {
+  everything.clear();
+  if (!readBytes(origin, sizeof kHeader - 1, everything) || everything != kHeader) {
+    throw InvalidState("not a microag checkpoint");
   }
-  std::string campos;
-  if (!leeBytes(origen, kCamposDeCabecera, campos)) {
-    throw EstadoInvalido("truncated: the header is incomplete");
+  std::string fields;
+  if (!readBytes(origin, kHeaderFields, fields)) {
+    throw InvalidState("truncated: the header is incomplete");
   }
-  todo += campos;
+  everything += fields;
   std::uint32_t version = 0;
-  std::uint64_t longitud = 0;
-  std::uint64_t suma = 0;
+  std::uint64_t length = 0;
+  std::uint64_t sum = 0;
   {
-    std::istringstream cabecera(campos);
-    cereal::PortableBinaryInputArchive encabezado(cabecera);
-    encabezado(version, longitud, suma);
+    std::istringstream header(fields);
+    cereal::PortableBinaryInputArchive heading(header);
+    heading(version, length, sum);
   }
-  if (version != kVersionFormato) {
-    throw EstadoInvalido("checkpoint format version " + std::to_string(version) +
-                         ", this program reads version " + std::to_string(kVersionFormato));
+  if (version != kFormatVersion) {
+    throw InvalidState("checkpoint format version " + std::to_string(version) +
+                       ", this program reads version " + std::to_string(kFormatVersion));
   }
-  std::string datos;
-  leeBytes(origen, longitud == UINT64_MAX ? longitud : longitud + 1, datos);
-  if (datos.size() < longitud) {
-    throw EstadoInvalido("truncated: " + std::to_string(datos.size()) + " of " +
-                         std::to_string(longitud) + " bytes");
+  std::string data;
+  readBytes(origin, length == UINT64_MAX ? length : length + 1, data);
+  if (data.size() < length) {
+    throw InvalidState("truncated: " + std::to_string(data.size()) + " of " +
+                       std::to_string(length) + " bytes");
   }
-  if (datos.size() > longitud || fnv1a(datos) != suma) {
-    throw EstadoInvalido("corrupted: the checksum does not match");
+  if (data.size() > length || fnv1a(data) != sum) {
+    throw InvalidState("corrupted: the checksum does not match");
   }
-  todo += datos;
-  return datos;
+  everything += data;
+  return data;
 }
 
 // The state in the stream, once its header and checksum show it whole.
-Estado leeEstado(std::istream& origen) {
-  std::string todo;
-  const std::string datos = leeCarga(origen, todo);
-  todo.clear();
-  Estado e;
-  e.payloadBytes = datos.size();
+State readState(std::istream& origin) {
+  std::string everything;
+  const std::string data = readPayload(origin, everything);
+  everything.clear();
+  State e;
+  e.payloadBytes = data.size();
   try {
-    std::istringstream carga(datos);
-    cereal::PortableBinaryInputArchive archivo(carga);
-    archivo(e);
+    std::istringstream payload(data);
+    cereal::PortableBinaryInputArchive file(payload);
+    file(e);
   } catch (const cereal::Exception&) {
-    throw EstadoInvalido("corrupted: the state cannot be read");
+    throw InvalidState("corrupted: the state cannot be read");
   } catch (const std::bad_alloc&) {
-    throw EstadoInvalido("corrupted: the state's lists are too long to be held");
+    throw InvalidState("corrupted: the state's lists are too long to be held");
   }
   return e;
 }
 
 }  // namespace
 
-void restauraEstado(MicroAG& motor, const std::string& identidad, std::istream& origen) {
-  const Estado e = leeEstado(origen);
-  AccesoEstado::exigeCompatible(motor, e, identidad);
-  AccesoEstado::aplica(motor, e);
+void restoreState(MicroAG& engine, const std::string& identity, std::istream& origin) {
+  const State e = readState(origin);
+  StateAccess::requireCompatible(engine, e, identity);
+  StateAccess::apply(engine, e);
 }
 
-std::string identidadGuardada(std::istream& origen) {
-  const Estado e = leeEstado(origen);
-  exigeVersionPropia(e);
-  return e.identidad;
+std::string savedIdentity(std::istream& origin) {
+  const State e = readState(origin);
+  requireOwnVersion(e);
+  return e.identity;
 }
 
-std::string leeCheckpointEntero(std::istream& origen) {
-  std::string todo;
-  leeCarga(origen, todo);
-  return todo;
+std::string readWholeCheckpoint(std::istream& origin) {
+  std::string everything;
+  readPayload(origin, everything);
+  return everything;
 }
 
-void guardaEstadoEnArchivo(const MicroAG& motor, const std::string& identidad,
-                           const std::string& ruta) {
-  std::ostringstream contenido;
-  guardaEstado(motor, identidad, contenido);
-  const std::string motivo = reemplazaArchivo(ruta, contenido.str());
-  if (!motivo.empty()) {
-    throw std::runtime_error("cannot write checkpoint '" + ruta + "': " + motivo);
+void saveStateToFile(const MicroAG& engine, const std::string& identity, const std::string& path) {
+  std::ostringstream content;
+  saveState(engine, identity, content);
+  const std::string reason = replaceFile(path, content.str());
+  if (!reason.empty()) {
+    throw std::runtime_error("cannot write checkpoint '" + path + "': " + reason);
   }
 }
 
-void restauraEstadoDeArchivo(MicroAG& motor, const std::string& identidad,
-                             const std::string& ruta) {
-  std::ifstream archivo(ruta, std::ios::binary);
-  if (!archivo) {
+void restoreStateFromFile(MicroAG& engine, const std::string& identity, const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
     const int error = errno;
-    throw std::runtime_error("cannot read checkpoint '" + ruta + "': " + razon(error));
+    throw std::runtime_error("cannot read checkpoint '" + path + "': " + reasonFor(error));
   }
   try {
-    restauraEstado(motor, identidad, archivo);
-  } catch (const EstadoInvalido& rechazo) {
-    throw EstadoInvalido("checkpoint '" + ruta + "': " + rechazo.what());
-  } catch (const std::runtime_error& fallo) {
-    throw std::runtime_error("checkpoint '" + ruta + "': " + fallo.what());
+    restoreState(engine, identity, file);
+  } catch (const InvalidState& refusal) {
+    throw InvalidState("checkpoint '" + path + "': " + refusal.what());
+  } catch (const std::runtime_error& failure) {
+    throw std::runtime_error("checkpoint '" + path + "': " + failure.what());
   }
 }
 

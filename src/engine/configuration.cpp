@@ -14,37 +14,37 @@ namespace microag {
 
 namespace {
 
-std::string texto(long long valor) {
-  return std::to_string(valor);
+std::string text(long long value) {
+  return std::to_string(value);
 }
-std::string texto(int valor) {
-  return std::to_string(valor);
+std::string text(int value) {
+  return std::to_string(value);
 }
-std::string texto(const std::string& valor) {
-  return valor;
+std::string text(const std::string& value) {
+  return value;
 }
 // A refused 1.0000001 is not shown as 1.
-std::string texto(double valor) {
-  return roundTripText(valor);
+std::string text(double value) {
+  return roundTripText(value);
 }
 
-using Details = ConfiguracionInvalida::Details;
+using Details = InvalidConfiguration::Details;
 
-template <typename Valor>
-[[noreturn]] void rechaza(const std::string& parametro, Valor valor,
-                          std::vector<RefusalPart> aceptado, const Details& details = {}) {
-  throw ConfiguracionInvalida(parametro, texto(valor), std::move(aceptado), details);
+template <typename Value>
+[[noreturn]] void refuse(const std::string& parameter, Value value,
+                         std::vector<RefusalPart> accepted, const Details& details = {}) {
+  throw InvalidConfiguration(parameter, text(value), std::move(accepted), details);
 }
 
-template <typename Valor>
-[[noreturn]] void rechaza(const std::string& parametro, Valor valor, const std::string& aceptado,
-                          const Details& details = {}) {
-  rechaza(parametro, valor, std::vector<RefusalPart>{{aceptado}}, details);
+template <typename Value>
+[[noreturn]] void refuse(const std::string& parameter, Value value, const std::string& accepted,
+                         const Details& details = {}) {
+  refuse(parameter, value, std::vector<RefusalPart>{{accepted}}, details);
 }
 
 // The engine's name of a parameter, in a refusal's text.
-RefusalPart parameterPart(const char* parametro) {
-  return {parametro, true};
+RefusalPart parameterPart(const char* parameter) {
+  return {parameter, true};
 }
 
 std::string variableName(int i) {
@@ -64,69 +64,69 @@ Details range(double lowest, std::optional<double> highest = std::nullopt) {
   return d;
 }
 
-void exigeMinimo(const char* parametro, int valor, int minimo) {
-  if (valor < minimo) {
-    rechaza(parametro, valor, "must be at least " + std::to_string(minimo), range(minimo));
+void requireMinimum(const char* parameter, int value, int minimum) {
+  if (value < minimum) {
+    refuse(parameter, value, "must be at least " + std::to_string(minimum), range(minimum));
   }
 }
 
-void exigeProbabilidad(const char* parametro, double valor) {
-  if (!(valor >= 0.0 && valor <= 1.0)) {
-    rechaza(parametro, valor, "must be a probability from 0 to 1", range(0.0, 1.0));
+void requireProbability(const char* parameter, double value) {
+  if (!(value >= 0.0 && value <= 1.0)) {
+    refuse(parameter, value, "must be a probability from 0 to 1", range(0.0, 1.0));
   }
 }
 
 // The sum of the variables' digit counts, with iguales as the encoding reads
 // it.
-long long sumaDigitos(int base, int ngenes, const double* linf, const double* lsup,
-                      const int* precision, int iguales) {
+long long digitSum(int base, int ngenes, const double* linf, const double* lsup,
+                   const int* precision, int iguales) {
   long long nBits = 0;
   for (int i = 0; i < ngenes; ++i) {
     const int s = iguales == 1 ? 0 : i;
-    nBits += Representacion::cuentaDigitos(linf[s], lsup[s], precision[s], base);
+    nBits += Representacion::countDigits(linf[s], lsup[s], precision[s], base);
   }
   return nBits;
 }
 
 // Refuses a layout the engine cannot decode or cross; returns the chromosome
 // length.
-long long validaVariables(int base, int ngenes, const double* linf, const double* lsup,
-                          const int* precision, int iguales) {
+long long validateVariables(int base, int ngenes, const double* linf, const double* lsup,
+                            const int* precision, int iguales) {
   if (linf == nullptr || lsup == nullptr || precision == nullptr) {
-    rechaza("linf, lsup and precision", "null", "must be arrays of ngenes entries");
+    refuse("linf, lsup and precision", "null", "must be arrays of ngenes entries");
   }
-  const auto entrada = [iguales](int i) { return iguales == 1 ? 0 : i; };
-  const auto limites = [&](int s) { return "[" + texto(linf[s]) + ", " + texto(lsup[s]) + "]"; };
+  const auto input = [iguales](int i) { return iguales == 1 ? 0 : i; };
+  const auto limits = [&](int s) { return "[" + text(linf[s]) + ", " + text(lsup[s]) + "]"; };
   for (int i = 0; i < ngenes; ++i) {
-    const int s = entrada(i);
+    const int s = input(i);
     if (!std::isfinite(linf[s]) || !std::isfinite(lsup[s])) {
-      rechaza(variableName(i), limites(s), "bounds must be finite numbers", ofVariable(i));
+      refuse(variableName(i), limits(s), "bounds must be finite numbers", ofVariable(i));
     }
   }
-  const long long nBits = sumaDigitos(base, ngenes, linf, lsup, precision, iguales);
+  const long long nBits = digitSum(base, ngenes, linf, lsup, precision, iguales);
   if (nBits < 4) {
-    rechaza("nBits", nBits,
-            "the variables' bounds and precisions must give a chromosome of at least 4 genes",
-            range(4));
+    refuse("nBits", nBits,
+           "the variables' bounds and precisions must give a chromosome of at least 4 genes",
+           range(4));
   }
-  // cuentaDigitos reports a variable that needs more digits than an int holds
+  // countDigits reports a variable that needs more digits than an int holds
   // as the largest int.
   if (nBits >= std::numeric_limits<int>::max()) {
-    rechaza("nBits", nBits, "the chromosome must have fewer genes than an int can count");
+    refuse("nBits", nBits, "the chromosome must have fewer genes than an int can count");
   }
   // A variable decodes through base to the power of its digit count: where
   // that is infinite, every value would decode to the lower bound.
   for (int i = 0; i < ngenes; ++i) {
-    const int s = entrada(i);
-    const int digitos = Representacion::cuentaDigitos(linf[s], lsup[s], precision[s], base);
-    if (!std::isfinite(std::pow(static_cast<double>(base), static_cast<double>(digitos)))) {
-      rechaza(variableName(i), limites(s) + " at precision " + texto(precision[s]),
-              {{"needs " + std::to_string(digitos) + " digits in "},
-               parameterPart("base"),
-               {" " + std::to_string(base) + ", and " + std::to_string(base) + " to the power " +
-                std::to_string(digitos) + " is beyond a double: lower the precision or the "},
-               parameterPart("base")},
-              ofVariable(i));
+    const int s = input(i);
+    const int digits = Representacion::countDigits(linf[s], lsup[s], precision[s], base);
+    if (!std::isfinite(std::pow(static_cast<double>(base), static_cast<double>(digits)))) {
+      refuse(variableName(i), limits(s) + " at precision " + text(precision[s]),
+             {{"needs " + std::to_string(digits) + " digits in "},
+              parameterPart("base"),
+              {" " + std::to_string(base) + ", and " + std::to_string(base) + " to the power " +
+               std::to_string(digits) + " is beyond a double: lower the precision or the "},
+              parameterPart("base")},
+             ofVariable(i));
     }
   }
   return nBits;
@@ -135,11 +135,11 @@ long long validaVariables(int base, int ngenes, const double* linf, const double
 // Refuses a variable that gets no digit; with iguales every variable has the
 // first one's bounds. Runs after the rest of the check, which has refused no
 // variables, non-finite bounds and a base below 2.
-void requireDigits(const Configuracion& c) {
+void requireDigits(const Configuration& c) {
   const std::size_t used = c.iguales == 1 ? 1 : c.variables.size();
   for (std::size_t i = 0; i < used; ++i) {
     const Variable& v = c.variables[i];
-    if (Representacion::cuentaDigitos(v.linf, v.lsup, v.precision, c.base) > 0) {
+    if (Representacion::countDigits(v.linf, v.lsup, v.precision, c.base) > 0) {
       continue;
     }
     Details d = ofVariable(static_cast<int>(i));
@@ -153,16 +153,16 @@ void requireDigits(const Configuracion& c) {
       d.variableFault = VariableFault::equalBounds;
       accepted = "the bounds are equal: lsup must be above linf";
     }
-    rechaza(variableName(static_cast<int>(i)),
-            "[" + texto(v.linf) + ", " + texto(v.lsup) + "] at precision " + texto(v.precision),
-            accepted, d);
+    refuse(variableName(static_cast<int>(i)),
+           "[" + text(v.linf) + ", " + text(v.lsup) + "] at precision " + text(v.precision),
+           accepted, d);
   }
 }
 
 }  // namespace
 
-Configuracion configuracionIncorporada() {
-  Configuracion c;
+Configuration builtInConfiguration() {
+  Configuration c;
   c.nCiclos = 3000;
   c.nGenMicro = 4;
   c.tamPob = 4;
@@ -186,7 +186,7 @@ Configuracion configuracionIncorporada() {
   return c;
 }
 
-ArreglosVariables::ArreglosVariables(const std::vector<Variable>& variables) {
+VariableArrays::VariableArrays(const std::vector<Variable>& variables) {
   for (const Variable& v : variables) {
     linf.push_back(v.linf);
     lsup.push_back(v.lsup);
@@ -194,120 +194,118 @@ ArreglosVariables::ArreglosVariables(const std::vector<Variable>& variables) {
   }
 }
 
-int cuentaReemplazables(double pNoReemplazable, int tamMemoria) {
+int countReplaceable(double pNoReemplazable, int tamMemoria) {
   return static_cast<int>(std::floor((1.0 - pNoReemplazable) * tamMemoria));
 }
 
-long long cuentaLocalidades(int nDivisiones, int nObj) {
-  long long celdas = 1;
+long long countCells(int nDivisiones, int nObj) {
+  long long cells = 1;
   for (int i = 0; i < nObj; ++i) {
-    if (nDivisiones != 0 && celdas > std::numeric_limits<long long>::max() / nDivisiones) {
+    if (nDivisiones != 0 && cells > std::numeric_limits<long long>::max() / nDivisiones) {
       return -1;
     }
-    celdas *= nDivisiones;
+    cells *= nDivisiones;
   }
-  return celdas;
+  return cells;
 }
 
-void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta,
-                         int ngenes, int nObj, int tamPareto, int tamMemoria, int nDivisiones,
-                         int base, const double* linf, const double* lsup, const int* precision,
-                         int iguales, int periodoElitismo, double pNoReemplazable) {
-  exigeMinimo("nCiclos", nCiclos, minimo::nCiclos);
-  exigeMinimo("nGenMicro", nGenMicro, minimo::nGenMicro);
-  if (tamPob < minimo::tamPob || tamPob % 2 != 0) {
-    rechaza("tamPob", tamPob, "must be an even number, at least 2", range(minimo::tamPob));
+void validateConfiguration(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta,
+                           int ngenes, int nObj, int tamPareto, int tamMemoria, int nDivisiones,
+                           int base, const double* linf, const double* lsup, const int* precision,
+                           int iguales, int periodoElitismo, double pNoReemplazable) {
+  requireMinimum("nCiclos", nCiclos, minimum::nCiclos);
+  requireMinimum("nGenMicro", nGenMicro, minimum::nGenMicro);
+  if (tamPob < minimum::tamPob || tamPob % 2 != 0) {
+    refuse("tamPob", tamPob, "must be an even number, at least 2", range(minimum::tamPob));
   }
-  exigeProbabilidad("pCruza", pCruza);
-  exigeProbabilidad("pMuta", pMuta);
-  exigeMinimo("ngenes", ngenes, 1);
-  exigeMinimo("nObj", nObj, minimo::nObj);
-  exigeMinimo("tamPareto", tamPareto, minimo::tamPareto);
-  exigeMinimo("tamMemoria", tamMemoria, minimo::tamMemoria);
-  exigeMinimo("nDivisiones", nDivisiones, minimo::nDivisiones);
-  if (cuentaLocalidades(nDivisiones, nObj) < 0) {
-    rechaza("nDivisiones", nDivisiones,
-            "a grid of " + std::to_string(nDivisiones) + " divisions in each of " +
-                std::to_string(nObj) +
-                " objectives has more than 9223372036854775807 cells, the most that a 64-bit "
-                "cell number tells apart: use fewer divisions or fewer objectives");
+  requireProbability("pCruza", pCruza);
+  requireProbability("pMuta", pMuta);
+  requireMinimum("ngenes", ngenes, 1);
+  requireMinimum("nObj", nObj, minimum::nObj);
+  requireMinimum("tamPareto", tamPareto, minimum::tamPareto);
+  requireMinimum("tamMemoria", tamMemoria, minimum::tamMemoria);
+  requireMinimum("nDivisiones", nDivisiones, minimum::nDivisiones);
+  if (countCells(nDivisiones, nObj) < 0) {
+    refuse("nDivisiones", nDivisiones,
+           "a grid of " + std::to_string(nDivisiones) + " divisions in each of " +
+               std::to_string(nObj) +
+               " objectives has more than 9223372036854775807 cells, the most that a 64-bit "
+               "cell number tells apart: use fewer divisions or fewer objectives");
   }
-  exigeMinimo("base", base, minimo::base);
-  const long long nBits = validaVariables(base, ngenes, linf, lsup, precision, iguales);
-  exigeMinimo("periodoElitismo", periodoElitismo, minimo::periodoElitismo);
-  exigeProbabilidad("pNoReemplazable", pNoReemplazable);
-  if (cuentaReemplazables(pNoReemplazable, tamMemoria) < 1) {
-    rechaza("pNoReemplazable", pNoReemplazable,
-            {{"must leave at least one replaceable slot: (1 - "},
-             parameterPart("pNoReemplazable"),
-             {") * "},
-             parameterPart("tamMemoria"),
-             {" (" + std::to_string(tamMemoria) + ") must be at least 1"}});
+  requireMinimum("base", base, minimum::base);
+  const long long nBits = validateVariables(base, ngenes, linf, lsup, precision, iguales);
+  requireMinimum("periodoElitismo", periodoElitismo, minimum::periodoElitismo);
+  requireProbability("pNoReemplazable", pNoReemplazable);
+  if (countReplaceable(pNoReemplazable, tamMemoria) < 1) {
+    refuse("pNoReemplazable", pNoReemplazable,
+           {{"must leave at least one replaceable slot: (1 - "},
+            parameterPart("pNoReemplazable"),
+            {") * "},
+            parameterPart("tamMemoria"),
+            {" (" + std::to_string(tamMemoria) + ") must be at least 1"}});
   }
-  exigeMemoria(memoriaDeLaCorrida(tamPob, nObj, nBits, tamPareto, tamMemoria),
-               memoriaDeLaMaquina());
+  requireMemory(runMemory(tamPob, nObj, nBits, tamPareto, tamMemoria), machineMemory());
 }
 
-long long longitudCromosoma(const Configuracion& c) {
-  const ArreglosVariables v(c.variables);
-  return sumaDigitos(c.base, static_cast<int>(c.variables.size()), v.linf.data(), v.lsup.data(),
-                     v.precision.data(), c.iguales);
+long long chromosomeLength(const Configuration& c) {
+  const VariableArrays v(c.variables);
+  return digitSum(c.base, static_cast<int>(c.variables.size()), v.linf.data(), v.lsup.data(),
+                  v.precision.data(), c.iguales);
 }
 
-void validaConfiguracion(const Configuracion& c, VariableDigits digits) {
-  const ArreglosVariables v(c.variables);
-  validaConfiguracion(c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta,
-                      static_cast<int>(c.variables.size()), c.nObj, c.tamPareto, c.tamMemoria,
-                      c.nDivisiones, c.base, v.linf.data(), v.lsup.data(), v.precision.data(),
-                      c.iguales, c.periodoElitismo, c.pNoReemplazable);
-  if (c.modoGray == ModoGray::porVariable && c.base != 2) {
-    rechaza("modoGray", "per-variable",
-            {{"a Gray code needs binary digits: "},
-             parameterPart("base"),
-             {" must be 2 (here " + std::to_string(c.base) + ")"}});
+void validateConfiguration(const Configuration& c, VariableDigits digits) {
+  const VariableArrays v(c.variables);
+  validateConfiguration(c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta,
+                        static_cast<int>(c.variables.size()), c.nObj, c.tamPareto, c.tamMemoria,
+                        c.nDivisiones, c.base, v.linf.data(), v.lsup.data(), v.precision.data(),
+                        c.iguales, c.periodoElitismo, c.pNoReemplazable);
+  if (c.modoGray == GrayMode::perVariable && c.base != 2) {
+    refuse("modoGray", "per-variable",
+           {{"a Gray code needs binary digits: "},
+            parameterPart("base"),
+            {" must be 2 (here " + std::to_string(c.base) + ")"}});
   }
-  const long long nBits = longitudCromosoma(c);
+  const long long nBits = chromosomeLength(c);
   if (c.mutacionesPorCromosoma && !(*c.mutacionesPorCromosoma >= 0.0 &&
                                     *c.mutacionesPorCromosoma <= static_cast<double>(nBits))) {
-    rechaza("mutacionesPorCromosoma", texto(*c.mutacionesPorCromosoma) + "/L",
-            "K of K/L must be from 0 to the chromosome's length L (" + std::to_string(nBits) +
-                " genes)",
-            range(0.0, static_cast<double>(nBits)));
+    refuse("mutacionesPorCromosoma", text(*c.mutacionesPorCromosoma) + "/L",
+           "K of K/L must be from 0 to the chromosome's length L (" + std::to_string(nBits) +
+               " genes)",
+           range(0.0, static_cast<double>(nBits)));
   }
   const auto ngenes = static_cast<double>(c.variables.size());
   if (!(c.nReinicios >= 0.0 && c.nReinicios <= ngenes)) {
-    rechaza(
-        "nReinicios", c.nReinicios,
-        "must be from 0 to the number of variables (" + std::to_string(c.variables.size()) + ")",
-        range(0.0, ngenes));
+    refuse("nReinicios", c.nReinicios,
+           "must be from 0 to the number of variables (" + std::to_string(c.variables.size()) + ")",
+           range(0.0, ngenes));
   }
   if (digits == VariableDigits::required) {
     requireDigits(c);
   }
 }
 
-std::int64_t evaluacionesDeLaCorrida(const Configuracion& c) {
-  return evaluacionesIniciales(c) + static_cast<std::int64_t>(c.nCiclos) * evaluacionesPorCiclo(c);
+std::int64_t runEvaluations(const Configuration& c) {
+  return initialEvaluations(c) + static_cast<std::int64_t>(c.nCiclos) * evaluationsPerCycle(c);
 }
 
-std::int64_t evaluacionesIniciales(const Configuracion& c) {
+std::int64_t initialEvaluations(const Configuration& c) {
   return static_cast<std::int64_t>(c.tamPob) + c.tamMemoria;
 }
 
-std::int64_t evaluacionesPorCiclo(const Configuracion& c) {
+std::int64_t evaluationsPerCycle(const Configuration& c) {
   return static_cast<std::int64_t>(c.nGenMicro) * c.tamPob;
 }
 
-std::int64_t ciclosParaEvaluaciones(const Configuracion& c, std::int64_t evaluaciones) {
-  const std::int64_t faltan = evaluaciones - evaluacionesIniciales(c);
-  if (faltan <= 0) {
+std::int64_t cyclesForEvaluations(const Configuration& c, std::int64_t evaluations) {
+  const std::int64_t lacks = evaluations - initialEvaluations(c);
+  if (lacks <= 0) {
     return 0;
   }
-  const std::int64_t porCiclo = evaluacionesPorCiclo(c);
-  if (porCiclo <= 0) {
+  const std::int64_t perCycle = evaluationsPerCycle(c);
+  if (perCycle <= 0) {
     return -1;
   }
-  return faltan / porCiclo + (faltan % porCiclo != 0 ? 1 : 0);
+  return lacks / perCycle + (lacks % perCycle != 0 ? 1 : 0);
 }
 
 }  // namespace microag

@@ -16,7 +16,7 @@ namespace microag {
 
 namespace {
 
-constexpr int kMaximoDeEnlaces = 40;
+constexpr int kMaxLinks = 40;
 
 // A temporary file is named as its target with this and six characters that
 // mkostemp chooses: a name no user gives a file by chance, so that one left
@@ -37,78 +37,77 @@ bool before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-std::string razon(int error) {
+std::string reasonFor(int error) {
   return error != 0 ? std::strerror(error) : "unknown error";
 }
 
-std::string carpetaDe(const std::string& ruta) {
-  const std::string::size_type barra = ruta.rfind('/');
-  if (barra == std::string::npos) {
+std::string folderOf(const std::string& filePath) {
+  const std::string::size_type bar = filePath.rfind('/');
+  if (bar == std::string::npos) {
     return ".";
   }
-  return barra == 0 ? "/" : ruta.substr(0, barra);
+  return bar == 0 ? "/" : filePath.substr(0, bar);
 }
 
-// What the path names, once its links are followed: nothing (with `existe`
-// false), or a regular file that may be written, whose mode goes to `modo`.
+// What the path names, once its links are followed: nothing (with `exists`
+// false), or a regular file that may be written, whose mode goes to `mode`.
 // Otherwise the reason.
-std::string motivoDelExistente(const std::string& destino, bool& existe, mode_t& modo) {
-  struct stat estado {};
-  existe = false;
-  if (::lstat(destino.c_str(), &estado) != 0) {
+std::string existingReason(const std::string& destination, bool& exists, mode_t& mode) {
+  struct stat state {};
+  exists = false;
+  if (::lstat(destination.c_str(), &state) != 0) {
     const int error = errno;
-    return error == ENOENT ? "" : razon(error);
+    return error == ENOENT ? "" : reasonFor(error);
   }
-  if (S_ISLNK(estado.st_mode)) {
-    return razon(ELOOP);
+  if (S_ISLNK(state.st_mode)) {
+    return reasonFor(ELOOP);
   }
-  if (S_ISDIR(estado.st_mode)) {
-    return razon(EISDIR);
+  if (S_ISDIR(state.st_mode)) {
+    return reasonFor(EISDIR);
   }
-  if (!S_ISREG(estado.st_mode)) {
+  if (!S_ISREG(state.st_mode)) {
     return "not a regular file";
   }
-  if (::access(destino.c_str(), W_OK) != 0) {
-    return razon(errno);
+  if (::access(destination.c_str(), W_OK) != 0) {
+    return reasonFor(errno);
   }
-  existe = true;
-  modo = estado.st_mode & 07777;
+  exists = true;
+  mode = state.st_mode & 07777;
   return "";
 }
 
-mode_t modoNuevo() {
-  const mode_t mascara = ::umask(0);
-  ::umask(mascara);
-  return 0664 & ~mascara;
+mode_t newMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0664 & ~mask;
 }
 
-// A new temporary file beside `destino`: its descriptor, its name in
-// `temporal`; -1 with errno set when it cannot be created.
-int creaTemporal(const std::string& destino, std::string& temporal) {
-  temporal = destino + kTemporaryMark + "XXXXXX";
-  return ::mkostemp(&temporal[0], O_CLOEXEC);
+// A new temporary file beside `destination`: its descriptor, its name in
+// `temporary`; -1 with errno set when it cannot be created.
+int createTemporary(const std::string& destination, std::string& temporary) {
+  temporary = destination + kTemporaryMark + "XXXXXX";
+  return ::mkostemp(&temporary[0], O_CLOEXEC);
 }
 
 // 0, or the errno value of the failure.
-int escribeTodo(int descriptor, const std::string& contenido) {
-  for (std::size_t hecho = 0; hecho < contenido.size();) {
-    const ssize_t escritos =
-        ::write(descriptor, contenido.data() + hecho, contenido.size() - hecho);
-    if (escritos < 0 && errno == EINTR) {
+int writeAll(int descriptor, const std::string& content) {
+  for (std::size_t done = 0; done < content.size();) {
+    const ssize_t written = ::write(descriptor, content.data() + done, content.size() - done);
+    if (written < 0 && errno == EINTR) {
       continue;
     }
-    if (escritos <= 0) {
-      return escritos < 0 ? errno : ENOSPC;
+    if (written <= 0) {
+      return written < 0 ? errno : ENOSPC;
     }
-    hecho += static_cast<std::size_t>(escritos);
+    done += static_cast<std::size_t>(written);
   }
   return 0;
 }
 
 // The rename is on disk once the folder is; a failure here loses nothing
 // already written, so it is not reported.
-void sincronizaCarpeta(const std::string& carpeta) {
-  const int descriptor = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void syncFolder(const std::string& folderPath) {
+  const int descriptor = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor >= 0) {
     static_cast<void>(::fsync(descriptor));
     ::close(descriptor);
@@ -117,14 +116,14 @@ void sincronizaCarpeta(const std::string& carpeta) {
 
 }  // namespace
 
-std::vector<std::string> removeStaleTemporaries(const std::string& ruta) {
-  const std::string destino = destinoDeEnlaces(ruta);
-  const std::string carpeta = carpetaDe(destino);
-  const std::string::size_type barra = destino.rfind('/');
+std::vector<std::string> removeStaleTemporaries(const std::string& filePath) {
+  const std::string destination = linkTarget(filePath);
+  const std::string folderPath = folderOf(destination);
+  const std::string::size_type bar = destination.rfind('/');
   const std::string prefix =
-      (barra == std::string::npos ? destino : destino.substr(barra + 1)) + kTemporaryMark;
+      (bar == std::string::npos ? destination : destination.substr(bar + 1)) + kTemporaryMark;
   std::vector<std::string> removed;
-  DIR* folder = ::opendir(carpeta.c_str());
+  DIR* folder = ::opendir(folderPath.c_str());
   if (folder == nullptr) {
     return removed;
   }
@@ -137,10 +136,10 @@ std::vector<std::string> removeStaleTemporaries(const std::string& ruta) {
       continue;
     }
     const std::string path =
-        barra == std::string::npos ? name : destino.substr(0, barra + 1) + name;
-    struct stat estado {};
-    if (::lstat(path.c_str(), &estado) == 0 && S_ISREG(estado.st_mode) &&
-        estado.st_uid == ::geteuid() && before(estado.st_mtim, processStart) &&
+        bar == std::string::npos ? name : destination.substr(0, bar + 1) + name;
+    struct stat state {};
+    if (::lstat(path.c_str(), &state) == 0 && S_ISREG(state.st_mode) &&
+        state.st_uid == ::geteuid() && before(state.st_mtim, processStart) &&
         ::unlink(path.c_str()) == 0) {
       removed.push_back(path);
     }
@@ -150,47 +149,47 @@ std::vector<std::string> removeStaleTemporaries(const std::string& ruta) {
   return removed;
 }
 
-std::string destinoDeEnlaces(const std::string& ruta) {
-  std::string actual = ruta;
-  for (int i = 0; i < kMaximoDeEnlaces; ++i) {
-    struct stat estado {};
-    if (::lstat(actual.c_str(), &estado) != 0 || !S_ISLNK(estado.st_mode)) {
-      return actual;
+std::string linkTarget(const std::string& filePath) {
+  std::string current = filePath;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat state {};
+    if (::lstat(current.c_str(), &state) != 0 || !S_ISLNK(state.st_mode)) {
+      return current;
     }
     std::string meta(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(actual.c_str(), &meta[0], meta.size());
+    const ssize_t n = ::readlink(current.c_str(), &meta[0], meta.size());
     if (n <= 0) {
-      return actual;
+      return current;
     }
     meta.resize(static_cast<std::size_t>(n));
-    const std::string::size_type barra = actual.rfind('/');
-    actual = meta.front() == '/' || barra == std::string::npos ? meta
-                                                               : actual.substr(0, barra + 1) + meta;
+    const std::string::size_type bar = current.rfind('/');
+    current =
+        meta.front() == '/' || bar == std::string::npos ? meta : current.substr(0, bar + 1) + meta;
   }
-  return actual;
+  return current;
 }
 
 namespace {
 
 // The link's final target, and a temporary file beside it open for writing
 // (descriptor -1 and the reason when there is none).
-struct Temporal {
-  std::string destino;
-  std::string ruta;
+struct Temporary {
+  std::string destination;
+  std::string filePath;
   int descriptor = -1;
-  bool existe = false;  // whether the target exists, with its mode
-  mode_t modo = 0;
-  std::string motivo;
+  bool exists = false;  // whether the target exists, with its mode
+  mode_t mode = 0;
+  std::string reason;
 };
 
-Temporal abreTemporal(const std::string& ruta) {
-  Temporal t;
-  t.destino = destinoDeEnlaces(ruta);
-  t.motivo = motivoDelExistente(t.destino, t.existe, t.modo);
-  if (t.motivo.empty()) {
-    t.descriptor = creaTemporal(t.destino, t.ruta);
+Temporary openTemporary(const std::string& filePath) {
+  Temporary t;
+  t.destination = linkTarget(filePath);
+  t.reason = existingReason(t.destination, t.exists, t.mode);
+  if (t.reason.empty()) {
+    t.descriptor = createTemporary(t.destination, t.filePath);
     if (t.descriptor < 0) {
-      t.motivo = razon(errno);
+      t.reason = reasonFor(errno);
     }
   }
   return t;
@@ -198,23 +197,23 @@ Temporal abreTemporal(const std::string& ruta) {
 
 }  // namespace
 
-std::string motivoParaNoReemplazar(const std::string& ruta) {
-  const Temporal t = abreTemporal(ruta);
+std::string reasonNotToReplace(const std::string& filePath) {
+  const Temporary t = openTemporary(filePath);
   if (t.descriptor >= 0) {
     ::close(t.descriptor);
-    ::unlink(t.ruta.c_str());
+    ::unlink(t.filePath.c_str());
   }
-  return t.motivo;
+  return t.reason;
 }
 
-std::string reemplazaArchivo(const std::string& ruta, const std::string& contenido) {
-  const Temporal t = abreTemporal(ruta);
+std::string replaceFile(const std::string& filePath, const std::string& content) {
+  const Temporary t = openTemporary(filePath);
   if (t.descriptor < 0) {
-    return t.motivo;
+    return t.reason;
   }
-  int error = ::fchmod(t.descriptor, t.existe ? t.modo : modoNuevo()) != 0 ? errno : 0;
+  int error = ::fchmod(t.descriptor, t.exists ? t.mode : newMode()) != 0 ? errno : 0;
   if (error == 0) {
-    error = escribeTodo(t.descriptor, contenido);
+    error = writeAll(t.descriptor, content);
   }
   if (error == 0 && ::fsync(t.descriptor) != 0) {
     error = errno;
@@ -222,14 +221,14 @@ std::string reemplazaArchivo(const std::string& ruta, const std::string& conteni
   if (::close(t.descriptor) != 0 && error == 0) {
     error = errno;
   }
-  if (error == 0 && ::rename(t.ruta.c_str(), t.destino.c_str()) != 0) {
+  if (error == 0 && ::rename(t.filePath.c_str(), t.destination.c_str()) != 0) {
     error = errno;
   }
   if (error != 0) {
-    ::unlink(t.ruta.c_str());
-    return razon(error);
+    ::unlink(t.filePath.c_str());
+    return reasonFor(error);
   }
-  sincronizaCarpeta(carpetaDe(t.destino));
+  syncFolder(folderOf(t.destination));
   return "";
 }
 

@@ -10,28 +10,28 @@
 
 namespace microag {
 
-// The path that the chain of symbolic links from `ruta` leads to: `ruta`
+// The path that the chain of symbolic links from `path` leads to: `path`
 // itself when it is not a link. The last path may name nothing yet (a
 // dangling link). After 40 links the path reached is given as it is.
-std::string destinoDeEnlaces(const std::string& ruta);
+std::string linkTarget(const std::string& path);
 
-// Why `ruta` cannot be replaced, or "" when it can: its folder takes a new
+// Why `path` cannot be replaced, or "" when it can: its folder takes a new
 // file (one is created there and removed), and what it names, if anything,
 // is a regular file that may be written. Nothing existing is changed.
-std::string motivoParaNoReemplazar(const std::string& ruta);
+std::string reasonNotToReplace(const std::string& path);
 
-// Removes the temporary files that a replacement of `ruta` left behind when
+// Removes the temporary files that a replacement of `path` left behind when
 // its process was killed (SIGKILL, a crash, a power cut): files beside the
 // link's target named as its temporary files are ("<name>.tmp-" and six
 // letters or digits), owned by this user and last
 // written before this process started, so that a replacement in progress in
 // another process is never touched. Returns the paths removed.
-std::vector<std::string> removeStaleTemporaries(const std::string& ruta);
+std::vector<std::string> removeStaleTemporaries(const std::string& path);
 
-// Replaces the file by `contenido`. The new file keeps the permission bits of
+// Replaces the file by `content`. The new file keeps the permission bits of
 // the one it replaces, or has mode 0664 less the umask. Returns "" once the
 // content is on disk under its name; otherwise the reason, with the file as
 // it was and no temporary file left behind.
-std::string reemplazaArchivo(const std::string& ruta, const std::string& contenido);
+std::string replaceFile(const std::string& path, const std::string& content);
 
 }  // namespace microag

@@ -11,38 +11,38 @@ namespace {
 
 // The configuration, once the objective function is known to be there: it is
 // checked before the engine prints or creates anything.
-const Configuracion& exigeObjetivos(const Configuracion& c,
-                                    const ProblemaDeFunciones::Objetivos& objetivos) {
+const Configuration& requireObjectives(const Configuration& c,
+                                       const FunctionProblem::Objectives& objetivos) {
   if (!objetivos) {
-    throw std::invalid_argument("ProblemaDeFunciones: the objective function is empty");
+    throw std::invalid_argument("FunctionProblem: the objective function is empty");
   }
   return c;
 }
 
 }  // namespace
 
-ProblemaDeFunciones::ProblemaDeFunciones(const Configuracion& c, Objetivos objetivos,
-                                         Restricciones restricciones, const char* archivoSalida)
-    : MicroAG(exigeObjetivos(c, objetivos), archivoSalida),
-      objetivos_(std::move(objetivos)),
-      restricciones_(std::move(restricciones)),
+FunctionProblem::FunctionProblem(const Configuration& c, Objectives objetivos,
+                                 Constraints restricciones, const char* outputFileName)
+    : MicroAG(requireObjectives(c, objetivos), outputFileName),
+      objectives_(std::move(objetivos)),
+      constraints_(std::move(restricciones)),
       x_(static_cast<std::size_t>(ngenes)) {}
 
-const double* ProblemaDeFunciones::decodificadas(const int* cromosoma) {
-  decodificaTodas(cromosoma, x_.data());
+const double* FunctionProblem::decoded(const int* cromosoma) {
+  decodeAll(cromosoma, x_.data());
   return x_.data();
 }
 
-void ProblemaDeFunciones::evalua(int* cromosoma, double* objetivos) {
-  objetivos_(decodificadas(cromosoma), objetivos);
+void FunctionProblem::evalua(int* cromosoma, double* objetivos) {
+  objectives_(decoded(cromosoma), objetivos);
 }
 
-int ProblemaDeFunciones::restricciones(int* cromosoma) {
-  return restricciones_ ? restricciones_(decodificadas(cromosoma)) : 0;
+int FunctionProblem::restricciones(int* cromosoma) {
+  return constraints_ ? constraints_(decoded(cromosoma)) : 0;
 }
 
-void ProblemaDeFunciones::salida(Individuo* individuos) {
-  escribeObjetivosPorLinea(*this, individuos);
+void FunctionProblem::salida(Individuo* individuals) {
+  writeObjectivesPerLine(*this, individuals);
 }
 
 }  // namespace microag

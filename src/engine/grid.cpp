@@ -15,33 +15,33 @@ namespace {
 // floor is the coordinate; not a number when the value has none. With a width
 // of 0 (every member agrees in that objective) only the origin itself lies on
 // the axis, at coordinate 0.
-double cociente(double valor, double inicio, double ancho) {
-  if (ancho == 0.0) {
-    return valor == inicio ? 0.0 : std::numeric_limits<double>::quiet_NaN();
+double quotient(double value, double start, double width) {
+  if (width == 0.0) {
+    return value == start ? 0.0 : std::numeric_limits<double>::quiet_NaN();
   }
-  return (valor - inicio) / ancho;
+  return (value - start) / width;
 }
 
 // Whether a quotient's floor is a coordinate from 0 to nDivisiones - 1: for
 // an integer n, floor(q) >= 0 exactly when q >= 0 and floor(q) < n exactly
 // when q < n. Within that range the floor is the quotient truncated.
-bool dentro(double q, int nDivisiones) {
+bool inside(double q, int nDivisiones) {
   return q >= 0.0 && q < nDivisiones;
 }
 
 // Smallest and largest value of the members in one objective, starting from
 // the bounds -2e9 and 2e9; a value that is not a number changes neither.
-void extremos(const Individuo* miembros, int cuantos, int objetivo, double& minimo,
-              double& maximo) {
-  minimo = 2000000000.0;
-  maximo = -2000000000.0;
-  for (int j = 0; j < cuantos; ++j) {
-    const double valor = miembros[j].objetivos[objetivo];
-    if (minimo > valor) {
-      minimo = valor;
+void extremes(const Individuo* members, int howMany, int objective, double& minimum,
+              double& maximum) {
+  minimum = 2000000000.0;
+  maximum = -2000000000.0;
+  for (int j = 0; j < howMany; ++j) {
+    const double value = members[j].objetivos[objective];
+    if (minimum > value) {
+      minimum = value;
     }
-    if (maximo < valor) {
-      maximo = valor;
+    if (maximum < value) {
+      maximum = value;
     }
   }
 }
@@ -49,19 +49,19 @@ void extremos(const Individuo* miembros, int cuantos, int objetivo, double& mini
 // Coordinate of a member's value from where it lies between the axis's
 // minimum (centre of coordinate 0) and maximum (centre of the last). Halving
 // keeps a span beyond the largest double finite.
-int coordenadaCercana(double valor, double minimo, double maximo, int nDivisiones) {
-  double fraccion = 0.0;
-  const double rango = maximo - minimo;
-  if (std::isinf(rango)) {
-    fraccion = (valor * 0.5 - minimo * 0.5) / (maximo * 0.5 - minimo * 0.5);
-  } else if (rango > 0.0) {
-    fraccion = (valor - minimo) / rango;
+int nearestCoordinate(double value, double minimum, double maximum, int nDivisiones) {
+  double fraction = 0.0;
+  const double range = maximum - minimum;
+  if (std::isinf(range)) {
+    fraction = (value * 0.5 - minimum * 0.5) / (maximum * 0.5 - minimum * 0.5);
+  } else if (range > 0.0) {
+    fraction = (value - minimum) / range;
   }
-  const double posicion = std::floor(fraccion * (nDivisiones - 1) + 0.5);
-  if (!(posicion > 0.0)) {
+  const double position = std::floor(fraction * (nDivisiones - 1) + 0.5);
+  if (!(position > 0.0)) {
     return 0;
   }
-  return posicion < nDivisiones - 1 ? static_cast<int>(posicion) : nDivisiones - 1;
+  return position < nDivisiones - 1 ? static_cast<int>(position) : nDivisiones - 1;
 }
 
 }  // namespace
@@ -69,61 +69,61 @@ int coordenadaCercana(double valor, double minimo, double maximo, int nDivisione
 void MicroAG::actualizaLoc() {
   inicializaDivisiones();
   for (int i = 0; i < nObj; ++i) {
-    double minimo = 0.0;
-    double maximo = 0.0;
-    extremos(pareto, nPareto, i, minimo, maximo);
-    anchoDiv[i] = (maximo - minimo) / (nDivisiones - 1);
-    inicioDiv[i] = minimo - anchoDiv[i] * 0.5;
+    double minimum = 0.0;
+    double maximum = 0.0;
+    extremes(pareto, nPareto, i, minimum, maximum);
+    anchoDiv[i] = (maximum - minimum) / (nDivisiones - 1);
+    inicioDiv[i] = minimum - anchoDiv[i] * 0.5;
   }
   for (int j = 0; j < nPareto; ++j) {
-    const long long celda = celdaParaReconstruccion(&pareto[j]);
-    pareto[j].loc = celda;
-    ++cuentaLoc[celda];
+    const long long cell = cellForRebuild(&pareto[j]);
+    pareto[j].loc = cell;
+    ++cuentaLoc[cell];
   }
 }
 
-long long MicroAG::celdaParaReconstruccion(Individuo* ind) {
-  const long long celda = cualLoc(ind);
-  if (celda != -1) {
-    return celda;
+long long MicroAG::cellForRebuild(Individuo* ind) {
+  const long long cell = cualLoc(ind);
+  if (cell != -1) {
+    return cell;
   }
   // Rounding can leave a member outside the grid built over it: values a few
   // units in the last place apart, a span that overflows to infinity, a width
   // that underflows to 0. Along each axis where that happens the member takes
   // the coordinate nearest to it.
-  long long cercana = 0;
+  long long nearest = 0;
   for (int i = 0; i < nObj; ++i) {
-    const double q = cociente(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
-    int coordenadaEje = 0;
-    if (dentro(q, nDivisiones)) {
-      coordenadaEje = static_cast<int>(q);
+    const double q = quotient(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
+    int axisCoordinate = 0;
+    if (inside(q, nDivisiones)) {
+      axisCoordinate = static_cast<int>(q);
     } else {
-      double minimo = 0.0;
-      double maximo = 0.0;
-      extremos(pareto, nPareto, i, minimo, maximo);
-      coordenadaEje = coordenadaCercana(ind->objetivos[i], minimo, maximo, nDivisiones);
+      double minimum = 0.0;
+      double maximum = 0.0;
+      extremes(pareto, nPareto, i, minimum, maximum);
+      axisCoordinate = nearestCoordinate(ind->objetivos[i], minimum, maximum, nDivisiones);
     }
-    cercana = cercana * nDivisiones + coordenadaEje;
+    nearest = nearest * nDivisiones + axisCoordinate;
   }
-  return cercana;
+  return nearest;
 }
 
 void MicroAG::inicializaDivisiones() {
-  cuentaLoc.vacia();
+  cuentaLoc.clear();
 }
 
 long long MicroAG::cualLoc(Individuo* ind) {
-  long long celda = 0;
+  long long cell = 0;
   for (int i = 0; i < nObj; ++i) {
-    const double q = cociente(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
-    if (!dentro(q, nDivisiones)) {
+    const double q = quotient(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
+    if (!inside(q, nDivisiones)) {
       return -1;
     }
     // Horner's rule gives c_0 * n^(nObj-1) + ... + c_(nObj-1), never above
     // the last cell number.
-    celda = celda * nDivisiones + static_cast<int>(q);
+    cell = cell * nDivisiones + static_cast<int>(q);
   }
-  return celda;
+  return cell;
 }
 
 int MicroAG::masPoblado(long long a, long long b) {
@@ -134,12 +134,12 @@ int MicroAG::masPoblado(long long a, long long b) {
 }
 
 long long MicroAG::buscaMasPoblado() {
-  return cuentaLoc.masPoblada(nLocalidades);
+  return cuentaLoc.mostCrowded(nLocalidades);
 }
 
-int MicroAG::buscaIndConLoc(long long celda) {
+int MicroAG::buscaIndConLoc(long long cell) {
   for (int i = 0; i < nPareto; ++i) {
-    if (pareto[i].loc == celda) {
+    if (pareto[i].loc == cell) {
       return i;
     }
   }

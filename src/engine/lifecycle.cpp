@@ -18,26 +18,26 @@
 
 namespace {
 
-void liberaIndividuos(Individuo*& individuos, int cuantos) {
-  if (individuos == nullptr) {
+void freeIndividuals(Individuo*& individuals, int howMany) {
+  if (individuals == nullptr) {
     return;
   }
-  for (int i = 0; i < cuantos; ++i) {
-    delete[] individuos[i].objetivos;
-    delete[] individuos[i].cromosoma;
+  for (int i = 0; i < howMany; ++i) {
+    delete[] individuals[i].objetivos;
+    delete[] individuals[i].cromosoma;
   }
-  delete[] individuos;
-  individuos = nullptr;
+  delete[] individuals;
+  individuals = nullptr;
 }
 
-std::string razon(int error) {
+std::string reasonFor(int error) {
   return error != 0 ? std::strerror(error) : "unknown error";
 }
 
 // "cannot <accion> output file '<archivo>': <reason>".
-microag::ErrorDeArchivo errorDeSalida(const char* accion, const std::string& archivo, int error) {
-  return microag::ErrorDeArchivo(
-      std::string("cannot ") + accion + " output file '" + archivo + "': " + razon(error), archivo,
+microag::FileError outputError(const char* action, const std::string& file, int error) {
+  return microag::FileError(
+      std::string("cannot ") + action + " output file '" + file + "': " + reasonFor(error), file,
       error);
 }
 
@@ -47,12 +47,12 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
                  int ngenes_, int nObj_, int tamPareto_, int tamMemoria_, int nDivisiones_,
                  int base_, const double* linf_, const double* lsup_, const int* precision_,
                  int iguales_, int periodoElitismo_, double pNoReemplazable_,
-                 const char* archivoSalida)
+                 const char* outputFileName)
     // The configuration is checked before the encoding prints its summary.
-    : Representacion((microag::validaConfiguracion(nCiclos_, nGenMicro_, tamPob_, pCruza_, pMuta_,
-                                                   ngenes_, nObj_, tamPareto_, tamMemoria_,
-                                                   nDivisiones_, base_, linf_, lsup_, precision_,
-                                                   iguales_, periodoElitismo_, pNoReemplazable_),
+    : Representacion((microag::validateConfiguration(nCiclos_, nGenMicro_, tamPob_, pCruza_, pMuta_,
+                                                     ngenes_, nObj_, tamPareto_, tamMemoria_,
+                                                     nDivisiones_, base_, linf_, lsup_, precision_,
+                                                     iguales_, periodoElitismo_, pNoReemplazable_),
                       base_),
                      ngenes_, linf_, lsup_, precision_, iguales_),
       tamPob(tamPob_),
@@ -80,31 +80,31 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
       inicioDiv(nullptr),
       cuentaLoc(tamPareto_),
       nEvaluaciones(0),
-      informe(microag::informeApagado() ? nullptr : &microag::destinoInforme()),
-      indicesTorneo(2 * static_cast<std::size_t>(tamPob_)),
-      marcasPareto(static_cast<std::size_t>(tamPareto_)) {
-  presupuestoCelda.reserve(static_cast<std::size_t>(tamPareto_));
+      report(microag::reportOff() ? nullptr : &microag::reportDestination()),
+      tournamentIndices(2 * static_cast<std::size_t>(tamPob_)),
+      paretoMarks(static_cast<std::size_t>(tamPareto_)) {
+  cellBudget.reserve(static_cast<std::size_t>(tamPareto_));
   try {
     // Zeroed until the archive first fills and builds the grid, so that a
     // checkpoint saves the same values every time.
     anchoDiv = new double[nObj]();
     inicioDiv = new double[nObj]();
-    nLocalidades = microag::cuentaLocalidades(nDivisiones, nObj);
-    nReemplazable = microag::cuentaReemplazables(pNoReemplazable, tamMemoria);
-    iniciar(archivoSalida);
+    nLocalidades = microag::countCells(nDivisiones, nObj);
+    nReemplazable = microag::countReplaceable(pNoReemplazable, tamMemoria);
+    iniciar(outputFileName);
   } catch (...) {
-    liberaTodo();
+    freeAll();
     throw;
   }
 }
 
-MicroAG::MicroAG(const microag::Configuracion& c, const char* archivoSalida)
-    : MicroAG((microag::validaConfiguracion(c), c), microag::ArreglosVariables(c.variables),
-              archivoSalida) {
-  aplicaVariaciones(c);
+MicroAG::MicroAG(const microag::Configuration& c, const char* outputFileName)
+    : MicroAG((microag::validateConfiguration(c), c), microag::VariableArrays(c.variables),
+              outputFileName) {
+  applyVariations(c);
 }
 
-void MicroAG::aplicaVariaciones(const microag::Configuracion& c) {
+void MicroAG::applyVariations(const microag::Configuration& c) {
   modoGray = c.modoGray;
   cruce = c.cruce;
   nReinicios = c.nReinicios;
@@ -113,35 +113,35 @@ void MicroAG::aplicaVariaciones(const microag::Configuracion& c) {
   }
 }
 
-MicroAG::MicroAG(const microag::Configuracion& c, const microag::ArreglosVariables& v,
-                 const char* archivoSalida)
+MicroAG::MicroAG(const microag::Configuration& c, const microag::VariableArrays& v,
+                 const char* outputFileName)
     : MicroAG(c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta,
               static_cast<int>(c.variables.size()), c.nObj, c.tamPareto, c.tamMemoria,
               c.nDivisiones, c.base, v.linf.data(), v.lsup.data(), v.precision.data(), c.iguales,
-              c.periodoElitismo, c.pNoReemplazable, archivoSalida) {}
+              c.periodoElitismo, c.pNoReemplazable, outputFileName) {}
 
 MicroAG::~MicroAG() {
-  liberaTodo();
+  freeAll();
   archSalida.close();
 }
 
-void MicroAG::liberaTodo() {
-  liberaIndividuos(pob, tamPob);
-  liberaIndividuos(nuevaPob, tamPob);
-  liberaIndividuos(pareto, tamPareto);
-  liberaIndividuos(memoria, tamMemoria);
+void MicroAG::freeAll() {
+  freeIndividuals(pob, tamPob);
+  freeIndividuals(nuevaPob, tamPob);
+  freeIndividuals(pareto, tamPareto);
+  freeIndividuals(memoria, tamMemoria);
   delete[] anchoDiv;
   delete[] inicioDiv;
   anchoDiv = nullptr;
   inicioDiv = nullptr;
 }
 
-void MicroAG::iniciar(const char* archivoSalida) {
-  if (archivoSalida != nullptr) {
-    abreSalida(archivoSalida);
+void MicroAG::iniciar(const char* outputFileName) {
+  if (outputFileName != nullptr) {
+    openOutput(outputFileName);
   }
-  siembraRand(static_cast<unsigned>(microag::leeTiempoSemilla()));
-  initrandom(static_cast<int>(microag::leeTiempoSemilla()));
+  seedRand(static_cast<unsigned>(microag::readSeedTime()));
+  initrandom(static_cast<int>(microag::readSeedTime()));
   Rseed = static_cast<float>(randreal2());
   randomize();
 
@@ -152,38 +152,38 @@ void MicroAG::iniciar(const char* archivoSalida) {
   nPareto = 0;
 }
 
-void MicroAG::abreSalida(const char* archivoSalida) {
-  nombreSalida = archivoSalida;
+void MicroAG::openOutput(const char* outputFileName) {
+  outputName = outputFileName;
   // Created with mode 0664 (before the umask), or emptied when it exists.
-  const int descriptor = ::open(archivoSalida, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+  const int descriptor = ::open(outputFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
   if (descriptor < 0) {
     const int error = errno;
-    throw errorDeSalida("open", nombreSalida, error);
+    throw outputError("open", outputName, error);
   }
   ::close(descriptor);
   errno = 0;
-  archSalida.open(archivoSalida, std::ios::out | std::ios::trunc);
+  archSalida.open(outputFileName, std::ios::out | std::ios::trunc);
   if (!archSalida.is_open()) {
     const int error = errno;
-    throw errorDeSalida("open", nombreSalida, error);
+    throw outputError("open", outputName, error);
   }
 }
 
 void MicroAG::nuevaGeneracion() {
-  Individuo* actual = pob;
+  Individuo* current = pob;
   pob = nuevaPob;
-  nuevaPob = actual;
+  nuevaPob = current;
 }
 
-void MicroAG::copiaxxx(Individuo* destino, const Individuo* origen) {
-  copia(destino->cromosoma, origen->cromosoma, nBits);
-  copia(destino->objetivos, origen->objetivos, nObj);
-  destino->loc = origen->loc;
-  destino->violacion = origen->violacion;
+void MicroAG::copiaxxx(Individuo* destination, const Individuo* origin) {
+  copia(destination->cromosoma, origin->cromosoma, nBits);
+  copia(destination->objetivos, origin->objetivos, nObj);
+  destination->loc = origin->loc;
+  destination->violacion = origin->violacion;
 }
 
-void MicroAG::almacena(const double* valores, int cuantos) {
-  microag::escribeValores(archSalida, valores, cuantos);
+void MicroAG::almacena(const double* values, int howMany) {
+  microag::writeValues(archSalida, values, howMany);
 }
 
 void MicroAG::terminaSalida() {
@@ -193,33 +193,33 @@ void MicroAG::terminaSalida() {
   errno = 0;
   archSalida.flush();
   int error = errno;
-  bool fallo = archSalida.fail();
+  bool failure = archSalida.fail();
   // Closing writes out what a stream that failed earlier still holds, and
   // tells the reason when the flush did not.
   errno = 0;
   archSalida.close();
   if (archSalida.fail()) {
-    fallo = true;
+    failure = true;
     error = error != 0 ? error : errno;
   }
-  if (fallo) {
-    throw errorDeSalida("write", nombreSalida, error);
+  if (failure) {
+    throw outputError("write", outputName, error);
   }
 }
 
-std::vector<microag::Solucion> MicroAG::soluciones() {
-  std::vector<microag::Solucion> miembros(static_cast<std::size_t>(nPareto));
+std::vector<microag::Solution> MicroAG::solutions() {
+  std::vector<microag::Solution> members(static_cast<std::size_t>(nPareto));
   for (int i = 0; i < nPareto; ++i) {
-    microag::Solucion& s = miembros[static_cast<std::size_t>(i)];
+    microag::Solution& s = members[static_cast<std::size_t>(i)];
     s.variables.resize(static_cast<std::size_t>(ngenes));
-    decodificaTodas(pareto[i].cromosoma, s.variables.data());
+    decodeAll(pareto[i].cromosoma, s.variables.data());
     s.objetivos.assign(pareto[i].objetivos, pareto[i].objetivos + nObj);
-    s.restriccion = pareto[i].violacion;
+    s.constraint = pareto[i].violacion;
   }
-  return miembros;
+  return members;
 }
 
-void MicroAG::creaIndividuo(Individuo& ind, int* cromosoma) {
+void MicroAG::createIndividual(Individuo& ind, int* cromosoma) {
   ind.cromosoma = cromosoma;
   // Zeroed: an individual not evaluated yet (an archive slot that holds no
   // member) has defined values, which a checkpoint saves the same every time.
@@ -228,13 +228,13 @@ void MicroAG::creaIndividuo(Individuo& ind, int* cromosoma) {
   ind.violacion = 0;
 }
 
-void MicroAG::evaluaIndividuo(Individuo& ind) {
+void MicroAG::evaluateIndividual(Individuo& ind) {
   evalua(ind.cromosoma, ind.objetivos);
   ind.violacion = restricciones(ind.cromosoma);
   ++nEvaluaciones;
 }
 
-void MicroAG::salida(Individuo* /*individuos*/) {}
+void MicroAG::salida(Individuo* /*individuals*/) {}
 
 void MicroAG::evalua(int* /*cromosoma*/, double* /*objetivos*/) {}
 

@@ -11,49 +11,49 @@ void MicroAG::Alg() {
   if (pob != nullptr) {
     throw std::logic_error("Alg: this engine has already run; construct a new one for another run");
   }
-  corre(true);
+  run(true);
 }
 
-void MicroAG::continuaAlg() {
+void MicroAG::continueAlg() {
   if (pob == nullptr) {
     throw std::logic_error(
-        "continuaAlg: this engine has no run to continue; restore a saved state first");
+        "continueAlg: this engine has no run to continue; restore a saved state first");
   }
-  corre(false);
+  run(false);
 }
 
-void MicroAG::corre(bool desdeElPrincipio) {
-  const microag::Instante inicio = microag::instanteActual();
-  if (desdeElPrincipio) {
+void MicroAG::run(bool fromTheStart) {
+  const microag::Instant start = microag::currentInstant();
+  if (fromTheStart) {
     generaPoblacion();
   }
-  for (long ciclo = ciclosCorridos; ciclo < nCiclos && !detener; ++ciclo) {
+  for (long cycle = cyclesRun; cycle < nCiclos && !stopRequested; ++cycle) {
     obtPoblacion();
-    for (int generacion = 0; generacion < nGenMicro; ++generacion) {
+    for (int generation = 0; generation < nGenMicro; ++generation) {
       seleccion();
       cruzaYMutacion();
-      if (ciclo < 2LL * periodoElitismo) {
+      if (cycle < 2LL * periodoElitismo) {
         elitismo();
       }
       nuevaGeneracion();
     }
-    int primero = 0;
-    int segundo = -1;
-    Mejores(&primero, &segundo);
-    memorizarMejores(primero, segundo);
-    guardaPobEnPareto(primero, segundo);
-    sdoElitismo(ciclo + 1);
-    ciclosCorridos = ciclo + 1;
-    if (observadorCiclo) {
-      observadorCiclo(ciclosCorridos);
+    int first = 0;
+    int second = -1;
+    Mejores(&first, &second);
+    memorizarMejores(first, second);
+    guardaPobEnPareto(first, second);
+    sdoElitismo(cycle + 1);
+    cyclesRun = cycle + 1;
+    if (cycleObserver) {
+      cycleObserver(cyclesRun);
     }
   }
   salida(pareto);
-  if (informe != nullptr) {
-    *informe << nPareto << "\n";
+  if (report != nullptr) {
+    *report << nPareto << "\n";
   }
-  const microag::Instante fin = microag::instanteActual();
-  if (informe != nullptr) {
-    *informe << "tiempo= " << microag::duracionSegundos(inicio, fin) << " segundos\n";
+  const microag::Instant end = microag::currentInstant();
+  if (report != nullptr) {
+    *report << "tiempo= " << microag::durationSeconds(start, end) << " segundos\n";
   }
 }

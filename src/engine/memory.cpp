@@ -8,9 +8,9 @@ void MicroAG::generaPoblacion() {
   pob = new Individuo[tamPob]();
   nuevaPob = new Individuo[tamPob]();
   for (int i = 0; i < tamPob; ++i) {
-    creaIndividuo(pob[i], genera());
-    creaIndividuo(nuevaPob[i], genera());
-    evaluaIndividuo(pob[i]);
+    createIndividual(pob[i], genera());
+    createIndividual(nuevaPob[i], genera());
+    evaluateIndividual(pob[i]);
   }
   iniciaMemoria();
 }
@@ -19,11 +19,11 @@ void MicroAG::iniciaMemoria() {
   memoria = new Individuo[tamMemoria]();
   pareto = new Individuo[tamPareto]();
   for (int i = 0; i < tamPareto; ++i) {
-    creaIndividuo(pareto[i], inicializa());
+    createIndividual(pareto[i], inicializa());
   }
   for (int i = 0; i < tamMemoria; ++i) {
-    creaIndividuo(memoria[i], genera());
-    evaluaIndividuo(memoria[i]);
+    createIndividual(memoria[i], genera());
+    evaluateIndividual(memoria[i]);
     FunPARETO(&memoria[i]);
   }
 }
@@ -34,59 +34,59 @@ void MicroAG::obtPoblacion() {
   }
 }
 
-void MicroAG::memoriza(Individuo* candidato) {
+void MicroAG::memoriza(Individuo* candidate) {
   // Only an individual equal to the slot's occupant replaces it.
-  if (Domina(&memoria[posMemoria], candidato) == microag::kIguales) {
-    copiaxxx(&memoria[posMemoria], candidato);
+  if (Domina(&memoria[posMemoria], candidate) == microag::kEqual) {
+    copiaxxx(&memoria[posMemoria], candidate);
   }
   posMemoria = posMemoria == nReemplazable - 1 ? 0 : posMemoria + 1;
 }
 
-void MicroAG::memorizarMejores(int primero, int segundo) {
-  memoriza(&pob[primero]);
-  if (segundo != -1) {
-    memoriza(&pob[segundo]);
+void MicroAG::memorizarMejores(int first, int second) {
+  memoriza(&pob[first]);
+  if (second != -1) {
+    memoriza(&pob[second]);
   }
 }
 
-void MicroAG::sdoElitismo(long ciclosCompletos) {
+void MicroAG::sdoElitismo(long completeCycles) {
   if (nPareto == 0) {
     return;
   }
-  if (ciclosCompletos % periodoElitismo != 0) {
+  if (completeCycles % periodoElitismo != 0) {
     return;
   }
-  int siguiente = 0;
-  int ocupadas = 0;
+  int next = 0;
+  int occupied = 0;
   if (nPareto == tamPareto) {
-    for (int k = 0; k < cuentaLoc.guardadas(); ++k) {
-      ocupadas += cuentaLoc.cuentaGuardada(k) > 0 ? 1 : 0;
+    for (int k = 0; k < cuentaLoc.saved(); ++k) {
+      occupied += cuentaLoc.savedCount(k) > 0 ? 1 : 0;
     }
   }
-  if (ocupadas > 0) {
+  if (occupied > 0) {
     // Share the replaceable part out among the occupied cells of the grid:
     // each cell has the same budget of copies, spent on its members in
     // archive order. (A member whose cell counts no member, which only an
     // inconsistent grid has, gets no copy.)
-    const int cuota = nReemplazable / ocupadas;
-    presupuestoCelda.assign(static_cast<std::size_t>(cuentaLoc.guardadas()), cuota);
+    const int quota = nReemplazable / occupied;
+    cellBudget.assign(static_cast<std::size_t>(cuentaLoc.saved()), quota);
     for (int m = 0; m < nPareto; ++m) {
-      const int k = cuentaLoc.entrada(pareto[m].loc);
-      const int cuenta = k == -1 ? 0 : cuentaLoc.cuentaGuardada(k);
-      if (cuenta <= 0) {
+      const int k = cuentaLoc.input(pareto[m].loc);
+      const int count = k == -1 ? 0 : cuentaLoc.savedCount(k);
+      if (count <= 0) {
         continue;
       }
-      const int copiasPorMiembro = cuenta > cuota ? 1 : cuota / cuenta;
-      int& presupuesto = presupuestoCelda[static_cast<std::size_t>(k)];
-      for (int copias = 0; copias < copiasPorMiembro && presupuesto > 0; ++copias) {
-        copiaxxx(&memoria[siguiente], &pareto[m]);
-        --presupuesto;
-        ++siguiente;
+      const int copiesPerMember = count > quota ? 1 : quota / count;
+      int& budget = cellBudget[static_cast<std::size_t>(k)];
+      for (int copies = 0; copies < copiesPerMember && budget > 0; ++copies) {
+        copiaxxx(&memoria[next], &pareto[m]);
+        --budget;
+        ++next;
       }
     }
   }
   // The rest of the replaceable part cycles through the archive from member 0.
-  for (int m = 0; siguiente < nReemplazable; ++siguiente, m = (m + 1) % nPareto) {
-    copiaxxx(&memoria[siguiente], &pareto[m]);
+  for (int m = 0; next < nReemplazable; ++next, m = (m + 1) % nPareto) {
+    copiaxxx(&memoria[next], &pareto[m]);
   }
 }

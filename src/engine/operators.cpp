@@ -10,82 +10,82 @@ int MicroAG::Domina(Individuo* a, Individuo* b) {
     return microag::kDomina;
   }
   if (b->violacion < a->violacion) {
-    return microag::kEsDominado;
+    return microag::kIsDominated;
   }
   // Neither dominates from the first objective at which each has been
   // strictly better somewhere; later objectives are not read. The flags are
   // gathered without a branch on each comparison, whose outcome is a coin
   // toss.
-  int aMejor = 0;
-  int bMejor = 0;
+  int aBetter = 0;
+  int bBetter = 0;
   for (int i = 0; i < nObj; ++i) {
-    aMejor |= a->objetivos[i] < b->objetivos[i] ? 1 : 0;
-    bMejor |= b->objetivos[i] < a->objetivos[i] ? 1 : 0;
-    if ((aMejor & bMejor) != 0) {
-      return microag::kNoComparables;
+    aBetter |= a->objetivos[i] < b->objetivos[i] ? 1 : 0;
+    bBetter |= b->objetivos[i] < a->objetivos[i] ? 1 : 0;
+    if ((aBetter & bBetter) != 0) {
+      return microag::kIncomparable;
     }
   }
-  if (aMejor != 0) {
+  if (aBetter != 0) {
     return microag::kDomina;
   }
-  return bMejor != 0 ? microag::kEsDominado : microag::kIguales;
+  return bBetter != 0 ? microag::kIsDominated : microag::kEqual;
 }
 
 void MicroAG::seleccion() {
   // Every index is drawn before the first comparison.
-  for (int& indice : indicesTorneo) {
-    indice = rnd(0, tamPob - 1);
+  for (int& index : tournamentIndices) {
+    index = rnd(0, tamPob - 1);
   }
   for (int k = 0; k < tamPob; ++k) {
-    Individuo* primero = &pob[indicesTorneo[2 * k]];
-    Individuo* segundo = &pob[indicesTorneo[2 * k + 1]];
-    const int codigo = Domina(primero, segundo);
-    const bool ganaPrimero = codigo == microag::kDomina || codigo == microag::kIguales ||
-                             (codigo == microag::kNoComparables && flip(0.5f) == 1);
-    copiaxxx(&nuevaPob[k], ganaPrimero ? primero : segundo);
+    Individuo* first = &pob[tournamentIndices[2 * k]];
+    Individuo* second = &pob[tournamentIndices[2 * k + 1]];
+    const int code = Domina(first, second);
+    const bool firstWins = code == microag::kDomina || code == microag::kEqual ||
+                           (code == microag::kIncomparable && flip(0.5f) == 1);
+    copiaxxx(&nuevaPob[k], firstWins ? first : second);
   }
 }
 
-void MicroAG::cruzaDosPuntos(int* a, int* b) {
-  const int corte1 = rnd(1, nBits - 2);
-  int corte2 = rnd(1, nBits - 2);
-  while (corte2 == corte1) {
-    corte2 = rnd(1, nBits - 2);
+void MicroAG::crossTwoPoints(int* a, int* b) {
+  const int cut1 = rnd(1, nBits - 2);
+  int cut2 = rnd(1, nBits - 2);
+  while (cut2 == cut1) {
+    cut2 = rnd(1, nBits - 2);
   }
-  if (corte1 < corte2) {
-    cruza(a, b, corte1, corte2);
+  if (cut1 < cut2) {
+    cruza(a, b, cut1, cut2);
   } else {
-    cruza(a, b, corte2, corte1);
+    cruza(a, b, cut2, cut1);
   }
 }
 
 void MicroAG::cruzaYMutacion() {
   for (int i = 0; i + 1 < tamPob; i += 2) {
-    Individuo& hijo1 = nuevaPob[i];
-    Individuo& hijo2 = nuevaPob[i + 1];
+    Individuo& child1 = nuevaPob[i];
+    Individuo& child2 = nuevaPob[i + 1];
     if (flip(static_cast<float>(pCruza)) == 1) {
       ++nCruzas;
-      if (cruce == microag::Cruce::porVariable) {
-        microag::cruzaPorVariable(*this, hijo1.cromosoma, hijo2.cromosoma);
+      if (cruce == microag::Crossover::perVariable) {
+        microag::crossPerVariable(*this, child1.cromosoma, child2.cromosoma);
       } else {
-        cruzaDosPuntos(hijo1.cromosoma, hijo2.cromosoma);
+        crossTwoPoints(child1.cromosoma, child2.cromosoma);
       }
     }
-    nMutaciones += muta(hijo1.cromosoma, static_cast<float>(pMuta));
-    nMutaciones += muta(hijo2.cromosoma, static_cast<float>(pMuta));
+    nMutaciones += muta(child1.cromosoma, static_cast<float>(pMuta));
+    nMutaciones += muta(child2.cromosoma, static_cast<float>(pMuta));
     if (nReinicios > 0.0) {
       const auto p = static_cast<float>(nReinicios / ngenes);
-      nMutaciones += microag::reiniciaVariables(*this, hijo1.cromosoma, p);
-      nMutaciones += microag::reiniciaVariables(*this, hijo2.cromosoma, p);
+      nMutaciones += microag::resetVariables(*this, child1.cromosoma, p);
+      nMutaciones += microag::resetVariables(*this, child2.cromosoma, p);
     }
-    evaluaIndividuo(hijo1);
-    evaluaIndividuo(hijo2);
+    evaluateIndividual(child1);
+    evaluateIndividual(child2);
   }
 }
 
 int MicroAG::mejorI(Individuo* p) {
   for (int i = 1; i < tamPob; ++i) {
-    if (Domina(&p[0], &p[i]) == microag::kEsDominado) {
+    if (Domina(&p[0], &p[i]) == microag::kIsDominated) {
       return i;
     }
   }
@@ -93,29 +93,29 @@ int MicroAG::mejorI(Individuo* p) {
 }
 
 void MicroAG::elitismo() {
-  Individuo* lider = &pob[mejorI(pob)];
+  Individuo* leader = &pob[mejorI(pob)];
   for (int i = 0; i < tamPob; ++i) {
-    const int codigo = Domina(lider, &nuevaPob[i]);
-    if (codigo == microag::kIguales) {
+    const int code = Domina(leader, &nuevaPob[i]);
+    if (code == microag::kEqual) {
       return;
     }
-    if (codigo == microag::kDomina) {
-      copiaxxx(&nuevaPob[i], lider);
+    if (code == microag::kDomina) {
+      copiaxxx(&nuevaPob[i], leader);
       return;
     }
   }
 }
 
-void MicroAG::Mejores(int* primero, int* segundo) {
-  *segundo = -1;
-  *primero = mejorI(pob);
+void MicroAG::Mejores(int* first, int* second) {
+  *second = -1;
+  *first = mejorI(pob);
   for (int i = 0; i < tamPob; ++i) {
-    if (i == *primero) {
+    if (i == *first) {
       continue;
     }
-    const int codigo = Domina(&pob[*primero], &pob[i]);
-    if (codigo == microag::kEsDominado || codigo == microag::kNoComparables) {
-      *segundo = i;
+    const int code = Domina(&pob[*first], &pob[i]);
+    if (code == microag::kIsDominated || code == microag::kIncomparable) {
+      *second = i;
       return;
     }
   }
@@ -123,7 +123,7 @@ void MicroAG::Mejores(int* primero, int* segundo) {
 
 int MicroAG::pobUniforme() {
   for (int i = 0; i + 1 < tamPob; i += 2) {
-    if (Domina(&pob[i], &pob[i + 1]) != microag::kIguales) {
+    if (Domina(&pob[i], &pob[i + 1]) != microag::kEqual) {
       return 0;
     }
   }

@@ -9,59 +9,59 @@
 
 namespace microag {
 
-const ParametroDelMotor* buscaParametro(const std::string& nombre) {
-  for (const ParametroDelMotor& p : kParametrosDelMotor) {
-    if (nombre == p.nombre) {
+const EngineParameter* findParameter(const std::string& name) {
+  for (const EngineParameter& p : kEngineParameters) {
+    if (name == p.name) {
       return &p;
     }
   }
   return nullptr;
 }
 
-const std::vector<EleccionDelMotor>& eleccionesDelMotor() {
-  using C = Configuracion;
-  static const std::vector<EleccionDelMotor> elecciones = {
+const std::vector<EngineChoice>& engineChoices() {
+  using C = Configuration;
+  static const std::vector<EngineChoice> choices = {
       {"modoGray",
        "gray",
        "the Gray code of binary digits: over the whole chromosome, or one per variable",
        {"chromosome", "per-variable"},
        [](const C& c) { return static_cast<int>(c.modoGray); },
-       [](C& c, int i) { c.modoGray = static_cast<ModoGray>(i); }},
+       [](C& c, int i) { c.modoGray = static_cast<GrayMode>(i); }},
       {"cruce",
        "crossover-type",
        "the crossover of a pair: the genes between two cut points, or whole variables swapped",
        {"two-point", "per-variable"},
        [](const C& c) { return static_cast<int>(c.cruce); },
-       [](C& c, int i) { c.cruce = static_cast<Cruce>(i); }},
+       [](C& c, int i) { c.cruce = static_cast<Crossover>(i); }},
   };
-  return elecciones;
+  return choices;
 }
 
-int indiceDeValor(const EleccionDelMotor& e, const std::string& valor) {
-  for (std::size_t i = 0; i < e.valores.size(); ++i) {
-    if (e.valores[i] == valor) {
+int valueIndex(const EngineChoice& e, const std::string& value) {
+  for (std::size_t i = 0; i < e.values.size(); ++i) {
+    if (e.values[i] == value) {
       return static_cast<int>(i);
     }
   }
   return -1;
 }
 
-std::string listaDeValores(const EleccionDelMotor& e) {
-  std::string lista;
-  for (std::size_t i = 0; i < e.valores.size(); ++i) {
-    lista += (i == 0 ? "" : i + 1 == e.valores.size() ? " or " : ", ") + e.valores[i];
+std::string valueList(const EngineChoice& e) {
+  std::string list;
+  for (std::size_t i = 0; i < e.values.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == e.values.size() ? " or " : ", ") + e.values[i];
   }
-  return lista;
+  return list;
 }
 
-std::optional<double> leePorLongitud(const std::string& texto) {
-  const std::string sufijo = "/L";
-  if (texto.size() <= sufijo.size() ||
-      texto.compare(texto.size() - sufijo.size(), sufijo.size(), sufijo) != 0) {
+std::optional<double> readPerLength(const std::string& text) {
+  const std::string suffix = "/L";
+  if (text.size() <= suffix.size() ||
+      text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0) {
     return std::nullopt;
   }
   double k = 0.0;
-  if (!parseWhole(std::string_view(texto).substr(0, texto.size() - sufijo.size()), k)) {
+  if (!parseWhole(std::string_view(text).substr(0, text.size() - suffix.size()), k)) {
     return std::nullopt;
   }
   return k;

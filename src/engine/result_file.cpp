@@ -2,23 +2,23 @@
 
 namespace microag {
 
-void escribeValores(std::ostream& destino, const double* valores, int cuantos) {
-  for (int i = 0; i < cuantos; ++i) {
-    destino << valores[i] << " ";
+void writeValues(std::ostream& destination, const double* values, int howMany) {
+  for (int i = 0; i < howMany; ++i) {
+    destination << values[i] << " ";
   }
 }
 
-void escribeObjetivosPorLinea(MicroAG& motor, const Individuo* individuos) {
-  for (int i = 0; i < motor.nPareto; ++i) {
-    motor.almacena(individuos[i].objetivos, motor.nObj);
-    motor.archSalida << "\n";
+void writeObjectivesPerLine(MicroAG& engine, const Individuo* individuals) {
+  for (int i = 0; i < engine.nPareto; ++i) {
+    engine.almacena(individuals[i].objetivos, engine.nObj);
+    engine.archSalida << "\n";
   }
 }
 
-void escribeObjetivosPorLinea(std::ostream& destino, const std::vector<Solucion>& miembros) {
-  for (const Solucion& s : miembros) {
-    escribeValores(destino, s.objetivos.data(), static_cast<int>(s.objetivos.size()));
-    destino << "\n";
+void writeObjectivesPerLine(std::ostream& destination, const std::vector<Solution>& members) {
+  for (const Solution& s : members) {
+    writeValues(destination, s.objetivos.data(), static_cast<int>(s.objetivos.size()));
+    destination << "\n";
   }
 }
 

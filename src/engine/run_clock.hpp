@@ -6,15 +6,15 @@
 
 namespace microag {
 
-struct Instante {
-  std::time_t segundos;
-  int milisegundos;  // 0 to 999
+struct Instant {
+  std::time_t seconds;
+  int milliseconds;  // 0 to 999
 };
 
-Instante instanteActual();
+Instant currentInstant();
 
-// Seconds from inicio to fin. The millisecond difference is signed, so a later
+// Seconds from start to end. The millisecond difference is signed, so a later
 // instant with fewer milliseconds lowers the fraction instead of wrapping it.
-double duracionSegundos(const Instante& inicio, const Instante& fin);
+double durationSeconds(const Instant& start, const Instant& end);
 
 }  // namespace microag

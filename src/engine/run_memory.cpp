@@ -19,47 +19,47 @@ namespace microag {
 namespace {
 
 // A heap block of n bytes with glibc's chunk header and 16-byte rounding.
-double bloque(double bytes) {
+double block(double bytes) {
   return std::max(32.0, std::ceil((bytes + 8.0) / 16.0) * 16.0);
 }
 
-double limiteDeRecurso(int recurso) {
-  rlimit limite{};
-  if (getrlimit(recurso, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY) {
+double resourceLimit(int resource) {
+  rlimit limit{};
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
     return std::numeric_limits<double>::infinity();
   }
-  return static_cast<double>(limite.rlim_cur);
+  return static_cast<double>(limit.rlim_cur);
 }
 
 // A control group's limit less what it uses ("max" or no file: none).
-double libreEnElGrupo() {
-  std::ifstream limite("/sys/fs/cgroup/memory.max");
-  std::ifstream usada("/sys/fs/cgroup/memory.current");
-  double maximo = 0.0;
-  double actual = 0.0;
-  if (limite >> maximo && usada >> actual) {
-    return std::max(0.0, maximo - actual);
+double freeInGroup() {
+  std::ifstream limit("/sys/fs/cgroup/memory.max");
+  std::ifstream used("/sys/fs/cgroup/memory.current");
+  double maximum = 0.0;
+  double current = 0.0;
+  if (limit >> maximum && used >> current) {
+    return std::max(0.0, maximum - current);
   }
   return std::numeric_limits<double>::infinity();
 }
 
 // Memory and swap that the kernel can still hand out without reclaiming
 // from other processes: MemAvailable and SwapFree of /proc/meminfo.
-double libreEnLaMaquina() {
+double freeInMachine() {
   std::ifstream meminfo("/proc/meminfo");
-  double libre = 0.0;
-  bool leido = false;
-  std::string campo;
+  double free = 0.0;
+  bool loaded = false;
+  std::string field;
   double kilobytes = 0.0;
-  std::string unidad;
-  while (meminfo >> campo >> kilobytes >> unidad) {
-    if (campo == "MemAvailable:" || campo == "SwapFree:") {
-      libre += kilobytes * 1024.0;
-      leido = true;
+  std::string unit;
+  while (meminfo >> field >> kilobytes >> unit) {
+    if (field == "MemAvailable:" || field == "SwapFree:") {
+      free += kilobytes * 1024.0;
+      loaded = true;
     }
   }
-  if (leido) {
-    return libre;
+  if (loaded) {
+    return free;
   }
   struct sysinfo info {};
   if (sysinfo(&info) == 0) {
@@ -68,66 +68,66 @@ double libreEnLaMaquina() {
   return std::numeric_limits<double>::infinity();
 }
 
-std::string cuenta(double cuantos, const char* que) {
-  std::ostringstream texto;
-  texto << std::setprecision(15) << cuantos << " " << que;
-  return texto.str();
+std::string count(double howMany, const char* what) {
+  std::ostringstream text;
+  text << std::setprecision(15) << howMany << " " << what;
+  return text.str();
 }
 
 }  // namespace
 
-std::vector<ParteDeMemoria> memoriaDeLaCorrida(int tamPob, int nObj, long long nBits, int tamPareto,
-                                               int tamMemoria) {
-  const double individuo = static_cast<double>(sizeof(Individuo)) +
-                           bloque(static_cast<double>(nObj) * sizeof(double)) +
-                           bloque(static_cast<double>(nBits) * sizeof(int));
-  const double entero = sizeof(int);
+std::vector<MemoryPart> runMemory(int tamPob, int nObj, long long nBits, int tamPareto,
+                                  int tamMemoria) {
+  const double individual = static_cast<double>(sizeof(Individuo)) +
+                            block(static_cast<double>(nObj) * sizeof(double)) +
+                            block(static_cast<double>(nBits) * sizeof(int));
+  const double integer = sizeof(int);
   // A member's grid cell count at most: its entry (cell and count) and two
   // slots of the counts' hash table, which is at most half full.
-  const double cuentaDeCelda = sizeof(long long) + entero + 2 * (sizeof(long long) + entero + 4);
+  const double cellCount = sizeof(long long) + integer + 2 * (sizeof(long long) + integer + 4);
   return {
       {"the micro-populations", "tamPob", std::to_string(tamPob),
-       cuenta(2.0 * tamPob, "individuals"), 2.0 * tamPob * (individuo + 2 * entero)},
+       count(2.0 * tamPob, "individuals"), 2.0 * tamPob * (individual + 2 * integer)},
       {"the population memory", "tamMemoria", std::to_string(tamMemoria),
-       cuenta(tamMemoria, "individuals"), tamMemoria * individuo},
-      {"the archive", "tamPareto", std::to_string(tamPareto), cuenta(tamPareto, "members"),
-       tamPareto * (individuo + entero + cuentaDeCelda)},
+       count(tamMemoria, "individuals"), tamMemoria * individual},
+      {"the archive", "tamPareto", std::to_string(tamPareto), count(tamPareto, "members"),
+       tamPareto * (individual + integer + cellCount)},
   };
 }
 
-double memoriaDeLaMaquina() {
-  return std::min({libreEnLaMaquina(), limiteDeRecurso(RLIMIT_AS), limiteDeRecurso(RLIMIT_DATA),
-                   libreEnElGrupo()});
+double machineMemory() {
+  return std::min(
+      {freeInMachine(), resourceLimit(RLIMIT_AS), resourceLimit(RLIMIT_DATA), freeInGroup()});
 }
 
-void exigeMemoria(const std::vector<ParteDeMemoria>& partes, double disponible) {
+void requireMemory(const std::vector<MemoryPart>& parts, double available) {
   double total = 0.0;
-  for (const ParteDeMemoria& p : partes) {
+  for (const MemoryPart& p : parts) {
     total += p.bytes;
   }
-  if (partes.empty() || total <= disponible) {
+  if (parts.empty() || total <= available) {
     return;
   }
-  const ParteDeMemoria& mayor = *std::max_element(
-      partes.begin(), partes.end(),
-      [](const ParteDeMemoria& a, const ParteDeMemoria& b) { return a.bytes < b.bytes; });
-  throw ConfiguracionInvalida(
-      mayor.parametro, mayor.valor,
-      mayor.nombre + " of " + mayor.cuenta + " would need " + textoDeBytes(mayor.bytes) +
-          " and the whole run " + textoDeBytes(total) + ", more than the " +
-          textoDeBytes(disponible) + " of memory available on this machine");
+  const MemoryPart& greater =
+      *std::max_element(parts.begin(), parts.end(),
+                        [](const MemoryPart& a, const MemoryPart& b) { return a.bytes < b.bytes; });
+  throw InvalidConfiguration(greater.parameter, greater.value,
+                             greater.name + " of " + greater.count + " would need " +
+                                 bytesText(greater.bytes) + " and the whole run " +
+                                 bytesText(total) + ", more than the " + bytesText(available) +
+                                 " of memory available on this machine");
 }
 
-std::string textoDeBytes(double bytes) {
-  static const char* const unidades[] = {"bytes", "kB", "MB", "GB", "TB", "PB", "EB"};
+std::string bytesText(double bytes) {
+  static const char* const units[] = {"bytes", "kB", "MB", "GB", "TB", "PB", "EB"};
   std::size_t u = 0;
-  while (bytes >= 1000.0 && u + 1 < std::size(unidades)) {
+  while (bytes >= 1000.0 && u + 1 < std::size(units)) {
     bytes /= 1000.0;
     ++u;
   }
-  std::ostringstream texto;
-  texto << std::setprecision(3) << bytes << " " << unidades[u];
-  return texto.str();
+  std::ostringstream text;
+  text << std::setprecision(3) << bytes << " " << units[u];
+  return text.str();
 }
 
 }  // namespace microag

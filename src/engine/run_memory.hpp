@@ -9,11 +9,11 @@
 
 namespace microag {
 
-struct ParteDeMemoria {
-  std::string nombre;     // "the archive"
-  std::string parametro;  // the engine's parameter that sizes it: "tamPareto"
-  std::string valor;      // that parameter's value, as text
-  std::string cuenta;     // what it holds: "100000000 members"
+struct MemoryPart {
+  std::string name;       // "the archive"
+  std::string parameter;  // the engine's parameter that sizes it: "tamPareto"
+  std::string value;      // that parameter's value, as text
+  std::string count;      // what it holds: "100000000 members"
   double bytes;
 };
 
@@ -22,20 +22,20 @@ struct ParteDeMemoria {
 // removal marks and the grid's counts, which are kept for occupied cells
 // only). Each individual is counted with its two arrays and the allocator's
 // overhead.
-std::vector<ParteDeMemoria> memoriaDeLaCorrida(int tamPob, int nObj, long long nBits, int tamPareto,
-                                               int tamMemoria);
+std::vector<MemoryPart> runMemory(int tamPob, int nObj, long long nBits, int tamPareto,
+                                  int tamMemoria);
 
 // Bytes this process can still obtain: the memory and swap that the machine
 // has available now (not its total: a run that takes nearly all of it would
 // push every other process out), or less when an address-space, data or
 // control-group limit says so.
-double memoriaDeLaMaquina();
+double machineMemory();
 
-// Throws ConfiguracionInvalida for the parameter of the largest part when the
-// parts together need more than `disponible` bytes.
-void exigeMemoria(const std::vector<ParteDeMemoria>& partes, double disponible);
+// Throws InvalidConfiguration for the parameter of the largest part when the
+// parts together need more than `available` bytes.
+void requireMemory(const std::vector<MemoryPart>& parts, double available);
 
 // A byte count to three significant digits: "9.6 GB", "512 kB".
-std::string textoDeBytes(double bytes);
+std::string bytesText(double bytes);
 
 }  // namespace microag

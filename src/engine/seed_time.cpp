@@ -7,25 +7,25 @@ namespace microag {
 
 namespace {
 
-bool tiempoFijado = false;
-std::time_t tiempoFijo = 0;
+bool fixedTimeSet = false;
+std::time_t fixedTime = 0;
 
 }  // namespace
 
-void fijaTiempoSemilla(std::time_t t) {
-  tiempoFijado = true;
-  tiempoFijo = t;
+void setSeedTime(std::time_t t) {
+  fixedTimeSet = true;
+  fixedTime = t;
 }
 
-void usaTiempoReal() {
-  tiempoFijado = false;
+void useRealTime() {
+  fixedTimeSet = false;
 }
 
-std::time_t leeTiempoSemilla() {
-  return tiempoFijado ? tiempoFijo : std::time(nullptr);
+std::time_t readSeedTime() {
+  return fixedTimeSet ? fixedTime : std::time(nullptr);
 }
 
-float semillaDelGenerador(std::time_t t) {
+float generatorSeed(std::time_t t) {
   std::srand(static_cast<unsigned>(t));
   return static_cast<float>(static_cast<double>(std::rand()) / 2147483647.0);
 }

@@ -12,7 +12,7 @@ namespace {
 // objectives: the most that keep a few members in each occupied cell. With
 // fewer members than cells most of them sit alone, and a newcomer then
 // always displaces the member of the lowest-numbered cell.
-int divisionesParaEstudios(int nObj) {
+int studyDivisions(int nObj) {
   if (nObj <= 2) {
     return 60;
   }
@@ -22,27 +22,27 @@ int divisionesParaEstudios(int nObj) {
 }  // namespace
 
 const std::vector<Preset>& presets() {
-  static const std::vector<Preset> todos = {
+  static const std::vector<Preset> all = {
       {"study", "the recommended configuration for studies at equal evaluations; see the README",
-       configuraParaEstudios},
+       applyStudyPreset},
   };
-  return todos;
+  return all;
 }
 
-const Preset* buscaPreset(const std::string& nombre) {
+const Preset* findPreset(const std::string& name) {
   for (const Preset& p : presets()) {
-    if (nombre == p.nombre) {
+    if (name == p.name) {
       return &p;
     }
   }
   return nullptr;
 }
 
-void configuraParaEstudios(Configuracion& c) {
-  const std::int64_t presupuesto = evaluacionesDeLaCorrida(c);
+void applyStudyPreset(Configuration& c) {
+  const std::int64_t budget = runEvaluations(c);
   c.base = 2;
-  c.modoGray = ModoGray::porVariable;
-  c.cruce = Cruce::porVariable;
+  c.modoGray = GrayMode::perVariable;
+  c.cruce = Crossover::perVariable;
   c.pCruza = 1.0;
   c.mutacionesPorCromosoma = 0.5;
   c.nReinicios = 0.3;
@@ -50,13 +50,13 @@ void configuraParaEstudios(Configuracion& c) {
   c.periodoElitismo = 1;
   c.pNoReemplazable = 0.0;
   c.tamMemoria = c.tamPareto;
-  c.nDivisiones = divisionesParaEstudios(c.nObj);
+  c.nDivisiones = studyDivisions(c.nObj);
   // The fewest cycles that reach the budget; a population the engine would
   // refuse is left to its check.
-  const std::int64_t porCiclo = std::max(1, c.nGenMicro * c.tamPob);
-  const std::int64_t faltan = std::max<std::int64_t>(0, presupuesto - c.tamMemoria - c.tamPob);
-  const std::int64_t ciclos = (faltan + porCiclo - 1) / porCiclo;
-  c.nCiclos = static_cast<int>(std::min<std::int64_t>(ciclos, std::numeric_limits<int>::max()));
+  const std::int64_t perCycle = std::max(1, c.nGenMicro * c.tamPob);
+  const std::int64_t lacks = std::max<std::int64_t>(0, budget - c.tamMemoria - c.tamPob);
+  const std::int64_t cycles = (lacks + perCycle - 1) / perCycle;
+  c.nCiclos = static_cast<int>(std::min<std::int64_t>(cycles, std::numeric_limits<int>::max()));
 }
 
 }  // namespace microag

@@ -7,14 +7,14 @@
 
 namespace microag {
 
-struct FrenteCalculado {
-  const char* problema;
-  const char* origen;  // the file's first line: how the front was computed
+struct ComputedFront {
+  const char* problem;
+  const char* origin;  // the file's first line: how the front was computed
   std::size_t nObj;
-  const double* valores;  // the points one after another
-  std::size_t cuantos;    // the number of values
+  const double* values;  // the points one after another
+  std::size_t howMany;   // the number of values
 };
 
-const std::vector<FrenteCalculado>& frentesCalculados();
+const std::vector<ComputedFront>& computedFronts();
 
 }  // namespace microag

@@ -10,72 +10,72 @@
 
 namespace microag {
 
-Frente::Frente(std::size_t nObj, std::vector<double> valores)
-    : nObj_(nObj), valores_(std::move(valores)) {
-  if (nObj_ == 0 ? !valores_.empty() : valores_.size() % nObj_ != 0) {
-    throw std::invalid_argument(std::to_string(valores_.size()) +
+Front::Front(std::size_t nObj, std::vector<double> values)
+    : nObj_(nObj), values_(std::move(values)) {
+  if (nObj_ == 0 ? !values_.empty() : values_.size() % nObj_ != 0) {
+    throw std::invalid_argument(std::to_string(values_.size()) +
                                 " values do not make whole points of " + std::to_string(nObj_) +
                                 " objectives");
   }
 }
 
-Frente::Frente(std::initializer_list<std::initializer_list<double>> puntos)
-    : nObj_(puntos.size() == 0 ? 0 : puntos.begin()->size()) {
-  for (const std::initializer_list<double>& p : puntos) {
-    agrega(std::vector<double>(p));
+Front::Front(std::initializer_list<std::initializer_list<double>> points)
+    : nObj_(points.size() == 0 ? 0 : points.begin()->size()) {
+  for (const std::initializer_list<double>& p : points) {
+    add(std::vector<double>(p));
   }
 }
 
-void Frente::agrega(const double* punto) {
-  valores_.insert(valores_.end(), punto, punto + nObj_);
+void Front::add(const double* point) {
+  values_.insert(values_.end(), point, point + nObj_);
 }
 
-void Frente::agrega(const std::vector<double>& punto) {
-  if (punto.size() != nObj_ || nObj_ == 0) {
-    throw std::invalid_argument("a point of " + std::to_string(punto.size()) +
+void Front::add(const std::vector<double>& point) {
+  if (point.size() != nObj_ || nObj_ == 0) {
+    throw std::invalid_argument("a point of " + std::to_string(point.size()) +
                                 " objectives does not fit a front of " + std::to_string(nObj_));
   }
-  agrega(punto.data());
+  add(point.data());
 }
 
-bool tieneNaN(const double* punto, std::size_t nObj) {
-  return std::any_of(punto, punto + nObj, [](double v) { return std::isnan(v); });
+bool hasNaN(const double* point, std::size_t nObj) {
+  return std::any_of(point, point + nObj, [](double v) { return std::isnan(v); });
 }
 
-bool esFinito(const double* punto, std::size_t nObj) {
-  return std::all_of(punto, punto + nObj, [](double v) { return std::isfinite(v); });
+bool isFinite(const double* point, std::size_t nObj) {
+  return std::all_of(point, point + nObj, [](double v) { return std::isfinite(v); });
 }
 
 bool domina(const double* a, const double* b, std::size_t nObj) {
-  bool mejorEnAlguno = false;
+  bool betterInSome = false;
   for (std::size_t k = 0; k < nObj; ++k) {
     if (a[k] > b[k]) {
       return false;
     }
-    mejorEnAlguno = mejorEnAlguno || a[k] < b[k];
+    betterInSome = betterInSome || a[k] < b[k];
   }
-  return mejorEnAlguno;
+  return betterInSome;
 }
 
-Frente noDominados(const Frente& frente) {
-  const std::size_t m = frente.nObj();
-  std::vector<std::size_t> orden;
-  for (std::size_t i = 0; i < frente.tam(); ++i) {
-    if (!tieneNaN(frente[i], m)) {
-      orden.push_back(i);
+Front nonDominated(const Front& front) {
+  const std::size_t m = front.nObj();
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < front.size(); ++i) {
+    if (!hasNaN(front[i], m)) {
+      order.push_back(i);
     }
   }
   // In lexicographic order a point can only be dominated by, or equal to, one
   // that comes before it.
-  std::stable_sort(orden.begin(), orden.end(), [&](std::size_t a, std::size_t b) {
-    return std::lexicographical_compare(frente[a], frente[a] + m, frente[b], frente[b] + m);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::lexicographical_compare(front[a], front[a] + m, front[b], front[b] + m);
   });
-  std::vector<std::size_t> conservados;
+  std::vector<std::size_t> kept;
   if (m == 2) {
     // With 2 objectives, exactly the points that lower the best f2 so far.
-    for (const std::size_t i : orden) {
-      if (conservados.empty() || frente[i][1] < frente[conservados.back()][1]) {
-        conservados.push_back(i);
+    for (const std::size_t i : order) {
+      if (kept.empty() || front[i][1] < front[kept.back()][1]) {
+        kept.push_back(i);
       }
     }
   } else if (m == 3) {
@@ -85,14 +85,14 @@ Frente noDominados(const Frente& frente) {
     // falling as f2 rises, so the best f3 at or below a point's f2 is the
     // entry just at or below it.
     std::map<double, double> stairs;
-    for (const std::size_t i : orden) {
-      const double f2 = frente[i][1];
-      const double f3 = frente[i][2];
+    for (const std::size_t i : order) {
+      const double f2 = front[i][1];
+      const double f3 = front[i][2];
       auto above = stairs.upper_bound(f2);
       if (above != stairs.begin() && std::prev(above)->second <= f3) {
         continue;
       }
-      conservados.push_back(i);
+      kept.push_back(i);
       // The entries at or above f2 that f3 betters go; then it takes its place.
       auto first = above;
       if (first != stairs.begin() && std::prev(first)->first == f2) {
@@ -108,21 +108,21 @@ Frente noDominados(const Frente& frente) {
   } else {
     // Comparing with the kept points is enough: whatever dominates a point is
     // itself kept or dominated by a kept one.
-    for (const std::size_t i : orden) {
-      const bool cubierto = std::any_of(conservados.begin(), conservados.end(), [&](std::size_t j) {
-        return domina(frente[j], frente[i], m) || std::equal(frente[j], frente[j] + m, frente[i]);
+    for (const std::size_t i : order) {
+      const bool covered = std::any_of(kept.begin(), kept.end(), [&](std::size_t j) {
+        return domina(front[j], front[i], m) || std::equal(front[j], front[j] + m, front[i]);
       });
-      if (!cubierto) {
-        conservados.push_back(i);
+      if (!covered) {
+        kept.push_back(i);
       }
     }
   }
-  std::sort(conservados.begin(), conservados.end());
-  Frente resultado(m);
-  for (const std::size_t i : conservados) {
-    resultado.agrega(frente[i]);
+  std::sort(kept.begin(), kept.end());
+  Front result(m);
+  for (const std::size_t i : kept) {
+    result.add(front[i]);
   }
-  return resultado;
+  return result;
 }
 
 }  // namespace microag

@@ -39,40 +39,40 @@ namespace {
 using namespace microag;
 using Variables = std::vector<double>;
 // The non-dominated points found so far, by f1, with their variables.
-using Archivo = Escalera<Variables>;
+using Archive = Staircase<Variables>;
 // Writes the two objectives of x into f and says whether x is feasible.
-using Evaluacion = std::function<bool(const double* x, double f[2])>;
+using Assessment = std::function<bool(const double* x, double f[2])>;
 
-constexpr int kRefinamientos = 2;
-constexpr int kFinura = 10;  // each refining grid's step is the previous one's over this
+constexpr int kRefinements = 2;
+constexpr int kFineness = 10;  // each refining grid's step is the previous one's over this
 // How many points a front keeps in the middle of the computation (before a
 // refinement, and each of Osyczka-Kundu's groups before their fronts are
 // added): enough that nothing is lost that the final thinning keeps.
-constexpr std::size_t kPuntosIntermedios = 5000;
+constexpr std::size_t kIntermediatePoints = 5000;
 
-struct Caja {
+struct Box {
   Variables linf;
   Variables lsup;
 };
 
-void ofrece(const Evaluacion& evalua, const Variables& x, Archivo& archivo) {
+void offer(const Assessment& evalua, const Variables& x, Archive& file) {
   double f[2];
   if (evalua(x.data(), f)) {
-    archivo.agrega(f[0], f[1], x);
+    file.add(f[0], f[1], x);
   }
 }
 
-// Every point whose k-th variable is one of valores[k].
-void recorre(const std::vector<Variables>& valores, const Evaluacion& evalua, Archivo& archivo) {
-  Variables x(valores.size());
-  std::vector<std::size_t> i(valores.size(), 0);
+// Every point whose k-th variable is one of values[k].
+void walk(const std::vector<Variables>& values, const Assessment& evalua, Archive& file) {
+  Variables x(values.size());
+  std::vector<std::size_t> i(values.size(), 0);
   while (true) {
     for (std::size_t k = 0; k < x.size(); ++k) {
-      x[k] = valores[k][i[k]];
+      x[k] = values[k][i[k]];
     }
-    ofrece(evalua, x, archivo);
+    offer(evalua, x, file);
     std::size_t k = 0;
-    while (k < i.size() && ++i[k] == valores[k].size()) {
+    while (k < i.size() && ++i[k] == values[k].size()) {
       i[k++] = 0;
     }
     if (k == i.size()) {
@@ -81,104 +81,104 @@ void recorre(const std::vector<Variables>& valores, const Evaluacion& evalua, Ar
   }
 }
 
-// The grid of the box whose step is the nearest to paso that divides each
+// The grid of the box whose step is the nearest to step that divides each
 // side evenly.
-void recorreCaja(const Caja& caja, double paso, const Evaluacion& evalua, Archivo& archivo) {
-  std::vector<Variables> valores(caja.linf.size());
-  for (std::size_t k = 0; k < valores.size(); ++k) {
-    const double lado = caja.lsup[k] - caja.linf[k];
-    const long n = std::max(1L, std::lround(lado / paso));
+void walkBox(const Box& box, double step, const Assessment& evalua, Archive& file) {
+  std::vector<Variables> values(box.linf.size());
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const double side = box.lsup[k] - box.linf[k];
+    const long n = std::max(1L, std::lround(side / step));
     for (long j = 0; j <= n; ++j) {
-      valores[k].push_back(caja.linf[k] + lado * static_cast<double>(j) / static_cast<double>(n));
+      values[k].push_back(box.linf[k] + side * static_cast<double>(j) / static_cast<double>(n));
     }
   }
-  recorre(valores, evalua, archivo);
+  walk(values, evalua, file);
 }
 
-Frente objetivos(const Archivo& archivo) {
-  Frente f(2);
-  for (const auto& [f1, peldano] : archivo.puntos()) {
-    f.agrega(std::vector<double>{f1, peldano.y});
+Front objetivos(const Archive& file) {
+  Front f(2);
+  for (const auto& [f1, stair] : file.points()) {
+    f.add(std::vector<double>{f1, stair.y});
   }
   return f;
 }
 
 // The archive's points that thinning keeps (the archive is keyed by f1).
-Archivo adelgazado(const Archivo& archivo, std::size_t puntos) {
-  const Frente delgado = microag::adelgazaFrente(objetivos(archivo), puntos);
-  Archivo resultado;
-  for (std::size_t i = 0; i < delgado.tam(); ++i) {
-    const auto& peldano = archivo.puntos().at(delgado[i][0]);
-    resultado.agrega(delgado[i][0], peldano.y, peldano.dato);
+Archive thinned(const Archive& file, std::size_t points) {
+  const Front thin = microag::thinFront(objetivos(file), points);
+  Archive result;
+  for (std::size_t i = 0; i < thin.size(); ++i) {
+    const auto& stair = file.points().at(thin[i][0]);
+    result.add(thin[i][0], stair.y, stair.datum);
   }
-  return resultado;
+  return result;
 }
 
 // The archive together with, around each of its points that thinning keeps,
-// the grid of step paso / kFinura within paso of it, inside the box.
-Archivo refina(const Archivo& archivo, const Caja& caja, double paso, const Evaluacion& evalua) {
-  Archivo refinado = archivo;
-  std::vector<Variables> valores;
-  const Archivo centros = adelgazado(archivo, kPuntosIntermedios);
-  for (const auto& [f1, peldano] : centros.puntos()) {
-    const Variables& centro = peldano.dato;
-    valores.assign(centro.size(), {});
-    for (std::size_t k = 0; k < centro.size(); ++k) {
-      for (int j = -kFinura; j <= kFinura; ++j) {
-        const double v = centro[k] + paso * j / kFinura;
-        if (v >= caja.linf[k] && v <= caja.lsup[k]) {
-          valores[k].push_back(v);
+// the grid of step step / kFineness within step of it, inside the box.
+Archive refine(const Archive& file, const Box& box, double step, const Assessment& evalua) {
+  Archive refined = file;
+  std::vector<Variables> values;
+  const Archive centres = thinned(file, kIntermediatePoints);
+  for (const auto& [f1, stair] : centres.points()) {
+    const Variables& centre = stair.datum;
+    values.assign(centre.size(), {});
+    for (std::size_t k = 0; k < centre.size(); ++k) {
+      for (int j = -kFineness; j <= kFineness; ++j) {
+        const double v = centre[k] + step * j / kFineness;
+        if (v >= box.linf[k] && v <= box.lsup[k]) {
+          values[k].push_back(v);
         }
       }
     }
-    recorre(valores, evalua, refinado);
+    walk(values, evalua, refined);
   }
-  return refinado;
+  return refined;
 }
 
-Archivo frenteDeRejilla(const Caja& caja, double paso, const Evaluacion& evalua) {
-  Archivo archivo;
-  recorreCaja(caja, paso, evalua, archivo);
-  for (int r = 0; r < kRefinamientos; ++r, paso /= kFinura) {
-    archivo = refina(archivo, caja, paso, evalua);
+Archive gridFront(const Box& box, double step, const Assessment& evalua) {
+  Archive file;
+  walkBox(box, step, evalua, file);
+  for (int r = 0; r < kRefinements; ++r, step /= kFineness) {
+    file = refine(file, box, step, evalua);
   }
-  return archivo;
+  return file;
 }
 
-Caja cajaDelProblema(const Problema& p) {
-  Caja caja;
+Box problemBox(const Problem& p) {
+  Box box;
   for (const Variable& v : p.variables(2)) {
-    caja.linf.push_back(v.linf);
-    caja.lsup.push_back(v.lsup);
+    box.linf.push_back(v.linf);
+    box.lsup.push_back(v.lsup);
   }
-  return caja;
+  return box;
 }
 
 // The two objectives of the problem's n variables x, and whether x is
 // feasible.
-bool evaluates(const Problema& p, int n, const double* x, double f[2]) {
+bool evaluates(const Problem& p, int n, const double* x, double f[2]) {
   p.objetivos(x, n, 2, f);
-  return p.violaciones == nullptr || p.violaciones(x) == 0;
+  return p.violations == nullptr || p.violations(x) == 0;
 }
 
-std::string descripcionRejilla(double paso) {
-  std::ostringstream texto;
-  texto << "a grid of step " << paso << " over the default decision space, refined twice around "
-        << "its non-dominated points by grids " << kFinura << " times finer (final step "
-        << paso / std::pow(kFinura, kRefinamientos) << ")";
-  return texto.str();
+std::string gridDescription(double step) {
+  std::ostringstream text;
+  text << "a grid of step " << step << " over the default decision space, refined twice around "
+       << "its non-dominated points by grids " << kFineness << " times finer (final step "
+       << step / std::pow(kFineness, kRefinements) << ")";
+  return text.str();
 }
 
-struct Calculado {
-  Archivo archivo;
-  std::string metodo;
+struct Computed {
+  Archive file;
+  std::string method;
 };
 
-Calculado problemaSimple(const Problema& p, double paso) {
+Computed simpleProblem(const Problem& p, double step) {
   const int n = static_cast<int>(p.variables(2).size());
-  const Evaluacion e = [&p, n](const double* x, double f[2]) { return evaluates(p, n, x, f); };
-  return {frenteDeRejilla(cajaDelProblema(p), paso, e),
-          "the non-dominated feasible points of " + descripcionRejilla(paso)};
+  const Assessment e = [&p, n](const double* x, double f[2]) { return evaluates(p, n, x, f); };
+  return {gridFront(problemBox(p), step, e),
+          "the non-dominated feasible points of " + gridDescription(step)};
 }
 
 std::string numberWord(std::size_t n) {
@@ -206,25 +206,25 @@ std::string groupsInWords(const std::vector<int>& sizes) {
 // point b; as each objective is a sum of one part per group,
 // f(x) = f(x_1, b) + ... + f(x_G, b) - (G - 1) f(b), and x is feasible exactly
 // when each group is.
-Calculado groupedFront(const Problema& p, const SampledFront& sampled) {
-  const double paso = sampled.gridStep;
+Computed groupedFront(const Problem& p, const SampledFront& sampled) {
+  const double step = sampled.gridStep;
   const Variables& base = sampled.groupBase;
-  const Caja todo = cajaDelProblema(p);
-  const int n = static_cast<int>(todo.linf.size());
+  const Box everything = problemBox(p);
+  const int n = static_cast<int>(everything.linf.size());
   // Groups that do not cover the variables exactly would be read past.
   int grouped = 0;
   for (const int size : sampled.groupSizes) {
     grouped = size > 0 && grouped >= 0 ? grouped + size : -1;
   }
-  if (grouped != n || base.size() != todo.linf.size()) {
-    const std::string what = p.nombre + ": the groups of its variables and their base point";
+  if (grouped != n || base.size() != everything.linf.size()) {
+    const std::string what = p.name + ": the groups of its variables and their base point";
     throw std::invalid_argument(what + " must cover its " + std::to_string(n) + " variables");
   }
   double fBase[2];
   evaluates(p, n, base.data(), fBase);
 
-  Archivo suma;
-  suma.agrega(fBase[0], fBase[1], base);
+  Archive sum;
+  sum.add(fBase[0], fBase[1], base);
   std::size_t firstVariable = 0;
   for (const int size : sampled.groupSizes) {
     const auto g = firstVariable;
@@ -232,82 +232,82 @@ Calculado groupedFront(const Problema& p, const SampledFront& sampled) {
     firstVariable += count;
     const auto from = static_cast<std::ptrdiff_t>(g);
     const auto to = static_cast<std::ptrdiff_t>(g + count);
-    const Caja caja = {Variables(todo.linf.begin() + from, todo.linf.begin() + to),
-                       Variables(todo.lsup.begin() + from, todo.lsup.begin() + to)};
-    const Evaluacion enGrupo = [&](const double* x, double f[2]) {
-      Variables completo = base;
-      std::copy(x, x + count, completo.begin() + from);
-      return evaluates(p, n, completo.data(), f);
+    const Box box = {Variables(everything.linf.begin() + from, everything.linf.begin() + to),
+                     Variables(everything.lsup.begin() + from, everything.lsup.begin() + to)};
+    const Assessment inGroup = [&](const double* x, double f[2]) {
+      Variables complete = base;
+      std::copy(x, x + count, complete.begin() + from);
+      return evaluates(p, n, complete.data(), f);
     };
-    const Archivo grupo = adelgazado(frenteDeRejilla(caja, paso, enGrupo), kPuntosIntermedios);
-    Archivo nueva;
-    for (const auto& [s1, s] : suma.puntos()) {
-      for (const auto& [g1, q] : grupo.puntos()) {
-        Variables x = s.dato;
-        std::copy(q.dato.begin(), q.dato.end(), x.begin() + from);
-        nueva.agrega(s1 + g1 - fBase[0], s.y + q.y - fBase[1], x);
+    const Archive group = thinned(gridFront(box, step, inGroup), kIntermediatePoints);
+    Archive fresh;
+    for (const auto& [s1, s] : sum.points()) {
+      for (const auto& [g1, q] : group.points()) {
+        Variables x = s.datum;
+        std::copy(q.datum.begin(), q.datum.end(), x.begin() + from);
+        fresh.add(s1 + g1 - fBase[0], s.y + q.y - fBase[1], x);
       }
     }
-    suma = adelgazado(nueva, kPuntosIntermedios);
+    sum = thinned(fresh, kIntermediatePoints);
   }
   // Evaluated once more as a whole, so that the front holds the problem's own
   // values.
-  Archivo evaluado;
-  for (const auto& [f1, peldano] : suma.puntos()) {
-    ofrece([&p, n](const double* x, double f[2]) { return evaluates(p, n, x, f); }, peldano.dato,
-           evaluado);
+  Archive evaluated;
+  for (const auto& [f1, stair] : sum.points()) {
+    offer([&p, n](const double* x, double f[2]) { return evaluates(p, n, x, f); }, stair.datum,
+          evaluated);
   }
-  return {evaluado, "the non-dominated sums of the fronts of its " +
-                        numberWord(sampled.groupSizes.size()) +
-                        " independent groups of variables, " + groupsInWords(sampled.groupSizes) +
-                        ", each the non-dominated feasible points of " + descripcionRejilla(paso) +
-                        " thinned to " + std::to_string(kPuntosIntermedios) + " points"};
+  return {evaluated, "the non-dominated sums of the fronts of its " +
+                         numberWord(sampled.groupSizes.size()) +
+                         " independent groups of variables, " + groupsInWords(sampled.groupSizes) +
+                         ", each the non-dominated feasible points of " + gridDescription(step) +
+                         " thinned to " + std::to_string(kIntermediatePoints) + " points"};
 }
 
 // The names of the catalogue's problems whose front is computed.
 std::string sampledNames() {
   std::string names;
-  for (const Problema& p : catalogo()) {
+  for (const Problem& p : catalogue()) {
     if (p.referenceFront.sampled) {
-      names += (names.empty() ? "" : ", ") + p.nombre;
+      names += (names.empty() ? "" : ", ") + p.name;
     }
   }
   return names;
 }
 
-Calculado calcula(const std::string& nombre) {
-  const Problema* p = buscaProblema(nombre);
+Computed compute(const std::string& name) {
+  const Problem* p = findProblem(name);
   if (p == nullptr || !p->referenceFront.sampled) {
-    throw std::invalid_argument("'" + nombre +
+    throw std::invalid_argument("'" + name +
                                 "' is not a problem whose front is computed: must be one of " +
                                 sampledNames());
   }
   const SampledFront& sampled = *p->referenceFront.sampled;
   if (sampled.groupSizes.empty()) {
-    return problemaSimple(*p, sampled.gridStep);
+    return simpleProblem(*p, sampled.gridStep);
   }
   return groupedFront(*p, sampled);
 }
 
 // Writes the front file of the named problem; the exit status, the reason of
 // a failure on stderr.
-int writeFront(const char* program, const std::string& nombre, const std::string& path) {
-  Calculado calculado;
+int writeFront(const char* program, const std::string& name, const std::string& path) {
+  Computed computed;
   try {
-    calculado = calcula(nombre);
+    computed = compute(name);
   } catch (const std::invalid_argument& e) {
     std::cerr << program << ": " << e.what() << "\n";
     return 2;
   }
-  const Frente frente = microag::adelgazaFrente(objetivos(calculado.archivo), kPuntosFrente2);
-  std::ostringstream texto;
-  texto << "# computed: " << calculado.metodo << "; thinned to " << frente.tam()
-        << " points spread evenly along the front\n";
-  for (std::size_t i = 0; i < frente.tam(); ++i) {
-    texto << roundTripText(frente[i][0]) << " " << roundTripText(frente[i][1]) << "\n";
+  const Front front = microag::thinFront(objetivos(computed.file), kFrontPoints2);
+  std::ostringstream text;
+  text << "# computed: " << computed.method << "; thinned to " << front.size()
+       << " points spread evenly along the front\n";
+  for (std::size_t i = 0; i < front.size(); ++i) {
+    text << roundTripText(front[i][0]) << " " << roundTripText(front[i][1]) << "\n";
   }
   std::ofstream salida(path);
-  salida << texto.str();
+  salida << text.str();
   salida.close();
   if (!salida) {
     std::cerr << program << ": " << path << ": cannot be written\n";
@@ -327,10 +327,9 @@ int main(int argc, char** argv) {
   if (std::string(argv[1]) != "--all") {
     return writeFront(argv[0], argv[1], argv[2]);
   }
-  for (const Problema& p : catalogo()) {
+  for (const Problem& p : catalogue()) {
     if (p.referenceFront.sampled) {
-      const int status =
-          writeFront(argv[0], p.nombre, std::string(argv[2]) + "/" + p.nombre + ".txt");
+      const int status = writeFront(argv[0], p.name, std::string(argv[2]) + "/" + p.name + ".txt");
       if (status != 0) {
         return status;
       }

@@ -15,9 +15,9 @@ namespace {
 
 // Every function below takes points that are better than the reference point
 // r in every objective, and finite.
-double hipervolumenDe(const Frente& puntos, const double* r);
+double hypervolumeOf(const Front& points, const double* r);
 
-double volumenDeCaja(const double* p, const double* r, std::size_t m) {
+double boxVolume(const double* p, const double* r, std::size_t m) {
   double v = 1.0;
   for (std::size_t k = 0; k < m; ++k) {
     v *= r[k] - p[k];
@@ -25,29 +25,29 @@ double volumenDeCaja(const double* p, const double* r, std::size_t m) {
   return v;
 }
 
-double hipervolumen1(const Frente& puntos, const double* r) {
-  double mejor = r[0];
-  for (std::size_t i = 0; i < puntos.tam(); ++i) {
-    mejor = std::min(mejor, puntos[i][0]);
+double hypervolume1(const Front& points, const double* r) {
+  double best = r[0];
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    best = std::min(best, points[i][0]);
   }
-  return r[0] - mejor;
+  return r[0] - best;
 }
 
 // In x order, each point that lowers the best y so far adds the strip
 // between its y and that best y.
-double hipervolumen2(const Frente& puntos, const double* r) {
+double hypervolume2(const Front& points, const double* r) {
   std::vector<std::pair<double, double>> p;
-  p.reserve(puntos.tam());
-  for (std::size_t i = 0; i < puntos.tam(); ++i) {
-    p.emplace_back(puntos[i][0], puntos[i][1]);
+  p.reserve(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    p.emplace_back(points[i][0], points[i][1]);
   }
   std::sort(p.begin(), p.end());
   double area = 0.0;
-  double mejorY = r[1];
+  double bestY = r[1];
   for (const auto& [x, y] : p) {
-    if (y < mejorY) {
-      area += (r[0] - x) * (mejorY - y);
-      mejorY = y;
+    if (y < bestY) {
+      area += (r[0] - x) * (bestY - y);
+      bestY = y;
     }
   }
   return area;
@@ -56,95 +56,95 @@ double hipervolumen2(const Frente& puntos, const double* r) {
 // In z order, the area that the points seen so far dominate in (x, y) is
 // kept up to date as each point joins the staircase; between two values of
 // z that area is the cross-section of the volume.
-double hipervolumen3(const Frente& puntos, const double* r) {
-  std::vector<std::size_t> orden(puntos.tam());
-  std::iota(orden.begin(), orden.end(), std::size_t{0});
-  std::sort(orden.begin(), orden.end(),
-            [&](std::size_t a, std::size_t b) { return puntos[a][2] < puntos[b][2]; });
+double hypervolume3(const Front& points, const double* r) {
+  std::vector<std::size_t> order(points.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return points[a][2] < points[b][2]; });
 
-  Escalera<> escalera;
-  std::vector<std::pair<double, double>> quitados;
+  Staircase<> staircase;
+  std::vector<std::pair<double, double>> removed;
   double area = 0.0;
-  double volumen = 0.0;
-  double zAnterior = puntos[orden.front()][2];
-  for (const std::size_t i : orden) {
-    const double x = puntos[i][0];
-    const double y = puntos[i][1];
-    volumen += area * (puntos[i][2] - zAnterior);
-    zAnterior = puntos[i][2];
-    if (escalera.cubre(x, y)) {
+  double volume = 0.0;
+  double zPrevious = points[order.front()][2];
+  for (const std::size_t i : order) {
+    const double x = points[i][0];
+    const double y = points[i][1];
+    volume += area * (points[i][2] - zPrevious);
+    zPrevious = points[i][2];
+    if (staircase.cover(x, y)) {
       continue;
     }
-    const auto* anterior = escalera.anterior(x);
-    const double yAnterior = anterior == nullptr ? r[1] : anterior->second.y;
-    quitados.clear();
-    escalera.agrega(
-        x, y, {}, [&](double qx, const Escalera<>::Peldano& q) { quitados.emplace_back(qx, q.y); });
-    const auto* siguiente = escalera.siguiente(x);
-    const double xSiguiente = siguiente == nullptr ? r[0] : siguiente->first;
-    // The new point dominates the rectangle [x, xSiguiente) x [y, yAnterior),
+    const auto* previous = staircase.previous(x);
+    const double yPrevious = previous == nullptr ? r[1] : previous->second.y;
+    removed.clear();
+    staircase.add(x, y, {},
+                  [&](double qx, const Staircase<>::Stair& q) { removed.emplace_back(qx, q.y); });
+    const auto* next = staircase.next(x);
+    const double xNext = next == nullptr ? r[0] : next->first;
+    // The new point dominates the rectangle [x, xNext) x [y, yPrevious),
     // less the part of it that the points it replaced already dominated.
-    double yaCubierta = 0.0;
-    for (std::size_t j = 0; j < quitados.size(); ++j) {
-      const double xFin = j + 1 < quitados.size() ? quitados[j + 1].first : xSiguiente;
-      yaCubierta += (xFin - quitados[j].first) * (yAnterior - quitados[j].second);
+    double alreadyCovered = 0.0;
+    for (std::size_t j = 0; j < removed.size(); ++j) {
+      const double xEnd = j + 1 < removed.size() ? removed[j + 1].first : xNext;
+      alreadyCovered += (xEnd - removed[j].first) * (yPrevious - removed[j].second);
     }
-    area += (xSiguiente - x) * (yAnterior - y) - yaCubierta;
+    area += (xNext - x) * (yPrevious - y) - alreadyCovered;
   }
-  return volumen + area * (r[2] - zAnterior);
+  return volume + area * (r[2] - zPrevious);
 }
 
 // Points taken worst first in the last objective: the part of point p that
 // none of the later points dominates is its slab r[m-1] - p[m-1] thick times
 // its box in the other objectives less the hypervolume, in those objectives,
 // of the later points limited to p (each objective the worse of the two).
-double hipervolumenWFG(const Frente& puntos, const double* r) {
-  const std::size_t m = puntos.nObj();
-  const std::size_t ultimo = m - 1;
-  std::vector<std::size_t> orden(puntos.tam());
-  std::iota(orden.begin(), orden.end(), std::size_t{0});
-  std::sort(orden.begin(), orden.end(),
-            [&](std::size_t a, std::size_t b) { return puntos[a][ultimo] > puntos[b][ultimo]; });
+double hypervolumeWfg(const Front& points, const double* r) {
+  const std::size_t m = points.nObj();
+  const std::size_t last = m - 1;
+  std::vector<std::size_t> order(points.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return points[a][last] > points[b][last]; });
 
-  double volumen = 0.0;
-  std::vector<double> limite(ultimo);
-  for (std::size_t k = 0; k < orden.size(); ++k) {
-    const double* p = puntos[orden[k]];
-    Frente limitados(ultimo);
-    for (std::size_t j = k + 1; j < orden.size(); ++j) {
-      const double* q = puntos[orden[j]];
-      for (std::size_t d = 0; d < ultimo; ++d) {
-        limite[d] = std::max(p[d], q[d]);
+  double volume = 0.0;
+  std::vector<double> limit(last);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const double* p = points[order[k]];
+    Front bounded(last);
+    for (std::size_t j = k + 1; j < order.size(); ++j) {
+      const double* q = points[order[j]];
+      for (std::size_t d = 0; d < last; ++d) {
+        limit[d] = std::max(p[d], q[d]);
       }
-      limitados.agrega(limite.data());
+      bounded.add(limit.data());
     }
-    const double exclusivo = volumenDeCaja(p, r, ultimo) -
-                             (limitados.vacio() ? 0.0 : hipervolumenDe(noDominados(limitados), r));
-    volumen += (r[ultimo] - p[ultimo]) * exclusivo;
+    const double exclusive =
+        boxVolume(p, r, last) - (bounded.isEmpty() ? 0.0 : hypervolumeOf(nonDominated(bounded), r));
+    volume += (r[last] - p[last]) * exclusive;
   }
-  return volumen;
+  return volume;
 }
 
-double hipervolumenDe(const Frente& puntos, const double* r) {
-  switch (puntos.nObj()) {
+double hypervolumeOf(const Front& points, const double* r) {
+  switch (points.nObj()) {
     case 1:
-      return hipervolumen1(puntos, r);
+      return hypervolume1(points, r);
     case 2:
-      return hipervolumen2(puntos, r);
+      return hypervolume2(points, r);
     case 3:
-      return hipervolumen3(puntos, r);
+      return hypervolume3(points, r);
     default:
-      return hipervolumenWFG(puntos, r);
+      return hypervolumeWfg(points, r);
   }
 }
 
-void validaPuntoReferencia(const Frente& frente, const std::vector<double>& r) {
+void validateReferencePoint(const Front& front, const std::vector<double>& r) {
   if (r.empty()) {
     throw std::invalid_argument("the reference point has no objectives");
   }
-  if (!frente.vacio() && r.size() != frente.nObj()) {
+  if (!front.isEmpty() && r.size() != front.nObj()) {
     throw std::invalid_argument("the reference point has " + std::to_string(r.size()) +
-                                " objectives and the front " + std::to_string(frente.nObj()));
+                                " objectives and the front " + std::to_string(front.nObj()));
   }
   for (std::size_t k = 0; k < r.size(); ++k) {
     if (!std::isfinite(r[k])) {
@@ -156,31 +156,31 @@ void validaPuntoReferencia(const Frente& frente, const std::vector<double>& r) {
 
 }  // namespace
 
-double hipervolumen(const Frente& frente, const std::vector<double>& puntoReferencia) {
-  validaPuntoReferencia(frente, puntoReferencia);
-  const std::size_t m = puntoReferencia.size();
-  const double* r = puntoReferencia.data();
-  Frente contribuyen(m);
-  for (std::size_t i = 0; i < frente.tam(); ++i) {
-    const double* p = frente[i];
-    bool mejorQueR = true;
+double hypervolume(const Front& front, const std::vector<double>& referencePoint) {
+  validateReferencePoint(front, referencePoint);
+  const std::size_t m = referencePoint.size();
+  const double* r = referencePoint.data();
+  Front contribute(m);
+  for (std::size_t i = 0; i < front.size(); ++i) {
+    const double* p = front[i];
+    bool betterThanR = true;
     for (std::size_t k = 0; k < m; ++k) {
-      mejorQueR = mejorQueR && p[k] < r[k];  // false for NaN
+      betterThanR = betterThanR && p[k] < r[k];  // false for NaN
     }
-    if (!mejorQueR) {
+    if (!betterThanR) {
       continue;
     }
-    if (!esFinito(p, m)) {
+    if (!isFinite(p, m)) {
       return std::numeric_limits<double>::infinity();
     }
-    contribuyen.agrega(p);
+    contribute.add(p);
   }
-  if (contribuyen.vacio()) {
+  if (contribute.isEmpty()) {
     return 0.0;
   }
   // Dominated points add nothing; beyond three objectives dropping them first
   // saves the WFG recursion most of its work.
-  return hipervolumenDe(m > 3 ? noDominados(contribuyen) : contribuyen, r);
+  return hypervolumeOf(m > 3 ? nonDominated(contribute) : contribute, r);
 }
 
 }  // namespace microag

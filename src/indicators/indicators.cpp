@@ -11,18 +11,18 @@
 namespace microag {
 namespace {
 
-constexpr double kInfinito = std::numeric_limits<double>::infinity();
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
 
-void validaReferencia(const Frente& frente, const Frente& referencia) {
-  if (referencia.vacio()) {
+void validateReference(const Front& front, const Front& reference) {
+  if (reference.isEmpty()) {
     throw std::invalid_argument("the reference front has no points");
   }
-  if (!frente.vacio() && frente.nObj() != referencia.nObj()) {
-    throw std::invalid_argument("the reference front has " + std::to_string(referencia.nObj()) +
-                                " objectives and the front " + std::to_string(frente.nObj()));
+  if (!front.isEmpty() && front.nObj() != reference.nObj()) {
+    throw std::invalid_argument("the reference front has " + std::to_string(reference.nObj()) +
+                                " objectives and the front " + std::to_string(front.nObj()));
   }
-  for (std::size_t i = 0; i < referencia.tam(); ++i) {
-    if (!esFinito(referencia[i], referencia.nObj())) {
+  for (std::size_t i = 0; i < reference.size(); ++i) {
+    if (!isFinite(reference[i], reference.nObj())) {
       throw std::invalid_argument("point " + std::to_string(i + 1) +
                                   " of the reference front is not finite");
     }
@@ -30,35 +30,35 @@ void validaReferencia(const Frente& frente, const Frente& referencia) {
 }
 
 // The front's points without a NaN objective.
-std::vector<const double*> comparables(const Frente& frente) {
-  std::vector<const double*> puntos;
-  for (std::size_t i = 0; i < frente.tam(); ++i) {
-    if (!tieneNaN(frente[i], frente.nObj())) {
-      puntos.push_back(frente[i]);
+std::vector<const double*> comparables(const Front& front) {
+  std::vector<const double*> points;
+  for (std::size_t i = 0; i < front.size(); ++i) {
+    if (!hasNaN(front[i], front.nObj())) {
+      points.push_back(front[i]);
     }
   }
-  return puntos;
+  return points;
 }
 
-// The mean over the reference points of the least distancia(a, r) over the
+// The mean over the reference points of the least distance(a, r) over the
 // front's comparable points a.
-template <class Distancia>
-double mediaDeMinimos(const Frente& frente, const Frente& referencia, Distancia distancia) {
-  validaReferencia(frente, referencia);
-  const std::size_t m = referencia.nObj();
-  const std::vector<const double*> puntos = comparables(frente);
-  double suma = 0.0;
-  for (std::size_t j = 0; j < referencia.tam(); ++j) {
-    double menor = kInfinito;
-    for (const double* a : puntos) {
-      menor = std::min(menor, distancia(a, referencia[j], m));
+template <class Distance>
+double meanOfMinima(const Front& front, const Front& reference, Distance distance) {
+  validateReference(front, reference);
+  const std::size_t m = reference.nObj();
+  const std::vector<const double*> points = comparables(front);
+  double sum = 0.0;
+  for (std::size_t j = 0; j < reference.size(); ++j) {
+    double smaller = kInfinite;
+    for (const double* a : points) {
+      smaller = std::min(smaller, distance(a, reference[j], m));
     }
-    suma += menor;
+    sum += smaller;
   }
-  return suma / static_cast<double>(referencia.tam());
+  return sum / static_cast<double>(reference.size());
 }
 
-double euclidea(const double* a, const double* r, std::size_t m) {
+double euclidean(const double* a, const double* r, std::size_t m) {
   double s = 0.0;
   for (std::size_t k = 0; k < m; ++k) {
     s += (a[k] - r[k]) * (a[k] - r[k]);
@@ -66,53 +66,53 @@ double euclidea(const double* a, const double* r, std::size_t m) {
   return std::sqrt(s);
 }
 
-double euclideaPeores(const double* a, const double* r, std::size_t m) {
+double euclideanWorse(const double* a, const double* r, std::size_t m) {
   double s = 0.0;
   for (std::size_t k = 0; k < m; ++k) {
-    const double peor = std::max(a[k] - r[k], 0.0);
-    s += peor * peor;
+    const double worst = std::max(a[k] - r[k], 0.0);
+    s += worst * worst;
   }
   return std::sqrt(s);
 }
 
 }  // namespace
 
-double igd(const Frente& frente, const Frente& referencia) {
-  return mediaDeMinimos(frente, referencia, euclidea);
+double igd(const Front& front, const Front& reference) {
+  return meanOfMinima(front, reference, euclidean);
 }
 
-double igdMas(const Frente& frente, const Frente& referencia) {
-  return mediaDeMinimos(frente, referencia, euclideaPeores);
+double igdPlus(const Front& front, const Front& reference) {
+  return meanOfMinima(front, reference, euclideanWorse);
 }
 
-double epsilonAditivo(const Frente& frente, const Frente& referencia) {
-  validaReferencia(frente, referencia);
-  const std::size_t m = referencia.nObj();
-  const std::vector<const double*> puntos = comparables(frente);
-  double epsilon = -kInfinito;
-  for (std::size_t j = 0; j < referencia.tam(); ++j) {
-    double menor = kInfinito;
-    for (const double* a : puntos) {
-      double mayor = -kInfinito;
+double additiveEpsilon(const Front& front, const Front& reference) {
+  validateReference(front, reference);
+  const std::size_t m = reference.nObj();
+  const std::vector<const double*> points = comparables(front);
+  double epsilon = -kInfinite;
+  for (std::size_t j = 0; j < reference.size(); ++j) {
+    double smaller = kInfinite;
+    for (const double* a : points) {
+      double greater = -kInfinite;
       for (std::size_t k = 0; k < m; ++k) {
-        mayor = std::max(mayor, a[k] - referencia[j][k]);
+        greater = std::max(greater, a[k] - reference[j][k]);
       }
-      menor = std::min(menor, mayor);
+      smaller = std::min(smaller, greater);
     }
-    epsilon = std::max(epsilon, menor);
+    epsilon = std::max(epsilon, smaller);
   }
   return epsilon;
 }
 
-double espaciado(const Frente& frente) {
-  const std::size_t m = frente.nObj();
-  std::vector<const double*> finitos;
-  for (std::size_t i = 0; i < frente.tam(); ++i) {
-    if (esFinito(frente[i], m)) {
-      finitos.push_back(frente[i]);
+double spacing(const Front& front) {
+  const std::size_t m = front.nObj();
+  std::vector<const double*> finite;
+  for (std::size_t i = 0; i < front.size(); ++i) {
+    if (isFinite(front[i], m)) {
+      finite.push_back(front[i]);
     }
   }
-  const std::size_t n = finitos.size();
+  const std::size_t n = finite.size();
   if (n < 2) {
     return 0.0;
   }
@@ -121,85 +121,84 @@ double espaciado(const Frente& frente) {
   // the nearest found so far is farther in all, as is every point beyond it.
   // Each distance is summed as a pairwise comparison would sum it, so the
   // values are those of comparing every pair.
-  std::vector<std::size_t> orden(n);
+  std::vector<std::size_t> order(n);
   for (std::size_t i = 0; i < n; ++i) {
-    orden[i] = i;
+    order[i] = i;
   }
-  std::sort(orden.begin(), orden.end(),
-            [&](std::size_t a, std::size_t b) { return finitos[a][0] < finitos[b][0]; });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return finite[a][0] < finite[b][0]; });
   const auto distance = [&](std::size_t a, std::size_t b) {
     double d = 0.0;
     for (std::size_t k = 0; k < m; ++k) {
-      d += std::fabs(finitos[a][k] - finitos[b][k]);
+      d += std::fabs(finite[a][k] - finite[b][k]);
     }
     return d;
   };
-  std::vector<double> vecino(n, kInfinito);
+  std::vector<double> neighbour(n, kInfinite);
   for (std::size_t r = 0; r < n; ++r) {
-    const std::size_t i = orden[r];
-    double nearest = kInfinito;
+    const std::size_t i = order[r];
+    double nearest = kInfinite;
     for (std::size_t q = r + 1; q < n; ++q) {
-      const std::size_t j = orden[q];
-      if (std::fabs(finitos[j][0] - finitos[i][0]) > nearest) {
+      const std::size_t j = order[q];
+      if (std::fabs(finite[j][0] - finite[i][0]) > nearest) {
         break;
       }
       nearest = std::min(nearest, distance(i, j));
     }
     for (std::size_t q = r; q-- > 0;) {
-      const std::size_t j = orden[q];
-      if (std::fabs(finitos[i][0] - finitos[j][0]) > nearest) {
+      const std::size_t j = order[q];
+      if (std::fabs(finite[i][0] - finite[j][0]) > nearest) {
         break;
       }
       nearest = std::min(nearest, distance(i, j));
     }
-    vecino[i] = nearest;
+    neighbour[i] = nearest;
   }
-  double media = 0.0;
-  for (const double d : vecino) {
-    media += d;
+  double mean = 0.0;
+  for (const double d : neighbour) {
+    mean += d;
   }
-  media /= static_cast<double>(n);
-  double suma = 0.0;
-  for (const double d : vecino) {
-    suma += (d - media) * (d - media);
+  mean /= static_cast<double>(n);
+  double sum = 0.0;
+  for (const double d : neighbour) {
+    sum += (d - mean) * (d - mean);
   }
-  return std::sqrt(suma / static_cast<double>(n - 1));
+  return std::sqrt(sum / static_cast<double>(n - 1));
 }
 
-std::vector<double> puntoReferenciaPorDefecto(const Frente& referencia) {
-  validaReferencia(referencia, referencia);
-  const std::size_t m = referencia.nObj();
-  std::vector<double> punto(m);
+std::vector<double> defaultReferencePoint(const Front& reference) {
+  validateReference(reference, reference);
+  const std::size_t m = reference.nObj();
+  std::vector<double> point(m);
   for (std::size_t k = 0; k < m; ++k) {
-    double menor = kInfinito;
-    double mayor = -kInfinito;
-    for (std::size_t i = 0; i < referencia.tam(); ++i) {
-      menor = std::min(menor, referencia[i][k]);
-      mayor = std::max(mayor, referencia[i][k]);
+    double smaller = kInfinite;
+    double greater = -kInfinite;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+      smaller = std::min(smaller, reference[i][k]);
+      greater = std::max(greater, reference[i][k]);
     }
-    const double extension = mayor - menor;
-    const double margen =
-        extension > 0.0 ? extension / 10.0 : (mayor != 0.0 ? std::fabs(mayor) / 10.0 : 1.0);
-    punto[k] = mayor + margen;
+    const double extension = greater - smaller;
+    const double margin =
+        extension > 0.0 ? extension / 10.0 : (greater != 0.0 ? std::fabs(greater) / 10.0 : 1.0);
+    point[k] = greater + margin;
   }
-  return punto;
+  return point;
 }
 
-Indicadores calculaIndicadores(const Frente& frente, const Referencia& referencia) {
-  return {hipervolumen(frente, referencia.punto), igd(frente, referencia.frente),
-          igdMas(frente, referencia.frente), epsilonAditivo(frente, referencia.frente),
-          espaciado(frente)};
+Indicators computeIndicators(const Front& front, const Reference& reference) {
+  return {hypervolume(front, reference.point), igd(front, reference.front),
+          igdPlus(front, reference.front), additiveEpsilon(front, reference.front), spacing(front)};
 }
 
-const std::array<DescripcionIndicador, 5>& descripcionIndicadores() {
-  static const std::array<DescripcionIndicador, 5> descripciones = {{
-      {"hypervolume", &Indicadores::hipervolumen, true},
-      {"igd", &Indicadores::igd, false},
-      {"igd+", &Indicadores::igdMas, false},
-      {"epsilon+", &Indicadores::epsilonAditivo, false},
-      {"spacing", &Indicadores::espaciado, false},
+const std::array<IndicatorDescription, 5>& indicatorDescriptions() {
+  static const std::array<IndicatorDescription, 5> descriptions = {{
+      {"hypervolume", &Indicators::hypervolume, true},
+      {"igd", &Indicators::igd, false},
+      {"igd+", &Indicators::igdPlus, false},
+      {"epsilon+", &Indicators::additiveEpsilon, false},
+      {"spacing", &Indicators::spacing, false},
   }};
-  return descripciones;
+  return descriptions;
 }
 
 }  // namespace microag

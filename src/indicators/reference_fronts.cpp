@@ -11,66 +11,65 @@
 namespace microag {
 namespace {
 
-constexpr const char* kPuntoPorDefecto =
+constexpr const char* kDefaultPoint =
     "; reference point: the front's nadir point plus a tenth of its extent";
 
-const Problema& problemaDeNombre(const std::string& nombre, std::size_t nObj) {
-  const Problema* p = buscaProblema(nombre);
+const Problem& problemNamed(const std::string& name, std::size_t nObj) {
+  const Problem* p = findProblem(name);
   if (p == nullptr) {
-    throw std::invalid_argument("unknown problem '" + nombre + "': must be one of " +
-                                problemNames());
+    throw std::invalid_argument("unknown problem '" + name + "': must be one of " + problemNames());
   }
-  if (nObj == 0 || (!p->objetivosEscalables && nObj != static_cast<std::size_t>(p->nObj))) {
-    throw std::invalid_argument(nombre + " has " +
-                                (p->objetivosEscalables ? std::string("at least 1 objective")
-                                                        : std::to_string(p->nObj) + " objectives") +
+  if (nObj == 0 || (!p->scalableObjectives && nObj != static_cast<std::size_t>(p->nObj))) {
+    throw std::invalid_argument(name + " has " +
+                                (p->scalableObjectives ? std::string("at least 1 objective")
+                                                       : std::to_string(p->nObj) + " objectives") +
                                 ", not " + std::to_string(nObj));
   }
   return *p;
 }
 
-Referencia conPuntoPorDefecto(Frente frente, std::string origen) {
-  std::vector<double> punto = puntoReferenciaPorDefecto(frente);
-  return {std::move(frente), std::move(punto), std::move(origen) + kPuntoPorDefecto};
+Reference withDefaultPoint(Front front, std::string origin) {
+  std::vector<double> point = defaultReferencePoint(front);
+  return {std::move(front), std::move(point), std::move(origin) + kDefaultPoint};
 }
 
-Referencia closedFormReference(const ClosedFormFront& closed, std::size_t nObj) {
-  Frente front(nObj, closed.points);
+Reference closedFormReference(const ClosedFormFront& closed, std::size_t nObj) {
+  Front front(nObj, closed.points);
   if (closed.thin) {
-    front = adelgazaFrente(noDominados(front), kPuntosFrente2);
+    front = thinFront(nonDominated(front), kFrontPoints2);
   }
   std::string origin = closed.origin;
   const std::string mark = "{points}";
   const std::size_t at = origin.find(mark);
   if (at != std::string::npos) {
-    origin.replace(at, mark.size(), std::to_string(front.tam()));
+    origin.replace(at, mark.size(), std::to_string(front.size()));
   }
   if (closed.referencePoint.empty()) {
-    return conPuntoPorDefecto(std::move(front), std::move(origin));
+    return withDefaultPoint(std::move(front), std::move(origin));
   }
   return {std::move(front), closed.referencePoint, std::move(origin)};
 }
 
 }  // namespace
 
-Referencia referenciaDelProblema(const std::string& nombre, std::size_t nObj) {
-  const ReferenceFront& recipe = problemaDeNombre(nombre, nObj).referenceFront;
+Reference problemReference(const std::string& name, std::size_t nObj) {
+  const ReferenceFront& recipe = problemNamed(name, nObj).referenceFront;
   if (recipe.closedForm != nullptr) {
     return closedFormReference(recipe.closedForm(static_cast<int>(nObj)), nObj);
   }
   if (recipe.sampled) {
-    for (const FrenteCalculado& f : frentesCalculados()) {
-      if (nombre == f.problema) {
-        return conPuntoPorDefecto(
-            Frente(f.nObj, std::vector<double>(f.valores, f.valores + f.cuantos)), f.origen);
+    for (const ComputedFront& f : computedFronts()) {
+      if (name == f.problem) {
+        return withDefaultPoint(Front(f.nObj, std::vector<double>(f.values, f.values + f.howMany)),
+                                f.origin);
       }
     }
-    throw std::logic_error("the catalogue's problem " + nombre +
+    throw std::logic_error("the catalogue's problem " + name +
                            " has no data file of its reference front: build the target "
                            "reference-fronts to compute src/indicators/fronts/" +
-                           nombre + ".txt");
+                           name + ".txt");
   }
-  throw std::logic_error("the catalogue's problem " + nombre + " has no reference front");
+  throw std::logic_error("the catalogue's problem " + name + " has no reference front");
 }
 
 }  // namespace microag

@@ -10,58 +10,58 @@
 
 namespace microag {
 
-struct SinDato {};
+struct NoDatum {};
 
-template <class Dato = SinDato>
-class Escalera {
+template <class Datum = NoDatum>
+class Staircase {
  public:
-  struct Peldano {
+  struct Stair {
     double y;
-    Dato dato;
+    Datum datum;
   };
-  using Puntos = std::map<double, Peldano>;  // keyed by x
+  using Points = std::map<double, Stair>;  // keyed by x
 
   // Whether some point of the staircase is no worse than (x, y) in both.
-  bool cubre(double x, double y) const {
-    const auto siguiente = puntos_.upper_bound(x);
-    return siguiente != puntos_.begin() && std::prev(siguiente)->second.y <= y;
+  bool cover(double x, double y) const {
+    const auto next = points_.upper_bound(x);
+    return next != points_.begin() && std::prev(next)->second.y <= y;
   }
 
   // Adds (x, y) when no point covers it, first removing every point that it
-  // covers; quitado(x, peldano) sees each removed point, in x order. Returns
+  // covers; removed(x, stair) sees each removed point, in x order. Returns
   // whether the point was added.
-  template <class AlQuitar>
-  bool agrega(double x, double y, Dato dato, AlQuitar&& quitado) {
-    if (cubre(x, y)) {
+  template <class OnRemove>
+  bool add(double x, double y, Datum datum, OnRemove&& removed) {
+    if (cover(x, y)) {
       return false;
     }
-    auto it = puntos_.lower_bound(x);
-    while (it != puntos_.end() && it->second.y >= y) {
-      quitado(it->first, it->second);
-      it = puntos_.erase(it);
+    auto it = points_.lower_bound(x);
+    while (it != points_.end() && it->second.y >= y) {
+      removed(it->first, it->second);
+      it = points_.erase(it);
     }
-    puntos_.emplace_hint(it, x, Peldano{y, std::move(dato)});
+    points_.emplace_hint(it, x, Stair{y, std::move(datum)});
     return true;
   }
-  bool agrega(double x, double y, Dato dato = Dato{}) {
-    return agrega(x, y, std::move(dato), [](double, const Peldano&) {});
+  bool add(double x, double y, Datum datum = Datum{}) {
+    return add(x, y, std::move(datum), [](double, const Stair&) {});
   }
 
   // The point just before x (the last one with a smaller x), or nullptr.
-  const typename Puntos::value_type* anterior(double x) const {
-    const auto it = puntos_.lower_bound(x);
-    return it == puntos_.begin() ? nullptr : &*std::prev(it);
+  const typename Points::value_type* previous(double x) const {
+    const auto it = points_.lower_bound(x);
+    return it == points_.begin() ? nullptr : &*std::prev(it);
   }
   // The point just after x (the first one with a larger x), or nullptr.
-  const typename Puntos::value_type* siguiente(double x) const {
-    const auto it = puntos_.upper_bound(x);
-    return it == puntos_.end() ? nullptr : &*it;
+  const typename Points::value_type* next(double x) const {
+    const auto it = points_.upper_bound(x);
+    return it == points_.end() ? nullptr : &*it;
   }
 
-  const Puntos& puntos() const { return puntos_; }
+  const Points& points() const { return points_; }
 
  private:
-  Puntos puntos_;
+  Points points_;
 };
 
 }  // namespace microag

@@ -10,14 +10,14 @@ namespace microag {
 
 // The points of a non-dominated front of 2 objectives, in f1 order, thinned
 // so that consecutive kept points lie one step apart along the front, the
-// step being the front's length over (puntos - 1). Lengths are measured with
+// step being the front's length over (points - 1). Lengths are measured with
 // each objective divided by the front's extent in it. A gap between
 // consecutive points longer than the step separates two pieces of a
 // disconnected front: it counts for no length, and both its ends are kept, as
-// are the front's two ends; so a front of k pieces keeps up to puntos + 2k
-// points. A front of at most puntos points is only sorted. Throws
-// std::invalid_argument unless the front has 2 objectives and puntos is at
+// are the front's two ends; so a front of k pieces keeps up to points + 2k
+// points. A front of at most points points is only sorted. Throws
+// std::invalid_argument unless the front has 2 objectives and points is at
 // least 2.
-Frente adelgazaFrente(const Frente& frente, std::size_t puntos);
+Front thinFront(const Front& front, std::size_t points);
 
 }  // namespace microag

@@ -17,26 +17,26 @@ namespace microag {
 
 namespace {
 
-std::string rango(std::size_t primera, std::size_t ultima) {
-  const std::string x = "x" + std::to_string(primera + 1);
-  return primera == ultima ? x : x + ".." + "x" + std::to_string(ultima + 1);
+std::string range(std::size_t first, std::size_t last) {
+  const std::string x = "x" + std::to_string(first + 1);
+  return first == last ? x : x + ".." + "x" + std::to_string(last + 1);
 }
 
 }  // namespace
 
 // Unconstrained problems first, then the constrained ones.
-const std::vector<Problema>& catalogo() {
-  static const std::vector<Problema> problemas = {
-      problemaTruss2(),   problemaKursawe(),      problemaZDT(1),     problemaZDT(2),
-      problemaZDT(3),     problemaZDT(4),         problemaZDT(6),     problemaDTLZ2(),
-      problemaBinhKorn(), problemaOsyczkaKundu(), problemaSrinivas(), problemaTanaka(),
+const std::vector<Problem>& catalogue() {
+  static const std::vector<Problem> problems = {
+      truss2Problem(),   kursaweProblem(),      zdtProblem(1),     zdtProblem(2),
+      zdtProblem(3),     zdtProblem(4),         zdtProblem(6),     dtlz2Problem(),
+      binhKornProblem(), osyczkaKunduProblem(), srinivasProblem(), tanakaProblem(),
   };
-  return problemas;
+  return problems;
 }
 
-const Problema* buscaProblema(const std::string& nombre) {
-  for (const Problema& p : catalogo()) {
-    if (p.nombre == nombre) {
+const Problem* findProblem(const std::string& name) {
+  for (const Problem& p : catalogue()) {
+    if (p.name == name) {
       return &p;
     }
   }
@@ -45,72 +45,71 @@ const Problema* buscaProblema(const std::string& nombre) {
 
 std::string problemNames() {
   std::string names;
-  for (const Problema& p : catalogo()) {
-    names += (names.empty() ? "" : ", ") + p.nombre;
+  for (const Problem& p : catalogue()) {
+    names += (names.empty() ? "" : ", ") + p.name;
   }
   return names;
 }
 
-std::unique_ptr<MicroAG> creaProblema(const Problema& p, const Configuracion& c,
-                                      const char* archivoSalida) {
-  if (p.clase != nullptr) {
-    return p.clase(c, archivoSalida);
+std::unique_ptr<MicroAG> createProblem(const Problem& p, const Configuration& c,
+                                       const char* outputFileName) {
+  if (p.derived != nullptr) {
+    return p.derived(c, outputFileName);
   }
   const int n = static_cast<int>(c.variables.size());
   const int m = c.nObj;
-  const FuncionObjetivos objetivos = p.objetivos;
-  ProblemaDeFunciones::Restricciones restricciones;
-  if (p.violaciones != nullptr) {
-    restricciones = p.violaciones;
+  const ObjectivesFunction objetivos = p.objetivos;
+  FunctionProblem::Constraints restricciones;
+  if (p.violations != nullptr) {
+    restricciones = p.violations;
   }
-  return std::make_unique<ProblemaDeFunciones>(
+  return std::make_unique<FunctionProblem>(
       c, [objetivos, n, m](const double* x, double* f) { objetivos(x, n, m, f); },
-      std::move(restricciones), archivoSalida);
+      std::move(restricciones), outputFileName);
 }
 
-std::string resumenVariables(const std::vector<Variable>& variables) {
+std::string variablesSummary(const std::vector<Variable>& variables) {
   const auto iguales = [](const Variable& a, const Variable& b) {
     return a.linf == b.linf && a.lsup == b.lsup && a.precision == b.precision;
   };
-  const bool unaPrecision = std::all_of(variables.begin(), variables.end(), [&](const Variable& v) {
+  const bool onePrecision = std::all_of(variables.begin(), variables.end(), [&](const Variable& v) {
     return v.precision == variables.front().precision;
   });
-  std::ostringstream texto;
+  std::ostringstream text;
   for (std::size_t i = 0; i < variables.size();) {
-    std::size_t fin = i;
-    while (fin + 1 < variables.size() && iguales(variables[fin + 1], variables[i])) {
-      ++fin;
+    std::size_t end = i;
+    while (end + 1 < variables.size() && iguales(variables[end + 1], variables[i])) {
+      ++end;
     }
     const Variable& v = variables[i];
-    texto << (i > 0 ? ", " : "") << rango(i, fin) << " in [" << v.linf << ", " << v.lsup << "]";
-    if (!unaPrecision) {
-      texto << " at precision " << v.precision;
+    text << (i > 0 ? ", " : "") << range(i, end) << " in [" << v.linf << ", " << v.lsup << "]";
+    if (!onePrecision) {
+      text << " at precision " << v.precision;
     }
-    i = fin + 1;
+    i = end + 1;
   }
-  if (unaPrecision && !variables.empty()) {
-    texto << " at precision " << variables.front().precision;
+  if (onePrecision && !variables.empty()) {
+    text << " at precision " << variables.front().precision;
   }
-  return texto.str();
+  return text.str();
 }
 
-std::string listaDelCatalogo() {
-  std::size_t ancho = 0;
-  for (const Problema& p : catalogo()) {
-    ancho = std::max(ancho, p.nombre.size());
+std::string catalogueList() {
+  std::size_t width = 0;
+  for (const Problem& p : catalogue()) {
+    width = std::max(width, p.name.size());
   }
-  std::string lista;
-  for (const Problema& p : catalogo()) {
-    lista +=
-        "  " + p.nombre + std::string(ancho + 2 - p.nombre.size(), ' ') + p.descripcion + "\n" +
-        std::string(ancho + 4, ' ') + std::to_string(p.nObj) +
-        (p.objetivosEscalables ? " objectives (any number with --objectives)" : " objectives") +
-        "; " + resumenVariables(p.variables(p.nObj)) + "; " +
-        (p.nRestricciones == 0 ? std::string("no constraints")
-                               : std::to_string(p.nRestricciones) + " constraints") +
-        "\n";
+  std::string list;
+  for (const Problem& p : catalogue()) {
+    list += "  " + p.name + std::string(width + 2 - p.name.size(), ' ') + p.description + "\n" +
+            std::string(width + 4, ' ') + std::to_string(p.nObj) +
+            (p.scalableObjectives ? " objectives (any number with --objectives)" : " objectives") +
+            "; " + variablesSummary(p.variables(p.nObj)) + "; " +
+            (p.nConstraints == 0 ? std::string("no constraints")
+                                 : std::to_string(p.nConstraints) + " constraints") +
+            "\n";
   }
-  return lista;
+  return list;
 }
 
 }  // namespace microag

@@ -2,19 +2,19 @@
 
 namespace microag {
 
-std::vector<Variable> variablesIguales(int cuantas, double linf, double lsup) {
-  return std::vector<Variable>(static_cast<std::size_t>(cuantas),
-                               Variable{linf, lsup, precisionCatalogo});
+std::vector<Variable> identicalVariables(int howMany, double linf, double lsup) {
+  return std::vector<Variable>(static_cast<std::size_t>(howMany),
+                               Variable{linf, lsup, cataloguePrecision});
 }
 
-int cuentaViolaciones(std::initializer_list<double> holguras) {
-  int violadas = 0;
-  for (const double h : holguras) {
+int countViolations(std::initializer_list<double> slacks) {
+  int violated = 0;
+  for (const double h : slacks) {
     if (!(h >= 0.0)) {
-      ++violadas;
+      ++violated;
     }
   }
-  return violadas;
+  return violated;
 }
 
 std::vector<double> sampleCurve(void (*objectives)(double t, double f[2])) {

@@ -13,16 +13,16 @@ namespace microag {
 // Decimal digits of precision of the catalogue's default variables (truss2 and
 // kursawe aside): a variable over [0, 1] gets 14 binary digits, one over
 // [-5, 5] gets 17.
-constexpr int precisionCatalogo = 4;
+constexpr int cataloguePrecision = 4;
 
 constexpr double pi = 3.14159265358979323846;
 
 // That many variables over [linf, lsup] at the catalogue's precision.
-std::vector<Variable> variablesIguales(int cuantas, double linf, double lsup);
+std::vector<Variable> identicalVariables(int howMany, double linf, double lsup);
 
 // Number of constraints violated, each given by its slack: a constraint holds
 // when its slack is 0 or above; a slack that is not a number is a violation.
-int cuentaViolaciones(std::initializer_list<double> holguras);
+int countViolations(std::initializer_list<double> slacks);
 
 // A two-objective front that is the curve t -> objectives(t), t in [0, 1],
 // sampled at 100001 evenly spaced values of t: the objectives of the samples

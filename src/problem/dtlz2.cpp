@@ -9,20 +9,20 @@
 
 namespace microag {
 
-void evaluaDTLZ2(const double* x, int n, int nObj, double* f) {
+void evaluateDtlz2(const double* x, int n, int nObj, double* f) {
   double g = 0.0;
   for (int i = nObj - 1; i < n; ++i) {
     g += (x[i] - 0.5) * (x[i] - 0.5);
   }
   // f[m] is (1 + g) times cos(x_j pi / 2) for j from 0 to M - m - 2 and, but
   // for f[0], sin(x_{M-m-1} pi / 2): one running product serves them all.
-  double producto = 1.0 + g;
+  double product = 1.0 + g;
   for (int j = 0; j < nObj - 1; ++j) {
-    const double angulo = x[j] * pi / 2.0;
-    f[nObj - 1 - j] = producto * std::sin(angulo);
-    producto *= std::cos(angulo);
+    const double angle = x[j] * pi / 2.0;
+    f[nObj - 1 - j] = product * std::sin(angle);
+    product *= std::cos(angle);
   }
-  f[0] = producto;
+  f[0] = product;
 }
 
 namespace {
@@ -68,7 +68,7 @@ ClosedFormFront sphere(int m) {
   if (m == 2) {
     return {sampleCurve([](double t, double f[2]) {
               const double x[2] = {t, 0.5};
-              evaluaDTLZ2(x, 2, 2, f);
+              evaluateDtlz2(x, 2, 2, f);
             }),
             true,
             {},
@@ -97,16 +97,16 @@ ClosedFormFront sphere(int m) {
 
 }  // namespace
 
-Problema problemaDTLZ2() {
+Problem dtlz2Problem() {
   return {"dtlz2",
           "DTLZ2 (Deb, Thiele, Laumanns, Zitzler 2002): spherical front; M + 9 variables for M "
           "objectives",
           3,
           true,
           0,
-          [](int nObj) { return variablesIguales(nObj + 9, 0.0, 1.0); },
+          [](int nObj) { return identicalVariables(nObj + 9, 0.0, 1.0); },
           [](int nObj) { return nObj; },
-          evaluaDTLZ2,
+          evaluateDtlz2,
           nullptr,
           nullptr,
           {sphere, std::nullopt}};

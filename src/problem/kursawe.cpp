@@ -4,7 +4,7 @@
 
 namespace microag {
 
-void evaluaKursawe(const double x[3], double f[2]) {
+void evaluateKursawe(const double x[3], double f[2]) {
   double f1 = 0.0;
   double f2 = 0.0;
   for (int i = 0; i < 3; ++i) {
@@ -18,7 +18,7 @@ void evaluaKursawe(const double x[3], double f[2]) {
   f[1] = f2;
 }
 
-Problema problemaKursawe() {
+Problem kursaweProblem() {
   return {"kursawe",
           "Kursawe (1991): disconnected front",
           2,
@@ -28,7 +28,7 @@ Problema problemaKursawe() {
             return std::vector<Variable>(3, Variable{-5.0, 5.0, 3});
           },
           [](int) { return 3; },
-          [](const double* x, int, int, double* f) { evaluaKursawe(x, f); },
+          [](const double* x, int, int, double* f) { evaluateKursawe(x, f); },
           nullptr,
           nullptr,
           {nullptr, SampledFront{0.05, {}, {}}}};

@@ -8,40 +8,40 @@
 
 namespace microag {
 
-int ejecutaCorrida(const std::string& programa, const Corrida& corrida,
-                   const std::function<std::unique_ptr<MicroAG>()>& crea) {
+int runFrame(const std::string& program, const RunHooks& run,
+             const std::function<std::unique_ptr<MicroAG>()>& create) {
   try {
-    const std::unique_ptr<MicroAG> motor = crea();
-    motor->observadorCiclo = corrida.observadorCiclo;
-    if (corrida.antes) {
-      corrida.antes();
+    const std::unique_ptr<MicroAG> engine = create();
+    engine->cycleObserver = run.cycleObserver;
+    if (run.before) {
+      run.before();
     }
-    if (corrida.reanudada) {
-      motor->continuaAlg();
+    if (run.resumed) {
+      engine->continueAlg();
     } else {
-      motor->Alg();
+      engine->Alg();
     }
-    if (corrida.despues) {
-      corrida.despues(*motor);
+    if (run.after) {
+      run.after(*engine);
     }
-    motor->terminaSalida();
-    if (corrida.salidaEstandar) {
-      terminaSalidaEstandar();
+    engine->terminaSalida();
+    if (run.standardOutput) {
+      finishStandardOutput();
     }
     return 0;
   } catch (const DiagnosticStop& stop) {
     // What the stop prints after all that the run printed, then the status.
     std::cout << stop.output();
-    vaciaSalidaEstandar();
+    flushStandardOutput();
     return kDiagnosticStopStatus;
   } catch (const std::bad_alloc&) {
-    vaciaSalidaEstandar();
-    std::cerr << programa << ": not enough memory for this configuration\n";
+    flushStandardOutput();
+    std::cerr << program << ": not enough memory for this configuration\n";
   } catch (const std::exception& error) {
-    vaciaSalidaEstandar();
-    std::cerr << programa << ": " << error.what() << "\n";
+    flushStandardOutput();
+    std::cerr << program << ": " << error.what() << "\n";
   }
-  return kEstadoFalloSalida;
+  return kOutputFailureStatus;
 }
 
 }  // namespace microag

@@ -14,31 +14,31 @@
 
 namespace microag {
 
-struct Corrida {
+struct RunHooks {
   // Called just before Alg, when set.
-  std::function<void()> antes;
+  std::function<void()> before;
   // Called just after Alg, before the output file is completed, when set.
-  std::function<void(MicroAG&)> despues;
+  std::function<void(MicroAG&)> after;
   // Called after every cycle with the number of cycles completed, when set.
-  std::function<void(long)> observadorCiclo;
+  std::function<void(long)> cycleObserver;
   // Whether the run writes standard output, whose failure then fails it.
-  bool salidaEstandar = true;
-  // Whether the engine that `crea` gives was restored from a saved state
-  // (engine/checkpoint.hpp): it then continues (continuaAlg) instead of
+  bool standardOutput = true;
+  // Whether the engine that `create` gives was restored from a saved state
+  // (engine/checkpoint.hpp): it then continues (continueAlg) instead of
   // starting (Alg).
-  bool reanudada = false;
+  bool resumed = false;
 };
 
 // Exit status of a run whose output file (or standard output) could not be
 // opened or written.
-constexpr int kEstadoFalloSalida = 1;
+constexpr int kOutputFailureStatus = 1;
 
-// Runs the engine that `crea` constructs. Returns 0 after a complete run whose
+// Runs the engine that `create` constructs. Returns 0 after a complete run whose
 // output file and standard output were written in full; kDiagnosticStopStatus
 // after a diagnostic stop of the archive (engine/diagnostic_stop.hpp), whose
-// output() it prints to standard output and flushes; kEstadoFalloSalida
+// output() it prints to standard output and flushes; kOutputFailureStatus
 // otherwise (with a line "<programa>: <reason>" on standard error).
-int ejecutaCorrida(const std::string& programa, const Corrida& corrida,
-                   const std::function<std::unique_ptr<MicroAG>()>& crea);
+int runFrame(const std::string& program, const RunHooks& run,
+             const std::function<std::unique_ptr<MicroAG>()>& create);
 
 }  // namespace microag

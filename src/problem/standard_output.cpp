@@ -14,16 +14,16 @@ namespace microag {
 
 namespace {
 
-class SalidaVigilada : public std::streambuf {
+class WatchedOutput : public std::streambuf {
  public:
-  SalidaVigilada() { setp(bufer_, bufer_ + sizeof bufer_); }
+  WatchedOutput() { setp(buffer_, buffer_ + sizeof buffer_); }
 
-  bool fallo() const { return fallo_; }
+  bool failure() const { return failure_; }
   int error() const { return error_; }
 
  protected:
   int_type overflow(int_type c) override {
-    if (escribe() != 0) {
+    if (write() != 0) {
       return traits_type::eof();
     }
     if (!traits_type::eq_int_type(c, traits_type::eof())) {
@@ -33,59 +33,59 @@ class SalidaVigilada : public std::streambuf {
     return traits_type::not_eof(c);
   }
 
-  int sync() override { return escribe(); }
+  int sync() override { return write(); }
 
  private:
   // Writes out the buffer; on a failure keeps its reason and drops the rest.
-  int escribe() {
+  int write() {
     const char* p = pbase();
-    int resultado = 0;
+    int result = 0;
     while (p < pptr()) {
-      const ssize_t escritos = ::write(STDOUT_FILENO, p, static_cast<std::size_t>(pptr() - p));
-      if (escritos < 0 && errno == EINTR) {
+      const ssize_t written = ::write(STDOUT_FILENO, p, static_cast<std::size_t>(pptr() - p));
+      if (written < 0 && errno == EINTR) {
         continue;
       }
-      if (escritos <= 0) {
-        if (!fallo_) {
-          fallo_ = true;
-          error_ = escritos < 0 ? errno : ENOSPC;
+      if (written <= 0) {
+        if (!failure_) {
+          failure_ = true;
+          error_ = written < 0 ? errno : ENOSPC;
         }
-        resultado = -1;
+        result = -1;
         break;
       }
-      p += escritos;
+      p += written;
     }
-    setp(bufer_, bufer_ + sizeof bufer_);
-    return resultado;
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return result;
   }
 
-  char bufer_[4096];
-  bool fallo_ = false;
+  char buffer_[4096];
+  bool failure_ = false;
   int error_ = 0;
 };
 
 // Never destroyed: std::cout is flushed at exit, after static objects go.
-SalidaVigilada* vigilada = nullptr;
+WatchedOutput* watched = nullptr;
 
 }  // namespace
 
-void preparaSalidaEstandar() {
+void prepareStandardOutput() {
   std::signal(SIGPIPE, SIG_IGN);
-  if (vigilada == nullptr) {
-    vigilada = new SalidaVigilada;
-    std::cout.rdbuf(vigilada);
+  if (watched == nullptr) {
+    watched = new WatchedOutput;
+    std::cout.rdbuf(watched);
   }
 }
 
-void vaciaSalidaEstandar() {
+void flushStandardOutput() {
   std::cout.flush();
 }
 
-void terminaSalidaEstandar() {
+void finishStandardOutput() {
   std::cout.flush();
-  if (vigilada != nullptr && vigilada->fallo()) {
+  if (watched != nullptr && watched->failure()) {
     throw std::runtime_error(std::string("cannot write standard output: ") +
-                             std::strerror(vigilada->error()));
+                             std::strerror(watched->error()));
   }
 }
 

@@ -9,12 +9,12 @@ namespace microag {
 // Puts std::cout on the watched buffer and makes a write to a closed pipe
 // fail with EPIPE instead of ending the program silently by SIGPIPE. Called
 // once, first thing in main.
-void preparaSalidaEstandar();
+void prepareStandardOutput();
 // Writes out what std::cout holds (before a child process writes to the same
 // output, say).
-void vaciaSalidaEstandar();
+void flushStandardOutput();
 // Writes out what std::cout holds; throws std::runtime_error "cannot write
 // standard output: <reason>" when anything written to it was lost.
-void terminaSalidaEstandar();
+void finishStandardOutput();
 
 }  // namespace microag

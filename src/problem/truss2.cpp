@@ -11,14 +11,14 @@ namespace {
 
 // The first argument of the engine's constructor, once the configuration fits
 // the problem.
-int exigeForma(int nCiclos, int ngenes, int nObj) {
+int requireShape(int nCiclos, int ngenes, int nObj) {
   if (ngenes < 3) {
-    throw microag::ConfiguracionInvalida("ngenes", std::to_string(ngenes),
-                                         "truss2 needs at least 3 variables");
+    throw microag::InvalidConfiguration("ngenes", std::to_string(ngenes),
+                                        "truss2 needs at least 3 variables");
   }
   if (nObj != 2) {
-    throw microag::ConfiguracionInvalida("nObj", std::to_string(nObj),
-                                         "truss2 has exactly 2 objectives");
+    throw microag::InvalidConfiguration("nObj", std::to_string(nObj),
+                                        "truss2 has exactly 2 objectives");
   }
   return nCiclos;
 }
@@ -28,19 +28,19 @@ int exigeForma(int nCiclos, int ngenes, int nObj) {
 truss2::truss2(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, double pMuta_,
                int ngenes_, int nObj_, int tamPareto_, int tamMemoria_, int nDivisiones_, int base_,
                const double* linf_, const double* lsup_, const int* precision_, int iguales_,
-               int periodoElitismo_, double pNoReemplazable_, const char* archivoSalida)
-    : MicroAG(exigeForma(nCiclos_, ngenes_, nObj_), nGenMicro_, tamPob_, pCruza_, pMuta_, ngenes_,
+               int periodoElitismo_, double pNoReemplazable_, const char* outputFileName)
+    : MicroAG(requireShape(nCiclos_, ngenes_, nObj_), nGenMicro_, tamPob_, pCruza_, pMuta_, ngenes_,
               nObj_, tamPareto_, tamMemoria_, nDivisiones_, base_, linf_, lsup_, precision_,
-              iguales_, periodoElitismo_, pNoReemplazable_, archivoSalida) {}
+              iguales_, periodoElitismo_, pNoReemplazable_, outputFileName) {}
 
 void truss2::evalua(int* cromosoma, double* objetivos) {
   const double x[3] = {decodifica(0, cromosoma), decodifica(1, cromosoma),
                        decodifica(2, cromosoma)};
-  microag::evaluaKursawe(x, objetivos);
+  microag::evaluateKursawe(x, objetivos);
 }
 
-void truss2::salida(Individuo* individuos) {
-  microag::escribeObjetivosPorLinea(*this, individuos);
+void truss2::salida(Individuo* individuals) {
+  microag::writeObjectivesPerLine(*this, individuals);
 }
 
 namespace microag {
@@ -52,13 +52,13 @@ namespace {
 // point; the reference point is the function at their upper bounds, the worst
 // that truss2 can reach.
 ClosedFormFront frontOfTruss2(int /*nObj*/) {
-  const std::vector<Variable> v = configuracionIncorporada().variables;
+  const std::vector<Variable> v = builtInConfiguration().variables;
   const double lower[3] = {v[0].linf, v[1].linf, v[2].linf};
   const double upper[3] = {v[0].lsup, v[1].lsup, v[2].lsup};
   double best[2];
   double worst[2];
-  evaluaKursawe(lower, best);
-  evaluaKursawe(upper, worst);
+  evaluateKursawe(lower, best);
+  evaluateKursawe(upper, worst);
   return {{best[0], best[1]},
           false,
           {worst[0], worst[1]},
@@ -68,18 +68,18 @@ ClosedFormFront frontOfTruss2(int /*nObj*/) {
 
 }  // namespace
 
-Problema problemaTruss2() {
+Problem truss2Problem() {
   return {"truss2",
           "Kursawe's function of the first three of the built-in variables (the truss2 program)",
           2,
           false,
           0,
-          [](int) { return configuracionIncorporada().variables; },
+          [](int) { return builtInConfiguration().variables; },
           [](int) { return 3; },
-          [](const double* x, int, int, double* f) { evaluaKursawe(x, f); },
+          [](const double* x, int, int, double* f) { evaluateKursawe(x, f); },
           nullptr,
-          [](const Configuracion& c, const char* archivoSalida) -> std::unique_ptr<MicroAG> {
-            return construyeProblema<truss2>(c, archivoSalida);
+          [](const Configuration& c, const char* outputFileName) -> std::unique_ptr<MicroAG> {
+            return buildProblem<truss2>(c, outputFileName);
           },
           {frontOfTruss2, std::nullopt}};
 }

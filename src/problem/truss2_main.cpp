@@ -10,18 +10,18 @@
 
 namespace {
 
-void fecha() {
+void date() {
   // Flushed first, so that the date keeps its place when standard output is a
   // file or a pipe. The command's result is not examined.
-  microag::vaciaSalidaEstandar();
-  const int resultado = std::system("date");
-  static_cast<void>(resultado);
+  microag::flushStandardOutput();
+  const int result = std::system("date");
+  static_cast<void>(result);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  microag::preparaSalidaEstandar();
+  microag::prepareStandardOutput();
   if (argc != 2) {
     // An empty argument vector has no argv[0]; the program's own name stands in.
     std::cout << "Use: " << (argc > 0 ? argv[0] : "truss2") << " output_file\n";
@@ -35,11 +35,11 @@ int main(int argc, char** argv) {
               << "final archive to output_file, one member per line.\n";
     return 0;
   }
-  const char* archivo = argv[1];
-  microag::Corrida corrida;
-  corrida.antes = fecha;
-  corrida.despues = [](MicroAG&) { fecha(); };
-  return microag::ejecutaCorrida(argv[0], corrida, [archivo]() -> std::unique_ptr<MicroAG> {
-    return microag::construyeProblema<truss2>(microag::configuracionIncorporada(), archivo);
+  const char* file = argv[1];
+  microag::RunHooks run;
+  run.before = date;
+  run.after = [](MicroAG&) { date(); };
+  return microag::runFrame(argv[0], run, [file]() -> std::unique_ptr<MicroAG> {
+    return microag::buildProblem<truss2>(microag::builtInConfiguration(), file);
   });
 }

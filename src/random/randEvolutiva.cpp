@@ -7,30 +7,30 @@ namespace {
 
 int Seed = 0;
 int isinit = 0;
-unsigned siembra = 1;        // rand()'s seed before any srand
-long long extracciones = 0;  // rand() values drawn since
+unsigned randSeed = 1;      // rand()'s seed before any srand
+long long extractions = 0;  // rand() values drawn since
 
-double densidadLateral(double valor) {
-  return (0.39894228 * std::exp(-0.5 * valor * valor) - 0.443299126) + 0.209694057 * valor;
+double sideDensity(double value) {
+  return (0.39894228 * std::exp(-0.5 * value * value) - 0.443299126) + 0.209694057 * value;
 }
 
-double densidadInterior(double valor) {
-  return 0.39894228 * std::exp(-0.5 * valor * valor) - 0.382544556;
+double interiorDensity(double value) {
+  return 0.39894228 * std::exp(-0.5 * value * value) - 0.382544556;
 }
 
 }  // namespace
 
 double randreal2() {
   if (isinit == 0) {
-    siembraRand(static_cast<unsigned>(Seed));
+    seedRand(static_cast<unsigned>(Seed));
     isinit = 1;
   }
-  ++extracciones;
+  ++extractions;
   return static_cast<double>(std::rand()) / 2147483647.0;
 }
 
-void initrandom(int semilla) {
-  Seed = semilla;
+void initrandom(int seed) {
+  Seed = seed;
 }
 
 int randint(int lo, int hi) {
@@ -44,46 +44,46 @@ double Gauss(double sigma) {
     return sigma * (2.40375766 * (u0 + 0.825339283 * u) - 2.11402808);
   }
   double y = 0.0;
-  bool rechazado = true;
-  while (rechazado) {
+  bool refused = true;
+  while (refused) {
     const double u1 = randreal2();
     const double u2 = randreal2();
     if (u >= 0.965487131) {
       y = std::sqrt(4.46911474 - 2 * std::log(u1));
-      rechazado = y * u2 > 2.11402808;
+      refused = y * u2 > 2.11402808;
     } else if (u >= 0.949990709) {
       y = 1.84039875 + 0.273629336 * u1;
-      rechazado = densidadLateral(y) < 0.0427025816 * u2;
+      refused = sideDensity(y) < 0.0427025816 * u2;
     } else if (u < 0.925852334) {
       y = 0.289729574 * u1;
-      rechazado = densidadInterior(y) < 0.0163977244 * u2;
+      refused = interiorDensity(y) < 0.0163977244 * u2;
     } else {
       y = 0.289729574 + 1.55066917 * u1;
-      rechazado = densidadLateral(y) < 0.0159745227 * u2;
+      refused = sideDensity(y) < 0.0159745227 * u2;
     }
   }
   return sigma * (u0 >= 0.5 ? -y : y);
 }
 
-double N(double media, double desviacion) {
-  return Gauss(desviacion) + media;
+double N(double mean, double deviation) {
+  return Gauss(deviation) + mean;
 }
 
-void siembraRand(unsigned semilla) {
-  std::srand(semilla);
-  siembra = semilla;
-  extracciones = 0;
+void seedRand(unsigned seed) {
+  std::srand(seed);
+  randSeed = seed;
+  extractions = 0;
 }
 
-EstadoRandEvolutiva estadoRandEvolutiva() {
-  return {Seed, isinit, siembra, extracciones};
+RandEvolutivaState randEvolutivaState() {
+  return {Seed, isinit, randSeed, extractions};
 }
 
-void restauraRandEvolutiva(const EstadoRandEvolutiva& estado) {
-  Seed = estado.semilla;
-  isinit = estado.iniciado;
-  siembraRand(estado.siembra);
-  for (; extracciones < estado.extracciones; ++extracciones) {
+void restoreRandEvolutionary(const RandEvolutivaState& state) {
+  Seed = state.seed;
+  isinit = state.started;
+  seedRand(state.randSeed);
+  for (; extractions < state.extractions; ++extractions) {
     static_cast<void>(std::rand());
   }
 }

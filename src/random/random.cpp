@@ -19,7 +19,7 @@ namespace {
 // equals adding 1 only below 0 because the table never holds -0 (which adding
 // 0 would turn into +0): a difference of two values of [0, 1] is -0 only when
 // the first is -0, and the seed is a draw of [0, 1], never -0.
-double restaModulo1(double a, double b) {
+double subtractModulo1(double a, double b) {
   const double x = a - b;
   return x + static_cast<double>(x < 0.0);
 }
@@ -28,8 +28,8 @@ double restaModulo1(double a, double b) {
 // for a p that is not a number. Rounding to float keeps order, so the values
 // that pass are those below the midpoint between p and the next float up, and
 // the midpoint itself when it rounds to p: when p's last significand bit is 0.
-double mayorQuePasa(float p) {
-  constexpr double medioUlpMaximo = 0x1p103;  // half the spacing of floats at FLT_MAX
+double largestPassing(float p) {
+  constexpr double halfMaxUlp = 0x1p103;  // half the spacing of floats at FLT_MAX
   if (std::isnan(p)) {
     return std::numeric_limits<double>::quiet_NaN();
   }
@@ -38,32 +38,34 @@ double mayorQuePasa(float p) {
   }
   if (p == -std::numeric_limits<float>::infinity()) {
     // The values that round to -inf; the midpoint rounds to it, being even.
-    return -(static_cast<double>(FLT_MAX) + medioUlpMaximo);
+    return -(static_cast<double>(FLT_MAX) + halfMaxUlp);
   }
   // Two neighbouring floats and their midpoint are exact in double.
-  const double medio =
+  const double middle =
       p == FLT_MAX
-          ? static_cast<double>(p) + medioUlpMaximo
+          ? static_cast<double>(p) + halfMaxUlp
           : (static_cast<double>(p) +
              static_cast<double>(std::nextafter(p, std::numeric_limits<float>::infinity()))) /
                 2;
   std::uint32_t bits = 0;
   std::memcpy(&bits, &p, sizeof bits);
-  return (bits & 1U) == 0 ? medio : std::nextafter(medio, -std::numeric_limits<double>::infinity());
+  return (bits & 1U) == 0 ? middle
+                          : std::nextafter(middle, -std::numeric_limits<double>::infinity());
 }
 
-// The first of the n table values from oldrand[desde] on that passes against
+// The first of the n table values from oldrand[from] on that passes against
 // the threshold, or n: four at a time, with one branch for the four.
-int primeroQuePasa(int desde, int n, double umbral) {
-  const double* t = oldrand + desde;
+int firstPassing(int from, int n, double threshold) {
+  const double* t = oldrand + from;
   int k = 0;
   for (; k + 4 <= n; k += 4) {
-    if ((t[k] <= umbral) | (t[k + 1] <= umbral) | (t[k + 2] <= umbral) | (t[k + 3] <= umbral)) {
+    if ((t[k] <= threshold) | (t[k + 1] <= threshold) | (t[k + 2] <= threshold) |
+        (t[k + 3] <= threshold)) {
       break;
     }
   }
   for (; k < n; ++k) {
-    if (t[k] <= umbral) {
+    if (t[k] <= threshold) {
       return k;
     }
   }
@@ -74,22 +76,22 @@ int primeroQuePasa(int desde, int n, double umbral) {
 
 void advance_random() {
   for (int j = 0; j < 24; ++j) {
-    oldrand[j] = restaModulo1(oldrand[j], oldrand[j + 31]);
+    oldrand[j] = subtractModulo1(oldrand[j], oldrand[j + 31]);
   }
   for (int j = 24; j < 55; ++j) {
-    oldrand[j] = restaModulo1(oldrand[j], oldrand[j - 24]);
+    oldrand[j] = subtractModulo1(oldrand[j], oldrand[j - 24]);
   }
 }
 
-void warmup_random(float semilla) {
-  oldrand[54] = semilla;
-  double nuevo = 1.0e-9;
-  double previo = semilla;
+void warmup_random(float seed) {
+  oldrand[54] = seed;
+  double fresh = 1.0e-9;
+  double previous = seed;
   for (int j = 1; j <= 54; ++j) {
     const int k = (21 * j) % 54;
-    oldrand[k] = nuevo;
-    nuevo = restaModulo1(previo, nuevo);
-    previo = oldrand[k];
+    oldrand[k] = fresh;
+    fresh = subtractModulo1(previous, fresh);
+    previous = oldrand[k];
   }
   advance_random();
   advance_random();
@@ -98,8 +100,8 @@ void warmup_random(float semilla) {
 }
 
 void randomize() {
-  for (double& valor : oldrand) {
-    valor = 0.0;
+  for (double& value : oldrand) {
+    value = 0.0;
   }
   jrand = 0;
   warmup_random(Rseed);
@@ -118,32 +120,32 @@ int flip(float p) {
   return randomperc() <= p ? 1 : 0;
 }
 
-microag::UmbralDeFlip::UmbralDeFlip(float p) : valor(mayorQuePasa(p)) {}
+microag::FlipThreshold::FlipThreshold(float p) : value(largestPassing(p)) {}
 
-int microag::ensayosFallidos(float p, int cuantos) {
-  return ensayosFallidos(UmbralDeFlip(p), cuantos);
+int microag::failedTrials(float p, int howMany) {
+  return failedTrials(FlipThreshold(p), howMany);
 }
 
-int microag::ensayosFallidos(const UmbralDeFlip& umbral, int cuantos) {
+int microag::failedTrials(const FlipThreshold& threshold, int howMany) {
   // The trials read the table entries after jrand up to entry 54, then the
   // refreshed table from entry 1, as randomperc hands them out.
-  int fallidos = 0;
-  while (fallidos < cuantos) {
+  int failed = 0;
+  while (failed < howMany) {
     if (jrand >= 54) {
       jrand = 0;
       advance_random();
     }
-    const int disponibles = 54 - jrand;
-    const int n = disponibles < cuantos - fallidos ? disponibles : cuantos - fallidos;
-    const int k = primeroQuePasa(jrand + 1, n, umbral.valor);
+    const int available = 54 - jrand;
+    const int n = available < howMany - failed ? available : howMany - failed;
+    const int k = firstPassing(jrand + 1, n, threshold.value);
     if (k < n) {
       jrand += k + 1;
-      return fallidos + k;
+      return failed + k;
     }
     jrand += n;
-    fallidos += n;
+    failed += n;
   }
-  return fallidos;
+  return failed;
 }
 
 int rnd(int low, int high) {
@@ -151,8 +153,8 @@ int rnd(int low, int high) {
     return low;
   }
   // The product of a float and an int below 2^29 is exact in double.
-  const double producto = static_cast<double>(randomperc()) * (high - low + 1);
-  const int i = static_cast<int>(producto) + low;
+  const double product = static_cast<double>(randomperc()) * (high - low + 1);
+  const int i = static_cast<int>(product) + low;
   return i > high ? high : i;
 }
 
@@ -167,15 +169,15 @@ void initrandomnormaldeviate() {
 double randomnormaldeviate() {
   if (rndcalcflag != 0) {
     const double radio = std::sqrt(-2.0 * std::log(static_cast<double>(randomperc())));
-    const double angulo = 6.2831853072 * static_cast<double>(randomperc());
-    rndx2 = radio * std::sin(angulo);
+    const double angle = 6.2831853072 * static_cast<double>(randomperc());
+    rndx2 = radio * std::sin(angle);
     rndcalcflag = 0;
-    return radio * std::cos(angulo);
+    return radio * std::cos(angle);
   }
   rndcalcflag = 1;
   return rndx2;
 }
 
-double noise(double media, double desviacion) {
-  return randomnormaldeviate() * desviacion + media;
+double noise(double mean, double deviation) {
+  return randomnormaldeviate() * deviation + mean;
 }

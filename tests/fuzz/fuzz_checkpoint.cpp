@@ -1,8 +1,8 @@
 // microag --resume FILE, and the run it resumes for a few cycles. The input is
 // the checkpoint's payload, given the header and checksum that make it whole,
 // so that the payload's own checks meet every mutation; an input that starts
-// with the header line is the whole file. Every refusal is an OpcionInvalida
-// or an EstadoInvalido; anything else escaping, or a sanitizer's report, is a
+// with the header line is the whole file. Every refusal is an InvalidOption
+// or an InvalidState; anything else escaping, or a sanitizer's report, is a
 // fault.
 #include <cstddef>
 #include <cstdint>
@@ -49,7 +49,7 @@ std::string wholeCheckpoint(const std::string& payload) {
 
 // A configuration this small runs a few cycles at once; a larger one, which a
 // forged identity may ask for, would measure the machine, not the reader.
-bool small(const microag::Configuracion& c) {
+bool small(const microag::Configuration& c) {
   return c.tamPob <= 64 && c.tamMemoria <= 256 && c.tamPareto <= 256 && c.nObj <= 5 &&
          c.variables.size() <= 64 && c.nDivisiones <= 64;
 }
@@ -63,35 +63,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& path =
       file.holding(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   const char* argv[] = {"microag", "--resume", path.c_str(), "out.txt"};
-  microag::LineaDeOrdenes line;
+  microag::CommandLine line;
   try {
-    line = microag::leeLineaDeOrdenes(4, argv);
-  } catch (const microag::OpcionInvalida&) {
+    line = microag::readCommandLine(4, argv);
+  } catch (const microag::InvalidOption&) {
     return 0;
   }
-  const microag::Opciones& o = *line.opciones;
-  if (!small(o.configuracion)) {
+  const microag::Options& o = *line.options;
+  if (!small(o.configuration)) {
     return 0;
   }
-  const microag::Resultado run{
-      o.problema->nombre, *o.semilla, o.configuracion, o.evaluaciones, 0, 0, 0.0, {}, {}};
-  const std::string identity =
-      microag::documentoDeCorrida(run, o.formato, o.silencioso, o.indicadores);
-  const microag::DestinoInforme quiet(nullptr);
+  const microag::Result run{
+      o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}};
+  const std::string identity = microag::runDocument(run, o.format, o.silent, o.indicators);
+  const microag::ReportDestination quiet(nullptr);
   const std::unique_ptr<MicroAG> engine =
-      microag::creaProblema(*o.problema, o.configuracion, nullptr);
-  std::istringstream saved(o.reanudacion->contenido);
+      microag::createProblem(*o.problem, o.configuration, nullptr);
+  std::istringstream saved(o.resumption->content);
   try {
-    microag::restauraEstado(*engine, identity, saved);
-  } catch (const microag::EstadoInvalido&) {
+    microag::restoreState(*engine, identity, saved);
+  } catch (const microag::InvalidState&) {
     return 0;
   }
-  const long start = engine->ciclosCorridos;
-  engine->observadorCiclo = [&](long done) {
+  const long start = engine->cyclesRun;
+  engine->cycleObserver = [&](long done) {
     if (done - start >= kCyclesRun) {
-      engine->detener = true;
+      engine->stopRequested = true;
     }
   };
-  engine->continuaAlg();
+  engine->continueAlg();
   return 0;
 }

@@ -1,5 +1,5 @@
 // microag --config FILE: the input is the file. Every refusal is an
-// OpcionInvalida; anything else escaping, or a sanitizer's report, is a fault.
+// InvalidOption; anything else escaping, or a sanitizer's report, is a fault.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& path = file.holding(data, size);
   const char* argv[] = {"microag", "--config", path.c_str(), "out.txt"};
   try {
-    microag::leeLineaDeOrdenes(4, argv);
-  } catch (const microag::OpcionInvalida&) {
+    microag::readCommandLine(4, argv);
+  } catch (const microag::InvalidOption&) {
   }
   return 0;
 }

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static InputFile file;
   try {
-    const microag::FrenteLeido read = microag::leeFrente(file.holding(data, size));
+    const microag::ReadFront read = microag::readFront(file.holding(data, size));
     static_cast<void>(read);
   } catch (const std::runtime_error&) {
   }

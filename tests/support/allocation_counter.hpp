@@ -7,85 +7,85 @@
 #include <cstdlib>
 #include <new>
 
-namespace contadorAsignaciones {
+namespace allocationCounter {
 
-inline bool contando = false;
-inline long asignaciones = 0;
-inline long liberaciones = 0;
+inline bool counting = false;
+inline long allocations = 0;
+inline long frees = 0;
 
-inline void* asigna(std::size_t tamano) {
-  if (contando) {
-    ++asignaciones;
+inline void* allocate(std::size_t size) {
+  if (counting) {
+    ++allocations;
   }
-  void* p = std::malloc(tamano == 0 ? 1 : tamano);
+  void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) {
     throw std::bad_alloc();
   }
   return p;
 }
 
-inline void libera(void* p) {
-  if (contando && p != nullptr) {
-    ++liberaciones;
+inline void release(void* p) {
+  if (counting && p != nullptr) {
+    ++frees;
   }
   std::free(p);
 }
 
-}  // namespace contadorAsignaciones
+}  // namespace allocationCounter
 
 // The heap allocations made while the function runs.
-template <typename Funcion>
-long cuentaAsignaciones(Funcion&& funcion) {
-  contadorAsignaciones::asignaciones = 0;
-  contadorAsignaciones::contando = true;
-  funcion();
-  contadorAsignaciones::contando = false;
-  return contadorAsignaciones::asignaciones;
+template <typename Function>
+long countAllocations(Function&& function) {
+  allocationCounter::allocations = 0;
+  allocationCounter::counting = true;
+  function();
+  allocationCounter::counting = false;
+  return allocationCounter::allocations;
 }
 
 // The heap allocations made while the function runs, less its releases: 0
 // when it releases everything it allocates. The function must not throw.
-template <typename Funcion>
-long asignacionesSinLiberar(Funcion&& funcion) {
-  contadorAsignaciones::asignaciones = 0;
-  contadorAsignaciones::liberaciones = 0;
-  contadorAsignaciones::contando = true;
-  funcion();
-  contadorAsignaciones::contando = false;
-  return contadorAsignaciones::asignaciones - contadorAsignaciones::liberaciones;
+template <typename Function>
+long unfreedAllocations(Function&& function) {
+  allocationCounter::allocations = 0;
+  allocationCounter::frees = 0;
+  allocationCounter::counting = true;
+  function();
+  allocationCounter::counting = false;
+  return allocationCounter::allocations - allocationCounter::frees;
 }
 
-void* operator new(std::size_t tamano) {
-  return contadorAsignaciones::asigna(tamano);
+void* operator new(std::size_t size) {
+  return allocationCounter::allocate(size);
 }
-void* operator new[](std::size_t tamano) {
-  return contadorAsignaciones::asigna(tamano);
+void* operator new[](std::size_t size) {
+  return allocationCounter::allocate(size);
 }
-void* operator new(std::size_t tamano, const std::nothrow_t&) noexcept {
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   try {
-    return contadorAsignaciones::asigna(tamano);
+    return allocationCounter::allocate(size);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
-void* operator new[](std::size_t tamano, const std::nothrow_t& nothrow) noexcept {
-  return operator new(tamano, nothrow);
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
+  return operator new(size, nothrow);
 }
 void operator delete(void* p) noexcept {
-  contadorAsignaciones::libera(p);
+  allocationCounter::release(p);
 }
 void operator delete[](void* p) noexcept {
-  contadorAsignaciones::libera(p);
+  allocationCounter::release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-  contadorAsignaciones::libera(p);
+  allocationCounter::release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-  contadorAsignaciones::libera(p);
+  allocationCounter::release(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-  contadorAsignaciones::libera(p);
+  allocationCounter::release(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  contadorAsignaciones::libera(p);
+  allocationCounter::release(p);
 }

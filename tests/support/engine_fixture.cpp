@@ -7,19 +7,19 @@
 
 using namespace microag;
 
-void ProblemaDePrueba::evalua(int* cromosoma, double* objetivos) {
-  ++evaluaciones;
-  if (evaluacion) {
-    evaluacion(cromosoma, objetivos);
+void TestProblem::evalua(int* cromosoma, double* objetivos) {
+  ++evaluations;
+  if (evaluation) {
+    evaluation(cromosoma, objetivos);
   }
 }
 
-int ProblemaDePrueba::restricciones(int* cromosoma) {
-  return restriccion ? restriccion(cromosoma) : 0;
+int TestProblem::restricciones(int* cromosoma) {
+  return constraint ? constraint(cromosoma) : 0;
 }
 
-Configuracion configuracionDePrueba() {
-  Configuracion c;
+Configuration testConfiguration() {
+  Configuration c;
   c.nCiclos = 3;
   c.nGenMicro = 2;
   c.tamPob = 4;
@@ -37,74 +37,74 @@ Configuracion configuracionDePrueba() {
   return c;
 }
 
-std::unique_ptr<ProblemaDePrueba> motorPoblado(const Configuracion& c, const std::string& archivo) {
-  fijaTiempoSemilla(12345);
-  std::unique_ptr<MicroAG> base = construyeProblema<ProblemaDePrueba>(c, archivo.c_str());
-  std::unique_ptr<ProblemaDePrueba> motor(static_cast<ProblemaDePrueba*>(base.release()));
+std::unique_ptr<TestProblem> populatedEngine(const Configuration& c, const std::string& file) {
+  setSeedTime(12345);
+  std::unique_ptr<MicroAG> base = buildProblem<TestProblem>(c, file.c_str());
+  std::unique_ptr<TestProblem> engine(static_cast<TestProblem*>(base.release()));
   // Objective values that are not numbers keep every memory individual out
   // of the archive, which stays empty.
-  motor->evaluacion = [nObj = c.nObj](int*, double* objetivos) {
+  engine->evaluation = [nObj = c.nObj](int*, double* objetivos) {
     for (int i = 0; i < nObj; ++i) {
       objetivos[i] = std::numeric_limits<double>::quiet_NaN();
     }
   };
-  motor->generaPoblacion();
-  motor->evaluacion = nullptr;
-  motor->evaluaciones = 0;
-  return motor;
+  engine->generaPoblacion();
+  engine->evaluation = nullptr;
+  engine->evaluations = 0;
+  return engine;
 }
 
-std::vector<int> genesDe(const MicroAG& motor, const Individuo& ind) {
-  return std::vector<int>(ind.cromosoma, ind.cromosoma + motor.nBits);
+std::vector<int> genesOf(const MicroAG& engine, const Individuo& ind) {
+  return std::vector<int>(ind.cromosoma, ind.cromosoma + engine.nBits);
 }
 
-void fijaObjetivos(Individuo& ind, std::initializer_list<double> valores) {
+void setObjectives(Individuo& ind, std::initializer_list<double> values) {
   int i = 0;
-  for (const double v : valores) {
+  for (const double v : values) {
     ind.objetivos[i++] = v;
   }
 }
 
-void llenaArchivo(MicroAG& motor, std::initializer_list<std::initializer_list<double>> miembros) {
-  motor.nPareto = 0;
-  for (const auto& objetivos : miembros) {
-    Individuo& miembro = motor.pareto[motor.nPareto++];
-    fijaObjetivos(miembro, objetivos);
-    miembro.loc = 0;
-    miembro.violacion = 0;
+void fillArchive(MicroAG& engine, std::initializer_list<std::initializer_list<double>> members) {
+  engine.nPareto = 0;
+  for (const auto& objetivos : members) {
+    Individuo& member = engine.pareto[engine.nPareto++];
+    setObjectives(member, objetivos);
+    member.loc = 0;
+    member.violacion = 0;
   }
 }
 
-::testing::AssertionResult rejillaConsistente(MicroAG& motor) {
-  std::map<long long, int> cuentas;
-  for (int j = 0; j < motor.nPareto; ++j) {
-    const long long celda = motor.cualLoc(&motor.pareto[j]);
-    if (celda == -1 || motor.pareto[j].loc != celda) {
+::testing::AssertionResult consistentGrid(MicroAG& engine) {
+  std::map<long long, int> counts;
+  for (int j = 0; j < engine.nPareto; ++j) {
+    const long long cell = engine.cualLoc(&engine.pareto[j]);
+    if (cell == -1 || engine.pareto[j].loc != cell) {
       return ::testing::AssertionFailure()
-             << "member " << j << " has loc " << motor.pareto[j].loc << " in cell " << celda;
+             << "member " << j << " has loc " << engine.pareto[j].loc << " in cell " << cell;
     }
-    ++cuentas[celda];
+    ++counts[cell];
   }
   // Every cell that holds members counts them, and every cell with a count
   // holds members.
-  for (const auto& [celda, miembros] : cuentas) {
-    if (motor.cuentaLoc[celda] != miembros) {
-      return ::testing::AssertionFailure() << "cell " << celda << " counts "
-                                           << motor.cuentaLoc[celda] << " but holds " << miembros;
+  for (const auto& [cell, members] : counts) {
+    if (engine.cuentaLoc[cell] != members) {
+      return ::testing::AssertionFailure()
+             << "cell " << cell << " counts " << engine.cuentaLoc[cell] << " but holds " << members;
     }
   }
-  for (int k = 0; k < motor.cuentaLoc.guardadas(); ++k) {
-    const long long celda = motor.cuentaLoc.celdaGuardada(k);
-    if (cuentas.count(celda) == 0) {
+  for (int k = 0; k < engine.cuentaLoc.saved(); ++k) {
+    const long long cell = engine.cuentaLoc.savedCell(k);
+    if (counts.count(cell) == 0) {
       return ::testing::AssertionFailure()
-             << "cell " << celda << " counts " << motor.cuentaLoc.cuentaGuardada(k)
+             << "cell " << cell << " counts " << engine.cuentaLoc.savedCount(k)
              << " but holds no member";
     }
   }
   return ::testing::AssertionSuccess();
 }
 
-void esperaIguales(const microag::Configuracion& a, const microag::Configuracion& b) {
+void expectIguales(const microag::Configuration& a, const microag::Configuration& b) {
   EXPECT_EQ(a.nCiclos, b.nCiclos);
   EXPECT_EQ(a.nGenMicro, b.nGenMicro);
   EXPECT_EQ(a.tamPob, b.tamPob);

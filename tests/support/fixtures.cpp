@@ -6,31 +6,31 @@
 #include <sstream>
 #include <stdexcept>
 
-DirectorioTemporal::DirectorioTemporal() {
-  std::string plantilla = (std::filesystem::temp_directory_path() / "microag-XXXXXX").string();
-  if (mkdtemp(plantilla.data()) == nullptr) {
+TemporaryDirectory::TemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "microag-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot create a temporary directory");
   }
-  ruta_ = plantilla;
+  path_ = pattern;
 }
 
-DirectorioTemporal::~DirectorioTemporal() {
-  std::error_code ignorado;
-  std::filesystem::remove_all(ruta_, ignorado);
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
-std::string leeArchivo(const std::string& ruta) {
-  std::ifstream entrada(ruta, std::ios::binary);
-  std::ostringstream contenido;
-  contenido << entrada.rdbuf();
-  return contenido.str();
+std::string readFile(const std::string& path) {
+  std::ifstream input(path, std::ios::binary);
+  std::ostringstream content;
+  content << input.rdbuf();
+  return content.str();
 }
 
-std::vector<std::string> lineas(const std::string& texto) {
-  std::vector<std::string> resultado;
-  std::istringstream entrada(texto);
-  for (std::string linea; std::getline(entrada, linea);) {
-    resultado.push_back(linea);
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream input(text);
+  for (std::string line; std::getline(input, line);) {
+    result.push_back(line);
   }
-  return resultado;
+  return result;
 }

@@ -6,22 +6,22 @@
 
 // A fresh empty directory under the system's temporary directory, removed
 // with its contents when the object goes.
-class DirectorioTemporal {
+class TemporaryDirectory {
  public:
-  DirectorioTemporal();
-  ~DirectorioTemporal();
-  DirectorioTemporal(const DirectorioTemporal&) = delete;
-  DirectorioTemporal& operator=(const DirectorioTemporal&) = delete;
-  const std::string& ruta() const { return ruta_; }
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  const std::string& path() const { return path_; }
   // The path of a file of that name inside the directory.
-  std::string archivo(const std::string& nombre) const { return ruta_ + "/" + nombre; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
 
  private:
-  std::string ruta_;
+  std::string path_;
 };
 
 // The whole content of a file ("" when it cannot be read).
-std::string leeArchivo(const std::string& ruta);
+std::string readFile(const std::string& path);
 
 // The lines of a text, without their line feeds.
-std::vector<std::string> lineas(const std::string& texto);
+std::vector<std::string> lines(const std::string& text);

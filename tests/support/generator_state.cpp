@@ -4,23 +4,23 @@
 
 #include <microag/random/random.hpp>
 
-bool EstadoGenerador::operator==(const EstadoGenerador& otro) const {
-  return tabla == otro.tabla && j == otro.j && normalPendiente == otro.normalPendiente &&
-         calculaNormal == otro.calculaNormal;
+bool GeneratorState::operator==(const GeneratorState& other) const {
+  return table == other.table && j == other.j && pendingNormal == other.pendingNormal &&
+         computeNormal == other.computeNormal;
 }
 
-EstadoGenerador guardaGenerador() {
-  EstadoGenerador estado{};
-  std::copy(oldrand, oldrand + 55, estado.tabla.begin());
-  estado.j = jrand;
-  estado.normalPendiente = rndx2;
-  estado.calculaNormal = rndcalcflag;
-  return estado;
+GeneratorState saveGenerator() {
+  GeneratorState state{};
+  std::copy(oldrand, oldrand + 55, state.table.begin());
+  state.j = jrand;
+  state.pendingNormal = rndx2;
+  state.computeNormal = rndcalcflag;
+  return state;
 }
 
-void restauraGenerador(const EstadoGenerador& estado) {
-  std::copy(estado.tabla.begin(), estado.tabla.end(), oldrand);
-  jrand = estado.j;
-  rndx2 = estado.normalPendiente;
-  rndcalcflag = estado.calculaNormal;
+void restoreGenerator(const GeneratorState& state) {
+  std::copy(state.table.begin(), state.table.end(), oldrand);
+  jrand = state.j;
+  rndx2 = state.pendingNormal;
+  rndcalcflag = state.computeNormal;
 }

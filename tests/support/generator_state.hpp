@@ -5,24 +5,24 @@
 
 #include <array>
 
-struct EstadoGenerador {
-  std::array<double, 55> tabla;  // oldrand
+struct GeneratorState {
+  std::array<double, 55> table;  // oldrand
   int j;                         // jrand
-  double normalPendiente;        // rndx2
-  int calculaNormal;             // rndcalcflag
-  bool operator==(const EstadoGenerador& otro) const;
+  double pendingNormal;          // rndx2
+  int computeNormal;             // rndcalcflag
+  bool operator==(const GeneratorState& other) const;
 };
 
-EstadoGenerador guardaGenerador();
-void restauraGenerador(const EstadoGenerador& estado);
+GeneratorState saveGenerator();
+void restoreGenerator(const GeneratorState& state);
 
 // Runs the function on the coming draws, puts the generator back where it
 // was, and returns the function's result: the next draws are those the
 // function saw.
-template <typename Funcion>
-auto sorteosSiguientes(Funcion&& funcion) {
-  const EstadoGenerador antes = guardaGenerador();
-  auto resultado = funcion();
-  restauraGenerador(antes);
-  return resultado;
+template <typename Function>
+auto nextDraws(Function&& function) {
+  const GeneratorState before = saveGenerator();
+  auto result = function();
+  restoreGenerator(before);
+  return result;
 }

@@ -15,133 +15,131 @@ extern char** environ;
 namespace {
 
 // The variable's name in a "NAME=value" entry.
-std::string nombreDe(const std::string& entrada) {
-  return entrada.substr(0, entrada.find('='));
+std::string nameOf(const std::string& input) {
+  return input.substr(0, input.find('='));
 }
 
 // This process's environment with the given entries added or replacing the
 // variables of the same name.
-std::vector<std::string> entornoCon(const std::vector<std::string>& entradas) {
-  std::vector<std::string> resultado;
+std::vector<std::string> environmentWith(const std::vector<std::string>& inputs) {
+  std::vector<std::string> result;
   for (char** variable = environ; *variable != nullptr; ++variable) {
-    const std::string actual = *variable;
-    const bool reemplazada =
-        std::any_of(entradas.begin(), entradas.end(),
-                    [&](const std::string& e) { return nombreDe(e) == nombreDe(actual); });
-    if (!reemplazada) {
-      resultado.push_back(actual);
+    const std::string current = *variable;
+    const bool replaced = std::any_of(inputs.begin(), inputs.end(), [&](const std::string& e) {
+      return nameOf(e) == nameOf(current);
+    });
+    if (!replaced) {
+      result.push_back(current);
     }
   }
-  resultado.insert(resultado.end(), entradas.begin(), entradas.end());
-  return resultado;
+  result.insert(result.end(), inputs.begin(), inputs.end());
+  return result;
 }
 
 // The null-terminated vector of pointers into the strings that execve expects.
-std::vector<char*> punteros(std::vector<std::string>& cadenas) {
-  std::vector<char*> resultado;
-  for (std::string& cadena : cadenas) {
-    resultado.push_back(cadena.data());
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> result;
+  for (std::string& quoted : strings) {
+    result.push_back(quoted.data());
   }
-  resultado.push_back(nullptr);
-  return resultado;
+  result.push_back(nullptr);
+  return result;
 }
 
 // In the child, before the program: only calls that are safe after a fork.
-[[noreturn]] void preparaYEjecuta(const char* programa, char* const* argv, char* const* envp,
-                                  const Arranque& arranque, const char* salida, const char* errores,
-                                  int tuboCerrado) {
-  const int entrada = ::open("/dev/null", O_RDONLY);
-  const int out =
-      tuboCerrado >= 0 ? tuboCerrado : ::open(salida, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int err = ::open(errores, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (entrada < 0 || out < 0 || err < 0 || ::dup2(entrada, 0) < 0 || ::dup2(out, 1) < 0 ||
+[[noreturn]] void prepareAndRun(const char* program, char* const* argv, char* const* envp,
+                                const Startup& startup, const char* salida, const char* errors,
+                                int closedPipe) {
+  const int input = ::open("/dev/null", O_RDONLY);
+  const int out = closedPipe >= 0 ? closedPipe : ::open(salida, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err = ::open(errors, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (input < 0 || out < 0 || err < 0 || ::dup2(input, 0) < 0 || ::dup2(out, 1) < 0 ||
       ::dup2(err, 2) < 0) {
     ::_exit(127);
   }
-  if (!arranque.directorio.empty() && ::chdir(arranque.directorio.c_str()) != 0) {
+  if (!startup.directory.empty() && ::chdir(startup.directory.c_str()) != 0) {
     ::_exit(127);
   }
-  sigset_t senales;
-  sigemptyset(&senales);
+  sigset_t signals;
+  sigemptyset(&signals);
   for (const int s : {SIGINT, SIGTERM}) {
     ::signal(s, SIG_DFL);
   }
-  for (const int s : arranque.senalesPendientes) {
-    sigaddset(&senales, s);
+  for (const int s : startup.pendingSignals) {
+    sigaddset(&signals, s);
   }
-  ::sigprocmask(SIG_SETMASK, &senales, nullptr);
-  for (const int s : arranque.senalesPendientes) {
+  ::sigprocmask(SIG_SETMASK, &signals, nullptr);
+  for (const int s : startup.pendingSignals) {
     ::raise(s);
   }
-  ::execve(programa, argv, envp);
+  ::execve(program, argv, envp);
   ::_exit(127);
 }
 
 }  // namespace
 
-struct ProcesoEnCurso::Capturas {
-  DirectorioTemporal directorio;
-  std::string salida = directorio.archivo("stdout");
-  std::string errores = directorio.archivo("stderr");
+struct RunningProcess::Captures {
+  TemporaryDirectory directory;
+  std::string salida = directory.file("stdout");
+  std::string errors = directory.file("stderr");
 };
 
-ProcesoEnCurso::ProcesoEnCurso(const std::string& programa,
-                               const std::vector<std::string>& argumentos, const Arranque& arranque)
-    : capturas_(std::make_unique<Capturas>()) {
-  std::vector<std::string> copias;
-  copias.push_back(programa);
-  copias.insert(copias.end(), argumentos.begin(), argumentos.end());
-  std::vector<char*> argv = punteros(copias);
-  std::vector<std::string> variables = entornoCon(arranque.entorno);
-  std::vector<char*> envp = punteros(variables);
-  int tubo[2] = {-1, -1};
-  if (arranque.salidaATuboCerrado) {
-    if (::pipe(tubo) != 0) {
+RunningProcess::RunningProcess(const std::string& program,
+                               const std::vector<std::string>& arguments, const Startup& startup)
+    : captures_(std::make_unique<Captures>()) {
+  std::vector<std::string> copies;
+  copies.push_back(program);
+  copies.insert(copies.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = pointers(copies);
+  std::vector<std::string> variables = environmentWith(startup.environment);
+  std::vector<char*> envp = pointers(variables);
+  int pipeEnds[2] = {-1, -1};
+  if (startup.outputToClosedPipe) {
+    if (::pipe(pipeEnds) != 0) {
       throw std::runtime_error("pipe");
     }
-    ::close(tubo[0]);
+    ::close(pipeEnds[0]);
   }
-  hijo_ = ::fork();
-  if (hijo_ == 0) {
-    preparaYEjecuta(programa.c_str(), argv.data(), envp.data(), arranque, capturas_->salida.c_str(),
-                    capturas_->errores.c_str(), tubo[1]);
+  child_ = ::fork();
+  if (child_ == 0) {
+    prepareAndRun(program.c_str(), argv.data(), envp.data(), startup, captures_->salida.c_str(),
+                  captures_->errors.c_str(), pipeEnds[1]);
   }
-  if (tubo[1] >= 0) {
-    ::close(tubo[1]);
+  if (pipeEnds[1] >= 0) {
+    ::close(pipeEnds[1]);
   }
-  if (hijo_ < 0) {
-    throw std::runtime_error("cannot start " + programa);
-  }
-}
-
-ProcesoEnCurso::~ProcesoEnCurso() {
-  if (hijo_ > 0) {
-    ::kill(hijo_, SIGKILL);
-    ::waitpid(hijo_, nullptr, 0);
+  if (child_ < 0) {
+    throw std::runtime_error("cannot start " + program);
   }
 }
 
-void ProcesoEnCurso::envia(int senal) const {
-  ::kill(hijo_, senal);
+RunningProcess::~RunningProcess() {
+  if (child_ > 0) {
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+  }
 }
 
-ResultadoProceso ProcesoEnCurso::espera() {
-  int estado = 0;
-  ::waitpid(hijo_, &estado, 0);
-  hijo_ = -1;
-  ResultadoProceso resultado;
-  resultado.estado = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
-  resultado.salida = leeArchivo(capturas_->salida);
-  resultado.errores = leeArchivo(capturas_->errores);
-  return resultado;
+void RunningProcess::send(int signalNumber) const {
+  ::kill(child_, signalNumber);
 }
 
-ResultadoProceso ejecutaPrograma(const std::string& programa,
-                                 const std::vector<std::string>& argumentos,
-                                 const std::string& directorio,
-                                 const std::vector<std::string>& entorno) {
-  Arranque arranque;
-  arranque.directorio = directorio;
-  arranque.entorno = entorno;
-  return ProcesoEnCurso(programa, argumentos, arranque).espera();
+ProcessResult RunningProcess::wait() {
+  int state = 0;
+  ::waitpid(child_, &state, 0);
+  child_ = -1;
+  ProcessResult result;
+  result.state = WIFEXITED(state) ? WEXITSTATUS(state) : 128 + WTERMSIG(state);
+  result.salida = readFile(captures_->salida);
+  result.errors = readFile(captures_->errors);
+  return result;
+}
+
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& directory,
+                         const std::vector<std::string>& environment) {
+  Startup startup;
+  startup.directory = directory;
+  startup.environment = environment;
+  return RunningProcess(program, arguments, startup).wait();
 }

@@ -6,25 +6,25 @@
 #include <string>
 
 // Collects what is written to std::cout (or another stream) while it lives.
-class CapturaSalida {
+class CaptureOutput {
  public:
-  explicit CapturaSalida(std::ostream& stream = std::cout)
-      : stream_(stream), anterior_(stream.rdbuf(texto_.rdbuf())) {}
-  ~CapturaSalida() { stream_.rdbuf(anterior_); }
-  CapturaSalida(const CapturaSalida&) = delete;
-  CapturaSalida& operator=(const CapturaSalida&) = delete;
-  std::string texto() const { return texto_.str(); }
+  explicit CaptureOutput(std::ostream& stream = std::cout)
+      : stream_(stream), previous_(stream.rdbuf(text_.rdbuf())) {}
+  ~CaptureOutput() { stream_.rdbuf(previous_); }
+  CaptureOutput(const CaptureOutput&) = delete;
+  CaptureOutput& operator=(const CaptureOutput&) = delete;
+  std::string text() const { return text_.str(); }
 
  private:
   std::ostream& stream_;
-  std::ostringstream texto_;
-  std::streambuf* anterior_;
+  std::ostringstream text_;
+  std::streambuf* previous_;
 };
 
 // What the function writes to std::cout; nothing of it reaches the terminal.
-template <typename Funcion>
-std::string salidaDe(Funcion&& funcion) {
-  const CapturaSalida captura;
-  funcion();
-  return captura.texto();
+template <typename Function>
+std::string outputOf(Function&& function) {
+  const CaptureOutput capture;
+  function();
+  return capture.text();
 }

@@ -24,28 +24,28 @@ class Representacion {
   // Number of digits of a variable: the smallest k with base^k not below
   // 10^precision * (lsup - linf) * 1.000001. A range that yields no digit
   // (that product not above 1, or not a number) gives 0.
-  static int cuentaDigitos(double linf, double lsup, int precision, int base);
+  static int countDigits(double linf, double lsup, int precision, int base);
 
   int retBits() const { return nBits; }
-  void copia(int* destino, const int* origen, int cuantos) const;
-  void copia(double* destino, const double* origen, int cuantos) const;
+  void copia(int* destination, const int* origin, int howMany) const;
+  void copia(double* destination, const double* origin, int howMany) const;
   // New array (owned by the caller) with the plain binary digits of a Gray
   // coded chromosome.
   int* gray_A_binario(const int* gray) const;
   // Real value of variable v of the chromosome, within its bounds. Allocates
   // nothing.
   double decodifica(int v, const int* cromosoma) const;
-  // The values of all ngenes variables into valores, in one pass over the
+  // The values of all ngenes variables into values, in one pass over the
   // chromosome: what decodifica gives for each. Allocates nothing.
-  void decodificaTodas(const int* cromosoma, double* valores) const;
-  void imprime(const double* valores, int cuantos) const;
-  void imprime(const int* valores, int cuantos) const;
+  void decodeAll(const int* cromosoma, double* values) const;
+  void imprime(const double* values, int howMany) const;
+  void imprime(const int* values, int howMany) const;
   // New random chromosome (owned by the caller): nBits draws.
   int* genera() const;
   // New all-zero chromosome (owned by the caller).
   int* inicializa() const;
-  // Exchanges the genes of a and b from corte1 to corte2, both included.
-  void cruza(int* a, int* b, int corte1, int corte2) const;
+  // Exchanges the genes of a and b from cut1 to cut2, both included.
+  void cruza(int* a, int* b, int cut1, int cut2) const;
   // Mutates each gene with probability p into a different digit; returns the
   // number of genes changed.
   int muta(int* cromosoma, float p) const;
@@ -59,26 +59,26 @@ class Representacion {
   int base;        // every digit lies from 0 to base - 1
   // How base-2 digits are read (per_variable_gray.hpp); other bases are read
   // as they are in either mode.
-  microag::ModoGray modoGray = microag::ModoGray::cromosoma;
+  microag::GrayMode modoGray = microag::GrayMode::cromosoma;
 
  private:
   // What decoding a variable derives from base and its digit count.
-  struct Escala {
+  struct Scale {
     int base;
-    int digitos;
-    double divisor;   // base^digitos - 1, the digit sum of the upper bound
-    bool sumaEntera;  // base^digitos is at most 2^53: the digit sum is exact in an integer
+    int digits;
+    double divisor;   // base^digits - 1, the digit sum of the upper bound
+    bool integerSum;  // base^digits is at most 2^53: the digit sum is exact in an integer
   };
-  static Escala calculaEscala(int base, int digitos);
-  // Variable v's Escala: the one computed at construction while base and
+  static Scale computeScale(int base, int digits);
+  // Variable v's Scale: the one computed at construction while base and
   // bitsVar[v] are what it was computed from, else computed anew.
-  Escala escalaDe(int v) const;
+  Scale scaleOf(int v) const;
   // Position of the first digit of variable v.
-  int inicioVariable(int v) const;
-  // Variable v's value from its digits, which start at inicio; with base 2 the
-  // digits are converted from Gray code, binario carrying the binary digit
-  // before inicio in and the variable's last binary digit out.
-  double valorVariable(const int* cromosoma, int inicio, int v, int& binario) const;
+  int variableStart(int v) const;
+  // Variable v's value from its digits, which start at start; with base 2 the
+  // digits are converted from Gray code, binary carrying the binary digit
+  // before start in and the variable's last binary digit out.
+  double variableValue(const int* cromosoma, int start, int v, int& binary) const;
 
-  std::vector<Escala> escalas;  // one per variable, computed by the constructor
+  std::vector<Scale> scales;  // one per variable, computed by the constructor
 };

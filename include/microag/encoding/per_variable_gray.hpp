@@ -13,9 +13,9 @@ class Representacion;
 
 namespace microag {
 
-enum class ModoGray {
+enum class GrayMode {
   cromosoma,    // one Gray step over the whole chromosome, lowest position first
-  porVariable,  // a reflected Gray code per variable, most significant digit first
+  perVariable,  // a reflected Gray code per variable, most significant digit first
 };
 
 // The value of variable v of a base-2 chromosome whose digits are a
@@ -25,9 +25,9 @@ enum class ModoGray {
 // counting as 0; the value is linf + ((lsup - linf) * S) / (2^k - 1) for
 // S = the sum of b[j] 2^j, the scaling of the engine's own decoding.
 // Allocates nothing.
-double decodificaGrayPorVariable(const Representacion& r, int v, const int* cromosoma);
-// The values of all variables in one pass; what decodificaGrayPorVariable
+double decodePerVariableGray(const Representacion& r, int v, const int* cromosoma);
+// The values of all variables in one pass; what decodePerVariableGray
 // gives for each.
-void decodificaTodasGrayPorVariable(const Representacion& r, const int* cromosoma, double* valores);
+void decodeAllPerVariableGray(const Representacion& r, const int* cromosoma, double* values);
 
 }  // namespace microag

@@ -11,24 +11,24 @@ namespace microag {
 
 // The stream for reports: standard output by default; a stream that discards
 // everything when reports are switched off.
-std::ostream& destinoInforme();
+std::ostream& reportDestination();
 // The stream that later constructions print to; nullptr switches reports off.
 // The stream must outlive every engine constructed while it is set.
-void fijaDestinoInforme(std::ostream* destino);
+void setReportDestination(std::ostream* destination);
 // Whether reports are switched off.
-bool informeApagado();
+bool reportOff();
 
 // Sets the destination for the lifetime of the object and then restores the
 // previous one.
-class DestinoInforme {
+class ReportDestination {
  public:
-  explicit DestinoInforme(std::ostream* destino);
-  ~DestinoInforme();
-  DestinoInforme(const DestinoInforme&) = delete;
-  DestinoInforme& operator=(const DestinoInforme&) = delete;
+  explicit ReportDestination(std::ostream* destination);
+  ~ReportDestination();
+  ReportDestination(const ReportDestination&) = delete;
+  ReportDestination& operator=(const ReportDestination&) = delete;
 
  private:
-  std::ostream* anterior_;
+  std::ostream* previous_;
 };
 
 }  // namespace microag

@@ -10,19 +10,19 @@ class Representacion;
 namespace microag {
 
 // How a pair of children is crossed when the crossover trial succeeds.
-enum class Cruce {
-  dosPuntos,    // the engine's own: the genes between two cut points
-  porVariable,  // uniform over variables: each variable's digits as one unit
+enum class Crossover {
+  twoPoint,     // the engine's own: the genes between two cut points
+  perVariable,  // uniform over variables: each variable's digits as one unit
 };
 
 // Uniform crossover over variables: for each variable in order, one
 // flip(0.5); on 1 the two chromosomes exchange all of that variable's digits.
 // Takes ngenes draws, a variable without digits included.
-void cruzaPorVariable(const Representacion& r, int* a, int* b);
+void crossPerVariable(const Representacion& r, int* a, int* b);
 
 // Each variable in order, with probability p (one flip(p)), gets a new value:
 // each of its digits, from the first, is drawn anew with rnd(0, base - 1), as
 // genera draws a chromosome's. Returns the number of digits that changed.
-int reiniciaVariables(const Representacion& r, int* cromosoma, float p);
+int resetVariables(const Representacion& r, int* cromosoma, float p);
 
 }  // namespace microag

@@ -46,40 +46,40 @@ struct Individuo {
 
 namespace microag {
 
-class AccesoEstado;
+class StateAccess;
 
 // An archive member as a caller sees it, decoded.
-struct Solucion {
+struct Solution {
   // The ngenes decoded values; not a number for a variable without digits.
   std::vector<double> variables;
   std::vector<double> objetivos;  // nObj values
-  int restriccion;                // its violacion: never above 0, as the archive admits no other
+  int constraint;                 // its violacion: never above 0, as the archive admits no other
 };
 
 }  // namespace microag
 
 class MicroAG : public Representacion {
  public:
-  // The 18 parameters of a run. Checks them first (validaConfiguracion) and
-  // throws microag::ConfiguracionInvalida, a std::invalid_argument naming the
+  // The 18 parameters of a run. Checks them first (validateConfiguration) and
+  // throws microag::InvalidConfiguration, a std::invalid_argument naming the
   // parameter, before printing or creating anything. Then prints the encoding
   // summary to the report stream (encoding/report_stream.hpp), allocates the
   // grid arrays, derives nLocalidades and nReemplazable and calls iniciar.
-  // With a null archivoSalida no file is opened and the results stay in
-  // memory (soluciones()).
+  // With a null outputFileName no file is opened and the results stay in
+  // memory (solutions()).
   MicroAG(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta, int ngenes, int nObj,
           int tamPareto, int tamMemoria, int nDivisiones, int base, const double* linf,
           const double* lsup, const int* precision, int iguales, int periodoElitismo,
-          double pNoReemplazable, const char* archivoSalida);
+          double pNoReemplazable, const char* outputFileName);
   // The same from a configuration value; a derived problem that writes
   // `using MicroAG::MicroAG;` gets both.
-  MicroAG(const microag::Configuracion& c, const char* archivoSalida);
+  MicroAG(const microag::Configuration& c, const char* outputFileName);
   MicroAG(const MicroAG&) = delete;
   MicroAG& operator=(const MicroAG&) = delete;
 
   // Writes the results of the run from the given individuals; Alg passes the
   // archive, whose first nPareto entries are its members. Default: nothing.
-  virtual void salida(Individuo* individuos);
+  virtual void salida(Individuo* individuals);
   // Evaluates a chromosome of nBits digits into nObj objective values written
   // to objetivos. Called wherever an individual is created or changed.
   // Default: nothing (the array keeps what it held).
@@ -98,29 +98,29 @@ class MicroAG : public Representacion {
   // Lifecycle (lifecycle.cpp).
 
   // Opens (creates with mode 0664 before the umask, or empties) the output
-  // file when a name is given, throwing microag::ErrorDeArchivo (a
+  // file when a name is given, throwing microag::FileError (a
   // std::runtime_error, engine/file_error.hpp) naming the file and the reason
   // when it cannot; seeds rand, the secondary generator and the subtractive
   // generator from two readings of the seed time (seed_time.hpp); zeroes
   // nCruzas, nMutaciones, nEvaluaciones, posMemoria and nPareto.
   // Called once, by the constructor.
-  void iniciar(const char* archivoSalida);
+  void iniciar(const char* outputFileName);
   // Exchanges the arrays pob and nuevaPob; nothing is copied.
   void nuevaGeneracion();
-  // Copies the chromosome and the objectives of origen into destino's own
+  // Copies the chromosome and the objectives of origin into destination's own
   // arrays, and its loc and violacion (destination first). Every value is
   // copied as it is, a non-finite objective too. A copy onto itself changes
   // nothing.
-  void copiaxxx(Individuo* destino, const Individuo* origen);
-  // Writes cuantos values to the output file, each followed by one blank, in
+  void copiaxxx(Individuo* destination, const Individuo* origin);
+  // Writes howMany values to the output file, each followed by one blank, in
   // the stream's default format; no newline.
-  void almacena(const double* valores, int cuantos);
-  // Flushes and closes the output file; throws microag::ErrorDeArchivo naming
+  void almacena(const double* values, int howMany);
+  // Flushes and closes the output file; throws microag::FileError naming
   // the file and the reason when anything written to it was lost. Does
   // nothing when no file is open.
   void terminaSalida();
   // The archive's members, decoded, in archive order.
-  std::vector<microag::Solucion> soluciones();
+  std::vector<microag::Solution> solutions();
 
   // Main cycle (main_cycle.cpp).
 
@@ -128,27 +128,27 @@ class MicroAG : public Representacion {
   // micro-generations of seleccion, cruzaYMutacion, elitismo during the first
   // 2 * periodoElitismo cycles, nuevaGeneracion; Mejores, memorizarMejores,
   // guardaPobEnPareto, sdoElitismo), then salida(pareto) and, on the report
-  // stream `informe`, the archive count line and the line
+  // stream `report`, the archive count line and the line
   // "tiempo= <seconds> segundos". Runs once per engine: a second call throws
   // std::logic_error. The archive's two diagnostic stops throw
-  // microag::DiagnosticStop out of Alg (see FunPARETO). When `detener` is set
-  // (by observadorCiclo, say) the run stops after the cycle in progress and
+  // microag::DiagnosticStop out of Alg (see FunPARETO). When `stopRequested` is set
+  // (by cycleObserver, say) the run stops after the cycle in progress and
   // goes on to salida and the report lines with the archive reached.
   void Alg();
-  // The cycles from ciclosCorridos to nCiclos of a run whose state was
-  // restored (checkpoint.hpp) or that `detener` stopped, then salida and the
+  // The cycles from cyclesRun to nCiclos of a run whose state was
+  // restored (checkpoint.hpp) or that `stopRequested` stopped, then salida and the
   // report lines as Alg has them: a run continued from the end of cycle k ends
   // as the run made without a stop. Throws std::logic_error on an engine that
   // has neither run nor been restored.
-  void continuaAlg();
+  void continueAlg();
 
   // Dominance and micro-population operators (operators.cpp). They need the
   // populations of generaPoblacion; none allocates.
 
   // Dominance code of a over b (dominance.hpp): the constraint measures kept
   // in violacion decide first, the smaller dominating (restricciones is not
-  // called); on equal measures the objectives: kDomina, kEsDominado,
-  // kIguales (all equal, a NaN counting as equal), or kNoComparables at the
+  // called); on equal measures the objectives: kDomina, kIsDominated,
+  // kEqual (all equal, a NaN counting as equal), or kIncomparable at the
   // first objective that contradicts an earlier strict difference.
   int Domina(Individuo* a, Individuo* b);
   // Fills nuevaPob[0..tamPob-1] with binary-tournament winners of pob: draws
@@ -156,9 +156,9 @@ class MicroAG : public Representacion {
   // incomparable contestants.
   void seleccion();
   // For each pair (i, i+1) of nuevaPob: with probability pCruza a two-point
-  // crossover between genes 1 and nBits-2, or with cruce porVariable
-  // cruzaPorVariable (nCruzas += 1), then mutation of both (nMutaciones +=
-  // genes changed), with nReinicios above 0 reiniciaVariables of both
+  // crossover between genes 1 and nBits-2, or with cruce perVariable
+  // crossPerVariable (nCruzas += 1), then mutation of both (nMutaciones +=
+  // genes changed), with nReinicios above 0 resetVariables of both
   // (nMutaciones += digits changed), then evaluation of both
   // (nEvaluaciones += 2).
   void cruzaYMutacion();
@@ -170,7 +170,7 @@ class MicroAG : public Representacion {
   void elitismo();
   // First choice: mejorI(pob). Second choice: the first other individual that
   // dominates or is incomparable with the first choice, or -1.
-  void Mejores(int* primero, int* segundo);
+  void Mejores(int* first, int* second);
   // 1 when each pair (0, 1), (2, 3), ... of pob is equal; otherwise 0. Not
   // used by the run.
   int pobUniforme();
@@ -188,20 +188,20 @@ class MicroAG : public Representacion {
   // Every entry of pob becomes a copy of a memory individual drawn at random.
   void obtPoblacion();
   // Replaces the memory slot posMemoria by the candidate when they are equal
-  // (Domina gives kIguales), then moves posMemoria on, cyclically over the
+  // (Domina gives kEqual), then moves posMemoria on, cyclically over the
   // replaceable slots.
-  void memoriza(Individuo* candidato);
-  // memoriza of pob[primero], then of pob[segundo] unless segundo is -1.
-  void memorizarMejores(int primero, int segundo);
+  void memoriza(Individuo* candidate);
+  // memoriza of pob[first], then of pob[second] unless second is -1.
+  void memorizarMejores(int first, int second);
   // Every periodoElitismo completed cycles, with a non-empty archive, rewrites
   // the replaceable slots from the archive: shared out among the occupied
   // cells when the archive is full, then cycling through the members.
-  void sdoElitismo(long ciclosCompletos);
+  void sdoElitismo(long completeCycles);
 
   // Pareto archive (archive.cpp).
 
   // Offers pob[0..tamPob-1] to the archive; the two indices have no effect.
-  void guardaPobEnPareto(int primero, int segundo);
+  void guardaPobEnPareto(int first, int second);
   // Admission of one evaluated candidate: refused when its violacion is above
   // 0 or one of its objectives is not a finite number (NaN or infinite, which
   // the grid cannot place); appended to an empty archive; otherwise
@@ -213,18 +213,18 @@ class MicroAG : public Representacion {
   // archive unchanged; what the programs print for it: "aqui se sale"
   // (candidate outside the grid), or "<cell> -1 <count>" then "aqui se sale2"
   // (inside).
-  void FunPARETO(Individuo* candidato);
+  void FunPARETO(Individuo* candidate);
   // Appends a copy of the individual as member nPareto; the caller makes sure
   // there is room.
-  void gPARETO(Individuo* individuo);
+  void gPARETO(Individuo* individual);
   // Compares the candidate with the members in order: -1 as soon as one
   // dominates or equals it; otherwise the number of members it dominates,
   // having taken the place of the first and removed the others; 0 when it
   // dominates none.
-  int dominaAPareto(Individuo* candidato);
+  int dominaAPareto(Individuo* candidate);
   // Removes the members whose mark (one per member) is 1, closing the gaps in
   // order; every kept member's loc becomes 0.
-  void eliminaDominados(int* marcas);
+  void eliminaDominados(int* marks);
 
   // Adaptive grid (grid.cpp). Cells run from 0 to nLocalidades - 1: a point's
   // coordinates read as the digits of a number in base nDivisiones, objective
@@ -243,7 +243,7 @@ class MicroAG : public Representacion {
   // The most crowded cell, the lowest number on ties; -1 only without cells.
   long long buscaMasPoblado();
   // Index of the first member whose loc is the cell, or -1.
-  int buscaIndConLoc(long long celda);
+  int buscaIndConLoc(long long cell);
 
   int tamPob;                // micro-population size
   int nObj;                  // number of objectives
@@ -270,10 +270,10 @@ class MicroAG : public Representacion {
   double* anchoDiv;          // cell width per objective
   double* inicioDiv;         // grid origin per objective
   // Archive members per grid cell, held for the occupied cells only.
-  microag::CuentasPorCelda cuentaLoc;
+  microag::CellCounts cuentaLoc;
 
   // Calls of evalua made by the engine: tamPob + tamMemoria before the first
-  // cycle, then nGenMicro * tamPob per cycle (evaluacionesDeLaCorrida). This
+  // cycle, then nGenMicro * tamPob per cycle (runEvaluations). This
   // and the two other counters are 64-bit: an int would overflow in a long
   // run (nMutaciones after about 320,000 cycles of a 420-gene chromosome
   // mutated with probability 1).
@@ -281,57 +281,57 @@ class MicroAG : public Representacion {
 
   // Called by Alg after every cycle with the number of cycles completed, when
   // set; programs use it to report progress. Costs nothing when empty.
-  std::function<void(long ciclosCompletos)> observadorCiclo;
+  std::function<void(long completeCycles)> cycleObserver;
   // Where Alg writes the archive count and the time line: the report stream
   // in effect at construction; nullptr writes nothing.
-  std::ostream* informe;
+  std::ostream* report;
   // Cycles of the run completed so far.
-  long ciclosCorridos = 0;
+  long cyclesRun = 0;
   // Set to stop the run after the cycle in progress.
-  bool detener = false;
+  bool stopRequested = false;
 
   // Variations beyond the engine's own algorithm (configuration.hpp); the
   // defaults keep it. modoGray, inherited from Representacion, is the third.
-  microag::Cruce cruce = microag::Cruce::dosPuntos;  // how cruzaYMutacion crosses a pair
+  microag::Crossover cruce = microag::Crossover::twoPoint;  // how cruzaYMutacion crosses a pair
   // Expected variables of a child drawn anew after its mutation, each with
   // probability nReinicios / ngenes; 0 draws nothing.
   double nReinicios = 0.0;
   // Takes the configuration's variations: modoGray, cruce, nReinicios and,
   // when mutacionesPorCromosoma is set, pMuta = mutacionesPorCromosoma /
-  // nBits. The constructor from a configuration and construyeProblema call
+  // nBits. The constructor from a configuration and buildProblem call
   // it; a caller of the 18-parameter constructor may, or may set the fields.
-  void aplicaVariaciones(const microag::Configuracion& c);
+  void applyVariations(const microag::Configuration& c);
 
  private:
   // Saving and restoring a run (checkpoint.hpp) reach the private helpers.
-  friend class microag::AccesoEstado;
+  friend class microag::StateAccess;
 
-  // The cycles from ciclosCorridos on, after generaPoblacion when the run
+  // The cycles from cyclesRun on, after generaPoblacion when the run
   // starts from the beginning, then salida and the report lines.
-  void corre(bool desdeElPrincipio);
-  MicroAG(const microag::Configuracion& c, const microag::ArreglosVariables& v,
-          const char* archivoSalida);
+  void run(bool fromTheStart);
+  MicroAG(const microag::Configuration& c, const microag::VariableArrays& v,
+          const char* outputFileName);
 
-  // Opens the output file, or throws microag::ErrorDeArchivo naming it.
-  void abreSalida(const char* archivoSalida);
+  // Opens the output file, or throws microag::FileError naming it.
+  void openOutput(const char* outputFileName);
   // Releases every array the engine owns; safe on arrays never created.
-  void liberaTodo();
+  void freeAll();
   // The two-point crossover of cruzaYMutacion: two different cut points from
   // 1 to nBits - 2, then cruza between them.
-  void cruzaDosPuntos(int* a, int* b);
+  void crossTwoPoints(int* a, int* b);
   // Gives an individual the chromosome, a new zeroed objective vector, loc 0
   // and violacion 0.
-  void creaIndividuo(Individuo& ind, int* cromosoma);
+  void createIndividual(Individuo& ind, int* cromosoma);
   // Evaluates an individual's chromosome into its objectives and measures its
   // constraints.
-  void evaluaIndividuo(Individuo& ind);
+  void evaluateIndividual(Individuo& ind);
   // Cell of a member for a rebuild: its cell, or, when floating-point limits
   // keep it outside the grid, the nearest cell.
-  long long celdaParaReconstruccion(Individuo* ind);
+  long long cellForRebuild(Individuo* ind);
 
-  std::string nombreSalida;
-  std::vector<int> indicesTorneo;  // the 2 * tamPob tournament draws of seleccion
-  std::vector<int> marcasPareto;   // removal marks of the dominance scan
+  std::string outputName;
+  std::vector<int> tournamentIndices;  // the 2 * tamPob tournament draws of seleccion
+  std::vector<int> paretoMarks;        // removal marks of the dominance scan
   // Copies left per occupied grid cell in the share-out of sdoElitismo.
-  std::vector<int> presupuestoCelda;
+  std::vector<int> cellBudget;
 };

@@ -10,91 +10,91 @@
 
 namespace microag {
 
-class CuentasPorCelda {
+class CellCounts {
  public:
   // A cell's count as an lvalue: reads, assignments, ++ and --.
-  class Referencia {
+  class Reference {
    public:
-    Referencia(CuentasPorCelda& cuentas, long long celda) : cuentas_(cuentas), celda_(celda) {}
-    Referencia(const Referencia&) = default;
-    operator int() const { return cuentas_.cuenta(celda_); }
-    Referencia& operator=(int cuenta) {
-      cuentas_.cambia(celda_, cuenta, false);
+    Reference(CellCounts& counts, long long cell) : counts_(counts), cell_(cell) {}
+    Reference(const Reference&) = default;
+    operator int() const { return counts_.count(cell_); }
+    Reference& operator=(int count) {
+      counts_.change(cell_, count, false);
       return *this;
     }
-    Referencia& operator=(const Referencia& otra) { return *this = static_cast<int>(otra); }
-    Referencia& operator++() {
-      cuentas_.cambia(celda_, 1, true);
+    Reference& operator=(const Reference& other) { return *this = static_cast<int>(other); }
+    Reference& operator++() {
+      counts_.change(cell_, 1, true);
       return *this;
     }
-    Referencia& operator--() {
-      cuentas_.cambia(celda_, -1, true);
+    Reference& operator--() {
+      counts_.change(cell_, -1, true);
       return *this;
     }
 
    private:
-    CuentasPorCelda& cuentas_;
-    long long celda_;
+    CellCounts& counts_;
+    long long cell_;
   };
 
-  // Room for `capacidad` cells with a count other than 0 before the first
+  // Room for `capacity` cells with a count other than 0 before the first
   // allocation: the archive's capacity, since the counts of a consistent grid
   // are the members of the cells.
-  explicit CuentasPorCelda(int capacidad);
+  explicit CellCounts(int capacity);
 
-  int operator[](long long celda) const { return cuenta(celda); }
-  Referencia operator[](long long celda) { return Referencia(*this, celda); }
+  int operator[](long long cell) const { return count(cell); }
+  Reference operator[](long long cell) { return Reference(*this, cell); }
 
   // Every count becomes 0, in time proportional to the capacity.
-  void vacia();
+  void clear();
   // The cell with the largest count, the lowest-numbered on ties, among cells
   // 0 to nLocalidades - 1 (whose counts are 0 unless set; no other cell may
   // have a count): the answer of a scan of every cell. -1 when nLocalidades
   // is 0.
-  long long masPoblada(long long nLocalidades) const;
+  long long mostCrowded(long long nLocalidades) const;
 
-  // The cells whose count is not 0, as entries 0 to guardadas() - 1 in an
+  // The cells whose count is not 0, as entries 0 to saved() - 1 in an
   // order of their own that any change of a count may alter.
-  int guardadas() const { return static_cast<int>(celdas_.size()); }
-  long long celdaGuardada(int k) const { return celdas_[static_cast<std::size_t>(k)]; }
-  int cuentaGuardada(int k) const { return cuentas_[static_cast<std::size_t>(k)]; }
+  int saved() const { return static_cast<int>(cells_.size()); }
+  long long savedCell(int k) const { return cells_[static_cast<std::size_t>(k)]; }
+  int savedCount(int k) const { return counts_[static_cast<std::size_t>(k)]; }
   // The entry of a cell, or -1 when its count is 0.
-  int entrada(long long celda) const { return tabla_[busca(celda)].entrada; }
+  int input(long long cell) const { return table_[lookUp(cell)].input; }
 
  private:
-  int cuenta(long long celda) const;
-  // Sets the cell's count to `valor`, or adds `valor` to it.
-  void cambia(long long celda, int valor, bool suma);
+  int count(long long cell) const;
+  // Sets the cell's count to `value`, or adds `value` to it.
+  void change(long long cell, int value, bool sum);
 
   // The hash table: open addressing with linear probing, at most half full.
   // A slot holds its cell too, so that a probe reads one place.
-  struct Ranura {
-    long long celda;
-    int entrada;  // -1 for an empty slot
+  struct Slot {
+    long long cell;
+    int input;  // -1 for an empty slot
   };
-  static constexpr Ranura kVacia = {0, -1};
-  std::size_t ranura(long long celda) const;
-  std::size_t siguiente(std::size_t r) const { return (r + 1) & mascara_; }
+  static constexpr Slot kEmpty = {0, -1};
+  std::size_t slot(long long cell) const;
+  std::size_t next(std::size_t r) const { return (r + 1) & mask_; }
   // The slot that holds the cell's entry, or the empty slot where it goes.
-  std::size_t busca(long long celda) const;
-  void agrega(std::size_t r, long long celda, int cuenta);
-  void quita(std::size_t r);
-  void quitaDeTabla(std::size_t r);
-  void creceTabla();
+  std::size_t lookUp(long long cell) const;
+  void add(std::size_t r, long long cell, int count);
+  void remove(std::size_t r);
+  void removeFromTable(std::size_t r);
+  void growTable();
 
   // Keeps the most crowded entry known across a change of a cell's count.
-  void anota(long long celda, int anterior, int nueva);
+  void annotate(long long cell, int previous, int fresh);
 
-  std::vector<long long> celdas_;  // cell of entry k
-  std::vector<int> cuentas_;       // count of entry k, never 0
-  std::vector<Ranura> tabla_;      // power-of-two size
-  int bitsTabla_;                  // log2 of the table's size
-  std::size_t mascara_;            // the table's size - 1
+  std::vector<long long> cells_;  // cell of entry k
+  std::vector<int> counts_;       // count of entry k, never 0
+  std::vector<Slot> table_;       // power-of-two size
+  int tableBits_;                 // log2 of the table's size
+  std::size_t mask_;              // the table's size - 1
   // The entry with the largest count, the lowest cell on ties (cell -1 when
-  // there is none), while mejorConocida_: a cache that a query refreshes.
-  mutable long long mejorCelda_;
-  mutable int mejorCuenta_;
-  mutable bool mejorConocida_;
+  // there is none), while bestKnown_: a cache that a query refreshes.
+  mutable long long bestCell_;
+  mutable int bestCount_;
+  mutable bool bestKnown_;
 };
 
 }  // namespace microag

@@ -31,7 +31,7 @@ inline bool operator==(const Variable& a, const Variable& b) {
 }
 inline bool operator!=(const Variable& a, const Variable& b) { return !(a == b); }
 
-struct Configuracion {
+struct Configuration {
   int nCiclos;
   int nGenMicro;
   int tamPob;
@@ -50,8 +50,8 @@ struct Configuracion {
   // Variations beyond the engine's own algorithm, for studies that compare
   // fronts at equal evaluations (docs/quality.md).
   // The defaults are the engine's own algorithm, exactly.
-  ModoGray modoGray = ModoGray::cromosoma;  // how base-2 digits are read
-  Cruce cruce = Cruce::dosPuntos;           // how a pair of children is crossed
+  GrayMode modoGray = GrayMode::cromosoma;  // how base-2 digits are read
+  Crossover cruce = Crossover::twoPoint;    // how a pair of children is crossed
   // K of a mutation probability K/L, L the chromosome's length: when set, it
   // takes the place of pMuta.
   std::optional<double> mutacionesPorCromosoma;
@@ -62,7 +62,7 @@ struct Configuracion {
 
 // The smallest value the engine accepts for each integer parameter (tamPob
 // must also be even).
-namespace minimo {
+namespace minimum {
 constexpr int nCiclos = 0;
 constexpr int nGenMicro = 0;
 constexpr int tamPob = 2;
@@ -72,12 +72,12 @@ constexpr int tamMemoria = 1;
 constexpr int nDivisiones = 2;
 constexpr int base = 2;
 constexpr int periodoElitismo = 1;
-}  // namespace minimo
+}  // namespace minimum
 
 // The built-in configuration of the truss2 program: 3000 cycles of 4
 // micro-generations of 4 individuals, an archive of 100, a memory of 50, a
 // 25-division grid, binary Gray-coded genes and truss2's five variables.
-Configuracion configuracionIncorporada();
+Configuration builtInConfiguration();
 
 // A part of the text of what a refusal accepts: words, or the engine's name
 // of a parameter, which a caller may give in its own terms instead.
@@ -93,10 +93,10 @@ enum class VariableFault {
   tooNarrow,       // lsup - linf below 10^-precision
 };
 
-class ConfiguracionInvalida : public std::invalid_argument {
+class InvalidConfiguration : public std::invalid_argument {
  public:
   // How a caller names an engine parameter, from its engine name.
-  using ParameterNamer = std::function<std::string(const std::string& parametro)>;
+  using ParameterNamer = std::function<std::string(const std::string& parameter)>;
   // The fields beyond the parameter, its value and the text of what is
   // accepted.
   struct Details {
@@ -107,25 +107,25 @@ class ConfiguracionInvalida : public std::invalid_argument {
   };
 
   // The message reads "<parametro> = <valor>: <aceptado>".
-  ConfiguracionInvalida(std::string parametro, std::string valor, std::string aceptado)
-      : ConfiguracionInvalida(std::move(parametro), std::move(valor),
-                              std::vector<RefusalPart>{{std::move(aceptado)}}, Details{}) {}
-  ConfiguracionInvalida(std::string parametro, std::string valor, std::vector<RefusalPart> aceptado,
-                        Details details)
-      : std::invalid_argument(parametro + " = " + valor + ": " + joinParts(aceptado, nullptr)),
-        parametro_(std::move(parametro)),
-        valor_(std::move(valor)),
-        aceptado_(std::move(aceptado)),
+  InvalidConfiguration(std::string parameter, std::string value, std::string accepted)
+      : InvalidConfiguration(std::move(parameter), std::move(value),
+                             std::vector<RefusalPart>{{std::move(accepted)}}, Details{}) {}
+  InvalidConfiguration(std::string parameter, std::string value, std::vector<RefusalPart> accepted,
+                       Details details)
+      : std::invalid_argument(parameter + " = " + value + ": " + joinParts(accepted, nullptr)),
+        parameter_(std::move(parameter)),
+        value_(std::move(value)),
+        accepted_(std::move(accepted)),
         details_(details) {}
   // The engine's name of the refused parameter, such as "tamPob"; for one
   // variable, "variable <index>" (variableIndex gives the index).
-  const std::string& parametro() const { return parametro_; }
+  const std::string& parameter() const { return parameter_; }
   // The refused value, as text.
-  const std::string& valor() const { return valor_; }
+  const std::string& value() const { return value_; }
   // What the engine accepts instead, naming parameters by their engine names.
-  std::string aceptado() const { return joinParts(aceptado_, nullptr); }
+  std::string accepted() const { return joinParts(accepted_, nullptr); }
   // The same, with every parameter it names given by `name`.
-  std::string aceptado(const ParameterNamer& name) const { return joinParts(aceptado_, &name); }
+  std::string accepted(const ParameterNamer& name) const { return joinParts(accepted_, &name); }
   const std::optional<int>& variableIndex() const { return details_.variableIndex; }
   const std::optional<VariableFault>& variableFault() const { return details_.variableFault; }
   const std::optional<double>& lowest() const { return details_.lowest; }
@@ -140,28 +140,28 @@ class ConfiguracionInvalida : public std::invalid_argument {
     return text;
   }
 
-  std::string parametro_;
-  std::string valor_;
-  std::vector<RefusalPart> aceptado_;
+  std::string parameter_;
+  std::string value_;
+  std::vector<RefusalPart> accepted_;
   Details details_;
 };
 
-// Throws ConfiguracionInvalida for the first parameter, in constructor order,
+// Throws InvalidConfiguration for the first parameter, in constructor order,
 // that the engine cannot run with; last, for the parameter behind the largest
 // part of a run that would not fit in the machine's memory (run_memory.hpp).
 // The engine's constructor calls it first.
-void validaConfiguracion(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta,
-                         int ngenes, int nObj, int tamPareto, int tamMemoria, int nDivisiones,
-                         int base, const double* linf, const double* lsup, const int* precision,
-                         int iguales, int periodoElitismo, double pNoReemplazable);
+void validateConfiguration(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta,
+                           int ngenes, int nObj, int tamPareto, int tamMemoria, int nDivisiones,
+                           int base, const double* linf, const double* lsup, const int* precision,
+                           int iguales, int periodoElitismo, double pNoReemplazable);
 
 // Number of replaceable memory slots: (1 - pNoReemplazable) * tamMemoria,
 // rounded down.
-int cuentaReemplazables(double pNoReemplazable, int tamMemoria);
+int countReplaceable(double pNoReemplazable, int tamMemoria);
 // Number of grid cells, nDivisiones to the power nObj, exactly; -1 when it
 // exceeds the largest long long (2^63 - 1), beyond which cell numbers cannot
 // be held.
-long long cuentaLocalidades(int nDivisiones, int nObj);
+long long countCells(int nDivisiones, int nObj);
 // Whether the check of a configuration value also refuses a variable that
 // gets no digit, which would decode to 0/0: a problem that decodes every
 // variable it is given needs it (truss2's own last two variables get none and
@@ -171,45 +171,46 @@ enum class VariableDigits { unchecked, required };
 // per-variable Gray code needs base 2, mutacionesPorCromosoma lies from 0 to
 // the chromosome's length and nReinicios from 0 to the number of variables;
 // last, when asked, a variable that gets no digit (VariableFault says why).
-void validaConfiguracion(const Configuracion& c, VariableDigits digits = VariableDigits::unchecked);
+void validateConfiguration(const Configuration& c,
+                           VariableDigits digits = VariableDigits::unchecked);
 // The chromosome's length of the configuration's variables, base and iguales.
-long long longitudCromosoma(const Configuracion& c);
-// The evaluations a run of the configuration makes: evaluacionesIniciales
+long long chromosomeLength(const Configuration& c);
+// The evaluations a run of the configuration makes: initialEvaluations
 // (pob and the memory, before the first cycle) plus nCiclos times
-// evaluacionesPorCiclo (every micro-generation evaluates nuevaPob).
-std::int64_t evaluacionesDeLaCorrida(const Configuracion& c);
-std::int64_t evaluacionesIniciales(const Configuracion& c);
-std::int64_t evaluacionesPorCiclo(const Configuracion& c);
+// evaluationsPerCycle (every micro-generation evaluates nuevaPob).
+std::int64_t runEvaluations(const Configuration& c);
+std::int64_t initialEvaluations(const Configuration& c);
+std::int64_t evaluationsPerCycle(const Configuration& c);
 // The fewest whole cycles with which a run of the configuration (whatever its
-// nCiclos) makes at least `evaluaciones` evaluations; -1 when no number of
+// nCiclos) makes at least `evaluations` evaluations; -1 when no number of
 // cycles does (no evaluation in a cycle).
-std::int64_t ciclosParaEvaluaciones(const Configuracion& c, std::int64_t evaluaciones);
+std::int64_t cyclesForEvaluations(const Configuration& c, std::int64_t evaluations);
 
 // The variables as the three arrays that the engine's constructor takes.
-struct ArreglosVariables {
-  explicit ArreglosVariables(const std::vector<Variable>& variables);
+struct VariableArrays {
+  explicit VariableArrays(const std::vector<Variable>& variables);
   std::vector<double> linf;
   std::vector<double> lsup;
   std::vector<int> precision;
 };
 
-// Constructs a problem of class P, whose constructor takes `antes...` and then
+// Constructs a problem of class P, whose constructor takes `before...` and then
 // the engine's 18 parameters, on the configuration. A null output file name
 // keeps the results in memory only.
 // The configuration's variations are checked first and applied after the
-// construction (MicroAG::aplicaVariaciones).
-template <class P, class... Antes>
-std::unique_ptr<P> construyeProblema(const Configuracion& c, const char* archivoSalida,
-                                     Antes&&... antes) {
-  validaConfiguracion(c);
-  const ArreglosVariables v(c.variables);
-  auto problema = std::make_unique<P>(
-      std::forward<Antes>(antes)..., c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta,
+// construction (MicroAG::applyVariations).
+template <class P, class... Before>
+std::unique_ptr<P> buildProblem(const Configuration& c, const char* outputFileName,
+                                Before&&... before) {
+  validateConfiguration(c);
+  const VariableArrays v(c.variables);
+  auto problem = std::make_unique<P>(
+      std::forward<Before>(before)..., c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta,
       static_cast<int>(c.variables.size()), c.nObj, c.tamPareto, c.tamMemoria, c.nDivisiones,
       c.base, v.linf.data(), v.lsup.data(), v.precision.data(), c.iguales, c.periodoElitismo,
-      c.pNoReemplazable, archivoSalida);
-  problema->aplicaVariaciones(c);
-  return problema;
+      c.pNoReemplazable, outputFileName);
+  problem->applyVariations(c);
+  return problem;
 }
 
 }  // namespace microag

@@ -8,10 +8,10 @@ namespace microag {
 // nowhere worse and somewhere better.
 constexpr int kDomina = 1;
 // b dominates a.
-constexpr int kEsDominado = -1;
+constexpr int kIsDominated = -1;
 // Equal constraint measures and every objective equal (or not a number).
-constexpr int kIguales = 0;
+constexpr int kEqual = 0;
 // Equal constraint measures and neither dominates.
-constexpr int kNoComparables = 11;
+constexpr int kIncomparable = 11;
 
 }  // namespace microag

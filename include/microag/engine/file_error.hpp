@@ -9,18 +9,18 @@
 
 namespace microag {
 
-class ErrorDeArchivo : public std::runtime_error {
+class FileError : public std::runtime_error {
  public:
-  ErrorDeArchivo(const std::string& mensaje, std::string archivo, int codigo)
-      : std::runtime_error(mensaje), archivo_(std::move(archivo)), codigo_(codigo) {}
+  FileError(const std::string& message, std::string file, int code)
+      : std::runtime_error(message), file_(std::move(file)), code_(code) {}
   // The file's name as it was given.
-  const std::string& archivo() const { return archivo_; }
+  const std::string& file() const { return file_; }
   // The errno value of the failure; 0 when the system gave none.
-  int codigo() const { return codigo_; }
+  int code() const { return code_; }
 
  private:
-  std::string archivo_;
-  int codigo_;
+  std::string file_;
+  int code_;
 };
 
 }  // namespace microag

@@ -12,32 +12,32 @@
 
 namespace microag {
 
-class ProblemaDeFunciones : public MicroAG {
+class FunctionProblem : public MicroAG {
  public:
   // Given the ngenes decoded variables x, writes the nObj objectives to f.
-  using Objetivos = std::function<void(const double* x, double* f)>;
+  using Objectives = std::function<void(const double* x, double* f)>;
   // Given the ngenes decoded variables x, the constraint measure: 0 violates
   // nothing, larger is worse. It must depend on x alone.
-  using Restricciones = std::function<int(const double* x)>;
+  using Constraints = std::function<int(const double* x)>;
 
   // Refuses the configuration as MicroAG does; an empty `objetivos` is
-  // refused with std::invalid_argument. A null archivoSalida keeps the results
-  // in memory (soluciones()).
-  ProblemaDeFunciones(const Configuracion& c, Objetivos objetivos,
-                      Restricciones restricciones = nullptr, const char* archivoSalida = nullptr);
+  // refused with std::invalid_argument. A null outputFileName keeps the results
+  // in memory (solutions()).
+  FunctionProblem(const Configuration& c, Objectives objetivos, Constraints restricciones = nullptr,
+                  const char* outputFileName = nullptr);
 
   void evalua(int* cromosoma, double* objetivos) override;
   // 0 for every chromosome without a constraint function.
   int restricciones(int* cromosoma) override;
-  void salida(Individuo* individuos) override;
+  void salida(Individuo* individuals) override;
 
  private:
   // The chromosome's variables, in a buffer sized at construction that the
   // next call overwrites: decoding allocates nothing.
-  const double* decodificadas(const int* cromosoma);
+  const double* decoded(const int* cromosoma);
 
-  Objetivos objetivos_;
-  Restricciones restricciones_;
+  Objectives objectives_;
+  Constraints constraints_;
   std::vector<double> x_;
 };
 

@@ -13,12 +13,12 @@ namespace microag {
 
 // Writes the values, each followed by one blank, in the stream's format; no
 // line feed. almacena writes through it.
-void escribeValores(std::ostream& destino, const double* valores, int cuantos);
+void writeValues(std::ostream& destination, const double* values, int howMany);
 
 // Writes the first nPareto of the given individuals to the engine's output
 // file in that format.
-void escribeObjetivosPorLinea(MicroAG& motor, const Individuo* individuos);
+void writeObjectivesPerLine(MicroAG& engine, const Individuo* individuals);
 // Writes the members' objectives to a stream of default format in that format.
-void escribeObjetivosPorLinea(std::ostream& destino, const std::vector<Solucion>& miembros);
+void writeObjectivesPerLine(std::ostream& destination, const std::vector<Solution>& members);
 
 }  // namespace microag

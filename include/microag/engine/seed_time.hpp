@@ -8,17 +8,17 @@
 namespace microag {
 
 // Every later reading gives t.
-void fijaTiempoSemilla(std::time_t t);
+void setSeedTime(std::time_t t);
 // Back to the real calendar time.
-void usaTiempoReal();
+void useRealTime();
 // One reading of the time source.
-std::time_t leeTiempoSemilla();
+std::time_t readSeedTime();
 
 // The seed Rseed that an engine seeded at time t gives its subtractive
 // generator: what iniciar computes, the first value of rand after srand(t)
 // over 2147483647, narrowed to a float. Every draw of a run follows from it,
 // so two times with the same value give the same run; a float has about 2^24
 // values in that range, far fewer than there are times. Reseeds rand.
-float semillaDelGenerador(std::time_t t);
+float generatorSeed(std::time_t t);
 
 }  // namespace microag

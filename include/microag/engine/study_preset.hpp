@@ -5,8 +5,8 @@
 // equal evaluations, chosen from the quality benchmark (bench/quality/run.sh,
 // docs/quality.md). Over the engine's own algorithm
 // it sets:
-//   modoGray porVariable, base 2   a changed digit moves only its own variable
-//   cruce porVariable, pCruza 1    children swap whole variables, every pair
+//   modoGray perVariable, base 2   a changed digit moves only its own variable
+//   cruce perVariable, pCruza 1    children swap whole variables, every pair
 //   mutacionesPorCromosoma 0.5     half a gene per child on average (0.5/L)
 //   nReinicios 0.3                 0.3 variables per child drawn anew: escapes
 //                                  local fronts (ZDT4) at a small cost elsewhere
@@ -31,17 +31,17 @@
 namespace microag {
 
 struct Preset {
-  const char* nombre;  // the user's name: "study"
-  const char* ayuda;   // what it is for, in a few words
-  void (*aplica)(Configuracion& c);
+  const char* name;  // the user's name: "study"
+  const char* help;  // what it is for, in a few words
+  void (*apply)(Configuration& c);
 };
 
 // Every preset, by name.
 const std::vector<Preset>& presets();
 // The preset of that name, or nullptr.
-const Preset* buscaPreset(const std::string& nombre);
+const Preset* findPreset(const std::string& name);
 
 // The "study" preset, as described above.
-void configuraParaEstudios(Configuracion& c);
+void applyStudyPreset(Configuration& c);
 
 }  // namespace microag

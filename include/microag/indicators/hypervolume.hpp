@@ -27,6 +27,6 @@ namespace microag {
 // Throws std::invalid_argument when the reference point is empty, has an
 // objective that is not a finite number, or its size is not the front's
 // number of objectives (an empty front fits any reference point).
-double hipervolumen(const Frente& frente, const std::vector<double>& puntoReferencia);
+double hypervolume(const Front& front, const std::vector<double>& referencePoint);
 
 }  // namespace microag

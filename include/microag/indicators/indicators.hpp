@@ -22,32 +22,32 @@ namespace microag {
 
 // Inverted generational distance: the mean, over the reference points, of the
 // Euclidean distance to the nearest point of the front. Smaller is better.
-double igd(const Frente& frente, const Frente& referencia);
+double igd(const Front& front, const Front& reference);
 
 // IGD+ (Ishibuchi, Masuda, Tanigaki and Nojima, EMO 2015): IGD with the
 // distance from a reference point r to a point a counting only the objectives
 // in which a is worse, sqrt(sum of max(a_k - r_k, 0)^2). Weakly Pareto
 // compliant; 0 when the front weakly dominates every reference point.
-double igdMas(const Frente& frente, const Frente& referencia);
+double igdPlus(const Front& front, const Front& reference);
 
 // Additive epsilon indicator (Zitzler, Thiele, Laumanns, Fonseca and
 // Grunert da Fonseca, IEEE TEC 7(2), 2003): the least amount that, taken off
 // every objective of the front's points, makes every reference point weakly
 // dominated; max over r of min over a of max over k of (a_k - r_k). Smaller is
 // better; 0 or less when the front weakly dominates the reference front.
-double epsilonAditivo(const Frente& frente, const Frente& referencia);
+double additiveEpsilon(const Front& front, const Front& reference);
 
 // Spacing (Schott, 1995): the standard deviation, with n - 1 in the
 // denominator, of each point's Manhattan distance to its nearest neighbour in
 // the front. 0 for evenly spread points. Only the front's finite points take
 // part; with fewer than two of them the spacing is 0.
-double espaciado(const Frente& frente);
+double spacing(const Front& front);
 
 // The reference against which a front is measured.
-struct Referencia {
-  Frente frente;              // the problem's Pareto front, sampled
-  std::vector<double> punto;  // the hypervolume's reference point
-  std::string origen;         // how the two were obtained, for reports
+struct Reference {
+  Front front;                // the problem's Pareto front, sampled
+  std::vector<double> point;  // the hypervolume's reference point
+  std::string origin;         // how the two were obtained, for reports
 };
 
 // The reference point for a reference front given without one: its nadir
@@ -55,25 +55,25 @@ struct Referencia {
 // front's extent in that objective; an objective in which the front has no
 // extent is moved out by a tenth of the nadir's magnitude, or by 1 at 0.
 // Throws std::invalid_argument as the indicators do for a bad reference front.
-std::vector<double> puntoReferenciaPorDefecto(const Frente& referencia);
+std::vector<double> defaultReferencePoint(const Front& reference);
 
-struct Indicadores {
-  double hipervolumen;
+struct Indicators {
+  double hypervolume;
   double igd;
-  double igdMas;
-  double epsilonAditivo;
-  double espaciado;
+  double igdPlus;
+  double additiveEpsilon;
+  double spacing;
 };
 
-Indicadores calculaIndicadores(const Frente& frente, const Referencia& referencia);
+Indicators computeIndicators(const Front& front, const Reference& reference);
 
 // Each indicator: its name in reports, the field that holds it, and whether a
 // larger value is the better one.
-struct DescripcionIndicador {
-  const char* nombre;
-  double Indicadores::*valor;
-  bool mayorEsMejor;
+struct IndicatorDescription {
+  const char* name;
+  double Indicators::*value;
+  bool higherIsBetter;
 };
-const std::array<DescripcionIndicador, 5>& descripcionIndicadores();
+const std::array<IndicatorDescription, 5>& indicatorDescriptions();
 
 }  // namespace microag

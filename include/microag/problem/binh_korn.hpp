@@ -9,10 +9,10 @@
 namespace microag {
 
 // f[0] = 4x^2 + 4y^2 and f[1] = (x - 5)^2 + (y - 5)^2.
-void evaluaBinhKorn(const double x[2], double f[2]);
+void evaluateBinhKorn(const double x[2], double f[2]);
 // How many of the two constraints the point violates.
-int violacionesBinhKorn(const double x[2]);
+int binhKornViolations(const double x[2]);
 
-Problema problemaBinhKorn();
+Problem binhKornProblem();
 
 }  // namespace microag

@@ -18,9 +18,9 @@
 namespace microag {
 
 // The nObj objectives of the n decoded variables x, into f.
-using FuncionObjetivos = void (*)(const double* x, int n, int nObj, double* f);
+using ObjectivesFunction = void (*)(const double* x, int n, int nObj, double* f);
 // The number of constraints the decoded variables x violate.
-using FuncionViolaciones = int (*)(const double* x);
+using ViolationsFunction = int (*)(const double* x);
 
 // A reference front known in closed form, as the problem gives it for nObj
 // objectives; the indicators layer (indicators/reference_fronts.hpp) makes
@@ -59,42 +59,42 @@ struct ReferenceFront {
   std::optional<SampledFront> sampled;
 };
 
-struct Problema {
-  std::string nombre;
-  std::string descripcion;   // its source and the shape of its front, one line
-  int nObj;                  // default number of objectives
-  bool objetivosEscalables;  // whether another number of objectives may be asked for
-  int nRestricciones;        // number of constraints, 0 for none
+struct Problem {
+  std::string name;
+  std::string description;  // its source and the shape of its front, one line
+  int nObj;                 // default number of objectives
+  bool scalableObjectives;  // whether another number of objectives may be asked for
+  int nConstraints;         // number of constraints, 0 for none
   // The default variables for the given number of objectives.
   std::vector<Variable> (*variables)(int nObj);
   // The fewest variables whose objectives the problem can evaluate.
-  int (*minimoVariables)(int nObj);
-  FuncionObjetivos objetivos;
-  FuncionViolaciones violaciones;  // nullptr for an unconstrained problem
+  int (*minimumVariables)(int nObj);
+  ObjectivesFunction objetivos;
+  ViolationsFunction violations;  // nullptr for an unconstrained problem
   // A problem with a class of its own constructs it here; nullptr: the
-  // engine on the two functions above (ProblemaDeFunciones).
-  std::unique_ptr<MicroAG> (*clase)(const Configuracion& c, const char* archivoSalida);
+  // engine on the two functions above (FunctionProblem).
+  std::unique_ptr<MicroAG> (*derived)(const Configuration& c, const char* outputFileName);
   ReferenceFront referenceFront;
 };
 
 // Every problem, in a fixed order, truss2 first.
-const std::vector<Problema>& catalogo();
+const std::vector<Problem>& catalogue();
 // The problem of that name, or nullptr.
-const Problema* buscaProblema(const std::string& nombre);
+const Problem* findProblem(const std::string& name);
 // The problems' names in the catalogue's order, separated by ", ": what a
 // refused problem name is told to be one of.
 std::string problemNames();
-// The problem's engine on a configuration that validaConfiguracion accepts;
+// The problem's engine on a configuration that validateConfiguration accepts;
 // the final archive goes to the output file in the result file's format, or
-// stays in memory when archivoSalida is null.
-std::unique_ptr<MicroAG> creaProblema(const Problema& p, const Configuracion& c,
-                                      const char* archivoSalida);
+// stays in memory when outputFileName is null.
+std::unique_ptr<MicroAG> createProblem(const Problem& p, const Configuration& c,
+                                       const char* outputFileName);
 
 // The variables in a few words, consecutive equal ones together:
 // "x1..x30 in [0, 1] at precision 4".
-std::string resumenVariables(const std::vector<Variable>& variables);
+std::string variablesSummary(const std::vector<Variable>& variables);
 // One line per problem: its name, its objectives, its default variables, its
 // constraints and its description.
-std::string listaDelCatalogo();
+std::string catalogueList();
 
 }  // namespace microag

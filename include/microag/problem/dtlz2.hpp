@@ -12,8 +12,8 @@
 namespace microag {
 
 // The nObj objectives of DTLZ2 at the n >= nObj variables x, into f.
-void evaluaDTLZ2(const double* x, int n, int nObj, double* f);
+void evaluateDtlz2(const double* x, int n, int nObj, double* f);
 
-Problema problemaDTLZ2();
+Problem dtlz2Problem();
 
 }  // namespace microag

@@ -10,8 +10,8 @@ namespace microag {
 
 // f[0] = -10 exp(-0.2 sqrt(x0^2 + x1^2)) - 10 exp(-0.2 sqrt(x1^2 + x2^2)) and
 // f[1] = the sum over i of |xi|^0.8 + 5 sin(xi^3), with pow for every power.
-void evaluaKursawe(const double x[3], double f[2]);
+void evaluateKursawe(const double x[3], double f[2]);
 
-Problema problemaKursawe();
+Problem kursaweProblem();
 
 }  // namespace microag

@@ -10,10 +10,10 @@
 namespace microag {
 
 // f[0] = 2 + (x - 2)^2 + (y - 1)^2 and f[1] = 9x - (y - 1)^2.
-void evaluaSrinivas(const double x[2], double f[2]);
+void evaluateSrinivas(const double x[2], double f[2]);
 // How many of the two constraints the point violates.
-int violacionesSrinivas(const double x[2]);
+int srinivasViolations(const double x[2]);
 
-Problema problemaSrinivas();
+Problem srinivasProblem();
 
 }  // namespace microag

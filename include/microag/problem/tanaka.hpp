@@ -12,11 +12,11 @@
 namespace microag {
 
 // f[0] = x and f[1] = y.
-void evaluaTanaka(const double x[2], double f[2]);
+void evaluateTanaka(const double x[2], double f[2]);
 // How many of the two constraints the point violates. arctan(x / y) is taken
 // as atan2(x, y): the same constraint without the division by y = 0.
-int violacionesTanaka(const double x[2]);
+int tanakaViolations(const double x[2]);
 
-Problema problemaTanaka();
+Problem tanakaProblem();
 
 }  // namespace microag

@@ -9,22 +9,22 @@
 class truss2 : public MicroAG {
  public:
   // The engine's 18 parameters, passed on unchanged. Fewer than 3 variables or
-  // other than 2 objectives are refused with ConfiguracionInvalida before the
+  // other than 2 objectives are refused with InvalidConfiguration before the
   // engine prints anything: evalua reads three variables and writes two
   // objectives.
   truss2(int nCiclos, int nGenMicro, int tamPob, double pCruza, double pMuta, int ngenes, int nObj,
          int tamPareto, int tamMemoria, int nDivisiones, int base, const double* linf,
          const double* lsup, const int* precision, int iguales, int periodoElitismo,
-         double pNoReemplazable, const char* archivoSalida);
+         double pNoReemplazable, const char* outputFileName);
 
   void evalua(int* cromosoma, double* objetivos) override;
   // The result file's format (engine/result_file.hpp).
-  void salida(Individuo* individuos) override;
+  void salida(Individuo* individuals) override;
 };
 
 namespace microag {
 
 // truss2 in the catalogue, with the built-in configuration's variables.
-Problema problemaTruss2();
+Problem truss2Problem();
 
 }  // namespace microag

@@ -20,10 +20,10 @@
 namespace microag {
 
 // The objectives of ZDT<id> at the n >= 2 variables x, into f[0] and f[1].
-void evaluaZDT(int id, const double* x, int n, double f[2]);
+void evaluateZdt(int id, const double* x, int n, double f[2]);
 
 // ZDT<id> in the catalogue. Any other number than 1, 2, 3, 4 and 6 is
-// refused with std::invalid_argument, as by evaluaZDT.
-Problema problemaZDT(int id);
+// refused with std::invalid_argument, as by evaluateZdt.
+Problem zdtProblem(int id);
 
 }  // namespace microag

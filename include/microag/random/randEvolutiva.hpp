@@ -7,26 +7,26 @@
 // the process seeds rand() with the seed given to initrandom().
 double randreal2();
 // Stores the seed for the first draw; after that draw it changes nothing.
-void initrandom(int semilla);
+void initrandom(int seed);
 // Integer from lo to hi (hi + 1 only for a draw of exactly 1.0).
 int randint(int lo, int hi);
 // A standard normal deviate times sigma.
 double Gauss(double sigma);
-// media + Gauss(desviacion).
-double N(double media, double desviacion);
+// mean + Gauss(deviation).
+double N(double mean, double deviation);
 
 // srand through this module, so that rand()'s state can be saved: the last
 // seed and the values drawn since.
-void siembraRand(unsigned semilla);
+void seedRand(unsigned seed);
 
 // The secondary generator's whole state, rand()'s included.
-struct EstadoRandEvolutiva {
-  int semilla;             // the seed of initrandom
-  int iniciado;            // whether the first draw has seeded rand() with it
-  unsigned siembra;        // the last seed given to srand
-  long long extracciones;  // rand() values drawn since
+struct RandEvolutivaState {
+  int seed;               // the seed of initrandom
+  int started;            // whether the first draw has seeded rand() with it
+  unsigned randSeed;      // the last seed given to srand
+  long long extractions;  // rand() values drawn since
 };
-EstadoRandEvolutiva estadoRandEvolutiva();
+RandEvolutivaState randEvolutivaState();
 // Brings the state back, rand()'s included: rand() is seeded again with the
 // last seed and the same number of values is drawn.
-void restauraRandEvolutiva(const EstadoRandEvolutiva& estado);
+void restoreRandEvolutionary(const RandEvolutivaState& state);

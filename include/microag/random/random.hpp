@@ -13,7 +13,7 @@ extern int rndcalcflag;     // 1: the next normal draw computes a new pair
 // Clears the table and warms it from Rseed.
 void randomize();
 // Fills the table from the seed, refreshes it three times, sets jrand to 0.
-void warmup_random(float semilla);
+void warmup_random(float seed);
 // Replaces all 55 table entries.
 void advance_random();
 // Uniform draw in [0, 1], single precision.
@@ -26,18 +26,18 @@ int rnd(int low, int high);
 namespace microag {
 
 // flip(p)'s verdict on a table value, known without rounding the value to
-// float: it succeeds exactly when the value is at most `valor`.
-struct UmbralDeFlip {
-  explicit UmbralDeFlip(float p);
-  double valor;
+// float: it succeeds exactly when the value is at most `value`.
+struct FlipThreshold {
+  explicit FlipThreshold(float p);
+  double value;
 };
 
-// Up to `cuantos` trials flip(p), one after another, stopping at the first
-// success: returns how many failed before it (`cuantos` when none succeeded).
+// Up to `howMany` trials flip(p), one after another, stopping at the first
+// success: returns how many failed before it (`howMany` when none succeeded).
 // It consumes exactly the draws of those flip calls, faster than calling flip
 // in a loop.
-int ensayosFallidos(const UmbralDeFlip& umbral, int cuantos);
-int ensayosFallidos(float p, int cuantos);
+int failedTrials(const FlipThreshold& threshold, int howMany);
+int failedTrials(float p, int howMany);
 
 }  // namespace microag
 // Real from lo towards hi; computed and returned in double precision.
@@ -47,4 +47,4 @@ void initrandomnormaldeviate();
 // Standard normal deviate (Box-Muller): two draws on every second call.
 double randomnormaldeviate();
 // Normal deviate with the given mean and standard deviation.
-double noise(double media, double desviacion);
+double noise(double mean, double deviation);

@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <ctime>
 
-extern "C" std::time_t time(std::time_t* destino) noexcept {
-  std::time_t segundo = 0;
-  if (const char* fijo = std::getenv("MICROAG_FIXED_TIME")) {
-    segundo = static_cast<std::time_t>(std::strtoll(fijo, nullptr, 10));
+extern "C" std::time_t time(std::time_t* destination) noexcept {
+  std::time_t second = 0;
+  if (const char* fixed = std::getenv("MICROAG_FIXED_TIME")) {
+    second = static_cast<std::time_t>(std::strtoll(fixed, nullptr, 10));
   } else {
-    timespec ahora{};
-    clock_gettime(CLOCK_REALTIME, &ahora);
-    segundo = ahora.tv_sec;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    second = now.tv_sec;
   }
-  if (destino != nullptr) {
-    *destino = segundo;
+  if (destination != nullptr) {
+    *destination = second;
   }
-  return segundo;
+  return second;
 }
