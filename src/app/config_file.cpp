@@ -184,7 +184,10 @@ class Reader {
     if (given_.given(row.option)) {
       return;
     }
-    const std::string name = optionName(row.option, path_);
+    // A preset or a choice that the file gives is refused under its option's
+    // name ("--gray"), the others under the file's key.
+    const bool byOption = row.choice != nullptr || row.option == kPreset;
+    const std::string name = byOption ? row.option : optionName(row.option, path_);
     GivenValue read{false, {text}, path_};
     switch (row.type) {
       case OptionType::integer:
