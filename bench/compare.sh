@@ -116,6 +116,12 @@ row "zdt1 vs pagmo2 MOEA/D" "$ROUNDS" \
   "$m --problem zdt1 $out/a" "$bin/pagmo_run moead zdt1 $E $out/b" count
 row "dtlz2 vs evaluation only" "$ROUNDS" \
   "$m --problem dtlz2 $out/a" "$evaluation dtlz2 $E" count
+# The recommended configuration against the built-in one, at equal
+# evaluations (the preset sets its cycles so): the cost per evaluation.
+for problem in kursawe zdt1; do
+  row "$problem --preset study vs built-in, per evaluation" "$ROUNDS" \
+    "$m --preset study --problem $problem $out/a" "$m --problem $problem $out/b" count
+done
 
 # The grid's share of a 3-objective run, in instructions (callgrind), which a
 # shared machine does not disturb: the functions of the grid and its counts.
