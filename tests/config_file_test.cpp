@@ -101,6 +101,33 @@ TEST_F(ConfigFile, AJsonResultGivesBackTheRunThatWroteIt) {
   }
 }
 
+TEST_F(ConfigFile, AWfgResultKeepsItsPositionCountAndVariableCountsYieldToTheCommandLine) {
+  const Options original = run({"--problem", "wfg4", "--objectives", "3", "--position-count", "6",
+                                "--variable-count", "10", "--seed", "3"});
+  const Result r{original.problem->name,
+                 *original.seed,
+                 original.configuration,
+                 std::nullopt,
+                 0,
+                 0,
+                 0.0,
+                 {},
+                 {},
+                 original.positionCount};
+  const std::string path = file(resultText(Format::json, r));
+  const Options wasRead = run({"--config", path});
+  EXPECT_EQ(wasRead.positionCount, 6);
+  EXPECT_EQ(wasRead.configuration.variables.size(), 10u);
+  // The command line's --variable-count replaces the file's variables.
+  EXPECT_EQ(run({"--config", path, "--variable-count", "12"}).configuration.variables.size(), 12u);
+  EXPECT_EQ(refusal({"--config", path, "--position-count", "5"}),
+            "--position-count 5: wfg4's position-related variables, k = 5, must be a positive "
+            "multiple of M - 1 = 2");
+  // A run without position-related variables writes no key for them.
+  const Result zdt{"zdt1", 1, builtInConfiguration(), std::nullopt, 0, 0, 0.0, {}, {}};
+  EXPECT_EQ(resultText(Format::json, zdt).find("position-count"), std::string::npos);
+}
+
 TEST_F(ConfigFile, TheCommandLineOverridesTheFile) {
   const std::string path = file(R"({"problem": "zdt1", "seed": 5, "configuration": {
       "cycles": 40, "mutation": 0.25, "quiet": true, "format": "csv",

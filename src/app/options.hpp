@@ -38,6 +38,9 @@ struct ReadCheckpoint {
 struct Options {
   const Problem* problem;
   Configuration configuration;
+  // The position-related variables of a problem that has them (WFG): given
+  // with --position-count or the problem's default.
+  std::optional<int> positionCount;
   // --evaluations, when given: configuration.nCiclos is then the fewest whole
   // cycles whose evaluations reach it.
   std::optional<std::int64_t> evaluations;
