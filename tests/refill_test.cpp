@@ -1,9 +1,9 @@
 // The memory's refill from the archive, which copies only the chromosomes of
-// members that changed since their last copy: the whole state of short runs of
-// the study preset (refill every cycle), and of the built-in configuration,
-// must equal digests recorded from the engine that copied every member at
-// every refill. Runs whose observer or a stop between two calls could touch
-// the archive are covered as well.
+// members that changed since their last copy: the whole state (archive,
+// memory, counters) of short runs of the study preset, which refills every
+// cycle, and of the built-in configuration equals digests recorded from the
+// engine that copied every member at every refill, also where an observer
+// or the caller between two runs rewrites archive members.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -92,16 +92,27 @@ TEST(Refill, RunsEndInTheRecordedState) {
   const ReportDestination quiet(nullptr);
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.problem) + " " + c.preset + " " + std::to_string(c.cycles));
-    std::unique_ptr<MicroAG> e = engineFor(c.problem, c.preset, c.cycles, c.seedTime);
-    e->Alg();
-    EXPECT_EQ(stateDigest(*e), c.digest) << std::hex << stateDigest(*e);
+    // Without an observer the refill keeps its record for the whole run; with
+    // one that may write, it copies every chromosome at every refill.
+    for (const bool observed : {false, true}) {
+      std::unique_ptr<MicroAG> e = engineFor(c.problem, c.preset, c.cycles, c.seedTime);
+      long seen = 0;
+      if (observed) {
+        e->cycleObserver = [&seen](long cycle) { seen = cycle; };
+      }
+      e->Alg();
+      EXPECT_EQ(stateDigest(*e), c.digest)
+          << std::hex << stateDigest(*e) << " observed " << observed;
+      EXPECT_EQ(seen, observed ? c.cycles : 0);
+    }
   }
   useRealTime();
 }
 
 // An observer that rewrites an archive member between two cycles, and a stop
 // after which the caller rewrites one before continueAlg: the refill that
-// follows copies the member as it is now, as a full copy would.
+// follows copies the member as it is now, as the engine that copied every
+// member did (the recorded digest).
 TEST(Refill, AMemberChangedFromOutsideTheEngineIsCopiedAgain) {
   const auto scramble = [](MicroAG& e, long cycle) {
     Individuo& m = e.pareto[cycle % e.nPareto];
@@ -114,6 +125,8 @@ TEST(Refill, AMemberChangedFromOutsideTheEngineIsCopiedAgain) {
   for (int stopped = 0; stopped < 2; ++stopped) {
     std::unique_ptr<MicroAG> e = engineFor("kursawe", "study", 300, 6);
     MicroAG* engine = e.get();
+    // The observer that stops only reads; the caller writes between the runs.
+    e->cycleObserverWrites = stopped == 0;
     e->cycleObserver = [engine, stopped, &scramble](long cycle) {
       if (cycle % 50 == 0 && cycle < engine->nCiclos && engine->nPareto > 0) {
         if (stopped == 1) {
