@@ -35,9 +35,11 @@ void MicroAG::iniciaMemoria() {
 void MicroAG::forgetVersions() {
   memberVersions.resize(static_cast<std::size_t>(tamPareto));
   memoryVersions.assign(static_cast<std::size_t>(tamMemoria), 0);
+  refillPlan.resize(static_cast<std::size_t>(tamMemoria));
   for (std::uint64_t& version : memberVersions) {
     version = ++lastVersion;
   }
+  ++archiveChanges;
 }
 
 void MicroAG::noteWrite(const Individuo* destination) {
@@ -48,6 +50,7 @@ void MicroAG::noteWrite(const Individuo* destination) {
   const std::uintptr_t size = sizeof(Individuo);
   if (pareto != nullptr && at >= archive && at < archive + size * memberVersions.size()) {
     memberVersions[(at - archive) / size] = ++lastVersion;
+    ++archiveChanges;
   } else if (memoria != nullptr && at >= memory && at < memory + size * memoryVersions.size()) {
     memoryVersions[(at - memory) / size] = 0;
   }
@@ -58,6 +61,7 @@ void MicroAG::carryVersion(int to, int from) {
   if (to < last && from < last) {
     memberVersions[static_cast<std::size_t>(to)] = memberVersions[static_cast<std::size_t>(from)];
   }
+  ++archiveChanges;
 }
 
 void MicroAG::refillSlot(int slot, int member) {
@@ -67,6 +71,7 @@ void MicroAG::refillSlot(int slot, int member) {
     copiaxxx(&destination, &origin);
     return;
   }
+  refillPlan[static_cast<std::size_t>(slot)] = member;
   std::uint64_t& held = memoryVersions[static_cast<std::size_t>(slot)];
   const std::uint64_t current = memberVersions[static_cast<std::size_t>(member)];
   if (held != current) {
@@ -108,6 +113,20 @@ void MicroAG::sdoElitismo(long completeCycles) {
   if (completeCycles % periodoElitismo != 0) {
     return;
   }
+  if (versionsTrusted && plannedChanges == archiveChanges && plannedMembers == nPareto) {
+    // The archive and its grid are as at the last refill, so the share-out
+    // is too: only the slots written since (by memoriza) are copied again.
+    for (int slot = 0; slot < nReemplazable; ++slot) {
+      const int member = refillPlan[static_cast<std::size_t>(slot)];
+      if (memoryVersions[static_cast<std::size_t>(slot)] !=
+          memberVersions[static_cast<std::size_t>(member)]) {
+        refillSlot(slot, member);
+      }
+    }
+    return;
+  }
+  plannedChanges = archiveChanges;
+  plannedMembers = nPareto;
   int next = 0;
   int occupied = 0;
   if (nPareto == tamPareto) {

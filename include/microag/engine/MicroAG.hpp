@@ -357,6 +357,14 @@ class MicroAG : public Representacion {
   std::vector<std::uint64_t> memoryVersions;  // per memory slot
   std::uint64_t lastVersion = 0;
   bool versionsTrusted = false;
+  // Counts the changes to the archive or its grid (a member written or moved,
+  // a rebuild). While the count and nPareto are those of the last refill, the
+  // share-out is the same: refillPlan holds the member that each replaceable
+  // slot took then.
+  std::uint64_t archiveChanges = 0;
+  std::uint64_t plannedChanges = 0;
+  int plannedMembers = -1;
+  std::vector<int> refillPlan;
   // Gives every archive slot a new version and every memory slot none.
   void forgetVersions();
   // Records a write by copiaxxx to an archive member or a memory slot.
