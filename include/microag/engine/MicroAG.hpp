@@ -196,11 +196,12 @@ class MicroAG : public Representacion {
   // Every periodoElitismo completed cycles, with a non-empty archive, rewrites
   // the replaceable slots from the archive: shared out among the occupied
   // cells when the archive is full, then cycling through the members. Within
-  // Alg and continueAlg a slot that already holds the chromosome of the same
-  // version of the member (see memberVersions) keeps it and takes the
-  // member's objectives, loc and violacion only: the same values as a full
-  // copy, as long as evalua and restricciones write neither the archive nor
-  // the memory (cycleObserver may: see cycleObserverWrites).
+  // Alg and continueAlg the memory ends as after copies of every member, but
+  // a slot that already holds the same version of its member (see
+  // memberVersions) takes only its loc, and while the archive and its grid
+  // are unchanged since the last refill only the slots written since are
+  // copied; this holds as long as evalua and restricciones write neither the
+  // archive nor the memory (cycleObserver may: see cycleObserverWrites).
   void sdoElitismo(long completeCycles);
 
   // Pareto archive (archive.cpp).
