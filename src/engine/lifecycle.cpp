@@ -176,6 +176,7 @@ void MicroAG::nuevaGeneracion() {
 }
 
 void MicroAG::copiaxxx(Individuo* destination, const Individuo* origin) {
+  noteWrite(destination);
   copia(destination->cromosoma, origin->cromosoma, nBits);
   copia(destination->objetivos, origin->objetivos, nObj);
   destination->loc = origin->loc;
