@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include <microag/engine/batch.hpp>
 #include <microag/engine/seed_time.hpp>
 #include <microag/engine/study_preset.hpp>
+#include <microag/engine/thread_pool_evaluator.hpp>
 #include <microag/problem/catalogue.hpp>
 
 using namespace microag;
@@ -116,6 +118,14 @@ TEST(Batches, EveryEvaluatorWidthAndOrderEndsInTheSameState) {
         EXPECT_EQ(wholeRun(p, c, &scrambled), expected)
             << p.name << (study ? " study" : "") << " width " << width;
       }
+      for (const int threads : {1, 2, 4, 15}) {
+        const auto engine = engineOf(p, c);
+        ThreadPoolEvaluator pool(threads, concurrentEvaluation(p, *engine));
+        engine->evaluator = &pool;
+        engine->Alg();
+        EXPECT_EQ(stateOf(*engine), expected)
+            << p.name << (study ? " study" : "") << " threads " << threads;
+      }
     }
   }
 }
@@ -186,6 +196,39 @@ TEST(Batches, AStateSavedWhileABatchWaitsGoesOnWithThatBatch) {
       }
     }
   }
+}
+
+// A failing evaluation ends the batch with the first failed point named,
+// whichever thread met it; the pool then evaluates the next batch in full.
+TEST(Batches, AThreadPoolNamesThePointThatFailed) {
+  const Problem& p = *findProblem("zdt1");
+  const Configuration c = configuration(p, false);
+  const auto engine = engineOf(p, c);
+  RunSteps steps(*engine);
+  ASSERT_TRUE(steps.start());
+  const std::vector<Individuo*> batch = steps.batch();
+  const ConcurrentEvaluation own = concurrentEvaluation(p, *engine);
+  for (const int threads : {1, 4}) {
+    ThreadPoolEvaluator pool(threads, [&](const int* cromosoma, double* f) {
+      if (cromosoma == batch[5]->cromosoma || cromosoma == batch[9]->cromosoma) {
+        throw std::runtime_error("no licence left");
+      }
+      return own(cromosoma, f);
+    });
+    try {
+      pool.evaluate(*engine, batch);
+      ADD_FAILURE() << "no failure";
+    } catch (const EvaluationError& e) {
+      EXPECT_EQ(std::string(e.what()), "the evaluation of point 6 of a batch of " +
+                                           std::to_string(batch.size()) +
+                                           " failed: no licence left");
+    }
+    const std::vector<Individuo*> rest(batch.begin(), batch.begin() + 5);
+    rest.front()->objetivos[0] = -1.0;
+    pool.evaluate(*engine, rest);
+    EXPECT_NE(rest.front()->objetivos[0], -1.0) << threads;
+  }
+  EXPECT_THROW(ThreadPoolEvaluator(0, own), std::invalid_argument);
 }
 
 // A state saved between two cycles keeps the form it had: it ends where the

@@ -35,6 +35,7 @@ constexpr const char* kSilent = "--quiet";
 constexpr const char* kFormat = "--format";
 constexpr const char* kRuns = "--runs";
 constexpr const char* kJobs = "--jobs";
+constexpr const char* kThreads = "--threads";
 constexpr const char* kConfig = "--config";
 constexpr const char* kArrayIndex = "--array-index";
 constexpr const char* kIndicators = "--indicators";

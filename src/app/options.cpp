@@ -106,6 +106,10 @@ void declareOutput(CLI::App& app, Texts& texts) {
            "with --runs, the runs made at a time, each in a process of its own (default: one per "
            "processor)",
            "J");
+  addValue(app, texts, kThreads,
+           "evaluate each batch of a run (a micro-generation's children) on N threads; the "
+           "archive is the same as with one",
+           "N");
   addValue(app, texts, kCheckpoint,
            "save the run's whole state to FILE every --checkpoint-every cycles, at the end and "
            "when interrupted, for --resume; with --runs, a file per run numbered as OUTPUT_FILE",
@@ -293,6 +297,9 @@ void readSettings(const Texts& texts, Options& o) {
     }
   }
   readCheckpoints(texts, o);
+  if (texts.given(kThreads)) {
+    o.threads = readInteger(texts.name(kThreads), texts.value(kThreads), 1);
+  }
   if (texts.given(kJobs)) {
     o.jobs = readInteger(texts.name(kJobs), texts.value(kJobs), 1);
     if (!o.runs) {

@@ -68,6 +68,22 @@ std::unique_ptr<MicroAG> createProblem(const Problem& p, const Configuration& c,
       std::move(restricciones), outputFileName);
 }
 
+ConcurrentEvaluation concurrentEvaluation(const Problem& p, const MicroAG& engine) {
+  const ObjectivesFunction objetivos = p.objetivos;
+  const ViolationsFunction violations = p.violations;
+  const int n = engine.ngenes;
+  const int m = engine.nObj;
+  const MicroAG* decoding = &engine;
+  return [objetivos, violations, n, m, decoding](const int* cromosoma, double* f) {
+    // Each thread decodes into a buffer of its own.
+    thread_local std::vector<double> x;
+    x.resize(static_cast<std::size_t>(n));
+    decoding->decodeAll(cromosoma, x.data());
+    objetivos(x.data(), n, m, f);
+    return violations != nullptr ? violations(x.data()) : 0;
+  };
+}
+
 std::string variablesSummary(const std::vector<Variable>& variables) {
   const auto iguales = [](const Variable& a, const Variable& b) {
     return a.linf == b.linf && a.lsup == b.lsup && a.precision == b.precision;

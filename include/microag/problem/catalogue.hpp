@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <microag/engine/MicroAG.hpp>
+#include <microag/engine/thread_pool_evaluator.hpp>
 
 namespace microag {
 
@@ -89,6 +90,12 @@ std::string problemNames();
 // stays in memory when outputFileName is null.
 std::unique_ptr<MicroAG> createProblem(const Problem& p, const Configuration& c,
                                        const char* outputFileName);
+
+// The problem's evaluation of a chromosome of the engine, safe to run on
+// several threads at once (ThreadPoolEvaluator): the catalogue's formulas
+// read only their variables. It gives what the engine's evalua and
+// restricciones give, bit for bit.
+ConcurrentEvaluation concurrentEvaluation(const Problem& p, const MicroAG& engine);
 
 // The variables in a few words, consecutive equal ones together:
 // "x1..x30 in [0, 1] at precision 4".
