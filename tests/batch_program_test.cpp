@@ -1,7 +1,10 @@
 // The microag program's batches: --threads gives the output file of the run
-// on one thread, byte for byte.
+// on one thread, byte for byte; microag ask and tell, driven by a shell loop
+// with a simulator of their own, end in the archive of the run made inside,
+// and refuse results that do not answer the batch waiting.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,94 @@ TEST(BatchProgram, ThreadsGiveTheOutputOfTheRunOnOneThread) {
   EXPECT_EQ(refused.state, 2);
   EXPECT_NE(refused.errors.find("--threads 0: must be an integer from 1"), std::string::npos)
       << refused.errors;
+}
+
+// ZDT1 as the engine computes it, for the points of an ask.
+constexpr const char* kSimulator = R"(import math, sys
+for line in sys.stdin:
+    if line.startswith("#"):
+        print(line, end="")
+        continue
+    x = [float(v) for v in line.split()]
+    total = 0.0
+    for v in x[1:]:
+        total += v
+    g = 1.0 + 9.0 * (total / (len(x) - 1))
+    print(repr(x[0]), repr(g * (1.0 - math.sqrt(x[0] / g))))
+)";
+
+void write(const std::string& path, const std::string& text) {
+  std::ofstream(path) << text;
+}
+
+TEST(BatchProgram, AskAndTellInAShellLoopEndInTheArchiveOfTheRunInside) {
+  TemporaryDirectory dir;
+  write(dir.file("simulator.py"), kSimulator);
+  const std::string run = "--problem zdt1 --seed 5 --cycles 6";
+  write(dir.file("loop.sh"), std::string("set -e\nM=") + MICROAG_PROGRAM +
+                                 "\n"
+                                 "$M ask state " + run + " > points\n"
+                                 "while grep -q . points; do\n"
+                                 "  python3 simulator.py < points > results\n"
+                                 "  $M tell state results\n"
+                                 "  $M ask state > points\n"
+                                 "done\n"
+                                 "$M --resume state told.txt > /dev/null\n"
+                                 "$M " + run + " inside.txt > /dev/null\n");
+  const ProcessResult loop = runProgram("/bin/bash", {"loop.sh"}, dir.path());
+  ASSERT_EQ(loop.state, 0) << loop.errors;
+  EXPECT_NE(loop.errors.find("the run of state is over"), std::string::npos) << loop.errors;
+  EXPECT_FALSE(readFile(dir.file("inside.txt")).empty());
+  EXPECT_EQ(readFile(dir.file("told.txt")), readFile(dir.file("inside.txt")));
+}
+
+TEST(BatchProgram, TellRefusesResultsThatDoNotAnswerTheBatchWaiting) {
+  TemporaryDirectory dir;
+  const auto inDir = [&](const Arguments& a) { return runProgram(MICROAG_PROGRAM, a, dir.path()); };
+  write(dir.file("simulator.py"), kSimulator);
+  const ProcessResult none = inDir({"tell", "state", "results"});
+  EXPECT_EQ(none.state, 2);
+  EXPECT_NE(none.errors.find("tell state: no such state"), std::string::npos) << none.errors;
+  ASSERT_EQ(inDir({"ask", "state", "--problem", "zdt1", "--seed", "2", "--cycles", "3"}).state, 0);
+  const ProcessResult points = inDir({"ask", "state"});
+  ASSERT_EQ(points.state, 0) << points.errors;
+  write(dir.file("points"), points.salida);
+  const ProcessResult simulated =
+      runProgram("/bin/bash", {"-c", "python3 simulator.py < points > results"},
+                 dir.path());
+  ASSERT_EQ(simulated.state, 0) << simulated.errors;
+  const std::string results = readFile(dir.file("results"));
+  const std::string header = results.substr(0, results.find('\n') + 1);
+  struct Case {
+    const char* what;
+    std::string results;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no batch line", results.substr(header.size()), "they do not begin with the line"},
+      {"a point short", results.substr(0, results.rfind('\n', results.size() - 2) + 1),
+       "53 results for the 54 points asked"},
+      {"three values", header + "1 2 3 4\n", "4 values; a point is answered with 2 objectives"},
+      {"not a number", header + "1 x\n", "'x' is not a number"},
+      {"a later batch", "# microag batch 60\n", "no ask gave batch 60"},
+  };
+  for (const Case& c : cases) {
+    write(dir.file("bad"), c.results);
+    const ProcessResult refused = inDir({"tell", "state", "bad"});
+    EXPECT_EQ(refused.state, 2) << c.what;
+    EXPECT_NE(refused.errors.find(c.message), std::string::npos) << c.what << ": " << refused.errors;
+  }
+  ASSERT_EQ(inDir({"tell", "state", "results"}).state, 0);
+  const ProcessResult again = inDir({"tell", "state", "results"});
+  EXPECT_EQ(again.state, 2);
+  EXPECT_NE(again.errors.find("the state has moved on: batch 0 was told already, the state "
+                              "waits for batch 54"),
+            std::string::npos)
+      << again.errors;
+  const ProcessResult options = inDir({"ask", "state", "--seed", "3"});
+  EXPECT_EQ(options.state, 2);
+  EXPECT_NE(options.errors.find("the state holds its run already"), std::string::npos)
+      << options.errors;
 }
 
 }  // namespace

@@ -255,3 +255,79 @@ TEST(Batches, AStateBetweenCyclesSavesNoPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run driven by ask and tell, evaluated with the problem's own formulas,
+// the state saved and restored into a new engine between the ask and the tell
+// of every seventh batch.
+TEST(AskTell, DrivesTheRunToTheArchiveOfTheInternalRun) {
+  for (const char* name : {"kursawe", "tanaka"}) {
+    const Problem& p = *findProblem(name);
+    const Configuration c = configuration(p, true);
+    const std::string expected = wholeRun(p, c, nullptr);
+    std::unique_ptr<MicroAG> engine = engineOf(p, c);
+    auto driver = std::make_unique<AskTell>(*engine);
+    std::vector<double> f(static_cast<std::size_t>(p.nObj));
+    for (int batch = 0;; ++batch) {
+      std::vector<std::vector<double>> points = driver->ask();
+      if (points.empty()) {
+        break;
+      }
+      if (batch % 7 == 3) {
+        const std::string saved = stateOf(*engine);
+        engine = engineOf(p, c, 99);
+        std::istringstream origin(saved);
+        restoreState(*engine, "batch", origin);
+        driver = std::make_unique<AskTell>(*engine);
+        EXPECT_EQ(driver->ask(), points) << "the same batch after a restore";
+      }
+      EXPECT_EQ(driver->ask(), points) << "asked again, the same batch";
+      std::vector<std::vector<double>> objectives;
+      std::vector<int> constraints;
+      for (const std::vector<double>& x : points) {
+        p.objetivos(x.data(), static_cast<int>(x.size()), p.nObj, f.data());
+        objectives.push_back(f);
+        constraints.push_back(p.violations != nullptr ? p.violations(x.data()) : 0);
+      }
+      driver->tell(objectives, constraints);
+    }
+    EXPECT_TRUE(driver->finished());
+    EXPECT_EQ(stateOf(*engine), expected) << name;
+  }
+}
+
+TEST(AskTell, RefusesATellWithoutAnAskOrOfAnotherShape) {
+  const Problem& p = *findProblem("kursawe");
+  const auto engine = engineOf(p, configuration(p, false));
+  AskTell driver(*engine);
+  const auto refusal = [&](const std::vector<std::vector<double>>& f, const std::vector<int>& cv) {
+    try {
+      driver.tell(f, cv);
+    } catch (const AskTellError& e) {
+      return std::string(e.what());
+    }
+    return std::string("accepted");
+  };
+  EXPECT_EQ(refusal({}, {}), "tell without an ask: ask for the points first");
+  const std::size_t n = driver.ask().size();
+  const std::vector<std::vector<double>> good(n, {1.0, 2.0});
+  EXPECT_EQ(refusal({good.begin(), good.end() - 1}, {}),
+            "tell: " + std::to_string(n - 1) + " results for the " + std::to_string(n) +
+                " points asked");
+  std::vector<std::vector<double>> fewer = good;
+  fewer[2] = {1.0};
+  EXPECT_EQ(refusal(fewer, {}), "tell: point 3 has 1 objectives, the problem 2");
+  EXPECT_EQ(refusal(good, {0, 1}), "tell: 2 constraint measures for the " + std::to_string(n) +
+                                       " points asked");
+  std::vector<int> negative(n, 0);
+  negative[0] = -1;
+  EXPECT_EQ(refusal(good, negative),
+            "tell: point 1 has the constraint measure -1; a measure is 0 or more");
+  const std::int64_t before = driver.batchNumber();
+  EXPECT_EQ(refusal(good, {}), "accepted");
+  EXPECT_EQ(driver.batchNumber(), before + static_cast<std::int64_t>(n));
+  EXPECT_EQ(refusal(good, {}), "tell without an ask: ask for the points first");
+}
+
+}  // namespace
