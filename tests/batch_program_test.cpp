@@ -133,4 +133,79 @@ TEST(BatchProgram, TellRefusesResultsThatDoNotAnswerTheBatchWaiting) {
       << options.errors;
 }
 
+// ZDT1 in awk, a line of results per line of variables.
+constexpr const char* kAwkSimulator =
+    R"(awk '{ total = 0; for (i = 2; i <= NF; ++i) total += $i; g = 1 + 9 * (total / (NF - 1));)"
+    R"( printf "%.17g %.17g\n", $1, g * (1 - sqrt($1 / g)); fflush() }')";
+
+TEST(BatchProgram, AnOutsideEvaluatorGivesTheArchiveOfTheRunInside) {
+  TemporaryDirectory dir;
+  write(dir.file("simulator.py"), kSimulator);
+  const Arguments run{"--problem", "zdt1", "--seed", "5", "--cycles", "60", "--quiet"};
+  const auto microagIn = [&](Arguments a) {
+    a.insert(a.begin(), run.begin(), run.end());
+    return runProgram(MICROAG_PROGRAM, a, dir.path());
+  };
+  ASSERT_EQ(microagIn({"inside.txt"}).state, 0);
+  const std::string inside = readFile(dir.file("inside.txt"));
+  struct Case {
+    const char* command;
+    const char* start;
+  };
+  // (awk reads its input in blocks: it answers a batch only once it ends.)
+  for (const Case c : {Case{"python3 -u simulator.py", "once"}, Case{kAwkSimulator, "batch"}}) {
+    const ProcessResult r =
+        microagIn({"--evaluator", c.command, "--evaluator-start", c.start, "outside.txt"});
+    ASSERT_EQ(r.state, 0) << c.command << ": " << r.errors;
+    EXPECT_EQ(readFile(dir.file("outside.txt")), inside) << c.command << " " << c.start;
+  }
+  // Failing at the third batch: the checkpoint holds the state before it,
+  // and a resumed run with a sound evaluator ends as the run inside.
+  write(dir.file("failing.sh"), std::string("n=$(cat count 2>/dev/null || echo 0)\n"
+                                            "echo $((n + 1)) > count\n"
+                                            "[ \"$n\" -lt 2 ] || { echo 'licence lost' >&2; exit 4; }\n") +
+                                    kAwkSimulator + "\n");
+  const ProcessResult failed = microagIn({"--evaluator", "sh failing.sh", "--evaluator-start",
+                                          "batch", "--checkpoint", "state", "failed.txt"});
+  EXPECT_EQ(failed.state, 1);
+  EXPECT_NE(failed.errors.find("licence lost"), std::string::npos) << failed.errors;
+  EXPECT_NE(failed.errors.find("evaluator 'sh failing.sh' ended after 0 of the 4 points of a "
+                               "batch (exit status 4); state holds the run's state before that "
+                               "batch; to go on:"),
+            std::string::npos)
+      << failed.errors;
+  EXPECT_FALSE(std::ifstream(dir.file("failed.txt")).good()) << "no half-written result";
+  const ProcessResult resumed = runProgram(
+      MICROAG_PROGRAM,
+      {"--resume", "state", "--evaluator", kAwkSimulator, "--evaluator-start", "batch",
+       "resumed.txt"},
+      dir.path());
+  ASSERT_EQ(resumed.state, 0) << resumed.errors;
+  EXPECT_EQ(readFile(dir.file("resumed.txt")), inside);
+
+  struct Failure {
+    Arguments options;
+    int state;
+    const char* message;
+  };
+  const Failure failures[] = {
+      {{"--evaluator", "sleep 10", "--evaluator-timeout", "0.2"},
+       1,
+       "evaluator 'sleep 10' did not answer the 54 points of a batch within 0.2 seconds"},
+      {{"--evaluator", "echo 1 2 x"}, 1, "the answer to point 1 of a batch of 54: 'x' is not"},
+      {{"--evaluator", "echo 1"}, 1, "1 values; a point is answered with 2 objectives"},
+      {{"--evaluator", "echo 1 2"}, 1, "ended after 1 of the 54 points of a batch"},
+      {{"--evaluator", "cat", "--evaluator-start", "sometimes"}, 2, "must be once or batch"},
+      {{"--evaluator", "cat", "--threads", "2"}, 2, "cannot go with --evaluator"},
+      {{"--evaluator-timeout", "3"}, 2, "needs --evaluator COMMAND"},
+  };
+  for (const Failure& f : failures) {
+    Arguments a = f.options;
+    a.push_back("x.txt");
+    const ProcessResult r = microagIn(a);
+    EXPECT_EQ(r.state, f.state) << f.message;
+    EXPECT_NE(r.errors.find(f.message), std::string::npos) << r.errors;
+  }
+}
+
 }  // namespace

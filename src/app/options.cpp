@@ -110,6 +110,19 @@ void declareOutput(CLI::App& app, Texts& texts) {
            "evaluate each batch of a run (a micro-generation's children) on N threads; the "
            "archive is the same as with one",
            "N");
+  addValue(app, texts, kEvaluator,
+           "evaluate the points with an outside program, run under /bin/sh -c: a line of decoded "
+           "variables per point on its standard input, a line of objectives (and constraint "
+           "measure) per point on its standard output (docs/evaluators.md)",
+           "COMMAND");
+  addValue(app, texts, kEvaluatorStart,
+           "once: the --evaluator program is started once and kept, answering line by line; "
+           "batch: started for each batch, reading it to its end",
+           "HOW")
+      ->default_str("once");
+  addValue(app, texts, kEvaluatorTimeout,
+           "a batch that the --evaluator program has not answered within SECONDS fails the run",
+           "SECONDS");
   addValue(app, texts, kCheckpoint,
            "save the run's whole state to FILE every --checkpoint-every cycles, at the end and "
            "when interrupted, for --resume; with --runs, a file per run numbered as OUTPUT_FILE",
@@ -263,6 +276,39 @@ void requireValidCombinations(const Texts& texts) {
   }
 }
 
+// --evaluator and how it runs.
+void readEvaluator(const Texts& texts, Options& o) {
+  if (texts.given(kEvaluator)) {
+    if (texts.value(kEvaluator).find_first_not_of(" \t") == std::string::npos) {
+      refuseOption(texts.name(kEvaluator), texts.value(kEvaluator), "must name a command");
+    }
+    if (texts.given(kThreads)) {
+      refuseOption(texts.name(kThreads), texts.value(kThreads),
+                   "cannot go with --evaluator: the outside program evaluates the points");
+    }
+    o.evaluatorCommand = texts.value(kEvaluator);
+  }
+  for (const char* option : {kEvaluatorStart, kEvaluatorTimeout}) {
+    if (texts.given(option) && !texts.given(kEvaluator)) {
+      refuseOption(texts.name(option), texts.value(option), "needs --evaluator COMMAND");
+    }
+  }
+  if (texts.given(kEvaluatorStart)) {
+    const std::string& how = texts.value(kEvaluatorStart);
+    if (how != "once" && how != "batch") {
+      refuseOption(texts.name(kEvaluatorStart), how, "must be once or batch");
+    }
+    o.evaluatorPerBatch = how == "batch";
+  }
+  if (texts.given(kEvaluatorTimeout)) {
+    o.evaluatorTimeout = readReal(texts.name(kEvaluatorTimeout), texts.value(kEvaluatorTimeout));
+    if (!(o.evaluatorTimeout > 0.0) || o.evaluatorTimeout > 1e9) {
+      refuseOption(texts.name(kEvaluatorTimeout), texts.value(kEvaluatorTimeout),
+                   "must be a number of seconds above 0");
+    }
+  }
+}
+
 // The run's own settings: the seed, the budget, the format and the runs.
 void readSettings(const Texts& texts, Options& o) {
   if (texts.given(kSeed)) {
@@ -300,6 +346,7 @@ void readSettings(const Texts& texts, Options& o) {
   if (texts.given(kThreads)) {
     o.threads = readInteger(texts.name(kThreads), texts.value(kThreads), 1);
   }
+  readEvaluator(texts, o);
   if (texts.given(kJobs)) {
     o.jobs = readInteger(texts.name(kJobs), texts.value(kJobs), 1);
     if (!o.runs) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include <microag/encoding/report_stream.hpp>
+#include <microag/engine/command_evaluator.hpp>
 #include <microag/engine/seed_time.hpp>
 #include <microag/engine/thread_pool_evaluator.hpp>
 #include "app/interrupts.hpp"
@@ -127,6 +128,14 @@ class RunParts {
                                  "': " + refusal.what());
       }
     }
+    if (options_.evaluatorCommand) {
+      command_ = std::make_unique<CommandEvaluator>(
+          *options_.evaluatorCommand,
+          options_.evaluatorPerBatch ? CommandEvaluator::Start::perBatch
+                                     : CommandEvaluator::Start::once,
+          options_.evaluatorTimeout);
+      built->evaluator = command_.get();
+    }
     if (options_.threads) {
       threads_ = std::make_unique<ThreadPoolEvaluator>(
           *options_.threads, concurrentEvaluation(*options_.problem, *built));
@@ -210,6 +219,7 @@ class RunParts {
   Checkpoints checkpoints_;
   Clock::time_point start_;
   std::unique_ptr<ThreadPoolEvaluator> threads_;
+  std::unique_ptr<CommandEvaluator> command_;
 };
 
 }  // namespace
