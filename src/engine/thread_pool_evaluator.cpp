@@ -4,7 +4,9 @@
 // worker sees each batch once.
 #include <microag/engine/thread_pool_evaluator.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -26,7 +28,12 @@ struct ThreadPoolEvaluator::Pool {
   long long batchNumber = 0;  // which batch the workers were woken for
   bool stopping = false;
   std::atomic<std::size_t> next{0};
-  std::size_t reported = 0;  // workers done with the batch, under the mutex
+  // Workers done with the batch, changed under the mutex.
+  std::atomic<std::size_t> reported{0};
+  // batchNumber as the workers may read it without the mutex, and how many
+  // workers take part in it: no more than its points less the caller's one.
+  std::atomic<long long> published{0};
+  std::atomic<std::size_t> active{0};
   std::size_t failedPoint = 0;
   std::string failure;  // empty: none failed
 
@@ -53,13 +60,32 @@ struct ThreadPoolEvaluator::Pool {
     }
   }
 
-  void worker() {
+  // A batch follows the last one within microseconds while the run goes on:
+  // waiting a little without sleeping spares the wake-up of a condition
+  // variable, which costs more than the engine's step between two batches.
+  template <class Condition>
+  static void spinWhile(Condition condition) {
+    constexpr auto kSpin = std::chrono::microseconds(200);
+    const auto end = std::chrono::steady_clock::now() + kSpin;
+    while (condition() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::yield();
+    }
+  }
+
+  void worker(std::size_t index) {
     long long seen = 0;
+    const auto called = [&] {
+      return published.load(std::memory_order_acquire) != seen && index < active.load();
+    };
+    bool justWorked = false;
     for (;;) {
+      if (justWorked) {
+        spinWhile([&] { return !called(); });
+      }
       const std::vector<Individuo*>* points = nullptr;
       {
         std::unique_lock<std::mutex> lock(mutex);
-        batchReady.wait(lock, [&] { return stopping || batchNumber != seen; });
+        batchReady.wait(lock, [&] { return stopping || called(); });
         if (stopping) {
           return;
         }
@@ -67,8 +93,9 @@ struct ThreadPoolEvaluator::Pool {
         points = batch;
       }
       work(*points);
+      justWorked = true;
       const std::lock_guard<std::mutex> lock(mutex);
-      if (++reported == workerCount) {
+      if (++reported == active.load()) {
         batchDone.notify_one();
       }
     }
@@ -87,7 +114,8 @@ ThreadPoolEvaluator::ThreadPoolEvaluator(int threads, ConcurrentEvaluation evalu
   pool_->evaluation = std::move(evaluation);
   pool_->workerCount = static_cast<std::size_t>(threads - 1);
   for (int t = 1; t < threads; ++t) {
-    pool_->workers.emplace_back([p = pool_.get()] { p->worker(); });
+    pool_->workers.emplace_back(
+        [p = pool_.get(), index = static_cast<std::size_t>(t - 1)] { p->worker(index); });
   }
 }
 
@@ -118,11 +146,14 @@ void ThreadPoolEvaluator::evaluate(MicroAG& /*engine*/, const std::vector<Indivi
     p.reported = 0;
     p.failure.clear();
     ++p.batchNumber;
+    p.active.store(std::min(p.workerCount, batch.size() - 1));
+    p.published.store(p.batchNumber, std::memory_order_release);
   }
   p.batchReady.notify_all();
   p.work(batch);
+  Pool::spinWhile([&] { return p.reported.load() != p.active.load(); });
   std::unique_lock<std::mutex> lock(p.mutex);
-  p.batchDone.wait(lock, [&] { return p.reported == p.workerCount; });
+  p.batchDone.wait(lock, [&] { return p.reported == p.active.load(); });
   p.batch = nullptr;
   if (!p.failure.empty()) {
     throw EvaluationError("the evaluation of point " + std::to_string(p.failedPoint + 1) +
