@@ -69,14 +69,17 @@ TEST(BatchProgram, AskAndTellInAShellLoopEndInTheArchiveOfTheRunInside) {
   const std::string run = "--problem zdt1 --seed 5 --cycles 6";
   write(dir.file("loop.sh"), std::string("set -e\nM=") + MICROAG_PROGRAM +
                                  "\n"
-                                 "$M ask state " + run + " > points\n"
+                                 "$M ask state " +
+                                 run +
+                                 " > points\n"
                                  "while grep -q . points; do\n"
                                  "  python3 simulator.py < points > results\n"
                                  "  $M tell state results\n"
                                  "  $M ask state > points\n"
                                  "done\n"
                                  "$M --resume state told.txt > /dev/null\n"
-                                 "$M " + run + " inside.txt > /dev/null\n");
+                                 "$M " +
+                                 run + " inside.txt > /dev/null\n");
   const ProcessResult loop = runProgram("/bin/bash", {"loop.sh"}, dir.path());
   ASSERT_EQ(loop.state, 0) << loop.errors;
   EXPECT_NE(loop.errors.find("the run of state is over"), std::string::npos) << loop.errors;
@@ -96,8 +99,7 @@ TEST(BatchProgram, TellRefusesResultsThatDoNotAnswerTheBatchWaiting) {
   ASSERT_EQ(points.state, 0) << points.errors;
   write(dir.file("points"), points.salida);
   const ProcessResult simulated =
-      runProgram("/bin/bash", {"-c", "python3 simulator.py < points > results"},
-                 dir.path());
+      runProgram("/bin/bash", {"-c", "python3 simulator.py < points > results"}, dir.path());
   ASSERT_EQ(simulated.state, 0) << simulated.errors;
   const std::string results = readFile(dir.file("results"));
   const std::string header = results.substr(0, results.find('\n') + 1);
@@ -118,7 +120,8 @@ TEST(BatchProgram, TellRefusesResultsThatDoNotAnswerTheBatchWaiting) {
     write(dir.file("bad"), c.results);
     const ProcessResult refused = inDir({"tell", "state", "bad"});
     EXPECT_EQ(refused.state, 2) << c.what;
-    EXPECT_NE(refused.errors.find(c.message), std::string::npos) << c.what << ": " << refused.errors;
+    EXPECT_NE(refused.errors.find(c.message), std::string::npos)
+        << c.what << ": " << refused.errors;
   }
   ASSERT_EQ(inDir({"tell", "state", "results"}).state, 0);
   const ProcessResult again = inDir({"tell", "state", "results"});
@@ -161,10 +164,11 @@ TEST(BatchProgram, AnOutsideEvaluatorGivesTheArchiveOfTheRunInside) {
   }
   // Failing at the third batch: the checkpoint holds the state before it,
   // and a resumed run with a sound evaluator ends as the run inside.
-  write(dir.file("failing.sh"), std::string("n=$(cat count 2>/dev/null || echo 0)\n"
-                                            "echo $((n + 1)) > count\n"
-                                            "[ \"$n\" -lt 2 ] || { echo 'licence lost' >&2; exit 4; }\n") +
-                                    kAwkSimulator + "\n");
+  write(dir.file("failing.sh"),
+        std::string("n=$(cat count 2>/dev/null || echo 0)\n"
+                    "echo $((n + 1)) > count\n"
+                    "[ \"$n\" -lt 2 ] || { echo 'licence lost' >&2; exit 4; }\n") +
+            kAwkSimulator + "\n");
   const ProcessResult failed = microagIn({"--evaluator", "sh failing.sh", "--evaluator-start",
                                           "batch", "--checkpoint", "state", "failed.txt"});
   EXPECT_EQ(failed.state, 1);
@@ -175,11 +179,10 @@ TEST(BatchProgram, AnOutsideEvaluatorGivesTheArchiveOfTheRunInside) {
             std::string::npos)
       << failed.errors;
   EXPECT_FALSE(std::ifstream(dir.file("failed.txt")).good()) << "no half-written result";
-  const ProcessResult resumed = runProgram(
-      MICROAG_PROGRAM,
-      {"--resume", "state", "--evaluator", kAwkSimulator, "--evaluator-start", "batch",
-       "resumed.txt"},
-      dir.path());
+  const ProcessResult resumed = runProgram(MICROAG_PROGRAM,
+                                           {"--resume", "state", "--evaluator", kAwkSimulator,
+                                            "--evaluator-start", "batch", "resumed.txt"},
+                                           dir.path());
   ASSERT_EQ(resumed.state, 0) << resumed.errors;
   EXPECT_EQ(readFile(dir.file("resumed.txt")), inside);
 

@@ -8,18 +8,18 @@
 #include <ctime>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <microag/encoding/report_stream.hpp>
-#include "engine/checkpoint.hpp"
 #include <microag/engine/batch.hpp>
 #include <microag/engine/seed_time.hpp>
 #include <microag/engine/study_preset.hpp>
 #include <microag/engine/thread_pool_evaluator.hpp>
 #include <microag/problem/catalogue.hpp>
+#include "engine/checkpoint.hpp"
 
 using namespace microag;
 
@@ -312,14 +312,14 @@ TEST(AskTell, RefusesATellWithoutAnAskOrOfAnotherShape) {
   EXPECT_EQ(refusal({}, {}), "tell without an ask: ask for the points first");
   const std::size_t n = driver.ask().size();
   const std::vector<std::vector<double>> good(n, {1.0, 2.0});
-  EXPECT_EQ(refusal({good.begin(), good.end() - 1}, {}),
-            "tell: " + std::to_string(n - 1) + " results for the " + std::to_string(n) +
-                " points asked");
+  EXPECT_EQ(
+      refusal({good.begin(), good.end() - 1}, {}),
+      "tell: " + std::to_string(n - 1) + " results for the " + std::to_string(n) + " points asked");
   std::vector<std::vector<double>> fewer = good;
   fewer[2] = {1.0};
   EXPECT_EQ(refusal(fewer, {}), "tell: point 3 has 1 objectives, the problem 2");
-  EXPECT_EQ(refusal(good, {0, 1}), "tell: 2 constraint measures for the " + std::to_string(n) +
-                                       " points asked");
+  EXPECT_EQ(refusal(good, {0, 1}),
+            "tell: 2 constraint measures for the " + std::to_string(n) + " points asked");
   std::vector<int> negative(n, 0);
   negative[0] = -1;
   EXPECT_EQ(refusal(good, negative),

@@ -391,10 +391,9 @@ AskTellRun::AskTellRun(py::handle variables, py::handle nObj, py::handle seed,
   try {
     setSeedTime(seed_);
     const ReportDestination silenced(nullptr);
-    engine_ = std::make_unique<FunctionProblem>(
-        c, [](const double*, double*) {
-          throw std::logic_error("AskTell: the points are evaluated by tell");
-        });
+    engine_ = std::make_unique<FunctionProblem>(c, [](const double*, double*) {
+      throw std::logic_error("AskTell: the points are evaluated by tell");
+    });
     engine_->report = nullptr;
     driver_ = std::make_unique<AskTell>(*engine_);
   } catch (...) {
@@ -433,8 +432,8 @@ void AskTellRun::tell(const py::object& objectives, const py::object& measures) 
   // The batch's own individuals, through a state of the points asked.
   const std::vector<std::vector<double>> points = driver_->ask();
   std::vector<Individuo> scratch(points.size());
-  std::vector<std::vector<double>> f(points.size(), std::vector<double>(
-                                                        static_cast<std::size_t>(engine_->nObj)));
+  std::vector<std::vector<double>> f(points.size(),
+                                     std::vector<double>(static_cast<std::size_t>(engine_->nObj)));
   std::vector<Individuo*> batch;
   for (std::size_t i = 0; i < points.size(); ++i) {
     scratch[i].objetivos = f[i].data();

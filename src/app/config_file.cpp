@@ -49,10 +49,10 @@ std::optional<KeyOption> keyOption(const std::string& key) {
     }
   }
   static const KeyOption others[] = {
-      {kObjectives, Type::integer}, {kEvaluations, Type::integer}, {kRuns, Type::integer},
-      {kJobs, Type::integer},       {kThreads, Type::integer},     {kEvaluator, Type::text},      {kEvaluatorStart, Type::text},
-      {kFormat, Type::text},         {"--preset", Type::text},
-      {kVariable, Type::variables}, {kSameVariables, Type::flag},  {kSilent, Type::flag},
+      {kObjectives, Type::integer},  {kEvaluations, Type::integer}, {kRuns, Type::integer},
+      {kJobs, Type::integer},        {kThreads, Type::integer},     {kEvaluator, Type::text},
+      {kEvaluatorStart, Type::text}, {kFormat, Type::text},         {"--preset", Type::text},
+      {kVariable, Type::variables},  {kSameVariables, Type::flag},  {kSilent, Type::flag},
       {kIndicators, Type::flag},
   };
   for (const KeyOption& o : others) {

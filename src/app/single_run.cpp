@@ -129,11 +129,11 @@ class RunParts {
       }
     }
     if (options_.evaluatorCommand) {
-      command_ = std::make_unique<CommandEvaluator>(
-          *options_.evaluatorCommand,
-          options_.evaluatorPerBatch ? CommandEvaluator::Start::perBatch
-                                     : CommandEvaluator::Start::once,
-          options_.evaluatorTimeout);
+      command_ = std::make_unique<CommandEvaluator>(*options_.evaluatorCommand,
+                                                    options_.evaluatorPerBatch
+                                                        ? CommandEvaluator::Start::perBatch
+                                                        : CommandEvaluator::Start::once,
+                                                    options_.evaluatorTimeout);
       built->evaluator = command_.get();
     }
     if (options_.threads) {
@@ -193,8 +193,9 @@ class RunParts {
       return "; the run cannot be resumed, as it was started without --checkpoint";
     }
     checkpoints_.atEnd(m);
-    return "; " + checkpoints_.path() + " holds the run's state before that batch; to go on: " +
-           program + " --resume " + forTheShell(checkpoints_.path()) + " " + forTheShell(file_);
+    return "; " + checkpoints_.path() +
+           " holds the run's state before that batch; to go on: " + program + " --resume " +
+           forTheShell(checkpoints_.path()) + " " + forTheShell(file_);
   }
 
   // Whether the checkpoint of --resume was refused.

@@ -178,8 +178,8 @@ void AskTell::tell(const std::vector<std::vector<double>>& objectives,
   const std::vector<Individuo*>& batch = steps_.batch();
   const std::string points = std::to_string(batch.size());
   if (objectives.size() != batch.size()) {
-    throw AskTellError("tell: " + std::to_string(objectives.size()) + " results for the " +
-                       points + " points asked");
+    throw AskTellError("tell: " + std::to_string(objectives.size()) + " results for the " + points +
+                       " points asked");
   }
   if (!constraints.empty() && constraints.size() != batch.size()) {
     throw AskTellError("tell: " + std::to_string(constraints.size()) +

@@ -316,12 +316,11 @@ class StateAccess {
                              (e.secondaryStarted == 0 || e.secondaryStarted == 1);
     // A batch waits at the start before any cycle, or for the children of a
     // micro-generation of a cycle still to complete.
-    const bool position =
-        (e.waiting == 0 && e.generation == 0) ||
-        (e.waiting == static_cast<int>(Waiting::start) && e.generation == 0 && e.cyclesRun == 0 &&
-         e.nPareto == 0) ||
-        (e.waiting == static_cast<int>(Waiting::children) && e.generation >= 0 &&
-         e.generation < m.nGenMicro && e.cyclesRun < m.nCiclos);
+    const bool position = (e.waiting == 0 && e.generation == 0) ||
+                          (e.waiting == static_cast<int>(Waiting::start) && e.generation == 0 &&
+                           e.cyclesRun == 0 && e.nPareto == 0) ||
+                          (e.waiting == static_cast<int>(Waiting::children) && e.generation >= 0 &&
+                           e.generation < m.nGenMicro && e.cyclesRun < m.nCiclos);
     if (!sizes || !counters || !generadores || !position) {
       throw InvalidState("the state does not fit its own configuration (corrupted)");
     }

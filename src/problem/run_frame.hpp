@@ -41,7 +41,8 @@ constexpr int kOutputFailureStatus = 1;
 // output file and standard output were written in full; kDiagnosticStopStatus
 // after a diagnostic stop of the archive (engine/diagnostic_stop.hpp), whose
 // output() it prints to standard output and flushes; kOutputFailureStatus
-// after an evaluator's failure (with evaluationFailed's words) and otherwise (with a line "<programa>: <reason>" on standard error).
+// after an evaluator's failure (with evaluationFailed's words) and otherwise (with a line
+// "<programa>: <reason>" on standard error).
 int runFrame(const std::string& program, const RunHooks& run,
              const std::function<std::unique_ptr<MicroAG>()>& create);
 
