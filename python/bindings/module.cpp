@@ -93,6 +93,7 @@ PYBIND11_MODULE(_microag, m) {
         "(lo, hi, precision) list).");
   m.def("minimize", &minimise, py::arg("fun"), py::arg("variables"), py::arg("n_obj"),
         py::arg("constraints"), py::arg("seed"), py::arg("parameters"), py::arg("output"),
+        py::arg("batch") = py::none(),
         "One run of the engine on fun; the arguments as microag.minimize's, the engine's "
         "parameters in a dict. Returns a dict: X, F, CV, seed, evaluations, configuration.");
   m.def("run", &run, py::arg("problem"), py::arg("seed"), py::arg("parameters"), py::arg("n_obj"),
@@ -100,6 +101,16 @@ PYBIND11_MODULE(_microag, m) {
         py::arg("n_position") = py::none(),
         "One run of a problem of the catalogue; the arguments as microag.run's, the engine's "
         "parameters in a dict. Returns a dict as minimize's, with the problem's name.");
+  py::class_<AskTellRun>(m, "AskTell",
+                         "A run driven from outside: ask() gives the next batch's points, "
+                         "tell(F, CV) their results.")
+      .def(py::init<py::handle, py::handle, py::handle, const py::dict&>(), py::arg("variables"),
+           py::arg("n_obj"), py::arg("seed"), py::arg("parameters"))
+      .def("ask", &AskTellRun::ask)
+      .def("tell", &AskTellRun::tell, py::arg("F"), py::arg("CV") = py::none())
+      .def_property_readonly("finished", &AskTellRun::finished)
+      .def("result", &AskTellRun::result);
+  py::register_exception<AskTellError>(m, "AskTellError", PyExc_ValueError);
   defineIndicators(m);
   // The stops cannot be reached through a run of a consistent engine; the
   // package's tests throw one here to see how it reaches Python.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <microag/encoding/report_stream.hpp>
+#include <microag/engine/batch.hpp>
 #include <microag/engine/function_problem.hpp>
 #include <microag/engine/seed_time.hpp>
 #include <microag/problem/catalogue.hpp>
@@ -54,16 +55,18 @@ std::optional<std::string> pathOf(const py::object& salida) {
 }
 
 // Seeds the generators, constructs the engine with its printing off, runs it
-// and completes the output file. Returns the archive.
+// (its batches evaluated by `evaluator` when given) and completes the output
+// file. Returns the archive.
 std::vector<Solution> execute(std::uint32_t seedValue,
                               const std::function<std::unique_ptr<MicroAG>()>& create,
-                              bool withoutGil) {
+                              bool withoutGil, Evaluator* evaluator = nullptr) {
   setSeedTime(seedValue);
   std::unique_ptr<MicroAG> engine;
   {
     const ReportDestination silenced(nullptr);
     engine = create();
   }
+  engine->evaluator = evaluator;
   engine->cycleObserver = handleSignals;
   engine->cycleObserverWrites = false;  // it reaches no field of the engine
   if (withoutGil) {
@@ -75,6 +78,18 @@ std::vector<Solution> execute(std::uint32_t seedValue,
   engine->terminaSalida();
   return engine->solutions();
 }
+
+py::dict result(const std::vector<Solution>& file, const Configuration& c, std::uint32_t seedValue,
+                long long evaluations);
+
+}  // namespace
+
+py::dict minimiseResult(const std::vector<Solution>& file, const Configuration& c,
+                        std::uint32_t seedValue, long long evaluations) {
+  return result(file, c, seedValue, evaluations);
+}
+
+namespace {
 
 py::dict result(const std::vector<Solution>& file, const Configuration& c, std::uint32_t seedValue,
                 long long evaluations) {
@@ -177,6 +192,81 @@ int readMeasure(const py::object& returnedValue) {
   }
 }
 
+// The decoded variables of a batch's points, an (n, d) array.
+py::array_t<double> batchArray(const MicroAG& engine, const std::vector<Individuo*>& batch) {
+  const auto n = static_cast<py::ssize_t>(batch.size());
+  const auto d = static_cast<py::ssize_t>(engine.ngenes);
+  py::array_t<double> x({n, d});
+  double* row = x.mutable_data();
+  for (const Individuo* ind : batch) {
+    engine.decodeAll(ind->cromosoma, row);
+    row += d;
+  }
+  return x;
+}
+
+// A batch's results: F of shape (n, nObj) and CV, None or n measures, written
+// into the batch's individuals. `who` names what returned them.
+void readBatchResults(const py::object& objectives, const py::object& measures,
+                      const std::vector<Individuo*>& batch, int nObj, const std::string& who) {
+  using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
+  const auto n = static_cast<py::ssize_t>(batch.size());
+  Array f;
+  try {
+    f = Array(objectives);
+  } catch (py::error_already_set& reason) {
+    if (!reason.matches(PyExc_Exception)) {
+      throw;
+    }
+    throw py::type_error(who + " must give the objectives as an (n, n_obj) array of numbers (" +
+                         py::str(reason.value()).cast<std::string>() + ")");
+  }
+  if (f.ndim() != 2 || f.shape(0) != n || f.shape(1) != nObj) {
+    std::string shape;
+    for (py::ssize_t k = 0; k < f.ndim(); ++k) {
+      shape += (k == 0 ? "" : ", ") + std::to_string(f.shape(k));
+    }
+    throw py::value_error(who + " gave objectives of shape (" + shape + ") for " +
+                          std::to_string(n) + " points of " + std::to_string(nObj) +
+                          " objectives: the shape must be (" + std::to_string(n) + ", " +
+                          std::to_string(nObj) + ")");
+  }
+  std::vector<int> cv(batch.size(), 0);
+  if (!measures.is_none()) {
+    const py::list values(py::module_::import("numpy").attr("asarray")(measures).attr("tolist")());
+    if (static_cast<py::ssize_t>(values.size()) != n) {
+      throw py::value_error(who + " gave " + std::to_string(values.size()) +
+                            " constraint measures for " + std::to_string(n) + " points");
+    }
+    for (std::size_t i = 0; i < cv.size(); ++i) {
+      cv[i] = readMeasure(values[i]);
+    }
+  }
+  const double* values = f.data();
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    std::memcpy(batch[i]->objetivos, values + i * static_cast<std::size_t>(nObj),
+                static_cast<std::size_t>(nObj) * sizeof(double));
+    batch[i]->violacion = cv[i];
+  }
+}
+
+// The batches of a run handed to a Python callable: X, an (n, d) array of the
+// points, gives (F, CV), F of shape (n, n_obj) and CV None or n measures.
+class PythonBatchEvaluator : public Evaluator {
+ public:
+  PythonBatchEvaluator(py::object batch, long long& evaluations)
+      : batch_(std::move(batch)), evaluations_(evaluations) {}
+  void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override {
+    const py::tuple returned = batch_(batchArray(engine, batch));
+    readBatchResults(returned[0], returned[1], batch, engine.nObj, "fun");
+    evaluations_ += static_cast<long long>(batch.size());
+  }
+
+ private:
+  py::object batch_;
+  long long& evaluations_;
+};
+
 void requireInvocable(const py::object& f, const char* name) {
   if (PyCallable_Check(f.ptr()) == 0) {
     throw py::type_error(std::string(name) + " must be callable, not " + typeName(f));
@@ -259,7 +349,7 @@ RunInProgress::RunInProgress()
 
 py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
                   const py::object& constraints, py::handle seed, const py::dict& parameters,
-                  const py::object& salida) {
+                  const py::object& salida, const py::object& batch) {
   requireInvocable(fun, "fun");
   if (!constraints.is_none()) {
     requireInvocable(constraints, "constraints");
@@ -284,6 +374,10 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   if (!constraints.is_none()) {
     restricciones = [&](const double* x) { return readMeasure(constraints(asArray(x, n))); };
   }
+  std::unique_ptr<PythonBatchEvaluator> batches;
+  if (!batch.is_none()) {
+    batches = std::make_unique<PythonBatchEvaluator>(batch, evaluations);
+  }
   const ExclusiveRun exclusive;
   const std::vector<Solution> finalArchive = execute(
       seedValue,
@@ -291,7 +385,7 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
         return std::make_unique<FunctionProblem>(c, objetivos, restricciones,
                                                  file ? file->c_str() : nullptr);
       },
-      false);
+      false, batches.get());
   return result(finalArchive, c, seedValue, evaluations);
 }
 
@@ -349,6 +443,87 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
     d["configuration"].cast<py::dict>()["n_position"] = *positions;
   }
   return d;
+}
+
+AskTellRun::AskTellRun(py::handle variables, py::handle nObj, py::handle seed,
+                       const py::dict& parameters) {
+  Configuration c = builtInConfiguration();
+  c.variables = readVariables(variables);
+  c.nObj = readObjectiveCount(nObj);
+  applyParameters(c, parameters, "AskTell");
+  seed_ = readSeed(seed);
+  requireOrderedBounds(c);
+  validateConfigurationPython(c, VariableDigits::required);
+  if (currentRun.exchange(true)) {
+    throw RunInProgress();
+  }
+  owner_ = true;
+  configuration_ = c;
+  try {
+    setSeedTime(seed_);
+    const ReportDestination silenced(nullptr);
+    engine_ = std::make_unique<FunctionProblem>(c, [](const double*, double*) {
+      throw std::logic_error("AskTell: the points are evaluated by tell");
+    });
+    engine_->report = nullptr;
+    driver_ = std::make_unique<AskTell>(*engine_);
+  } catch (...) {
+    currentRun = false;
+    throw;
+  }
+}
+
+AskTellRun::~AskTellRun() {
+  if (owner_) {
+    currentRun = false;
+  }
+}
+
+py::object AskTellRun::ask() {
+  const std::vector<std::vector<double>> points = driver_->ask();
+  if (points.empty()) {
+    return py::none();
+  }
+  const auto n = static_cast<py::ssize_t>(points.size());
+  const auto d = static_cast<py::ssize_t>(engine_->ngenes);
+  py::array_t<double> x({n, d});
+  double* row = x.mutable_data();
+  for (const std::vector<double>& p : points) {
+    std::memcpy(row, p.data(), p.size() * sizeof(double));
+    row += d;
+  }
+  return std::move(x);
+}
+
+void AskTellRun::tell(const py::object& objectives, const py::object& measures) {
+  if (!driver_->asked()) {
+    throw AskTellError(driver_->finished() ? "tell: the run is over; there is nothing to tell"
+                                           : "tell without an ask: ask for the points first");
+  }
+  // The batch's own individuals, through a state of the points asked.
+  const std::vector<std::vector<double>> points = driver_->ask();
+  std::vector<Individuo> scratch(points.size());
+  std::vector<std::vector<double>> f(points.size(),
+                                     std::vector<double>(static_cast<std::size_t>(engine_->nObj)));
+  std::vector<Individuo*> batch;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    scratch[i].objetivos = f[i].data();
+    batch.push_back(&scratch[i]);
+  }
+  readBatchResults(objectives, measures, batch, engine_->nObj, "tell");
+  std::vector<int> cv;
+  for (const Individuo& ind : scratch) {
+    cv.push_back(ind.violacion);
+  }
+  driver_->tell(f, cv);
+}
+
+bool AskTellRun::finished() const {
+  return driver_->finished();
+}
+
+py::dict AskTellRun::result() const {
+  return minimiseResult(engine_->solutions(), configuration_, seed_, engine_->nEvaluaciones);
 }
 
 py::list pythonCatalogue() {

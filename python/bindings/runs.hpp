@@ -9,7 +9,13 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
+#include <vector>
+
+#include <microag/engine/batch.hpp>
+#include <microag/engine/configuration.hpp>
 
 namespace microag::python {
 
@@ -25,9 +31,39 @@ class RunInProgress : public std::runtime_error {
 // n_obj objectives) and, unless None, `constraints` (decoded variables to a
 // constraint measure, an integer from 0, feasible). Returns the result as a
 // dict: X, F, CV, seed, evaluations (the calls of fun) and configuration.
+// With `batch` not None, the run's batches go to it instead: batch(X), X an
+// (n, d) array of points, returns (F, CV), F of shape (n, n_obj) and CV None
+// or n measures; the evaluations then count the points.
 py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
                   const py::object& constraints, py::handle seed, const py::dict& parameters,
-                  const py::object& salida);
+                  const py::object& salida, const py::object& batch);
+
+// The result dict of minimise for an archive.
+py::dict minimiseResult(const std::vector<Solution>& file, const Configuration& c,
+                        std::uint32_t seedValue, long long evaluations);
+
+// A run driven by ask and tell (engine/batch.hpp). It is the process's run
+// for its lifetime: no other run starts until it goes.
+class AskTellRun {
+ public:
+  AskTellRun(py::handle variables, py::handle nObj, py::handle seed, const py::dict& parameters);
+  ~AskTellRun();
+  AskTellRun(const AskTellRun&) = delete;
+  AskTellRun& operator=(const AskTellRun&) = delete;
+  // The batch's points, an (n, d) array; None once the run is over.
+  py::object ask();
+  // Their results: F of shape (n, n_obj), CV None or n measures.
+  void tell(const py::object& objectives, const py::object& measures);
+  bool finished() const;
+  py::dict result() const;
+
+ private:
+  bool owner_ = false;
+  std::uint32_t seed_ = 0;
+  Configuration configuration_;
+  std::unique_ptr<MicroAG> engine_;
+  std::unique_ptr<AskTell> driver_;
+};
 
 // The catalogue's problem of that name, with its own variables and number of
 // objectives unless given (None); nVar, the number of its own variables, and

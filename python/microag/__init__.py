@@ -11,6 +11,7 @@ objective is minimised, and a run is repeated exactly by its seed.
     r.X, r.F          # the archive's variables and objectives
 
 - ``minimize``: the engine on objectives written in Python.
+- ``AskTell``: a run driven from outside, batch by batch.
 - ``run``: a problem of the catalogue (``catalogue()``), the same archive as
   the ``microag`` program's.
 - ``study``: problems x settings x seeds on a Dask cluster, one row per run.
@@ -24,7 +25,7 @@ The engine's generators are process-wide: one run at a time in a process
 """
 
 from . import _microag
-from ._api import Result, catalogue, draw_seed, minimize, parameters, run
+from ._api import AskTell, Result, catalogue, draw_seed, minimize, parameters, run
 from ._errors import ConfigurationError, DiagnosticStop
 from ._quality import (
     epsilon_additive,

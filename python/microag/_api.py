@@ -1,8 +1,11 @@
 """Single runs: the engine on a Python function (minimize) and on a problem
 of the catalogue (run), their result, and what the engine offers."""
 
+import functools
 import os
 import time
+
+import numpy
 
 from . import _microag
 
@@ -55,7 +58,48 @@ def draw_seed():
     return int.from_bytes(os.urandom(4), "little")
 
 
-def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, **parameters):
+def _point(fun, constraints, x):
+    """One point's objectives and measure, for a pool's workers."""
+    return fun(x), (0 if constraints is None else constraints(x))
+
+
+def _batches(fun, constraints, vectorized, pool):
+    """The callable that evaluates a batch (X, an (n, d) array) into (F, CV),
+    or None for the engine's own one-point calls."""
+    if vectorized:
+        if pool is not None:
+            raise TypeError("give vectorized=True or a pool, not both")
+
+        def whole(X):
+            return fun(X), (None if constraints is None else constraints(X))
+
+        return whole
+    if pool is None:
+        return None
+    one = functools.partial(_point, fun, constraints)
+    if hasattr(pool, "gather") and hasattr(pool, "map"):
+        # A Dask client: a future per point, gathered in the batch's order.
+        def mapped(X):
+            return pool.gather(pool.map(one, list(X), pure=False))
+    elif hasattr(pool, "map"):
+        # concurrent.futures' executors, multiprocessing's pools.
+        def mapped(X):
+            return list(pool.map(one, list(X)))
+    else:
+        raise TypeError(f"pool must have a map method (an executor or a Dask client), not "
+                        f"{type(pool).__name__}")
+
+    def spread(X):
+        results = mapped(X)
+        F = numpy.array([f for f, _ in results], dtype=float)
+        CV = None if constraints is None else [cv for _, cv in results]
+        return F, CV
+
+    return spread
+
+
+def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, vectorized=False,
+             pool=None, **parameters):
     """Minimises the objectives of ``fun`` with the micro genetic algorithm.
 
     Args:
@@ -79,6 +123,16 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, **
         output: None, or a file name (str or path-like) to which the final
             archive is written as the ``microag`` program writes it: one line
             per member, its objective values each followed by a blank.
+        vectorized: True when ``fun`` takes a batch of points, an ``(n, d)``
+            array, and returns their objectives, an ``(n, n_obj)`` array
+            (and ``constraints``, when given, their ``n`` measures): one call
+            per batch of the run (docs/evaluators.md).
+        pool: None, or something with a ``map`` method that evaluates a
+            batch's points at once: a ``concurrent.futures`` executor (a
+            ``ProcessPoolExecutor`` needs ``fun`` and ``constraints`` to be
+            picklable, defined at a module's top level) or a Dask
+            ``distributed.Client``, which sends them to its cluster. The
+            archive is the same as without.
         **parameters: the engine's parameters by name (below); the others
             keep the built-in configuration.
 
@@ -86,7 +140,7 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, **
 
     Returns:
         Result: the archive and how it was made; ``evaluations`` counts the
-        calls of ``fun``.
+        points evaluated.
 
     Raises:
         ConfigurationError: (a ValueError) a value the engine cannot run
@@ -101,9 +155,53 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, **
         reaches the caller unchanged.
     """
     seed = draw_seed() if seed is None else seed
+    batch = _batches(fun, constraints, vectorized, pool)
     start = time.perf_counter()
-    outcome = _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output)
+    outcome = _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output,
+                                batch)
     return Result(**outcome, time=time.perf_counter() - start)
+
+
+class AskTell:
+    """A run driven from outside, batch by batch, as pymoo's and Optuna's
+    ask and tell: ``ask()`` gives the points to evaluate, ``tell(F, CV)``
+    their results. The archive is that of ``minimize`` with the same
+    variables, seed and parameters.
+
+        run = microag.AskTell(variables=[(-5, 5, 4)], n_obj=2, seed=1, cycles=100)
+        while (X := run.ask()) is not None:
+            run.tell(numpy.column_stack([X[:, 0] ** 2, (X[:, 0] - 2) ** 2]))
+        result = run.result()
+
+    It is the process's run while it exists (the engine's generators are
+    process-wide): ``minimize`` and ``run`` raise RuntimeError until it goes.
+    """
+
+    def __init__(self, variables, n_obj, seed=None, **parameters):
+        self.seed = draw_seed() if seed is None else seed
+        self._run = _microag.AskTell(variables, n_obj, self.seed, parameters)
+
+    def ask(self):
+        """The next batch's points, an ``(n, d)`` array of decoded variables
+        (the same batch again until it is told), or None once the run is
+        over."""
+        return self._run.ask()
+
+    def tell(self, F, CV=None):
+        """The results of the points asked, in their order: ``F`` of shape
+        ``(n, n_obj)``, and ``CV`` None (all feasible) or their ``n``
+        constraint measures. Raises ValueError for a tell without an ask or
+        of another shape, with nothing changed."""
+        self._run.tell(F, CV)
+
+    @property
+    def finished(self):
+        """Whether the run is over."""
+        return self._run.finished
+
+    def result(self):
+        """The archive reached, as ``minimize`` gives it."""
+        return Result(**self._run.result())
 
 
 def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,

@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 
+#include "app/ask_tell_command.hpp"
 #include "app/interrupts.hpp"
 #include "app/options.hpp"
 #include "app/seeds.hpp"
@@ -17,6 +18,9 @@
 int main(int argc, char** argv) {
   microag::prepareStandardOutput();
   const char* program = argc > 0 ? argv[0] : "microag";
+  if (microag::isAskOrTell(argc, argv)) {
+    return microag::askOrTell(argc, argv);
+  }
   microag::CommandLine line;
   try {
     line = microag::readCommandLine(argc, argv);

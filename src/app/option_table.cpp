@@ -146,6 +146,25 @@ void addOutput(std::vector<OptionRow>& rows) {
                             "with --runs, the runs made at a time, each in a process of its own "
                             "(default: one per processor)",
                             1));
+  rows.push_back(integerRow(kThreads, OptionKey::configuration, "N",
+                            "evaluate each batch of a run (a micro-generation's children) on N "
+                            "threads; the archive is the same as with one",
+                            1));
+  rows.push_back(row(kEvaluator, OptionType::path, OptionKey::configuration, "COMMAND",
+                     "evaluate the points with an outside program, run under /bin/sh -c: a line "
+                     "of decoded variables per point on its standard input, a line of objectives "
+                     "(and constraint measure) per point on its standard output "
+                     "(docs/evaluators.md)"));
+  OptionRow start = nameRow(kEvaluatorStart, OptionKey::configuration,
+                            "once: the --evaluator program is started once and kept, answering "
+                            "line by line; batch: started for each batch, reading it to its end",
+                            {"once", "batch"}, "must be once or batch");
+  start.typeName = "HOW";
+  start.defaultText = "once";
+  rows.push_back(start);
+  rows.push_back(row(kEvaluatorTimeout, OptionType::real, OptionKey::none, "SECONDS",
+                     "a batch that the --evaluator program has not answered within SECONDS "
+                     "fails the run"));
   rows.push_back(row(kCheckpoint, OptionType::path, OptionKey::none, "FILE",
                      "save the run's whole state to FILE every --checkpoint-every cycles, at the "
                      "end and when interrupted, for --resume; with --runs, a file per run "

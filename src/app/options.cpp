@@ -280,6 +280,36 @@ void requireValidCombinations(const GivenOptions& given) {
   }
 }
 
+// --evaluator and how it runs.
+void readEvaluator(const GivenOptions& given, Options& o) {
+  if (given.given(kEvaluator)) {
+    const std::string& command = given.value<std::string>(kEvaluator);
+    if (command.find_first_not_of(" \t") == std::string::npos) {
+      refuseOption(given.name(kEvaluator), command, "must name a command");
+    }
+    if (given.given(kThreads)) {
+      refuseOption(given.name(kThreads), given.text(kThreads),
+                   "cannot go with --evaluator: the outside program evaluates the points");
+    }
+    o.evaluatorCommand = command;
+  }
+  for (const char* option : {kEvaluatorStart, kEvaluatorTimeout}) {
+    if (given.given(option) && !given.given(kEvaluator)) {
+      refuseOption(given.name(option), given.text(option), "needs --evaluator COMMAND");
+    }
+  }
+  if (given.given(kEvaluatorStart)) {
+    o.evaluatorPerBatch = given.value<NameIndex>(kEvaluatorStart).index == 1;
+  }
+  if (given.given(kEvaluatorTimeout)) {
+    o.evaluatorTimeout = given.value<double>(kEvaluatorTimeout);
+    if (!(o.evaluatorTimeout > 0.0) || o.evaluatorTimeout > 1e9) {
+      refuseOption(given.name(kEvaluatorTimeout), given.text(kEvaluatorTimeout),
+                   "must be a number of seconds above 0");
+    }
+  }
+}
+
 // The run's own settings: the seed, the budget, the format and the runs.
 void readSettings(const GivenOptions& given, Options& o) {
   if (given.given(kSeed)) {
@@ -310,6 +340,10 @@ void readSettings(const GivenOptions& given, Options& o) {
     }
   }
   readCheckpoints(given, o);
+  if (given.given(kThreads)) {
+    o.threads = static_cast<int>(given.value<std::int64_t>(kThreads));
+  }
+  readEvaluator(given, o);
   if (given.given(kJobs)) {
     o.jobs = static_cast<int>(given.value<std::int64_t>(kJobs));
     if (!o.runs) {

@@ -50,6 +50,12 @@ struct Options {
   Format format;
   std::optional<int> runs;     // --runs: a study of that many runs
   std::optional<int> jobs;     // --jobs: runs at a time; empty: one per processor
+  std::optional<int> threads;  // --threads: each run's evaluations on that many threads
+  // --evaluator: an outside program evaluates the points; --evaluator-start
+  // batch starts it for each batch; --evaluator-timeout, 0 for none.
+  std::optional<std::string> evaluatorCommand;
+  bool evaluatorPerBatch = false;
+  double evaluatorTimeout = 0.0;
   std::string outputFileName;  // "-": standard output
   // --checkpoint: where the run's state is saved (with --runs, a file per
   // run); a resumed run without it saves into the checkpoint it resumes.

@@ -10,7 +10,9 @@
 #include <stdexcept>
 
 #include <microag/encoding/report_stream.hpp>
+#include <microag/engine/command_evaluator.hpp>
 #include <microag/engine/seed_time.hpp>
+#include <microag/engine/thread_pool_evaluator.hpp>
 #include "app/interrupts.hpp"
 #include "app/output_file.hpp"
 #include "app/progress.hpp"
@@ -128,6 +130,20 @@ class RunParts {
                                  "': " + refusal.what());
       }
     }
+    if (options_.evaluatorCommand) {
+      command_ = std::make_unique<CommandEvaluator>(*options_.evaluatorCommand,
+                                                    options_.evaluatorPerBatch
+                                                        ? CommandEvaluator::Start::perBatch
+                                                        : CommandEvaluator::Start::once,
+                                                    options_.evaluatorTimeout);
+      built->evaluator = command_.get();
+    }
+    if (options_.threads) {
+      threads_ = std::make_unique<ThreadPoolEvaluator>(
+          *options_.threads,
+          concurrentEvaluation(*options_.problem, *built, options_.positionCount));
+      built->evaluator = threads_.get();
+    }
     return built;
   }
 
@@ -173,6 +189,18 @@ class RunParts {
     }
   }
 
+  // After an evaluator's failure: the state before the failed batch saved
+  // when checkpoints are asked for, and how to go on.
+  std::string evaluationFailed(const std::string& program, MicroAG& m) {
+    if (!checkpoints_.requested()) {
+      return "; the run cannot be resumed, as it was started without --checkpoint";
+    }
+    checkpoints_.atEnd(m);
+    return "; " + checkpoints_.path() +
+           " holds the run's state before that batch; to go on: " + program + " --resume " +
+           forTheShell(checkpoints_.path()) + " " + forTheShell(file_);
+  }
+
   // Whether the checkpoint of --resume was refused.
   bool checkpointRefused() const { return checkpointRefused_; }
 
@@ -194,6 +222,8 @@ class RunParts {
   Result result_;
   Checkpoints checkpoints_;
   Clock::time_point start_;
+  std::unique_ptr<ThreadPoolEvaluator> threads_;
+  std::unique_ptr<CommandEvaluator> command_;
 };
 
 }  // namespace
@@ -220,6 +250,7 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
       }
     }
   };
+  run.evaluationFailed = [&](MicroAG& m) { return parts.evaluationFailed(program, m); };
   run.cycleObserver = [&](long complete) {
     if (withProgress) {
       progress.cycle(complete, engine->nPareto);
@@ -278,6 +309,7 @@ int studyRun(const std::string& program, const Options& o, std::uint32_t seed,
                                           " " + std::to_string(m.nEvaluaciones) + " " +
                                           std::to_string(m.cyclesRun));
   };
+  run.evaluationFailed = [&](MicroAG& m) { return parts.evaluationFailed(program, m); };
   run.cycleObserver = [&](long complete) {
     if (destination.studyProgress) {
       const Clock::time_point now = Clock::now();

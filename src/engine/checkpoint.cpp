@@ -69,6 +69,11 @@ struct State {
   long long cyclesRun = 0;
   std::vector<SavedIndividual> pob, nuevaPob, memoria, pareto;
   std::vector<double> anchoDiv, inicioDiv;
+  // Where the run stands inside its cycle (MicroAG::position). Saved after
+  // the rest only while a batch waits, so that a state saved between two
+  // cycles keeps its form.
+  int waiting = 0;
+  int generation = 0;
 
   // The payload's length, which no list it holds can exceed: set before
   // loading, never saved.
@@ -79,6 +84,9 @@ struct State {
     a(version, identity, configuration, oldrand, jrand, rseed, rndx2, rndcalcflag, secondarySeed,
       secondaryStarted, randSeed, extractions, nCruzas, nMutaciones, nEvaluaciones, posMemoria,
       nPareto, cyclesRun, pob, nuevaPob, memoria, pareto, anchoDiv, inicioDiv);
+    if (waiting != 0) {
+      a(waiting, generation);
+    }
   }
 
   // The same fields, every length checked against what the payload can
@@ -261,6 +269,8 @@ class StateAccess {
     e.posMemoria = m.posMemoria;
     e.nPareto = m.nPareto;
     e.cyclesRun = m.cyclesRun;
+    e.waiting = static_cast<int>(m.position.waiting);
+    e.generation = m.position.generation;
     e.pob = save(m, m.pob, m.tamPob);
     e.nuevaPob = save(m, m.nuevaPob, m.tamPob);
     e.memoria = save(m, m.memoria, m.tamMemoria);
@@ -304,7 +314,14 @@ class StateAccess {
                                          [](double v) { return v >= 0.0 && v <= 1.0; }) &&
                              std::isfinite(e.rndx2) && (e.rndcalcflag == 0 || e.rndcalcflag == 1) &&
                              (e.secondaryStarted == 0 || e.secondaryStarted == 1);
-    if (!sizes || !counters || !generadores) {
+    // A batch waits at the start before any cycle, or for the children of a
+    // micro-generation of a cycle still to complete.
+    const bool position = (e.waiting == 0 && e.generation == 0) ||
+                          (e.waiting == static_cast<int>(Waiting::start) && e.generation == 0 &&
+                           e.cyclesRun == 0 && e.nPareto == 0) ||
+                          (e.waiting == static_cast<int>(Waiting::children) && e.generation >= 0 &&
+                           e.generation < m.nGenMicro && e.cyclesRun < m.nCiclos);
+    if (!sizes || !counters || !generadores || !position) {
       throw InvalidState("the state does not fit its own configuration (corrupted)");
     }
     if (e.nPareto == m.tamPareto) {
@@ -333,6 +350,7 @@ class StateAccess {
     m.posMemoria = e.posMemoria;
     m.nPareto = e.nPareto;
     m.cyclesRun = static_cast<long>(e.cyclesRun);
+    m.position = {static_cast<Waiting>(e.waiting), e.generation};
     // The counts matter only while the archive is full, and then they are
     // the number of members in each cell.
     m.inicializaDivisiones();
@@ -390,7 +408,9 @@ class StateAccess {
     constexpr double kDrawsPerEvaluation = 1024;
     const double initial = static_cast<double>(m.tamPob) + m.tamMemoria;
     const double perCycle = static_cast<double>(m.nGenMicro) * m.tamPob + initial;
-    const double evaluations = initial + static_cast<double>(e.cyclesRun) * perCycle;
+    // A cycle in progress counts whole.
+    const double cycles = static_cast<double>(e.cyclesRun) + (e.waiting != 0 ? 1 : 0);
+    const double evaluations = initial + cycles * perCycle;
     return e.nEvaluaciones >= 0 && static_cast<double>(e.nEvaluaciones) <= evaluations &&
            e.extractions >= 0 &&
            static_cast<double>(e.extractions) <=
@@ -495,6 +515,13 @@ State readState(std::istream& origin) {
     std::istringstream payload(data);
     cereal::PortableBinaryInputArchive file(payload);
     file(e);
+    // The position follows only in the state of a run waiting for a batch.
+    if (payload.peek() != std::char_traits<char>::eof()) {
+      file(e.waiting, e.generation);
+      if (e.waiting == 0 || payload.peek() != std::char_traits<char>::eof()) {
+        throw InvalidState("corrupted: the state goes on past its end");
+      }
+    }
   } catch (const cereal::Exception&) {
     throw InvalidState("corrupted: the state cannot be read");
   } catch (const std::bad_alloc&) {

@@ -230,6 +230,10 @@ void MicroAG::createIndividual(Individuo& ind, int* cromosoma) {
 }
 
 void MicroAG::evaluateIndividual(Individuo& ind) {
+  if (deferred != nullptr) {
+    deferred->push_back(&ind);
+    return;
+  }
   evalua(ind.cromosoma, ind.objetivos);
   ind.violacion = restricciones(ind.cromosoma);
   ++nEvaluaciones;

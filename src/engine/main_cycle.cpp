@@ -5,13 +5,14 @@
 #include <stdexcept>
 
 #include <microag/engine/MicroAG.hpp>
+#include <microag/engine/batch.hpp>
 #include "engine/run_clock.hpp"
 
 void MicroAG::Alg() {
   if (pob != nullptr) {
     throw std::logic_error("Alg: this engine has already run; construct a new one for another run");
   }
-  run(true);
+  run();
 }
 
 void MicroAG::continueAlg() {
@@ -19,14 +20,11 @@ void MicroAG::continueAlg() {
     throw std::logic_error(
         "continueAlg: this engine has no run to continue; restore a saved state first");
   }
-  run(false);
+  run();
 }
 
-void MicroAG::run(bool fromTheStart) {
+void MicroAG::run() {
   const microag::Instant start = microag::currentInstant();
-  if (fromTheStart) {
-    generaPoblacion();
-  }
   // The refill trusts its record of what the memory holds only while this
   // run writes the archive and the memory; it starts afresh, since a caller
   // may have written them before, and stops trusting it however run ends.
@@ -36,29 +34,11 @@ void MicroAG::run(bool fromTheStart) {
   } distrust{versionsTrusted};
   forgetVersions();
   versionsTrusted = true;
-  for (long cycle = cyclesRun; cycle < nCiclos && !stopRequested; ++cycle) {
-    obtPoblacion();
-    for (int generation = 0; generation < nGenMicro; ++generation) {
-      seleccion();
-      cruzaYMutacion();
-      if (cycle < 2LL * periodoElitismo) {
-        elitismo();
-      }
-      nuevaGeneracion();
-    }
-    int first = 0;
-    int second = -1;
-    Mejores(&first, &second);
-    memorizarMejores(first, second);
-    guardaPobEnPareto(first, second);
-    sdoElitismo(cycle + 1);
-    cyclesRun = cycle + 1;
-    if (cycleObserver) {
-      cycleObserver(cyclesRun);
-      if (cycleObserverWrites) {
-        forgetVersions();
-      }
-    }
+  microag::SerialEvaluator serial;
+  microag::Evaluator& evaluating = evaluator != nullptr ? *evaluator : serial;
+  microag::RunSteps steps(*this);
+  for (bool more = steps.start(); more; more = steps.advance()) {
+    evaluating.evaluate(*this, steps.batch());
   }
   salida(pareto);
   if (report != nullptr) {

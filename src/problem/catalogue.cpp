@@ -117,6 +117,36 @@ std::string risingBounds(const std::vector<Variable>& variables) {
   return text.str();
 }
 
+ConcurrentEvaluation concurrentEvaluation(const Problem& p, const MicroAG& engine,
+                                          std::optional<int> positionCount) {
+  const ObjectivesFunction objetivos = p.objetivos;
+  const ViolationsFunction violations = p.violations;
+  const int n = engine.ngenes;
+  const int m = engine.nObj;
+  const MicroAG* decoding = &engine;
+  if (p.positions != nullptr) {
+    // As createProblem evaluates it: with its k, each thread in scratch of its own.
+    const auto objectives = p.positions->objectives;
+    const int k = positionCount.value_or(p.positions->byDefault(m));
+    return [objectives, n, m, k, decoding](const int* cromosoma, double* f) {
+      thread_local std::vector<double> x;
+      thread_local std::vector<double> scratch;
+      x.resize(static_cast<std::size_t>(n));
+      decoding->decodeAll(cromosoma, x.data());
+      objectives(x.data(), n, m, k, f, scratch);
+      return 0;
+    };
+  }
+  return [objetivos, violations, n, m, decoding](const int* cromosoma, double* f) {
+    // Each thread decodes into a buffer of its own.
+    thread_local std::vector<double> x;
+    x.resize(static_cast<std::size_t>(n));
+    decoding->decodeAll(cromosoma, x.data());
+    objetivos(x.data(), n, m, f);
+    return violations != nullptr ? violations(x.data()) : 0;
+  };
+}
+
 std::string variablesSummary(const std::vector<Variable>& variables) {
   const std::string rising = risingBounds(variables);
   if (!rising.empty()) {

@@ -10,8 +10,9 @@ namespace microag {
 
 int runFrame(const std::string& program, const RunHooks& run,
              const std::function<std::unique_ptr<MicroAG>()>& create) {
+  std::unique_ptr<MicroAG> engine;
   try {
-    const std::unique_ptr<MicroAG> engine = create();
+    engine = create();
     engine->cycleObserver = run.cycleObserver;
     // The programs' observers report progress and save checkpoints: they
     // only read the engine (and may set stopRequested).
@@ -37,6 +38,17 @@ int runFrame(const std::string& program, const RunHooks& run,
     std::cout << stop.output();
     flushStandardOutput();
     return kDiagnosticStopStatus;
+  } catch (const EvaluationError& failure) {
+    std::string more;
+    if (run.evaluationFailed) {
+      try {
+        more = run.evaluationFailed(*engine);
+      } catch (const std::exception& error) {
+        more = std::string("; ") + error.what();
+      }
+    }
+    flushStandardOutput();
+    std::cerr << program << ": " << failure.what() << more << "\n";
   } catch (const std::bad_alloc&) {
     flushStandardOutput();
     std::cerr << program << ": not enough memory for this configuration\n";

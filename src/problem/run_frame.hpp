@@ -9,6 +9,7 @@
 #include <string>
 
 #include <microag/engine/MicroAG.hpp>
+#include <microag/engine/batch.hpp>
 #include <microag/engine/diagnostic_stop.hpp>
 #include "problem/standard_output.hpp"
 
@@ -21,6 +22,9 @@ struct RunHooks {
   std::function<void(MicroAG&)> after;
   // Called after every cycle with the number of cycles completed, when set.
   std::function<void(long)> cycleObserver;
+  // Called when an evaluator fails (engine/batch.hpp), the batch still
+  // waiting, when set: what it returns follows the failure's message.
+  std::function<std::string(MicroAG&)> evaluationFailed;
   // Whether the run writes standard output, whose failure then fails it.
   bool standardOutput = true;
   // Whether the engine that `create` gives was restored from a saved state
@@ -37,7 +41,8 @@ constexpr int kOutputFailureStatus = 1;
 // output file and standard output were written in full; kDiagnosticStopStatus
 // after a diagnostic stop of the archive (engine/diagnostic_stop.hpp), whose
 // output() it prints to standard output and flushes; kOutputFailureStatus
-// otherwise (with a line "<programa>: <reason>" on standard error).
+// after an evaluator's failure (with evaluationFailed's words) and otherwise (with a line
+// "<programa>: <reason>" on standard error).
 int runFrame(const std::string& program, const RunHooks& run,
              const std::function<std::unique_ptr<MicroAG>()>& create);
 

@@ -47,6 +47,21 @@ struct Individuo {
 namespace microag {
 
 class StateAccess;
+class Evaluator;
+class RunSteps;
+
+// What a run waits for between two of its steps (batch.hpp): nothing (between
+// cycles, or not started), the evaluations of its start (the micro-population
+// and the memory) or those of a micro-generation's children.
+enum class Waiting : int { nothing = 0, start = 1, children = 2 };
+
+// Where a run stands inside its cycle: what it waits for, and the
+// micro-generations of the cycle in progress that are complete (0 between
+// cycles).
+struct RunPosition {
+  Waiting waiting = Waiting::nothing;
+  int generation = 0;
+};
 
 // An archive member as a caller sees it, decoded.
 struct Solution {
@@ -134,6 +149,12 @@ class MicroAG : public Representacion {
   // microag::DiagnosticStop out of Alg (see FunPARETO). When `stopRequested` is set
   // (by cycleObserver, say) the run stops after the cycle in progress and
   // goes on to salida and the report lines with the archive reached.
+  // The evaluations that do not depend on one another go as one batch to
+  // `evaluator` (batch.hpp): the start's micro-population and memory, then
+  // each micro-generation's children. An evaluation draws no random number,
+  // so the archive is the same, bit for bit, whatever evaluates the batches.
+  // An evaluator's exception ends the run with the batch still waiting
+  // (`position`): a state saved then goes on with that batch.
   void Alg();
   // The cycles from cyclesRun to nCiclos of a run whose state was
   // restored (checkpoint.hpp) or that `stopRequested` stopped, then salida and the
@@ -179,7 +200,8 @@ class MicroAG : public Representacion {
   // memory are replaceable; the others keep their random start individuals.
 
   // Creates pob (random, evaluated: nEvaluaciones += tamPob) and nuevaPob
-  // (random, not evaluated), then calls iniciaMemoria. Called once, by Alg.
+  // (random, not evaluated), then calls iniciaMemoria. Alg makes the same
+  // draws in the same order and evaluates the two populations as one batch.
   void generaPoblacion();
   // Creates the archive's tamPareto slots and fills the memory with random
   // individuals, evaluating each (nEvaluaciones += tamMemoria) and offering
@@ -301,6 +323,12 @@ class MicroAG : public Representacion {
   long cyclesRun = 0;
   // Set to stop the run after the cycle in progress.
   bool stopRequested = false;
+  // What evaluates the batches of Alg and continueAlg (batch.hpp); nullptr
+  // evaluates them in turn, as SerialEvaluator does. Not owned.
+  microag::Evaluator* evaluator = nullptr;
+  // Where the run stands inside its cycle: saved with the state, so that a
+  // run saved while it waits for a batch goes on with that batch.
+  microag::RunPosition position;
 
   // Variations beyond the engine's own algorithm (configuration.hpp); the
   // defaults keep it. modoGray, inherited from Representacion, is the third.
@@ -317,10 +345,13 @@ class MicroAG : public Representacion {
  private:
   // Saving and restoring a run (checkpoint.hpp) reach the private helpers.
   friend class microag::StateAccess;
+  // The run in steps (batch.hpp) reaches them too.
+  friend class microag::RunSteps;
 
-  // The cycles from cyclesRun on, after generaPoblacion when the run
-  // starts from the beginning, then salida and the report lines.
-  void run(bool fromTheStart);
+  // The run's steps (batch.hpp) from where the engine stands, from the
+  // creation of the populations when it has not run, with `evaluator`, then
+  // salida and the report lines.
+  void run();
   MicroAG(const microag::Configuration& c, const microag::VariableArrays& v,
           const char* outputFileName);
 
@@ -335,8 +366,11 @@ class MicroAG : public Representacion {
   // and violacion 0.
   void createIndividual(Individuo& ind, int* cromosoma);
   // Evaluates an individual's chromosome into its objectives and measures its
-  // constraints.
+  // constraints; while a batch is being gathered (deferred set), only adds the
+  // individual to it.
   void evaluateIndividual(Individuo& ind);
+  // The batch that evaluateIndividual adds to, or nullptr.
+  std::vector<Individuo*>* deferred = nullptr;
   // Cell of a member for a rebuild: its cell, or, when floating-point limits
   // keep it outside the grid, the nearest cell.
   long long cellForRebuild(Individuo* ind);

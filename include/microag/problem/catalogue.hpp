@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <microag/engine/MicroAG.hpp>
+#include <microag/engine/thread_pool_evaluator.hpp>
 
 namespace microag {
 
@@ -117,6 +118,13 @@ std::unique_ptr<MicroAG> createProblem(const Problem& p, const Configuration& c,
 // Why the problem cannot have k position-related variables of n in nObj
 // objectives; empty when it can. A problem without them refuses any k.
 std::string positionRefusal(const Problem& p, int nObj, int n, int k);
+
+// The problem's evaluation of a chromosome of the engine, safe to run on
+// several threads at once (ThreadPoolEvaluator): the catalogue's formulas
+// read only their variables. It gives what the engine's evalua and
+// restricciones give, bit for bit; positionCount as createProblem takes it.
+ConcurrentEvaluation concurrentEvaluation(const Problem& p, const MicroAG& engine,
+                                          std::optional<int> positionCount = std::nullopt);
 
 // The variables in a few words, consecutive equal ones together:
 // "x1..x30 in [0, 1] at precision 4"; variables over [0, c i], as WFG's, as

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The evaluators' figures (docs/evaluators.md): the thread pool's speed-up on
+# one run of about 10,000 evaluations of a 1 ms objective at 1, 2, 4, 8 and
+# 15 threads; the outside program of --evaluator, kept, on the same 1 ms
+# objective; the Python module's vectorised objective and process pool; and
+# the batch path's cost on Kursawe against an older microag.
+#
+#   bench/batches.sh [OLDER_MICROAG]
+#
+# OLDER_MICROAG, a microag built before the batches (git archive of an older
+# commit, built with the release preset), is timed against the bench build's
+# in alternation (ROUNDS pairs, default 21) on runs of 2,000,000 evaluations
+# of Kursawe: the medians of the CPU seconds and their ratio. Builds the bench
+# preset; the Python rows need the release build's module
+# (build/release/python) and its interpreter, PYTHON (default /usr/bin/python3).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROUNDS=${ROUNDS:-21}
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target batch_speedup microag >/dev/null
+BIN=build/bench
+MICROAG=$BIN/src/app/microag
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "## Thread pool, 1 ms objective (ZDT1 and a 1 ms sleep)"
+"$BIN/bench/batch_speedup" 1 10000
+
+echo
+echo "## --evaluator, kept, 1 ms objective"
+cat > "$work/simulator.py" <<'PY'
+import math, sys, time
+for line in sys.stdin:
+    x = [float(v) for v in line.split()]
+    time.sleep(0.001)
+    total = 0.0
+    for v in x[1:]:
+        total += v
+    g = 1.0 + 9.0 * (total / (len(x) - 1))
+    print(repr(x[0]), repr(g * (1.0 - math.sqrt(x[0] / g))), flush=True)
+PY
+cat > "$work/alone.py" <<'PY'
+import sys, time
+# The same sleeps alone: what the evaluations cost without microag.
+start = time.perf_counter()
+for _ in range(int(sys.argv[1])):
+    time.sleep(0.001)
+print(time.perf_counter() - start)
+PY
+start=$(date +%s.%N)
+"$MICROAG" --problem zdt1 --seed 17 --evaluations 10000 --quiet \
+  --evaluator "python3 $work/simulator.py" "$work/out.txt" >/dev/null
+end=$(date +%s.%N)
+alone=$(python3 "$work/alone.py" 10006)
+echo "| run | seconds | per evaluation (ms) |"
+echo "|---|---|---|"
+echo "| the sleeps alone | $alone | $(echo "$alone / 10.006" | bc -l | cut -c1-6) |"
+whole=$(echo "$end - $start" | bc -l)
+echo "| microag --evaluator (kept) | $whole | $(echo "$whole / 10.006" | bc -l | cut -c1-6) |"
+
+if [ -d build/release/python/microag ]; then
+  echo
+  echo "## Python"
+  PYTHONPATH=build/release/python "${PYTHON:-/usr/bin/python3}" - <<'PY'
+import concurrent.futures, time
+import numpy, microag
+
+def slow_zdt1(x):
+    time.sleep(0.001)
+    total = float(numpy.sum(x[1:]))
+    g = 1.0 + 9.0 * (total / (len(x) - 1))
+    return [x[0], g * (1.0 - (x[0] / g) ** 0.5)]
+
+def kursawe_many(X):
+    a, b = X[:, :-1], X[:, 1:]
+    f1 = numpy.sum(-10.0 * numpy.exp(-0.2 * numpy.sqrt(a * a + b * b)), axis=1)
+    f2 = numpy.sum(numpy.abs(X) ** 0.8 + 5.0 * numpy.sin(X ** 3), axis=1)
+    return numpy.column_stack([f1, f2])
+
+zdt1 = [(0.0, 1.0, 4)] * 30
+print("| Python | seconds | |")
+print("|---|---|---|")
+start = time.perf_counter()
+r = microag.minimize(kursawe_many, [(-5.0, 5.0, 4)] * 3, 2, seed=1, vectorized=True,
+                     cycles=50000, preset="study")
+t = time.perf_counter() - start
+print(f"| vectorised Kursawe, {r.evaluations} evaluations | {t:.3f} | "
+      f"{t / r.evaluations * 1e6:.2f} µs per evaluation |")
+start = time.perf_counter()
+serial = microag.minimize(slow_zdt1, zdt1, 2, seed=1, cycles=125)
+base = time.perf_counter() - start
+print(f"| 1 ms ZDT1 one point a call, {serial.evaluations} evaluations | {base:.3f} | 1× |")
+for workers in (2, 4, 8, 15):
+    with concurrent.futures.ProcessPoolExecutor(workers) as pool:
+        pool.submit(int).result()
+        start = time.perf_counter()
+        pooled = microag.minimize(slow_zdt1, zdt1, 2, seed=1, cycles=125, pool=pool)
+        t = time.perf_counter() - start
+    same = numpy.array_equal(pooled.F, serial.F)
+    print(f"| process pool of {workers} | {t:.3f} | {base / t:.2f}× "
+          f"{'same archive' if same else 'ANOTHER ARCHIVE'} |")
+PY
+fi
+
+if [ $# -ge 1 ]; then
+  echo
+  echo "## The batch path on Kursawe, serial ($ROUNDS pairs of 2,000,000 evaluations)"
+  old=() new=()
+  for _ in $(seq "$ROUNDS"); do
+    /usr/bin/time -o "$work/t" -f %U "$1" --problem kursawe --seed 5 --evaluations 2000000 \
+      --quiet "$work/a.txt" >/dev/null 2>&1
+    old+=("$(cat "$work/t")")
+    /usr/bin/time -o "$work/t" -f %U "$MICROAG" --problem kursawe --seed 5 --evaluations 2000000 \
+      --quiet "$work/b.txt" >/dev/null 2>&1
+    new+=("$(cat "$work/t")")
+  done
+  cmp "$work/a.txt" "$work/b.txt"
+  mo=$(printf "%s\n" "${old[@]}" | sort -g | sed -n "$(((ROUNDS + 1) / 2))p")
+  mn=$(printf "%s\n" "${new[@]}" | sort -g | sed -n "$(((ROUNDS + 1) / 2))p")
+  echo "| microag | median CPU seconds |"
+  echo "|---|---|"
+  echo "| before the batches | $mo |"
+  echo "| with the batches | $mn (ratio $(echo "$mn / $mo" | bc -l | cut -c1-5)) |"
+fi

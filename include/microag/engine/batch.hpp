@@ -1,0 +1,137 @@
+// A run in steps: the engine's run stops wherever it has a batch of
+// evaluations that do not depend on one another (the micro-population and the
+// memory at the start, then each micro-generation's children) and goes on once
+// their results are in. The serial run, a parallel evaluator and ask/tell are
+// the same steps driven three ways:
+//
+//   MicroAG::Alg           the steps with `evaluator` (serial by default);
+//   RunSteps               the steps themselves, for a caller that evaluates;
+//   AskTell                the batch's decoded variables out, the results in.
+//
+// An evaluation draws no random number, so neither the evaluator, nor its
+// width, nor the order in which it fills in the results changes the archive.
+// A run saved (checkpoint.hpp) while a batch waits goes on with that batch.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <microag/engine/MicroAG.hpp>
+
+namespace microag {
+
+// An evaluator's failure: the message names the point or the worker and the
+// reason. The run ends with the batch still waiting.
+class EvaluationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Evaluates batches of individuals, as pagmo2's batch fitness evaluator does:
+// each individual's nObj objectives go to its objetivos and its constraint
+// measure to its violacion, in any order and on any thread; the engine reads
+// them only once evaluate returns. Throws to end the run (EvaluationError
+// names the point).
+class Evaluator {
+ public:
+  virtual ~Evaluator() = default;
+  virtual void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) = 0;
+};
+
+// The engine's own loop: evalua then restricciones of each individual in turn.
+class SerialEvaluator : public Evaluator {
+ public:
+  void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override;
+};
+
+// The run's steps on an engine that has not run, was restored
+// (checkpoint.hpp) or was stopped (stopRequested):
+//
+//   RunSteps steps(engine);
+//   for (bool more = steps.start(); more; more = steps.advance()) {
+//     evaluate steps.batch();
+//   }
+//
+// then salida and the report lines, as Alg has them, are the caller's.
+// Runs on one engine at a time, as the engine does.
+class RunSteps {
+ public:
+  explicit RunSteps(MicroAG& engine) : m_(engine) {}
+
+  // Creates the populations of an engine that has not run, or takes up the
+  // batch a restored engine waits for, or goes on to the next batch: true
+  // with a batch waiting, false when the run's cycles are over (or
+  // stopRequested stopped them).
+  bool start();
+  // Once every individual of batch() holds its results: counts them
+  // (nEvaluaciones), takes them in and goes on to the next batch; false when
+  // the cycles are over.
+  bool advance();
+  // The individuals waiting for evaluation, in the engine's order.
+  const std::vector<Individuo*>& batch() const { return batch_; }
+
+ private:
+  // The batch the engine's position says it waits for.
+  void gatherWaiting();
+  // From a point where nothing is waiting, on to the next batch.
+  bool goOn();
+  // seleccion and the children's variation, their evaluations gathered.
+  void formChildren();
+  // elitismo, nuevaGeneracion and, after the last micro-generation, the
+  // cycle's end.
+  void completeGeneration();
+  // Mejores, memorizarMejores, guardaPobEnPareto, sdoElitismo, the cycle
+  // counted and cycleObserver.
+  void endCycle();
+
+  MicroAG& m_;
+  std::vector<Individuo*> batch_;
+};
+
+// A refusal of ask/tell: a tell of the wrong shape, or without an ask. The
+// message says which.
+class AskTellError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// The run driven from outside, as pymoo's and Optuna's ask and tell: ask()
+// gives the decoded variables of the batch to evaluate, tell() takes their
+// objectives and constraint measures, and the run goes on to the next batch.
+// The archive is that of Alg on the same engine. Between an ask and its tell
+// the engine's state can be saved (saveState) and, restored into a new
+// engine, asked again: the same batch comes back.
+class AskTell {
+ public:
+  // An engine that has not run, or was restored. Not owned.
+  explicit AskTell(MicroAG& engine);
+
+  // The next batch's points, ngenes decoded values each; the same points
+  // again until they are told; empty once the run is over.
+  std::vector<std::vector<double>> ask();
+  // The results of the points asked, in their order: nObj objectives and one
+  // constraint measure (0 violates nothing) for each; an empty `constraints`
+  // is all 0. Throws AskTellError for a tell without an ask, or of another
+  // number of points or objectives, with nothing changed.
+  void tell(const std::vector<std::vector<double>>& objectives,
+            const std::vector<int>& constraints = {});
+  // Whether the run's cycles are over.
+  bool finished() const { return finished_; }
+  // The evaluations made before the batch waiting: it tells one batch of the
+  // run from another (a tell for a batch whose results are in already).
+  std::int64_t batchNumber() const { return engine_.nEvaluaciones; }
+  // Whether the batch waiting was asked.
+  bool asked() const { return asked_; }
+
+ private:
+  MicroAG& engine_;
+  RunSteps steps_;
+  bool started_ = false;
+  bool asked_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace microag

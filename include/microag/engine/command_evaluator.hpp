@@ -1,0 +1,54 @@
+// An evaluator that hands each batch to an outside program (a simulator in
+// another language, a job submitter): one line of decoded variables per point
+// on the program's standard input, one line of results per point on its
+// standard output, in the same order (docs/evaluators.md has the protocol).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <microag/engine/batch.hpp>
+
+namespace microag {
+
+class CommandEvaluator : public Evaluator {
+ public:
+  // How the program is started.
+  enum class Start {
+    once,      // once, and kept for every batch: it answers each line as it comes
+    perBatch,  // for each batch: it reads the batch to its end, answers and exits with 0
+  };
+
+  // `command` runs under /bin/sh -c in a process group of its own, its
+  // standard error the caller's. timeoutSeconds above 0: a batch not answered
+  // in full within that many seconds fails, and the program is killed.
+  CommandEvaluator(std::string command, Start start, double timeoutSeconds = 0.0);
+  CommandEvaluator(const CommandEvaluator&) = delete;
+  CommandEvaluator& operator=(const CommandEvaluator&) = delete;
+  // A kept program gets the end of its input and a few seconds to exit, then
+  // is killed.
+  ~CommandEvaluator() override;
+
+  // Writes the batch's points and reads their answers: nObj objectives and,
+  // optionally, a constraint measure (a whole number, 0 or more) per line;
+  // blank lines and lines that begin with # are skipped. Throws
+  // EvaluationError naming the command and the reason: it cannot start, ends
+  // early or with a failure status, answers a line that is not a point's
+  // results, or is late.
+  void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override;
+
+ private:
+  struct Process;
+  std::string command_;
+  Start start_;
+  double timeout_;
+  std::unique_ptr<Process> kept_;
+};
+
+// Reads one line of results: nObj objectives and, optionally, a constraint
+// measure. Returns an empty string, or why the line is not a point's results.
+std::string readResultLine(const std::string& line, int nObj, std::vector<double>& objectives,
+                           int& measure);
+
+}  // namespace microag

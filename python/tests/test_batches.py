@@ -1,0 +1,91 @@
+"""The run's batches from Python: a vectorised objective, a process pool, a
+Dask client and ask/tell all give the archive of the one-point calls, bit for
+bit."""
+
+import concurrent.futures
+
+import numpy
+import pytest
+
+import microag
+from conftest import binh_korn, binh_korn_violations
+
+BINH = [(0.0, 5.0, 4), (0.0, 3.0, 4)]
+RUN = dict(variables=BINH, n_obj=2, seed=11, cycles=150)
+
+
+def binh_korn_many(X):
+    """Binh and Korn's objectives of every row, operation for operation."""
+    x0, x1 = X[:, 0], X[:, 1]
+    return numpy.column_stack([4.0 * x0 * x0 + 4.0 * x1 * x1,
+                               (x0 - 5.0) * (x0 - 5.0) + (x1 - 5.0) * (x1 - 5.0)])
+
+
+def binh_korn_violations_many(X):
+    return [binh_korn_violations(x) for x in X]
+
+
+@pytest.fixture(scope="module")
+def expected():
+    return microag.minimize(binh_korn, constraints=binh_korn_violations, **RUN)
+
+
+def same(r, e):
+    assert numpy.array_equal(r.X, e.X, equal_nan=True)
+    assert numpy.array_equal(r.F, e.F)
+    assert r.evaluations == e.evaluations
+
+
+def test_a_vectorised_objective_is_called_once_a_batch(expected):
+    sizes = []
+
+    def counted(X):
+        sizes.append(X.shape)
+        return binh_korn_many(X)
+
+    r = microag.minimize(counted, constraints=binh_korn_violations_many, vectorized=True, **RUN)
+    same(r, expected)
+    assert sizes[0] == (54, 2) and set(sizes[1:]) == {(4, 2)}
+    assert len(sizes) == 1 + 150 * 4
+
+
+def test_a_process_pool_and_a_dask_client_give_the_same_archive(expected):
+    with concurrent.futures.ProcessPoolExecutor(2) as pool:
+        same(microag.minimize(binh_korn, constraints=binh_korn_violations, pool=pool, **RUN),
+             expected)
+    distributed = pytest.importorskip("distributed")
+    with distributed.Client(processes=False, n_workers=2, dashboard_address=None) as client:
+        same(microag.minimize(binh_korn, constraints=binh_korn_violations, pool=client, **RUN),
+             expected)
+
+
+def test_a_batch_of_another_shape_or_a_pool_without_map_is_refused():
+    with pytest.raises(ValueError, match=r"objectives of shape \(54, 1\) for 54 points of 2 "
+                                         r"objectives: the shape must be \(54, 2\)"):
+        microag.minimize(lambda X: X[:, :1], vectorized=True, **RUN)
+    with pytest.raises(ValueError, match="gave 3 constraint measures for 54 points"):
+        microag.minimize(binh_korn_many, constraints=lambda X: [0, 0, 0], vectorized=True, **RUN)
+    with pytest.raises(TypeError, match="pool must have a map method"):
+        microag.minimize(binh_korn, pool=object(), **RUN)
+    with pytest.raises(TypeError, match="not both"):
+        microag.minimize(binh_korn, pool=object(), vectorized=True, **RUN)
+
+
+def test_ask_and_tell_reach_the_archive_of_minimize(expected):
+    run = microag.AskTell(variables=BINH, n_obj=2, seed=11, cycles=150)
+    with pytest.raises(ValueError, match="tell without an ask"):
+        run.tell(numpy.zeros((4, 2)))
+    with pytest.raises(RuntimeError, match="another run is in progress"):
+        microag.minimize(binh_korn, **RUN)
+    X = run.ask()
+    assert X.shape == (54, 2)
+    assert numpy.array_equal(run.ask(), X)
+    with pytest.raises(ValueError, match=r"shape must be \(54, 2\)"):
+        run.tell(numpy.zeros((53, 2)))
+    while X is not None:
+        run.tell(binh_korn_many(X), binh_korn_violations_many(X))
+        X = run.ask()
+    assert run.finished
+    same(run.result(), expected)
+    del run
+    microag.minimize(binh_korn, **dict(RUN, cycles=1))  # the process's run is free again

@@ -1,0 +1,210 @@
+// The run in steps. The draws are made in the order of the engine's own loop;
+// only the evaluations, which draw nothing, move to the end of their batch.
+#include <microag/engine/batch.hpp>
+
+#include <algorithm>
+#include <string>
+
+namespace microag {
+
+namespace {
+
+// Gathers the evaluations that evaluateIndividual is asked for while it
+// lives, even when the operation in between throws.
+class Gathering {
+ public:
+  Gathering(std::vector<Individuo*>*& deferred, std::vector<Individuo*>& batch)
+      : deferred_(deferred) {
+    batch.clear();
+    deferred_ = &batch;
+  }
+  Gathering(const Gathering&) = delete;
+  Gathering& operator=(const Gathering&) = delete;
+  ~Gathering() { deferred_ = nullptr; }
+
+ private:
+  std::vector<Individuo*>*& deferred_;
+};
+
+}  // namespace
+
+void SerialEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) {
+  for (Individuo* ind : batch) {
+    engine.evalua(ind->cromosoma, ind->objetivos);
+    ind->violacion = engine.restricciones(ind->cromosoma);
+  }
+}
+
+bool RunSteps::start() {
+  if (m_.pob != nullptr) {
+    if (m_.position.waiting == Waiting::nothing) {
+      return goOn();
+    }
+    gatherWaiting();
+    return true;
+  }
+  // generaPoblacion's and iniciaMemoria's draws, in their order.
+  m_.pob = new Individuo[m_.tamPob]();
+  m_.nuevaPob = new Individuo[m_.tamPob]();
+  for (int i = 0; i < m_.tamPob; ++i) {
+    m_.createIndividual(m_.pob[i], m_.genera());
+    m_.createIndividual(m_.nuevaPob[i], m_.genera());
+  }
+  m_.memoria = new Individuo[m_.tamMemoria]();
+  m_.pareto = new Individuo[m_.tamPareto]();
+  for (int i = 0; i < m_.tamPareto; ++i) {
+    m_.createIndividual(m_.pareto[i], m_.inicializa());
+  }
+  for (int i = 0; i < m_.tamMemoria; ++i) {
+    m_.createIndividual(m_.memoria[i], m_.genera());
+  }
+  m_.position = {Waiting::start, 0};
+  gatherWaiting();
+  return true;
+}
+
+void RunSteps::gatherWaiting() {
+  batch_.clear();
+  if (m_.position.waiting == Waiting::start) {
+    for (int i = 0; i < m_.tamPob; ++i) {
+      batch_.push_back(&m_.pob[i]);
+    }
+    for (int i = 0; i < m_.tamMemoria; ++i) {
+      batch_.push_back(&m_.memoria[i]);
+    }
+  } else if (m_.position.waiting == Waiting::children) {
+    // cruzaYMutacion evaluates both children of every pair.
+    for (int i = 0; i + 1 < m_.tamPob; i += 2) {
+      batch_.push_back(&m_.nuevaPob[i]);
+      batch_.push_back(&m_.nuevaPob[i + 1]);
+    }
+  }
+}
+
+bool RunSteps::advance() {
+  m_.nEvaluaciones += static_cast<std::int64_t>(batch_.size());
+  batch_.clear();
+  if (m_.position.waiting == Waiting::start) {
+    // iniciaMemoria offers each memory individual to the archive in turn.
+    m_.position = {};
+    for (int i = 0; i < m_.tamMemoria; ++i) {
+      m_.FunPARETO(&m_.memoria[i]);
+    }
+  } else if (m_.position.waiting == Waiting::children) {
+    completeGeneration();
+  }
+  return goOn();
+}
+
+bool RunSteps::goOn() {
+  for (;;) {
+    if (m_.position.generation == 0) {
+      if (m_.cyclesRun >= m_.nCiclos || m_.stopRequested) {
+        return false;
+      }
+      m_.obtPoblacion();
+    }
+    if (m_.position.generation >= m_.nGenMicro) {
+      endCycle();  // a cycle without micro-generations
+      continue;
+    }
+    formChildren();
+    if (!batch_.empty()) {
+      return true;
+    }
+    completeGeneration();  // a micro-population of one has no pair to evaluate
+  }
+}
+
+void RunSteps::formChildren() {
+  m_.seleccion();
+  {
+    const Gathering gathering(m_.deferred, batch_);
+    m_.cruzaYMutacion();
+  }
+  m_.position.waiting = Waiting::children;
+}
+
+void RunSteps::completeGeneration() {
+  m_.position.waiting = Waiting::nothing;
+  if (m_.cyclesRun < 2LL * m_.periodoElitismo) {
+    m_.elitismo();
+  }
+  m_.nuevaGeneracion();
+  if (++m_.position.generation >= m_.nGenMicro) {
+    endCycle();
+  }
+}
+
+void RunSteps::endCycle() {
+  int first = 0;
+  int second = -1;
+  m_.Mejores(&first, &second);
+  m_.memorizarMejores(first, second);
+  m_.guardaPobEnPareto(first, second);
+  m_.sdoElitismo(m_.cyclesRun + 1);
+  m_.position = {};
+  ++m_.cyclesRun;
+  if (m_.cycleObserver) {
+    m_.cycleObserver(m_.cyclesRun);
+    if (m_.cycleObserverWrites) {
+      m_.forgetVersions();
+    }
+  }
+}
+
+AskTell::AskTell(MicroAG& engine) : engine_(engine), steps_(engine) {}
+
+std::vector<std::vector<double>> AskTell::ask() {
+  if (!started_) {
+    started_ = true;
+    finished_ = !steps_.start();
+  }
+  std::vector<std::vector<double>> points;
+  if (finished_) {
+    return points;
+  }
+  asked_ = true;
+  for (const Individuo* ind : steps_.batch()) {
+    std::vector<double>& x = points.emplace_back(static_cast<std::size_t>(engine_.ngenes));
+    engine_.decodeAll(ind->cromosoma, x.data());
+  }
+  return points;
+}
+
+void AskTell::tell(const std::vector<std::vector<double>>& objectives,
+                   const std::vector<int>& constraints) {
+  if (!asked_) {
+    throw AskTellError(finished_ ? "tell: the run is over; there is nothing to tell"
+                                 : "tell without an ask: ask for the points first");
+  }
+  const std::vector<Individuo*>& batch = steps_.batch();
+  const std::string points = std::to_string(batch.size());
+  if (objectives.size() != batch.size()) {
+    throw AskTellError("tell: " + std::to_string(objectives.size()) + " results for the " + points +
+                       " points asked");
+  }
+  if (!constraints.empty() && constraints.size() != batch.size()) {
+    throw AskTellError("tell: " + std::to_string(constraints.size()) +
+                       " constraint measures for the " + points + " points asked");
+  }
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (!constraints.empty() && constraints[i] < 0) {
+      throw AskTellError("tell: point " + std::to_string(i + 1) + " has the constraint measure " +
+                         std::to_string(constraints[i]) + "; a measure is 0 or more");
+    }
+    if (objectives[i].size() != static_cast<std::size_t>(engine_.nObj)) {
+      throw AskTellError("tell: point " + std::to_string(i + 1) + " has " +
+                         std::to_string(objectives[i].size()) + " objectives, the problem " +
+                         std::to_string(engine_.nObj));
+    }
+  }
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    std::copy(objectives[i].begin(), objectives[i].end(), batch[i]->objetivos);
+    batch[i]->violacion = constraints.empty() ? 0 : constraints[i];
+  }
+  asked_ = false;
+  finished_ = !steps_.advance();
+}
+
+}  // namespace microag

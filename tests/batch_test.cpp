@@ -1,0 +1,333 @@
+// The run in batches: whatever evaluates the batches, at whatever width and
+// in whatever order it fills in the results, the run ends in the same state,
+// bit for bit (its archive, memory, generators and counters); a state saved
+// while a batch waits, or when an evaluator fails, goes on to the same end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <microag/encoding/report_stream.hpp>
+#include <microag/engine/batch.hpp>
+#include <microag/engine/seed_time.hpp>
+#include <microag/engine/study_preset.hpp>
+#include <microag/engine/thread_pool_evaluator.hpp>
+#include <microag/problem/catalogue.hpp>
+#include "engine/checkpoint.hpp"
+
+using namespace microag;
+
+namespace {
+
+// Evaluates a batch in slices of `width` points, the slices in a shuffled
+// order and each slice from its last point to its first, as a pool whose
+// results come back in any order would.
+class ScrambledEvaluator : public Evaluator {
+ public:
+  explicit ScrambledEvaluator(std::size_t width) : width_(width), order_(width) {}
+  void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override {
+    sizes.push_back(batch.size());
+    std::vector<std::size_t> slices;
+    for (std::size_t s = 0; s < batch.size(); s += width_) {
+      slices.push_back(s);
+    }
+    std::shuffle(slices.begin(), slices.end(), order_);
+    for (const std::size_t s : slices) {
+      for (std::size_t i = std::min(batch.size(), s + width_); i-- > s;) {
+        engine.evalua(batch[i]->cromosoma, batch[i]->objetivos);
+        batch[i]->violacion = engine.restricciones(batch[i]->cromosoma);
+      }
+    }
+  }
+  std::vector<std::size_t> sizes;
+
+ private:
+  std::size_t width_;
+  std::mt19937 order_;
+};
+
+// Fails the batch of that number (0 the first), having written nonsense into
+// the first point's objectives.
+class FailingEvaluator : public Evaluator {
+ public:
+  explicit FailingEvaluator(int failing) : failing_(failing) {}
+  void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override {
+    if (batches_++ == failing_) {
+      batch.front()->objetivos[0] = -1e300;
+      throw EvaluationError("point 1: the simulator crashed");
+    }
+    SerialEvaluator().evaluate(engine, batch);
+  }
+
+ private:
+  int failing_;
+  int batches_ = 0;
+};
+
+// A short run of the problem that fills its archive, with the engine's own
+// algorithm or with the "study" preset.
+Configuration configuration(const Problem& p, bool study) {
+  Configuration c = builtInConfiguration();
+  c.nObj = p.nObj;
+  c.variables = p.variables(p.nObj);
+  c.tamPareto = 8;
+  c.periodoElitismo = 5;
+  if (study) {
+    applyStudyPreset(c);
+  }
+  c.nCiclos = 25;
+  return c;
+}
+
+std::unique_ptr<MicroAG> engineOf(const Problem& p, const Configuration& c, std::time_t seed = 7) {
+  setSeedTime(seed);
+  const ReportDestination quiet(nullptr);
+  auto engine = createProblem(p, c, nullptr);
+  engine->report = nullptr;
+  return engine;
+}
+
+std::string stateOf(const MicroAG& engine) {
+  std::ostringstream state;
+  saveState(engine, "batch", state);
+  return state.str();
+}
+
+std::string wholeRun(const Problem& p, const Configuration& c, Evaluator* evaluator) {
+  const auto engine = engineOf(p, c);
+  engine->evaluator = evaluator;
+  engine->Alg();
+  return stateOf(*engine);
+}
+
+TEST(Batches, EveryEvaluatorWidthAndOrderEndsInTheSameState) {
+  for (const Problem& p : catalogue()) {
+    for (const bool study : {false, true}) {
+      const Configuration c = configuration(p, study);
+      const std::string expected = wholeRun(p, c, nullptr);
+      SerialEvaluator serial;
+      EXPECT_EQ(wholeRun(p, c, &serial), expected) << p.name << " serial";
+      for (const std::size_t width : {1, 3, 4, 7, 1000}) {
+        ScrambledEvaluator scrambled(width);
+        EXPECT_EQ(wholeRun(p, c, &scrambled), expected)
+            << p.name << (study ? " study" : "") << " width " << width;
+      }
+      for (const int threads : {1, 2, 4, 15}) {
+        const auto engine = engineOf(p, c);
+        ThreadPoolEvaluator pool(threads, concurrentEvaluation(p, *engine));
+        engine->evaluator = &pool;
+        engine->Alg();
+        EXPECT_EQ(stateOf(*engine), expected)
+            << p.name << (study ? " study" : "") << " threads " << threads;
+      }
+    }
+  }
+}
+
+TEST(Batches, GatherTheStartThenEachMicroGenerationsChildren) {
+  struct Case {
+    int tamPob, nGenMicro, nCiclos;
+  };
+  const Problem& kursawe = *findProblem("kursawe");
+  for (const Case k : {Case{4, 4, 6}, Case{6, 2, 3}, Case{2, 0, 4}, Case{8, 1, 5}}) {
+    Configuration c = configuration(kursawe, false);
+    c.tamPob = k.tamPob;
+    c.nGenMicro = k.nGenMicro;
+    c.nCiclos = k.nCiclos;
+    const auto engine = engineOf(kursawe, c);
+    ScrambledEvaluator counting(1);
+    engine->evaluator = &counting;
+    engine->Alg();
+    const auto children = static_cast<std::size_t>(k.tamPob);
+    std::vector<std::size_t> expected{static_cast<std::size_t>(k.tamPob + c.tamMemoria)};
+    expected.resize(1 + static_cast<std::size_t>(k.nCiclos * k.nGenMicro), children);
+    EXPECT_EQ(counting.sizes, expected) << "tamPob " << k.tamPob;
+    std::int64_t evaluations = 0;
+    for (const std::size_t n : counting.sizes) {
+      evaluations += static_cast<std::int64_t>(n);
+    }
+    EXPECT_EQ(engine->nEvaluaciones, evaluations);
+  }
+}
+
+// The state saved while batch k waits, restored into an engine of another
+// seed and continued, ends as the run without a stop; so does the state saved
+// when an evaluator fails batch k, continued with one that does not.
+TEST(Batches, AStateSavedWhileABatchWaitsGoesOnWithThatBatch) {
+  for (const char* name : {"zdt1", "osyczka-kundu"}) {
+    const Problem& p = *findProblem(name);
+    const Configuration c = configuration(p, false);
+    const std::string expected = wholeRun(p, c, nullptr);
+    for (const int k : {0, 1, 2, 37, 99}) {
+      std::string waiting;
+      {
+        const auto engine = engineOf(p, c);
+        RunSteps steps(*engine);
+        bool more = steps.start();
+        SerialEvaluator serial;
+        for (int b = 0; b < k && more; ++b) {
+          serial.evaluate(*engine, steps.batch());
+          more = steps.advance();
+        }
+        ASSERT_TRUE(more);
+        waiting = stateOf(*engine);
+      }
+      std::string failed;
+      {
+        const auto engine = engineOf(p, c);
+        FailingEvaluator failing(k);
+        engine->evaluator = &failing;
+        EXPECT_THROW(engine->Alg(), EvaluationError);
+        failed = stateOf(*engine);
+      }
+      for (const std::string& saved : {waiting, failed}) {
+        const auto engine = engineOf(p, c, 1);
+        std::istringstream origin(saved);
+        restoreState(*engine, "batch", origin);
+        EXPECT_EQ(engine->position.waiting, k == 0 ? Waiting::start : Waiting::children);
+        engine->continueAlg();
+        EXPECT_EQ(stateOf(*engine), expected) << name << " batch " << k;
+      }
+    }
+  }
+}
+
+// A failing evaluation ends the batch with the first failed point named,
+// whichever thread met it; the pool then evaluates the next batch in full.
+TEST(Batches, AThreadPoolNamesThePointThatFailed) {
+  const Problem& p = *findProblem("zdt1");
+  const Configuration c = configuration(p, false);
+  const auto engine = engineOf(p, c);
+  RunSteps steps(*engine);
+  ASSERT_TRUE(steps.start());
+  const std::vector<Individuo*> batch = steps.batch();
+  const ConcurrentEvaluation own = concurrentEvaluation(p, *engine);
+  for (const int threads : {1, 4}) {
+    ThreadPoolEvaluator pool(threads, [&](const int* cromosoma, double* f) {
+      if (cromosoma == batch[5]->cromosoma || cromosoma == batch[9]->cromosoma) {
+        throw std::runtime_error("no licence left");
+      }
+      return own(cromosoma, f);
+    });
+    try {
+      pool.evaluate(*engine, batch);
+      ADD_FAILURE() << "no failure";
+    } catch (const EvaluationError& e) {
+      EXPECT_EQ(std::string(e.what()), "the evaluation of point 6 of a batch of " +
+                                           std::to_string(batch.size()) +
+                                           " failed: no licence left");
+    }
+    const std::vector<Individuo*> rest(batch.begin(), batch.begin() + 5);
+    rest.front()->objetivos[0] = -1.0;
+    pool.evaluate(*engine, rest);
+    EXPECT_NE(rest.front()->objetivos[0], -1.0) << threads;
+  }
+  EXPECT_THROW(ThreadPoolEvaluator(0, own), std::invalid_argument);
+}
+
+// A state saved between two cycles keeps the form it had: it ends where the
+// arrays end, without the position of a waiting batch.
+TEST(Batches, AStateBetweenCyclesSavesNoPosition) {
+  const Problem& p = *findProblem("kursawe");
+  const auto engine = engineOf(p, configuration(p, false));
+  std::string between;
+  engine->cycleObserver = [&](long complete) {
+    if (complete == 3) {
+      between = stateOf(*engine);
+    }
+  };
+  RunSteps steps(*engine);
+  bool more = steps.start();
+  std::string inside;
+  while (more && engine->cyclesRun < 3) {
+    SerialEvaluator().evaluate(*engine, steps.batch());
+    more = steps.advance();
+  }
+  inside = stateOf(*engine);
+  // Two ints more, and everything else (the checksum and length aside) alike.
+  EXPECT_EQ(inside.size(), between.size() + 2 * sizeof(int));
+}
+
+}  // namespace
+
+namespace {
+
+// The run driven by ask and tell, evaluated with the problem's own formulas,
+// the state saved and restored into a new engine between the ask and the tell
+// of every seventh batch.
+TEST(AskTell, DrivesTheRunToTheArchiveOfTheInternalRun) {
+  for (const char* name : {"kursawe", "tanaka"}) {
+    const Problem& p = *findProblem(name);
+    const Configuration c = configuration(p, true);
+    const std::string expected = wholeRun(p, c, nullptr);
+    std::unique_ptr<MicroAG> engine = engineOf(p, c);
+    auto driver = std::make_unique<AskTell>(*engine);
+    std::vector<double> f(static_cast<std::size_t>(p.nObj));
+    for (int batch = 0;; ++batch) {
+      std::vector<std::vector<double>> points = driver->ask();
+      if (points.empty()) {
+        break;
+      }
+      if (batch % 7 == 3) {
+        const std::string saved = stateOf(*engine);
+        engine = engineOf(p, c, 99);
+        std::istringstream origin(saved);
+        restoreState(*engine, "batch", origin);
+        driver = std::make_unique<AskTell>(*engine);
+        EXPECT_EQ(driver->ask(), points) << "the same batch after a restore";
+      }
+      EXPECT_EQ(driver->ask(), points) << "asked again, the same batch";
+      std::vector<std::vector<double>> objectives;
+      std::vector<int> constraints;
+      for (const std::vector<double>& x : points) {
+        p.objetivos(x.data(), static_cast<int>(x.size()), p.nObj, f.data());
+        objectives.push_back(f);
+        constraints.push_back(p.violations != nullptr ? p.violations(x.data()) : 0);
+      }
+      driver->tell(objectives, constraints);
+    }
+    EXPECT_TRUE(driver->finished());
+    EXPECT_EQ(stateOf(*engine), expected) << name;
+  }
+}
+
+TEST(AskTell, RefusesATellWithoutAnAskOrOfAnotherShape) {
+  const Problem& p = *findProblem("kursawe");
+  const auto engine = engineOf(p, configuration(p, false));
+  AskTell driver(*engine);
+  const auto refusal = [&](const std::vector<std::vector<double>>& f, const std::vector<int>& cv) {
+    try {
+      driver.tell(f, cv);
+    } catch (const AskTellError& e) {
+      return std::string(e.what());
+    }
+    return std::string("accepted");
+  };
+  EXPECT_EQ(refusal({}, {}), "tell without an ask: ask for the points first");
+  const std::size_t n = driver.ask().size();
+  const std::vector<std::vector<double>> good(n, {1.0, 2.0});
+  EXPECT_EQ(
+      refusal({good.begin(), good.end() - 1}, {}),
+      "tell: " + std::to_string(n - 1) + " results for the " + std::to_string(n) + " points asked");
+  std::vector<std::vector<double>> fewer = good;
+  fewer[2] = {1.0};
+  EXPECT_EQ(refusal(fewer, {}), "tell: point 3 has 1 objectives, the problem 2");
+  EXPECT_EQ(refusal(good, {0, 1}),
+            "tell: 2 constraint measures for the " + std::to_string(n) + " points asked");
+  std::vector<int> negative(n, 0);
+  negative[0] = -1;
+  EXPECT_EQ(refusal(good, negative),
+            "tell: point 1 has the constraint measure -1; a measure is 0 or more");
+  const std::int64_t before = driver.batchNumber();
+  EXPECT_EQ(refusal(good, {}), "accepted");
+  EXPECT_EQ(driver.batchNumber(), before + static_cast<std::int64_t>(n));
+  EXPECT_EQ(refusal(good, {}), "tell without an ask: ask for the points first");
+}
+
+}  // namespace
