@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include <microag/encoding/report_stream.hpp>
+#include <microag/engine/seed_time.hpp>
 #include "app/options.hpp"
 #include "app/result_formats.hpp"
-#include <microag/encoding/report_stream.hpp>
 #include "engine/checkpoint.hpp"
-#include <microag/engine/seed_time.hpp>
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
 
@@ -71,7 +71,7 @@ void saveAfterCycle(const Arguments& options, long k, const std::string& path) {
     argv.push_back(a.c_str());
   }
   const Options o = *readCommandLine(static_cast<int>(argv.size()), argv.data()).options;
-  const Result run{o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}};
+  const Result run{o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}, {}};
   const std::string identity = runDocument(run, o.format, o.silent, o.indicators);
   const ReportDestination silence(nullptr);
   setSeedTime(*o.seed);

@@ -4,9 +4,9 @@
 // (microag.minimize, microag.run, microag.study) on top of it.
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
 #include <cstring>
 
-#include "arguments.hpp"
 #include <microag/engine/diagnostic_stop.hpp>
 #include <microag/engine/file_error.hpp>
 #include <microag/engine/study_preset.hpp>
@@ -91,14 +91,43 @@ PYBIND11_MODULE(_microag, m) {
   m.def("catalogue", &pythonCatalogue,
         "The problems of the catalogue as dicts: name, description, n_obj, "
         "scalable_objectives, constraints, variables (the default (lo, hi, precision) list).");
-  m.def("minimize", &minimise, py::arg("fun"), py::arg("variables"), py::arg("n_obj"),
-        py::arg("constraints"), py::arg("seed"), py::arg("parameters"), py::arg("output"),
-        "One run of the engine on fun; the arguments as microag.minimize's, the engine's "
-        "parameters in a dict. Returns a dict: X, F, CV, seed, evaluations, configuration.");
-  m.def("run", &run, py::arg("problem"), py::arg("seed"), py::arg("parameters"), py::arg("n_obj"),
-        py::arg("variables"), py::arg("output"),
-        "One run of a problem of the catalogue; the arguments as microag.run's, the engine's "
-        "parameters in a dict. Returns a dict as minimize's, with the problem's name.");
+  m.def(
+      "minimize",
+      [](const py::object& fun, py::handle variables, py::handle nObj,
+         const py::object& constraints, py::handle seed, const py::dict& parameters,
+         const py::object& output, std::int64_t traceEvery, const py::object& referenceFront,
+         const py::object& referencePoint, const std::string& referenceName) {
+        RunOptions options;
+        options.traceEvery = traceEvery;
+        if (!referenceFront.is_none()) {
+          options.referenceFront = frontOf(referenceFront.cast<Matrix>());
+        }
+        if (!referencePoint.is_none()) {
+          options.referencePoint = vectorOf(referencePoint.cast<Matrix>());
+        }
+        options.referenceName = referenceName;
+        return minimise(fun, variables, nObj, constraints, seed, parameters, output, options);
+      },
+      py::arg("fun"), py::arg("variables"), py::arg("n_obj"), py::arg("constraints"),
+      py::arg("seed"), py::arg("parameters"), py::arg("output"), py::arg("trace_every") = 0,
+      py::arg("reference_front") = py::none(), py::arg("reference_point") = py::none(),
+      py::arg("reference_name") = "",
+      "One run of the engine on fun; the arguments as microag.minimize's, the engine's "
+      "parameters in a dict. Returns a dict: X, F, CV, seed, evaluations, configuration and, "
+      "with trace_every above 0, history.");
+  m.def(
+      "run",
+      [](const std::string& problem, py::handle seed, const py::dict& parameters,
+         const py::object& nObj, const py::object& variables, const py::object& output,
+         std::int64_t traceEvery) {
+        RunOptions options;
+        options.traceEvery = traceEvery;
+        return run(problem, seed, parameters, nObj, variables, output, options);
+      },
+      py::arg("problem"), py::arg("seed"), py::arg("parameters"), py::arg("n_obj"),
+      py::arg("variables"), py::arg("output"), py::arg("trace_every") = 0,
+      "One run of a problem of the catalogue; the arguments as microag.run's, the engine's "
+      "parameters in a dict. Returns a dict as minimize's, with the problem's name.");
   defineIndicators(m);
   // The stops cannot be reached through a run of a consistent engine; the
   // package's tests throw one here to see how it reaches Python.

@@ -1,6 +1,7 @@
 #include "runs.hpp"
 
 #include <pybind11/numpy.h>
+#include <pybind11/stl.h>
 
 #include <atomic>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <microag/encoding/report_stream.hpp>
 #include <microag/engine/function_problem.hpp>
 #include <microag/engine/seed_time.hpp>
+#include <microag/indicators/reference_fronts.hpp>
+#include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
 #include "arguments.hpp"
 
@@ -36,9 +39,17 @@ class ExclusiveRun {
   ExclusiveRun& operator=(const ExclusiveRun&) = delete;
 };
 
-// Between cycles: a signal that Python has been sent (Ctrl-C) ends the run
-// with its exception.
-void handleSignals(long /*completeCycles*/) {
+// What a run does between its cycles besides its own work: a signal that
+// Python has been sent (Ctrl-C) ends the run with its exception; the trace
+// records when a record is due.
+struct Watch {
+  std::optional<TraceRecorder> trace;
+};
+
+void betweenCycles(MicroAG& engine, Watch& watch) {
+  if (watch.trace) {
+    watch.trace->afterCycle(engine);
+  }
   const py::gil_scoped_acquire gil;
   if (PyErr_CheckSignals() != 0) {
     throw py::error_already_set();
@@ -57,22 +68,66 @@ std::optional<std::string> pathOf(const py::object& salida) {
 // and completes the output file. Returns the archive.
 std::vector<Solution> execute(std::uint32_t seedValue,
                               const std::function<std::unique_ptr<MicroAG>()>& create,
-                              bool withoutGil) {
+                              bool withoutGil, Watch& watch) {
   setSeedTime(seedValue);
   std::unique_ptr<MicroAG> engine;
   {
     const ReportDestination silenced(nullptr);
     engine = create();
   }
-  engine->cycleObserver = handleSignals;
+  MicroAG& running = *engine;
+  engine->cycleObserver = [&](long) { betweenCycles(running, watch); };
   if (withoutGil) {
     const py::gil_scoped_release free;
     engine->Alg();
   } else {
     engine->Alg();
   }
+  if (watch.trace) {
+    watch.trace->atEnd(*engine);
+  }
   engine->terminaSalida();
   return engine->solutions();
+}
+
+// The trace as Result.history takes it: a NumPy array per column, the
+// reference named, and the CSV that microag --trace writes.
+py::dict historyOf(const Trace& trace) {
+  const auto n = static_cast<py::ssize_t>(trace.records.size());
+  py::array_t<std::int64_t> evaluations(n);
+  py::array_t<std::int64_t> cycles(n);
+  py::array_t<std::int64_t> members(n);
+  py::array_t<double> hv(n);
+  py::array_t<double> igdPlusValues(n);
+  for (py::ssize_t i = 0; i < n; ++i) {
+    const TraceRecord& r = trace.records[static_cast<std::size_t>(i)];
+    evaluations.mutable_at(i) = r.evaluations;
+    cycles.mutable_at(i) = r.cycles;
+    members.mutable_at(i) = static_cast<std::int64_t>(r.members);
+    hv.mutable_at(i) = r.hypervolume;
+    igdPlusValues.mutable_at(i) = r.igdPlus;
+  }
+  py::dict front;
+  if (!trace.reference.problem.empty()) {
+    front["problem"] = trace.reference.problem;
+    front["objectives"] = trace.reference.nObj;
+  } else if (!trace.reference.file.empty()) {
+    front["file"] = trace.reference.file;
+  } else {
+    front["objectives"] = trace.reference.nObj;
+  }
+  front["points"] = trace.reference.points;
+  py::dict d;
+  d["evaluations"] = evaluations;
+  d["cycles"] = cycles;
+  d["members"] = members;
+  d["hypervolume"] = hv;
+  d["igd_plus"] = igdPlusValues;
+  d["every"] = trace.every;
+  d["reference_point"] = trace.reference.point;
+  d["reference_front"] = front;
+  d["csv"] = traceCsv(trace);
+  return d;
 }
 
 py::dict result(const std::vector<Solution>& file, const Configuration& c, std::uint32_t seedValue,
@@ -210,7 +265,7 @@ RunInProgress::RunInProgress()
 
 py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
                   const py::object& constraints, py::handle seed, const py::dict& parameters,
-                  const py::object& salida) {
+                  const py::object& salida, const RunOptions& options) {
   requireInvocable(fun, "fun");
   if (!constraints.is_none()) {
     requireInvocable(constraints, "constraints");
@@ -235,6 +290,20 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   if (!constraints.is_none()) {
     restricciones = [&](const double* x) { return readMeasure(constraints(asArray(x, n))); };
   }
+  Watch watch;
+  if (options.traceEvery > 0) {
+    if (!options.referenceFront) {
+      throw py::value_error(
+          "trace: a function of one's own has no reference front to measure the archive "
+          "against; give reference_front (and, if not its nadir plus a tenth, reference_point)");
+    }
+    Reference reference{*options.referenceFront, {}, "given"};
+    reference.point =
+        options.referencePoint ? *options.referencePoint : defaultReferencePoint(reference.front);
+    ReferenceUsed used{"", options.referenceName, reference.front.nObj(), reference.front.size(),
+                       reference.point};
+    watch.trace.emplace(std::move(reference), std::move(used), options.traceEvery);
+  }
   const ExclusiveRun exclusive;
   const std::vector<Solution> finalArchive = execute(
       seedValue,
@@ -242,12 +311,17 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
         return std::make_unique<FunctionProblem>(c, objetivos, restricciones,
                                                  file ? file->c_str() : nullptr);
       },
-      false);
-  return result(finalArchive, c, seedValue, evaluations);
+      false, watch);
+  py::dict d = result(finalArchive, c, seedValue, evaluations);
+  if (watch.trace) {
+    d["history"] = historyOf(watch.trace->trace());
+  }
+  return d;
 }
 
 py::dict run(const std::string& problem, py::handle seed, const py::dict& parameters,
-             const py::object& nObj, const py::object& variables, const py::object& salida) {
+             const py::object& nObj, const py::object& variables, const py::object& salida,
+             const RunOptions& options) {
   const Problem* p = findProblem(problem);
   if (p == nullptr) {
     throw RefusedParameter("problem", "'" + problem + "'", "must be one of " + problemNames());
@@ -272,11 +346,20 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
   validateConfigurationPython(c, givenNames ? VariableDigits::required : VariableDigits::unchecked);
   const std::optional<std::string> file = pathOf(salida);
 
+  Watch watch;
+  if (options.traceEvery > 0) {
+    Reference reference = problemReference(p->name, static_cast<std::size_t>(c.nObj));
+    ReferenceUsed used = referenceOfProblem(p->name, reference);
+    watch.trace.emplace(std::move(reference), std::move(used), options.traceEvery);
+  }
   const ExclusiveRun exclusive;
   const std::vector<Solution> finalArchive = execute(
-      seedValue, [&] { return createProblem(*p, c, file ? file->c_str() : nullptr); }, true);
+      seedValue, [&] { return createProblem(*p, c, file ? file->c_str() : nullptr); }, true, watch);
   py::dict d = result(finalArchive, c, seedValue, runEvaluations(c));
   d["problem"] = p->name;
+  if (watch.trace) {
+    d["history"] = historyOf(watch.trace->trace());
+  }
   return d;
 }
 

@@ -9,7 +9,13 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <microag/indicators/front.hpp>
 
 namespace microag::python {
 
@@ -21,19 +27,32 @@ class RunInProgress : public std::runtime_error {
   RunInProgress();
 };
 
+// What a run records and calls besides its result. traceEvery above 0
+// records a trace (Result.history) every that many evaluations, measured
+// against the catalogue problem's reference, or for a function of one's own
+// against referenceFront (named referenceName) and referencePoint (its
+// nadir plus a tenth when empty).
+struct RunOptions {
+  std::int64_t traceEvery = 0;
+  std::optional<Front> referenceFront;
+  std::optional<std::vector<double>> referencePoint;
+  std::string referenceName;
+};
+
 // The engine on `fun` (decoded variables as a NumPy array to a sequence of
 // n_obj objectives) and, unless None, `constraints` (decoded variables to a
 // constraint measure, an integer from 0, feasible). Returns the result as a
 // dict: X, F, CV, seed, evaluations (the calls of fun) and configuration.
 py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
                   const py::object& constraints, py::handle seed, const py::dict& parameters,
-                  const py::object& salida);
+                  const py::object& salida, const RunOptions& options);
 
 // The catalogue's problem of that name, with its own variables and number of
 // objectives unless given (None). The result as minimise's, with the problem's
 // name. The engine runs without the GIL; Ctrl-C ends it at the next cycle.
 py::dict run(const std::string& problem, py::handle seed, const py::dict& parameters,
-             const py::object& nObj, const py::object& variables, const py::object& salida);
+             const py::object& nObj, const py::object& variables, const py::object& salida,
+             const RunOptions& options);
 
 // The problems of the catalogue, one dict each.
 py::list pythonCatalogue();

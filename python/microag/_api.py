@@ -30,9 +30,18 @@ class Result:
         problem: the catalogue's name of the problem, or None for a run of
             ``minimize``.
         time: the run's wall-clock time in seconds.
+        history: None, or with ``trace`` the archive's quality as the run
+            went, as ``microag --trace`` records it: a dict of NumPy arrays
+            ``evaluations``, ``cycles``, ``members``, ``hypervolume`` and
+            ``igd_plus`` (one entry per record: after the first cycle, after the
+            first cycle that reaches each multiple of ``every`` evaluations,
+            and at the end), with ``every``, ``reference_point`` and
+            ``reference_front`` (a dict naming the problem, its number of
+            objectives and the front's points).
     """
 
-    def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0):
+    def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
+                 history=None):
         self.X = X
         self.F = F
         self.CV = CV
@@ -41,6 +50,7 @@ class Result:
         self.configuration = configuration
         self.problem = problem
         self.time = time
+        self.history = history
 
     def __repr__(self):
         return (
@@ -55,7 +65,33 @@ def draw_seed():
     return int.from_bytes(os.urandom(4), "little")
 
 
-def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, **parameters):
+_DEFAULT_TRACE_EVERY = 1000
+
+
+def _trace_every(trace, trace_every):
+    """The evaluations between two records, 0 for no trace."""
+    if trace is None or trace is False:
+        return 0
+    if isinstance(trace_every, bool) or not isinstance(trace_every, int) or trace_every < 1:
+        raise ValueError(f"trace_every must be an integer of at least 1, not {trace_every!r}")
+    return trace_every
+
+
+def _keep_history(outcome, trace):
+    """Writes the trace's CSV when ``trace`` names a file."""
+    history = outcome.get("history")
+    if history is None:
+        return outcome
+    text = history.pop("csv")
+    if trace is not True:
+        with open(trace, "w", newline="") as f:
+            f.write(text)
+    return outcome
+
+
+def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, trace=None,
+             trace_every=_DEFAULT_TRACE_EVERY, reference_front=None, reference_point=None,
+             **parameters):
     """Minimises the objectives of ``fun`` with the micro genetic algorithm.
 
     Args:
@@ -79,6 +115,16 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, **
         output: None, or a file name (str or path-like) to which the final
             archive is written as the ``microag`` program writes it: one line
             per member, its objective values each followed by a blank.
+        trace: None; True to record the archive's hypervolume and IGD+ as
+            the run goes into ``Result.history``; or a file name, which also
+            gets them as the CSV of ``microag --trace``. A function of one's
+            own needs ``reference_front`` for it.
+        trace_every: the evaluations between two records of the trace.
+        reference_front: for ``trace``, an (n, n_obj) array standing for the
+            true Pareto front.
+        reference_point: for ``trace``, the hypervolume's reference point;
+            None takes the reference front's nadir point moved out by a tenth
+            of its extent.
         **parameters: the engine's parameters by name (below); the others
             keep the built-in configuration.
 
@@ -101,12 +147,16 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, **
         reaches the caller unchanged.
     """
     seed = draw_seed() if seed is None else seed
+    every = _trace_every(trace, trace_every)
     start = time.perf_counter()
-    outcome = _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output)
-    return Result(**outcome, time=time.perf_counter() - start)
+    outcome = _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output,
+                                every, reference_front, reference_point)
+    elapsed = time.perf_counter() - start
+    return Result(**_keep_history(outcome, trace), time=elapsed)
 
 
-def run(problem, seed=None, n_obj=None, variables=None, output=None, **parameters):
+def run(problem, seed=None, n_obj=None, variables=None, output=None, trace=None,
+        trace_every=_DEFAULT_TRACE_EVERY, **parameters):
     """One run of a problem of the catalogue (see ``catalogue()``).
 
     With the same seed and parameters its archive is that of
@@ -124,6 +174,11 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, **parameter
             needs).
         output: None, or a file name for the final archive, in the
             ``microag`` program's format.
+        trace: None; True to record the archive's hypervolume and IGD+
+            against the problem's reference into ``Result.history``; or a
+            file name, which also gets them as ``microag --trace`` writes
+            them.
+        trace_every: the evaluations between two records of the trace.
         **parameters: the engine's parameters by name (below).
 
     {parameters}
@@ -137,9 +192,11 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, **parameter
         the current cycle.
     """
     seed = draw_seed() if seed is None else seed
+    every = _trace_every(trace, trace_every)
     start = time.perf_counter()
-    outcome = _microag.run(problem, seed, parameters, n_obj, variables, output)
-    return Result(**outcome, time=time.perf_counter() - start)
+    outcome = _microag.run(problem, seed, parameters, n_obj, variables, output, every)
+    elapsed = time.perf_counter() - start
+    return Result(**_keep_history(outcome, trace), time=elapsed)
 
 
 def catalogue():

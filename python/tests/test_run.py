@@ -140,3 +140,20 @@ def test_ctrl_c_while_fun_runs_is_a_keyboard_interrupt():
                 microag.minimize(lambda x: [x[0], -x[0]], [(-5, 5, 4)], 2, cycles=10 ** 7)
         finally:
             timer.cancel()
+
+
+def test_a_trace_is_the_programs_and_leaves_the_archive_as_it_was(tmp_path, program):
+    program("--problem", "zdt1", "--seed", 3, "--quiet", "--cycles", 200, "--trace",
+            tmp_path / "program.csv", "--trace-every", 500, tmp_path / "program.txt")
+    traced = microag.run("zdt1", seed=3, cycles=200, trace=tmp_path / "module.csv",
+                         trace_every=500)
+    plain = microag.run("zdt1", seed=3, cycles=200)
+    assert (traced.F == plain.F).all() and plain.history is None
+    assert (tmp_path / "module.csv").read_text() == (tmp_path / "program.csv").read_text()
+    h = traced.history
+    assert h["evaluations"][-1] == traced.evaluations and h["members"][-1] == len(traced.F)
+    assert h["reference_point"] == [1.1, 1.1]
+    assert h["reference_front"] == {"problem": "zdt1", "objectives": 2, "points": 993}
+    assert h["igd_plus"][-1] == pytest.approx(microag.indicators(traced.F, "zdt1")["igd_plus"])
+    with pytest.raises(ValueError, match="trace_every"):
+        microag.run("zdt1", cycles=10, trace=True, trace_every=0)

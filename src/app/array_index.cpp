@@ -37,6 +37,9 @@ void applyArrayIndex(Options& o, const std::string& text) {
   if (o.checkpoint) {
     o.checkpoint = checkpointOfRun(*o.checkpoint, number);
   }
+  if (o.trace) {
+    o.trace = traceOfRun(*o.trace, number);
+  }
 }
 
 }  // namespace microag

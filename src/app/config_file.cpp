@@ -62,8 +62,8 @@ std::optional<KeyOption> keyOption(const std::string& key) {
   return std::nullopt;
 }
 
-const char* const kResultKeys[] = {"program",   "version", "cycles",    "evaluations",
-                                   "wall_time", "members", "indicators"};
+const char* const kResultKeys[] = {"program", "version",    "cycles",    "evaluations", "wall_time",
+                                   "members", "indicators", "reference", "trace"};
 
 class Reader {
  public:

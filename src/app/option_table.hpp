@@ -41,6 +41,8 @@ constexpr const char* kIndicators = "--indicators";
 constexpr const char* kCheckpoint = "--checkpoint";
 constexpr const char* kCyclesBetweenCheckpoints = "--checkpoint-every";
 constexpr const char* kResume = "--resume";
+constexpr const char* kTrace = "--trace";
+constexpr const char* kTraceEvery = "--trace-every";
 
 // The key of an option in a JSON file: "--cycles" is "cycles", "--variable"
 // is "variables".

@@ -118,6 +118,13 @@ void declareOutput(CLI::App& app, Texts& texts) {
            "continue the run saved in a checkpoint, with the problem, seed and options it holds "
            "(those given must agree); it goes on saving there unless --checkpoint says otherwise",
            "FILE");
+  addValue(app, texts, kTrace,
+           "record the archive's hypervolume and IGD+ against the problem's reference as the run "
+           "goes: CSV to FILE (with --runs, a file per run numbered as OUTPUT_FILE), and in a "
+           "JSON result",
+           "FILE");
+  addValue(app, texts, kTraceEvery, "the evaluations between two records of --trace", "N")
+      ->default_str(std::to_string(kDefaultTraceEvery));
   app.add_flag(kSilent, texts.silent, "no encoding summary on standard output")
       ->disable_flag_override();
   app.add_flag(kIndicators, texts.indicators,
@@ -239,6 +246,31 @@ void readCheckpoints(const Texts& texts, Options& o) {
   }
 }
 
+// --trace and --trace-every.
+void readTrace(const Texts& texts, Options& o) {
+  if (texts.given(kTrace)) {
+    const std::string path = texts.value(kTrace);
+    if (path.empty() || path == kStandardOutput) {
+      refuseOption(texts.name(kTrace), path, "must name a file");
+    }
+    if (path == texts.outputFileName) {
+      refuseOption(texts.name(kTrace), path,
+                   "is the output file: the trace needs a file of its own");
+    }
+    if (o.checkpoint && path == *o.checkpoint) {
+      refuseOption(texts.name(kTrace), path,
+                   "is the checkpoint: the trace needs a file of its own");
+    }
+    o.trace = path;
+  }
+  if (texts.given(kTraceEvery)) {
+    o.traceEvery = readInteger64(texts.name(kTraceEvery), texts.value(kTraceEvery), 1);
+    if (!o.trace) {
+      refuseOption(texts.name(kTraceEvery), texts.value(kTraceEvery), "needs --trace FILE");
+    }
+  }
+}
+
 // What cannot go with --resume, a single run saved whole, or with the
 // output on standard output; checked before the checkpoint is read.
 void requireValidCombinations(const Texts& texts) {
@@ -293,6 +325,7 @@ void readSettings(const Texts& texts, Options& o) {
     }
   }
   readCheckpoints(texts, o);
+  readTrace(texts, o);
   if (texts.given(kJobs)) {
     o.jobs = readInteger(texts.name(kJobs), texts.value(kJobs), 1);
     if (!o.runs) {

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/result_formats.hpp"
 #include <microag/engine/configuration.hpp>
+#include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
+#include "app/result_formats.hpp"
 
 namespace microag {
 
@@ -55,6 +56,11 @@ struct Options {
   // that ends a minute or more after the last save.
   std::optional<int> cyclesBetweenCheckpoints;
   std::optional<ReadCheckpoint> resumption;  // --resume
+  // --trace: where the run's trace goes as CSV (with --runs, a file per run
+  // numbered as OUTPUT_FILE); --trace-every: the evaluations between two
+  // records.
+  std::optional<std::string> trace;
+  std::int64_t traceEvery = kDefaultTraceEvery;
 };
 
 struct CommandLine {

@@ -11,6 +11,7 @@
 
 #include <microag/encoding/report_stream.hpp>
 #include <microag/engine/seed_time.hpp>
+#include <microag/indicators/reference_fronts.hpp>
 #include "app/interrupts.hpp"
 #include "app/output_file.hpp"
 #include "app/progress.hpp"
@@ -79,9 +80,16 @@ class RunParts {
       : options_(o),
         file_(file),
         checkpointFile_(checkpoint),
-        result_{o.problem->name, seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}},
+        result_{o.problem->name, seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}, {}},
         checkpoints_(checkpoint, runDocument(result_, o.format, o.silent, o.indicators),
-                     o.cyclesBetweenCheckpoints) {}
+                     o.cyclesBetweenCheckpoints) {
+    if (o.trace) {
+      const auto nObj = static_cast<std::size_t>(o.configuration.nObj);
+      Reference reference = problemReference(o.problem->name, nObj);
+      ReferenceUsed used = referenceOfProblem(o.problem->name, reference);
+      tracing_.emplace(std::move(reference), std::move(used), o.traceEvery);
+    }
+  }
 
   const Result& result() const { return result_; }
 
@@ -95,7 +103,10 @@ class RunParts {
   void prepare(const std::string& program, const std::string& prefix) {
     output_.prepare(file_);
     checkpoints_.prepare();
-    for (const std::string& written : {file_, checkpointFile_}) {
+    if (options_.trace) {
+      traceFile_.prepare(*options_.trace);
+    }
+    for (const std::string& written : {file_, checkpointFile_, options_.trace.value_or("")}) {
       if (written.empty() || written == kStandardOutput) {
         continue;
       }
@@ -136,6 +147,9 @@ class RunParts {
       engine.stopRequested = true;  // the state is saved at the end, with the result
       return std::nullopt;
     }
+    if (tracing_) {
+      tracing_->afterCycle(engine);
+    }
     return checkpoints_.afterCycle(engine, complete);
   }
 
@@ -147,14 +161,25 @@ class RunParts {
     result_.evaluations = m.nEvaluaciones;
     result_.cycles = m.cyclesRun;
     result_.members = m.solutions();
+    if (tracing_) {
+      tracing_->atEnd(m);
+      result_.trace = tracing_->trace();
+    }
     if (options_.indicators) {
       result_.indicators = resultIndicators(result_);
     }
     std::string failures;
+    if (tracing_) {
+      try {
+        traceFile_.write(traceCsv(*result_.trace));
+      } catch (const std::runtime_error& error) {
+        failures = std::string(error.what());
+      }
+    }
     try {
       checkpoints_.atEnd(m);
     } catch (const std::runtime_error& error) {
-      failures = error.what();
+      failures += (failures.empty() ? "" : "; ") + std::string(error.what());
     }
     try {
       output_.write(resultText(options_.format, result_));
@@ -189,6 +214,8 @@ class RunParts {
   std::string checkpointFile_;
   bool checkpointRefused_ = false;
   ResultFile output_;
+  ResultFile traceFile_;
+  std::optional<TraceRecorder> tracing_;
   Result result_;
   Checkpoints checkpoints_;
   Clock::time_point start_;
@@ -216,6 +243,7 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
       for (const IndicatorDescription& d : indicatorDescriptions()) {
         report << d.name << " " << (*indicators).*d.value << "\n";
       }
+      report << describeReference(resultReference(parts.result())) << "\n";
     }
   };
   run.cycleObserver = [&](long complete) {

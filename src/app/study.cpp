@@ -136,7 +136,11 @@ class Study {
       }
       const RunDestination destination{pipeEnds[1], withProgress_};
       const std::size_t k = static_cast<std::size_t>(run);
-      ::_exit(studyRun(program_, o_, seeds_[k], files_[k], checkpoints_[k], destination));
+      Options own = o_;
+      if (o_.trace) {
+        own.trace = traceOfRun(*o_.trace, std::to_string(run + 1));
+      }
+      ::_exit(studyRun(program_, own, seeds_[k], files_[k], checkpoints_[k], destination));
     }
     ::close(pipeEnds[1]);
     passInterruptsTo(pid);
@@ -285,6 +289,13 @@ std::string checkpointOfRun(const std::string& path, const std::string& k) {
     return numberedFile(path, k);
   }
   return path + (path.back() == '/' ? "" : "/") + "run-" + k + ".ckpt";
+}
+
+std::string traceOfRun(const std::string& path, const std::string& k) {
+  if (!namesFolder(path)) {
+    return numberedFile(path, k);
+  }
+  return path + (path.back() == '/' ? "" : "/") + "run-" + k + ".trace.csv";
 }
 
 std::string runFile(const std::string& salida, bool isDirectory_, const std::string& number,

@@ -33,6 +33,9 @@ std::string runFile(const std::string& salida, bool isDirectory, const std::stri
 // The checkpoint of run k: "<ruta>/run-k.ckpt" when path is a directory,
 // otherwise path numbered as numberedFile numbers it.
 std::string checkpointOfRun(const std::string& path, const std::string& k);
+// The trace of run k: "<ruta>/run-k.trace.csv" when path is a directory,
+// otherwise path numbered as numberedFile numbers it.
+std::string traceOfRun(const std::string& path, const std::string& k);
 // Whether the path is taken as a directory: it names one, or ends in '/'.
 bool namesFolder(const std::string& path);
 // The file with the number before its extension: "front.csv" and "3" give
