@@ -3,6 +3,7 @@
 // table, CSV or JSON; and, on request, a picture of the fronts. Usage:
 // microag-assess [OPTIONS] FILE... [--versus FILE...] (microag-assess --help).
 #include <iostream>
+#include <optional>
 
 #include "assess/command_line.hpp"
 
@@ -23,18 +24,27 @@ int main(int argc, char** argv) {
       return 0;
     }
     const microag::Assessment evaluation = microag::assessCommand(*line.order);
-    std::cout << microag::report(evaluation, line.order->format) << std::flush;
+    const std::optional<microag::Anytime> anytime =
+        microag::anytimeCommand(*line.order, evaluation);
+    std::cout << microag::report(evaluation, line.order->format, anytime) << std::flush;
     if (!std::cout) {
       std::cerr << argv[0] << ": the report could not be written to standard output\n";
       return kOutputFailureStatus;
     }
-    if (line.order->picture) {
-      try {
+    try {
+      if (line.order->picture) {
         microag::plotStudy(evaluation, *line.order->picture);
-      } catch (const std::runtime_error& error) {
-        std::cerr << argv[0] << ": " << error.what() << "\n";
-        return kOutputFailureStatus;
       }
+      if (line.order->convergence) {
+        microag::plotConvergence(*anytime, evaluation.reference.name, *line.order->convergence);
+      }
+      if (line.order->runtimeProfile) {
+        microag::plotRuntimeProfile(*anytime, evaluation.reference.name,
+                                    *line.order->runtimeProfile);
+      }
+    } catch (const std::runtime_error& error) {
+      std::cerr << argv[0] << ": " << error.what() << "\n";
+      return kOutputFailureStatus;
     }
   } catch (const microag::InvalidInput& error) {
     std::cerr << argv[0] << ": " << error.what() << "\n";

@@ -14,6 +14,7 @@
 #include "app/output_file.hpp"
 #include "app/resume_options.hpp"
 #include "app/seeds.hpp"
+#include "app/study.hpp"
 #include "app/variation_options.hpp"
 
 namespace microag {
@@ -253,7 +254,8 @@ void readTrace(const Texts& texts, Options& o) {
     if (path.empty() || path == kStandardOutput) {
       refuseOption(texts.name(kTrace), path, "must name a file");
     }
-    if (path == texts.outputFileName) {
+    // A folder holds a study's results and traces under names of their own.
+    if (path == texts.outputFileName && !namesFolder(path)) {
       refuseOption(texts.name(kTrace), path,
                    "is the output file: the trace needs a file of its own");
     }

@@ -2,12 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "assess/report.hpp"
-#include "engine/number_text.hpp"
 #include <microag/problem/catalogue.hpp>
 #include "assess/report.hpp"
+#include "engine/number_text.hpp"
 
 namespace microag {
 namespace {
@@ -41,6 +41,8 @@ struct Texts {
   std::string alpha = "0.05";
   std::string picture;
   std::string size;
+  std::string convergence;
+  std::string runtimeProfile;
 };
 
 // The result files of the two groups and their names.
@@ -93,6 +95,16 @@ void declareReport(CLI::App& app, Texts& t) {
       ->take_last();
   app.add_option("--plot", t.picture,
                  "also draw the fronts into this picture (.png or .svg; needs gnuplot)")
+      ->type_name("FILE")
+      ->take_last();
+  app.add_option("--convergence", t.convergence,
+                 "draw each group's median hypervolume and IGD+ traces with their interquartile "
+                 "bands (.png or .svg; needs the runs' traces, microag --trace)")
+      ->type_name("FILE")
+      ->take_last();
+  app.add_option("--runtime-profile", t.runtimeProfile,
+                 "draw each group's runtime profile: the share of (run, hypervolume target) pairs "
+                 "reached against the evaluations (.png or .svg; needs the runs' traces)")
       ->type_name("FILE")
       ->take_last();
   app.add_option("--plot-size", t.size,
@@ -197,19 +209,24 @@ void readReport(const Texts& t, AssessmentOrder& o) {
   }
 }
 
+// A picture's file, checked.
+Picture readPicture(const std::string& option, const std::string& file) {
+  const std::string extension = file.size() >= 4 ? file.substr(file.size() - 4) : "";
+  if (extension != ".png" && extension != ".svg") {
+    refuse(option, file, "the picture's name must end in .png or .svg");
+  }
+  if (const std::string reason = unwritablePicture(file); !reason.empty()) {
+    refuse(option, file, "cannot write the picture there: " + reason);
+  }
+  Picture d;
+  d.file = file;
+  return d;
+}
+
 // The picture, when asked for.
 std::optional<Picture> readPlot(const Texts& t, const CLI::App& app) {
   if (app.count("--plot") > 0) {
-    Picture d;
-    d.file = t.picture;
-    const std::string extension =
-        t.picture.size() >= 4 ? t.picture.substr(t.picture.size() - 4) : "";
-    if (extension != ".png" && extension != ".svg") {
-      refuse("--plot", t.picture, "the picture's name must end in .png or .svg");
-    }
-    if (const std::string reason = unwritablePicture(t.picture); !reason.empty()) {
-      refuse("--plot", t.picture, "cannot write the picture there: " + reason);
-    }
+    Picture d = readPicture("--plot", t.picture);
     if (!t.size.empty()) {
       const std::size_t x = t.size.find('x');
       long width = 0;
@@ -236,6 +253,12 @@ AssessmentOrder orderOf(const Texts& t, const CLI::App& app) {
   readReference(t, app, o);
   readReport(t, o);
   o.picture = readPlot(t, app);
+  if (app.count("--convergence") > 0) {
+    o.convergence = readPicture("--convergence", t.convergence);
+  }
+  if (app.count("--runtime-profile") > 0) {
+    o.runtimeProfile = readPicture("--runtime-profile", t.runtimeProfile);
+  }
   return o;
 }
 
@@ -275,7 +298,9 @@ Assessment assessCommand(const AssessmentOrder& order) {
       Group group{order.names[g], {}};
       for (const std::string& argument : order.arguments[g]) {
         for (const std::string& file : resultFiles(argument)) {
-          group.fronts.push_back(readFront(file));
+          if (!isTraceFile(file)) {  // a trace counts only for the anytime measures
+            group.fronts.push_back(readFront(file));
+          }
         }
       }
       groups.push_back(std::move(group));
@@ -285,6 +310,41 @@ Assessment assessCommand(const AssessmentOrder& order) {
   } catch (const std::runtime_error& e) {
     throw InvalidInput(e.what());
   }
+}
+
+std::optional<Anytime> anytimeCommand(const AssessmentOrder& order, const Assessment& e) {
+  try {
+    std::vector<std::vector<RunTrace>> traces(order.arguments.size());
+    bool any = false;
+    for (std::size_t g = 0; g < order.arguments.size(); ++g) {
+      for (const std::string& argument : order.arguments[g]) {
+        for (const std::string& file : resultFiles(argument)) {
+          if (std::optional<Trace> trace = readTrace(file)) {
+            traces[g].push_back({file, std::move(*trace)});
+            any = true;
+          }
+        }
+      }
+    }
+    if (!any && !order.convergence && !order.runtimeProfile) {
+      return std::nullopt;
+    }
+    return assessAnytime(e, std::move(traces));
+  } catch (const std::runtime_error& error) {
+    throw InvalidInput(error.what());
+  }
+}
+
+std::string report(const Assessment& e, ReportFormat format, const std::optional<Anytime>& a) {
+  if (!a || format == ReportFormat::csv) {
+    return report(e, format);
+  }
+  if (format == ReportFormat::table) {
+    return report(e, format) + anytimeTable(*a);
+  }
+  nlohmann::ordered_json document = nlohmann::ordered_json::parse(report(e, format));
+  document["anytime"] = nlohmann::ordered_json::parse(anytimeJson(*a));
+  return document.dump(2) + "\n";
 }
 
 std::string report(const Assessment& e, ReportFormat format) {

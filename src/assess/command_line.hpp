@@ -10,6 +10,7 @@
 
 #include "assess/assessment.hpp"
 #include "assess/plot.hpp"
+#include "assess/trace.hpp"
 
 namespace microag {
 
@@ -23,6 +24,8 @@ struct AssessmentOrder {
   ReportFormat format = ReportFormat::table;
   double alpha = 0.05;
   std::optional<Picture> picture;
+  std::optional<Picture> convergence;     // --convergence
+  std::optional<Picture> runtimeProfile;  // --runtime-profile
 };
 
 struct AssessmentLine {
@@ -46,7 +49,14 @@ AssessmentLine readEvaluationLine(int argc, const char* const* argv);
 // reference that cannot be had.
 Assessment assessCommand(const AssessmentOrder& order);
 
-// The report in the format asked for.
+// The anytime measures of the traces among the groups' files (trace CSVs,
+// JSON results that hold one), or nothing when no file holds a trace and
+// no anytime picture is asked for. Throws InvalidInput as assessCommand.
+std::optional<Anytime> anytimeCommand(const AssessmentOrder& order, const Assessment& e);
+
+// The report in the format asked for; with anytime measures, they follow
+// the table, or go under "anytime" in JSON (CSV keeps to the indicators).
 std::string report(const Assessment& e, ReportFormat format);
+std::string report(const Assessment& e, ReportFormat format, const std::optional<Anytime>& a);
 
 }  // namespace microag

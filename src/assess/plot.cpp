@@ -309,6 +309,48 @@ std::string findGnuplot() {
   return "";
 }
 
+const char* groupColour(std::size_t g) {
+  return kColours[g % std::size(kColours)];
+}
+
+std::string gnuplotText(const std::string& s) {
+  return quoted(s);
+}
+
+void drawWithGnuplot(const Picture& d, int width, int high, const GnuplotDrawing& drawing) {
+  const std::string extension = fs::path(d.file).extension().string();
+  if (extension != ".png" && extension != ".svg") {
+    throw std::runtime_error(d.file + ": a picture's name must end in .png or .svg");
+  }
+  const std::string gnuplot = findGnuplot();
+  if (gnuplot.empty()) {
+    throw std::runtime_error(
+        "drawing needs gnuplot, which is not installed: install it with "
+        "'sudo apt-get install gnuplot-nox' (Debian and Ubuntu), or your system's gnuplot package");
+  }
+  WorkingDirectory dir;
+  for (const auto& [name, content] : drawing.data) {
+    std::ofstream data(dir.file(name));
+    data << content;
+  }
+  std::error_code error;
+  fs::remove(d.file, error);
+  {
+    std::ofstream gnuplotScript(dir.file("dibujo.gp"));
+    gnuplotScript << "cd " << quoted(dir.file("").string()) << "\n"
+                  << "set terminal " << (extension == ".png" ? "pngcairo" : "svg") << " size "
+                  << (d.width > 0 ? d.width : width) << "," << (d.high > 0 ? d.high : high)
+                  << " noenhanced font 'Sans,10'\n"
+                  << "set output " << quoted(fs::absolute(d.file).string()) << "\n"
+                  << drawing.body;
+  }
+  runGnuplot(gnuplot, dir);
+  if (fs::file_size(d.file, error) == 0 || error) {
+    throw std::runtime_error(d.file + ": gnuplot wrote no picture: " +
+                             gnuplotComplaint(readAll(dir.file("mensajes.txt")), 0));
+  }
+}
+
 void plotStudy(const Assessment& e, const Picture& d) {
   const std::string extension = fs::path(d.file).extension().string();
   if (extension != ".png" && extension != ".svg") {

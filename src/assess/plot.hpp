@@ -5,7 +5,10 @@
 // plots of each pair of objectives; more, the matrix of those pairs.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "assess/assessment.hpp"
 
@@ -25,6 +28,25 @@ std::string unwritablePicture(const std::string& file);
 
 // The gnuplot program found on the PATH, or empty.
 std::string findGnuplot();
+
+// A picture that gnuplot draws from data files and a script: the terminal
+// (by the picture's name) and the output come first, then `body`, run in the
+// folder of the data files.
+struct GnuplotDrawing {
+  std::vector<std::pair<std::string, std::string>> data;  // a file's name and content
+  std::string body;
+};
+
+// Draws it into the picture's file, width by high unless the picture gives
+// its own size. Throws std::runtime_error as plotStudy.
+void drawWithGnuplot(const Picture& d, int width, int high, const GnuplotDrawing& drawing);
+
+// The colour of group g: Okabe and Ito's palette, which people with any
+// common colour blindness tell apart.
+const char* groupColour(std::size_t g);
+
+// A text as a gnuplot string: in single quotes, a quote doubled.
+std::string gnuplotText(const std::string& s);
 
 // Draws the study into the file. Throws std::runtime_error when the file's
 // name ends in neither .png nor .svg, when gnuplot is not installed (saying
