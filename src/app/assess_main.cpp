@@ -3,7 +3,6 @@
 // table, CSV or JSON; and, on request, a picture of the fronts. Usage:
 // microag-assess [OPTIONS] FILE... [--versus FILE...] (microag-assess --help).
 #include <iostream>
-#include <optional>
 
 #include "assess/command_line.hpp"
 
@@ -24,9 +23,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     const microag::Assessment evaluation = microag::assessCommand(*line.order);
-    const std::optional<microag::Anytime> anytime =
-        microag::anytimeCommand(*line.order, evaluation);
-    std::cout << microag::report(evaluation, line.order->format, anytime) << std::flush;
+    const microag::StudyExtras extras = microag::extrasCommand(*line.order, evaluation);
+    std::cout << microag::report(evaluation, line.order->format, extras) << std::flush;
     if (!std::cout) {
       std::cerr << argv[0] << ": the report could not be written to standard output\n";
       return kOutputFailureStatus;
@@ -36,11 +34,15 @@ int main(int argc, char** argv) {
         microag::plotStudy(evaluation, *line.order->picture);
       }
       if (line.order->convergence) {
-        microag::plotConvergence(*anytime, evaluation.reference.name, *line.order->convergence);
+        microag::plotConvergence(*extras.anytime, evaluation.reference.name,
+                                 *line.order->convergence);
       }
       if (line.order->runtimeProfile) {
-        microag::plotRuntimeProfile(*anytime, evaluation.reference.name,
+        microag::plotRuntimeProfile(*extras.anytime, evaluation.reference.name,
                                     *line.order->runtimeProfile);
+      }
+      if (line.order->attainment) {
+        microag::plotAttainment(evaluation, *extras.attainment, *line.order->attainment);
       }
     } catch (const std::runtime_error& error) {
       std::cerr << argv[0] << ": " << error.what() << "\n";

@@ -43,6 +43,8 @@ struct Texts {
   std::string size;
   std::string convergence;
   std::string runtimeProfile;
+  std::string attainment;
+  bool attainmentQuartiles = false;
 };
 
 // The result files of the two groups and their names.
@@ -107,6 +109,13 @@ void declareReport(CLI::App& app, Texts& t) {
                  "reached against the evaluations (.png or .svg; needs the runs' traces)")
       ->type_name("FILE")
       ->take_last();
+  app.add_option("--attainment", t.attainment,
+                 "draw each group's empirical attainment surface of 50 % of the runs over the "
+                 "reference front, 2 objectives (.png or .svg; needs gnuplot)")
+      ->type_name("FILE")
+      ->take_last();
+  app.add_flag("--attainment-quartiles", t.attainmentQuartiles,
+               "with --attainment, the surfaces of 25 % and 75 % of the runs too");
   app.add_option("--plot-size", t.size,
                  "the picture's width and height (default: 800x600 for 2 objectives, room for "
                  "each plot for more)")
@@ -259,6 +268,13 @@ AssessmentOrder orderOf(const Texts& t, const CLI::App& app) {
   if (app.count("--runtime-profile") > 0) {
     o.runtimeProfile = readPicture("--runtime-profile", t.runtimeProfile);
   }
+  if (app.count("--attainment") > 0) {
+    o.attainment = readPicture("--attainment", t.attainment);
+  }
+  if (t.attainmentQuartiles && !o.attainment) {
+    throw InvalidInput("--attainment-quartiles: only with --attainment FILE");
+  }
+  o.attainmentQuartiles = t.attainmentQuartiles;
   return o;
 }
 
@@ -312,8 +328,9 @@ Assessment assessCommand(const AssessmentOrder& order) {
   }
 }
 
-std::optional<Anytime> anytimeCommand(const AssessmentOrder& order, const Assessment& e) {
+StudyExtras extrasCommand(const AssessmentOrder& order, const Assessment& e) {
   try {
+    StudyExtras extras;
     std::vector<std::vector<RunTrace>> traces(order.arguments.size());
     bool any = false;
     for (std::size_t g = 0; g < order.arguments.size(); ++g) {
@@ -326,24 +343,33 @@ std::optional<Anytime> anytimeCommand(const AssessmentOrder& order, const Assess
         }
       }
     }
-    if (!any && !order.convergence && !order.runtimeProfile) {
-      return std::nullopt;
+    if (any || order.convergence || order.runtimeProfile) {
+      extras.anytime = assessAnytime(e, std::move(traces));
     }
-    return assessAnytime(e, std::move(traces));
+    if (order.attainment) {
+      extras.attainment = attainmentSurfaces(
+          e, order.attainmentQuartiles ? std::vector<double>{25, 50, 75} : std::vector<double>{50});
+    }
+    return extras;
   } catch (const std::runtime_error& error) {
     throw InvalidInput(error.what());
   }
 }
 
-std::string report(const Assessment& e, ReportFormat format, const std::optional<Anytime>& a) {
-  if (!a || format == ReportFormat::csv) {
+std::string report(const Assessment& e, ReportFormat format, const StudyExtras& extras) {
+  if (format == ReportFormat::csv || (!extras.anytime && !extras.attainment)) {
     return report(e, format);
   }
   if (format == ReportFormat::table) {
-    return report(e, format) + anytimeTable(*a);
+    return report(e, format) + (extras.anytime ? anytimeTable(*extras.anytime) : "");
   }
   nlohmann::ordered_json document = nlohmann::ordered_json::parse(report(e, format));
-  document["anytime"] = nlohmann::ordered_json::parse(anytimeJson(*a));
+  if (extras.anytime) {
+    document["anytime"] = nlohmann::ordered_json::parse(anytimeJson(*extras.anytime));
+  }
+  if (extras.attainment) {
+    document["attainment"] = nlohmann::ordered_json::parse(attainmentJson(*extras.attainment));
+  }
   return document.dump(2) + "\n";
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assess/assessment.hpp"
+#include "assess/attainment.hpp"
 #include "assess/plot.hpp"
 #include "assess/trace.hpp"
 
@@ -26,6 +27,8 @@ struct AssessmentOrder {
   std::optional<Picture> picture;
   std::optional<Picture> convergence;     // --convergence
   std::optional<Picture> runtimeProfile;  // --runtime-profile
+  std::optional<Picture> attainment;      // --attainment
+  bool attainmentQuartiles = false;       // --attainment-quartiles: 25 % and 75 % too
 };
 
 struct AssessmentLine {
@@ -49,14 +52,23 @@ AssessmentLine readEvaluationLine(int argc, const char* const* argv);
 // reference that cannot be had.
 Assessment assessCommand(const AssessmentOrder& order);
 
-// The anytime measures of the traces among the groups' files (trace CSVs,
-// JSON results that hold one), or nothing when no file holds a trace and
-// no anytime picture is asked for. Throws InvalidInput as assessCommand.
-std::optional<Anytime> anytimeCommand(const AssessmentOrder& order, const Assessment& e);
+// What a study's report and pictures hold beyond the indicators: the
+// anytime measures of the traces among the groups' files (trace CSVs, JSON
+// results that hold one), when a file holds a trace or an anytime picture is
+// asked for; and the attainment surfaces, when asked for.
+struct StudyExtras {
+  std::optional<Anytime> anytime;
+  std::optional<std::vector<GroupSurfaces>> attainment;
+};
 
-// The report in the format asked for; with anytime measures, they follow
-// the table, or go under "anytime" in JSON (CSV keeps to the indicators).
+// Throws InvalidInput as assessCommand, and for attainment surfaces of a
+// reference without 2 objectives.
+StudyExtras extrasCommand(const AssessmentOrder& order, const Assessment& e);
+
+// The report in the format asked for; the anytime measures follow the
+// table, and go under "anytime" in JSON, with the attainment surfaces under
+// "attainment" (CSV keeps to the indicators).
 std::string report(const Assessment& e, ReportFormat format);
-std::string report(const Assessment& e, ReportFormat format, const std::optional<Anytime>& a);
+std::string report(const Assessment& e, ReportFormat format, const StudyExtras& extras);
 
 }  // namespace microag
