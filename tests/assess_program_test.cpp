@@ -197,6 +197,8 @@ TEST(AssessProgram, RefusalsWithMessageAndStatus2) {
       {{front, "--objectives", "3"}, "--objectives 3: only with --problem"},
       {{front, "--problem", "zdt1", "--plot", "front.gif"}, "must end in .png or .svg"},
       {{front, "--problem", "zdt1", "--plot-size", "800x600"}, "only with --plot"},
+      {{front, "--problem", "zdt1", "--scatter"}, "--scatter: only with --plot"},
+      {{front, "--problem", "zdt1", "--convergence", "c.gif"}, "must end in .png or .svg"},
       {{front, "--problem", "zdt1", "--plot", "a.png", "--plot-size", "80x60"},
        "--plot-size 80x60: must be WIDTHxHEIGHT"},
       {{dir.file("missing.txt"), "--problem", "zdt1"}, "missing.txt: no such file or directory"},
@@ -260,11 +262,20 @@ TEST(AssessProgram, PicturesOfThreeAndFourObjectives) {
   std::ofstream(three) << "0.6 0.6 0.6\n1 0 0.2\n";
   const std::string four = dir.file("four.txt");
   std::ofstream(four) << "0.5 0.5 0.5 0.5\n1 0 0 0.1\n";
-  // Room for a 2 by 2 grid and a 3 by 2 one of 450 by 400 pixels a plot.
-  ASSERT_EQ(evalua({three, "--problem", "dtlz2", "--plot", dir.file("3.png")}).state, 0);
+  // Scatter plots: room for a 2 by 2 grid and a 3 by 2 one of 450 by 400
+  // pixels a plot.
+  ASSERT_EQ(evalua({three, "--problem", "dtlz2", "--plot", dir.file("3.png"), "--scatter"}).state,
+            0);
   EXPECT_EQ(pngSize(readFile(dir.file("3.png"))), std::make_pair(900u, 840u));
-  ASSERT_EQ(evalua({four, "--problem", "dtlz2", "--plot", dir.file("4.png")}).state, 0);
+  ASSERT_EQ(evalua({four, "--problem", "dtlz2", "--plot", dir.file("4.png"), "--scatter"}).state,
+            0);
   EXPECT_EQ(pngSize(readFile(dir.file("4.png"))), std::make_pair(1350u, 840u));
+  // Otherwise the distances and, per group, the median run: 3 plots of 520
+  // by 440 pixels in a row.
+  ASSERT_EQ(
+      evalua({three, "--problem", "dtlz2", "--plot", dir.file("d.png"), "--versus", three}).state,
+      0);
+  EXPECT_EQ(pngSize(readFile(dir.file("d.png"))), std::make_pair(1560u, 470u));
 }
 
 TEST_F(Study, WithoutGnuplotSaysWhatToInstallAndTheReportStays) {

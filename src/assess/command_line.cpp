@@ -45,6 +45,7 @@ struct Texts {
   std::string runtimeProfile;
   std::string attainment;
   bool attainmentQuartiles = false;
+  bool scatter = false;
 };
 
 // The result files of the two groups and their names.
@@ -99,6 +100,10 @@ void declareReport(CLI::App& app, Texts& t) {
                  "also draw the fronts into this picture (.png or .svg; needs gnuplot)")
       ->type_name("FILE")
       ->take_last();
+  app.add_flag("--scatter", t.scatter,
+               "with --plot, every file's members as points (default: each group's median front "
+               "as a line for 2 objectives; for more, the distances to the reference front and "
+               "the median run in parallel coordinates)");
   app.add_option("--convergence", t.convergence,
                  "draw each group's median hypervolume and IGD+ traces with their interquartile "
                  "bands (.png or .svg; needs the runs' traces, microag --trace)")
@@ -236,6 +241,7 @@ Picture readPicture(const std::string& option, const std::string& file) {
 std::optional<Picture> readPlot(const Texts& t, const CLI::App& app) {
   if (app.count("--plot") > 0) {
     Picture d = readPicture("--plot", t.picture);
+    d.scatter = t.scatter;
     if (!t.size.empty()) {
       const std::size_t x = t.size.find('x');
       long width = 0;
@@ -252,6 +258,9 @@ std::optional<Picture> readPlot(const Texts& t, const CLI::App& app) {
   }
   if (app.count("--plot-size") > 0) {
     throw InvalidInput("--plot-size " + t.size + ": only with --plot");
+  }
+  if (t.scatter) {
+    throw InvalidInput("--scatter: only with --plot FILE");
   }
   return std::nullopt;
 }
