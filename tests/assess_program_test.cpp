@@ -95,7 +95,11 @@ TEST_F(Study, TableSaysWhichGroupIsBetterAndWithWhatP) {
 TEST_F(Study, CsvAndJsonSayTheSame) {
   const ProcessResult csv = evalua(arguments({"--format", "csv"}));
   ASSERT_EQ(csv.state, 0) << csv.errors;
-  const std::vector<std::string> rows = lines(csv.salida);
+  std::vector<std::string> rows = lines(csv.salida);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "# reference point: 1.1,1.1");
+  EXPECT_EQ(rows[1], "# reference front: zdt1, 2 objectives, 993 points");
+  rows.erase(rows.begin(), rows.begin() + 2);
   ASSERT_EQ(rows.size(), 1u + 2 * (5 + 4) + 2);
   EXPECT_EQ(rows[0], "group,file,statistic,members,hypervolume,igd,igd+,epsilon+,spacing");
   EXPECT_EQ(rows[1].rfind("A," + a[0] + ",value,21,", 0), 0u) << rows[1];
@@ -107,6 +111,7 @@ TEST_F(Study, CsvAndJsonSayTheSame) {
   ASSERT_EQ(json.state, 0) << json.errors;
   const nlohmann::json d = nlohmann::json::parse(json.salida);
   EXPECT_EQ(d["reference"]["name"], "zdt1");
+  EXPECT_EQ(d["reference"]["objectives"], 2);
   EXPECT_EQ(d["reference"]["reference_point"], nlohmann::json({1.1, 1.1}));
   ASSERT_EQ(d["groups"].size(), 2u);
   EXPECT_EQ(d["groups"][1]["files"].size(), 5u);

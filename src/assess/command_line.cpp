@@ -365,14 +365,32 @@ StudyExtras extrasCommand(const AssessmentOrder& order, const Assessment& e) {
   }
 }
 
+// The reference of the assessment, as results name theirs.
+ReferenceUsed referenceUsed(const Assessment& e) {
+  const Reference& r = e.reference.reference;
+  const bool ofProblem = findProblem(e.reference.name) != nullptr;
+  return {ofProblem ? e.reference.name : "", ofProblem ? "" : e.reference.name, r.front.nObj(),
+          r.front.size(), r.point};
+}
+
 std::string report(const Assessment& e, ReportFormat format, const StudyExtras& extras) {
-  if (format == ReportFormat::csv || (!extras.anytime && !extras.attainment)) {
-    return report(e, format);
+  if (format == ReportFormat::csv) {
+    // Two comment lines name the reference, as in a trace CSV.
+    const ReferenceUsed used = referenceUsed(e);
+    std::string point;
+    for (const double v : used.point) {
+      point += (point.empty() ? "" : ",") + roundTripText(v);
+    }
+    const std::string described = describeReference(used);
+    return "# reference point: " + point +
+           "\n# reference front: " + described.substr(described.find("reference front ") + 16) +
+           "\n" + report(e, format);
   }
   if (format == ReportFormat::table) {
     return report(e, format) + (extras.anytime ? anytimeTable(*extras.anytime) : "");
   }
   nlohmann::ordered_json document = nlohmann::ordered_json::parse(report(e, format));
+  document["reference"]["objectives"] = e.reference.reference.front.nObj();
   if (extras.anytime) {
     document["anytime"] = nlohmann::ordered_json::parse(anytimeJson(*extras.anytime));
   }
