@@ -96,8 +96,12 @@ PYBIND11_MODULE(_microag, m) {
       [](const py::object& fun, py::handle variables, py::handle nObj,
          const py::object& constraints, py::handle seed, const py::dict& parameters,
          const py::object& output, std::int64_t traceEvery, const py::object& referenceFront,
-         const py::object& referencePoint, const std::string& referenceName) {
+         const py::object& referencePoint, const std::string& referenceName,
+         const py::object& evaluations, const py::object& callback, bool verbose) {
         RunOptions options;
+        options.evaluations = evaluations;
+        options.callback = callback;
+        options.verbose = verbose;
         options.traceEvery = traceEvery;
         if (!referenceFront.is_none()) {
           options.referenceFront = frontOf(referenceFront.cast<Matrix>());
@@ -111,7 +115,8 @@ PYBIND11_MODULE(_microag, m) {
       py::arg("fun"), py::arg("variables"), py::arg("n_obj"), py::arg("constraints"),
       py::arg("seed"), py::arg("parameters"), py::arg("output"), py::arg("trace_every") = 0,
       py::arg("reference_front") = py::none(), py::arg("reference_point") = py::none(),
-      py::arg("reference_name") = "",
+      py::arg("reference_name") = "", py::arg("evaluations") = py::none(),
+      py::arg("callback") = py::none(), py::arg("verbose") = false,
       "One run of the engine on fun; the arguments as microag.minimize's, the engine's "
       "parameters in a dict. Returns a dict: X, F, CV, seed, evaluations, configuration and, "
       "with trace_every above 0, history.");
@@ -119,15 +124,24 @@ PYBIND11_MODULE(_microag, m) {
       "run",
       [](const std::string& problem, py::handle seed, const py::dict& parameters,
          const py::object& nObj, const py::object& variables, const py::object& output,
-         std::int64_t traceEvery) {
+         std::int64_t traceEvery, const py::object& evaluations, const py::object& callback,
+         bool verbose) {
         RunOptions options;
+        options.evaluations = evaluations;
+        options.callback = callback;
+        options.verbose = verbose;
         options.traceEvery = traceEvery;
         return run(problem, seed, parameters, nObj, variables, output, options);
       },
       py::arg("problem"), py::arg("seed"), py::arg("parameters"), py::arg("n_obj"),
       py::arg("variables"), py::arg("output"), py::arg("trace_every") = 0,
+      py::arg("evaluations") = py::none(), py::arg("callback") = py::none(),
+      py::arg("verbose") = false,
       "One run of a problem of the catalogue; the arguments as microag.run's, the engine's "
       "parameters in a dict. Returns a dict as minimize's, with the problem's name.");
+  m.def("generator_stream", &generatorStream, py::arg("seed"),
+        "The generator seed that a run's seed gives: two seeds with the same one give the same "
+        "run, as the generators take a single-precision seed.");
   defineIndicators(m);
   // The stops cannot be reached through a run of a consistent engine; the
   // package's tests throw one here to see how it reaches Python.

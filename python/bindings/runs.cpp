@@ -3,6 +3,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -44,7 +45,32 @@ class ExclusiveRun {
 // records when a record is due.
 struct Watch {
   std::optional<TraceRecorder> trace;
+  py::object callback = py::none();
+  bool verbose = false;
 };
+
+// The archive's objectives, or its decoded variables, as an array.
+py::array_t<double> archiveArray(MicroAG& engine, bool objectives) {
+  const std::vector<Solution> members = engine.solutions();
+  const auto n = static_cast<py::ssize_t>(members.size());
+  const auto width = static_cast<py::ssize_t>(objectives ? engine.nObj : engine.ngenes);
+  py::array_t<double> a({n, width});
+  auto view = a.mutable_unchecked<2>();
+  for (py::ssize_t i = 0; i < n; ++i) {
+    const Solution& m = members[static_cast<std::size_t>(i)];
+    const std::vector<double>& values = objectives ? m.objetivos : m.variables;
+    for (py::ssize_t j = 0; j < width; ++j) {
+      view(i, j) = values[static_cast<std::size_t>(j)];
+    }
+  }
+  return a;
+}
+
+// The line that verbose prints.
+void printProgress(const MicroAG& engine) {
+  py::print("microag: cycle", engine.cyclesRun, "of", engine.nCiclos, "-", engine.nEvaluaciones,
+            "evaluations,", engine.nPareto, "archive members");
+}
 
 void betweenCycles(MicroAG& engine, Watch& watch) {
   if (watch.trace) {
@@ -54,6 +80,50 @@ void betweenCycles(MicroAG& engine, Watch& watch) {
   if (PyErr_CheckSignals() != 0) {
     throw py::error_already_set();
   }
+  const long tenth = std::max(1, engine.nCiclos / 10);
+  if (watch.verbose && engine.cyclesRun % tenth == 0 && engine.cyclesRun < engine.nCiclos) {
+    printProgress(engine);
+  }
+  if (!watch.callback.is_none()) {
+    py::dict state;
+    state["cycle"] = engine.cyclesRun;
+    state["cycles"] = engine.nCiclos;
+    state["evaluations"] = engine.nEvaluaciones;
+    state["F"] = archiveArray(engine, true);
+    state["X"] = archiveArray(engine, false);
+    if (PyObject_IsTrue(watch.callback(state).ptr()) == 1) {
+      engine.stopRequested = true;
+    }
+  }
+}
+
+// The options' watch, and the budget in evaluations applied to the cycles.
+Watch watchOf(const RunOptions& options, Configuration& c, const py::dict& parameters) {
+  if (!options.evaluations.is_none()) {
+    if (parameters.contains("cycles")) {
+      throw RefusedParameter("evaluations", py::repr(options.evaluations).cast<std::string>(),
+                             "give cycles or evaluations, not both");
+    }
+    const long long budget =
+        readInteger(options.evaluations, "evaluations", 1, std::numeric_limits<long long>::max());
+    const std::int64_t cycles = cyclesForEvaluations(c, budget);
+    if (cycles < 0) {
+      throw RefusedParameter("evaluations", std::to_string(budget),
+                             "a run without micro-generations makes only the " +
+                                 std::to_string(initialEvaluations(c)) +
+                                 " evaluations before its first cycle");
+    }
+    if (cycles > std::numeric_limits<int>::max()) {
+      throw RefusedParameter(
+          "evaluations", std::to_string(budget),
+          "needs " + std::to_string(cycles) + " cycles, more than the 2147483647 of a run");
+    }
+    c.nCiclos = static_cast<int>(cycles);
+  }
+  Watch watch;
+  watch.callback = options.callback;
+  watch.verbose = options.verbose;
+  return watch;
 }
 
 // The output file's name (a str or a path-like), or nothing for None.
@@ -68,7 +138,8 @@ std::optional<std::string> pathOf(const py::object& salida) {
 // and completes the output file. Returns the archive.
 std::vector<Solution> execute(std::uint32_t seedValue,
                               const std::function<std::unique_ptr<MicroAG>()>& create,
-                              bool withoutGil, Watch& watch) {
+                              bool withoutGil, Watch& watch, std::int64_t& evaluations,
+                              long& cycles) {
   setSeedTime(seedValue);
   std::unique_ptr<MicroAG> engine;
   {
@@ -86,7 +157,12 @@ std::vector<Solution> execute(std::uint32_t seedValue,
   if (watch.trace) {
     watch.trace->atEnd(*engine);
   }
+  if (watch.verbose) {
+    printProgress(*engine);
+  }
   engine->terminaSalida();
+  evaluations = engine->nEvaluaciones;
+  cycles = engine->cyclesRun;
   return engine->solutions();
 }
 
@@ -277,6 +353,7 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   const std::uint32_t seedValue = readSeed(seed);
   requireOrderedBounds(c);
   validateConfigurationPython(c, VariableDigits::required);
+  Watch watch = watchOf(options, c, parameters);
   const std::optional<std::string> file = pathOf(salida);
 
   const auto n = static_cast<py::ssize_t>(c.variables.size());
@@ -290,7 +367,6 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   if (!constraints.is_none()) {
     restricciones = [&](const double* x) { return readMeasure(constraints(asArray(x, n))); };
   }
-  Watch watch;
   if (options.traceEvery > 0) {
     if (!options.referenceFront) {
       throw py::value_error(
@@ -305,14 +381,17 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
     watch.trace.emplace(std::move(reference), std::move(used), options.traceEvery);
   }
   const ExclusiveRun exclusive;
+  std::int64_t engineEvaluations = 0;
+  long cyclesRun = 0;
   const std::vector<Solution> finalArchive = execute(
       seedValue,
       [&] {
         return std::make_unique<FunctionProblem>(c, objetivos, restricciones,
                                                  file ? file->c_str() : nullptr);
       },
-      false, watch);
+      false, watch, engineEvaluations, cyclesRun);
   py::dict d = result(finalArchive, c, seedValue, evaluations);
+  d["cycles"] = cyclesRun;
   if (watch.trace) {
     d["history"] = historyOf(watch.trace->trace());
   }
@@ -344,23 +423,34 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
     requireOrderedBounds(c);
   }
   validateConfigurationPython(c, givenNames ? VariableDigits::required : VariableDigits::unchecked);
+  Watch watch = watchOf(options, c, parameters);
   const std::optional<std::string> file = pathOf(salida);
 
-  Watch watch;
   if (options.traceEvery > 0) {
     Reference reference = problemReference(p->name, static_cast<std::size_t>(c.nObj));
     ReferenceUsed used = referenceOfProblem(p->name, reference);
     watch.trace.emplace(std::move(reference), std::move(used), options.traceEvery);
   }
   const ExclusiveRun exclusive;
+  std::int64_t evaluations = 0;
+  long cyclesRun = 0;
   const std::vector<Solution> finalArchive = execute(
-      seedValue, [&] { return createProblem(*p, c, file ? file->c_str() : nullptr); }, true, watch);
-  py::dict d = result(finalArchive, c, seedValue, runEvaluations(c));
+      seedValue, [&] { return createProblem(*p, c, file ? file->c_str() : nullptr); }, true, watch,
+      evaluations, cyclesRun);
+  py::dict d = result(finalArchive, c, seedValue, evaluations);
+  d["cycles"] = cyclesRun;
   d["problem"] = p->name;
   if (watch.trace) {
     d["history"] = historyOf(watch.trace->trace());
   }
   return d;
+}
+
+double generatorStream(py::handle seed) {
+  const std::uint32_t seedValue = readSeed(seed);
+  // generatorSeed reseeds rand, which a run in progress draws from.
+  const ExclusiveRun exclusive;
+  return static_cast<double>(generatorSeed(seedValue));
 }
 
 py::list pythonCatalogue() {

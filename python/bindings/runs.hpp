@@ -32,7 +32,15 @@ class RunInProgress : public std::runtime_error {
 // against the catalogue problem's reference, or for a function of one's own
 // against referenceFront (named referenceName) and referencePoint (its
 // nadir plus a tenth when empty).
+// evaluations, unless None, is the budget in place of cycles: the fewest
+// whole cycles that reach it. callback, unless None, is called after every
+// cycle with a dict (cycle, cycles, evaluations, F, X) and stops the run
+// after that cycle when it returns a true value; verbose prints the cycle
+// reached at every tenth of the run and at its end.
 struct RunOptions {
+  py::object evaluations = py::none();
+  py::object callback = py::none();
+  bool verbose = false;
   std::int64_t traceEvery = 0;
   std::optional<Front> referenceFront;
   std::optional<std::vector<double>> referencePoint;
@@ -53,6 +61,11 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
 py::dict run(const std::string& problem, py::handle seed, const py::dict& parameters,
              const py::object& nObj, const py::object& variables, const py::object& salida,
              const RunOptions& options);
+
+// The generator seed that the seed gives (seed_time.hpp): two seeds with the
+// same one give the same run. Raises RuntimeError while a run is in
+// progress.
+double generatorStream(py::handle seed);
 
 // The problems of the catalogue, one dict each.
 py::list pythonCatalogue();

@@ -27,8 +27,11 @@ class Result:
             seed: every engine parameter, ``same_variables``, ``n_obj`` and
             ``variables``. ``minimize(fun, seed=r.seed, **r.configuration)``
             or ``run(r.problem, seed=r.seed, **r.configuration)``.
-        problem: the catalogue's name of the problem, or None for a run of
-            ``minimize``.
+        problem: the catalogue's name of the problem, or for a run of
+            ``minimize`` the ``name`` it was given (a ``Problem``'s name in a
+            study), else None.
+        cycles: the cycles run: those configured, or fewer when
+            ``callback`` stopped the run.
         time: the run's wall-clock time in seconds.
         history: None, or with ``trace`` the archive's quality as the run
             went, as ``microag --trace`` records it: a dict of NumPy arrays
@@ -41,7 +44,7 @@ class Result:
     """
 
     def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
-                 history=None):
+                 history=None, cycles=None):
         self.X = X
         self.F = F
         self.CV = CV
@@ -51,6 +54,7 @@ class Result:
         self.problem = problem
         self.time = time
         self.history = history
+        self.cycles = cycles
 
     def __repr__(self):
         return (
@@ -77,6 +81,39 @@ def _trace_every(trace, trace_every):
     return trace_every
 
 
+class State:
+    """What ``callback`` is given after each cycle of a run.
+
+    Attributes:
+        cycle: the cycles completed.
+        cycles: the cycles configured.
+        evaluations: the evaluations made so far.
+        F: ``numpy.ndarray`` of shape ``(members, n_obj)``, the archive's
+            objectives now (a copy).
+        X: the archive's decoded variables now (a copy).
+    """
+
+    def __init__(self, cycle, cycles, evaluations, F, X):
+        self.cycle = cycle
+        self.cycles = cycles
+        self.evaluations = evaluations
+        self.F = F
+        self.X = X
+
+    def __repr__(self):
+        return (f"State(cycle={self.cycle}, cycles={self.cycles}, "
+                f"evaluations={self.evaluations}, members={len(self.F)})")
+
+
+def _per_cycle(callback):
+    """The callback as the engine calls it, with a dict."""
+    if callback is None:
+        return None
+    if not callable(callback):
+        raise TypeError(f"callback must be callable, not {type(callback).__name__}")
+    return lambda state: callback(State(**state))
+
+
 def _keep_history(outcome, trace):
     """Writes the trace's CSV when ``trace`` names a file."""
     history = outcome.get("history")
@@ -89,7 +126,8 @@ def _keep_history(outcome, trace):
     return outcome
 
 
-def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, trace=None,
+def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, evaluations=None,
+             callback=None, verbose=False, name=None, trace=None,
              trace_every=_DEFAULT_TRACE_EVERY, reference_front=None, reference_point=None,
              **parameters):
     """Minimises the objectives of ``fun`` with the micro genetic algorithm.
@@ -115,6 +153,17 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, tr
         output: None, or a file name (str or path-like) to which the final
             archive is written as the ``microag`` program writes it: one line
             per member, its objective values each followed by a blank.
+        evaluations: None, or the budget in evaluations in place of
+            ``cycles``: the fewest whole cycles whose evaluations reach it, as
+            ``microag --evaluations``.
+        callback: None, or a callable given a ``State`` after every cycle;
+            a true value returned stops the run after that cycle (the result
+            is then the archive reached). An exception raised ends the run
+            and reaches the caller.
+        verbose: True prints the cycle reached, the evaluations and the
+            archive's size at every tenth of the run and at its end.
+        name: None, or the problem's name, which the result carries as
+            ``problem``.
         trace: None; True to record the archive's hypervolume and IGD+ as
             the run goes into ``Result.history``; or a file name, which also
             gets them as the CSV of ``microag --trace``. A function of one's
@@ -150,13 +199,16 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, tr
     every = _trace_every(trace, trace_every)
     start = time.perf_counter()
     outcome = _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output,
-                                every, reference_front, reference_point)
+                                every, reference_front, reference_point, "", evaluations,
+                                _per_cycle(callback), bool(verbose))
     elapsed = time.perf_counter() - start
-    return Result(**_keep_history(outcome, trace), time=elapsed)
+    if name is not None and not isinstance(name, str):
+        raise TypeError(f"name must be a str, not {type(name).__name__}")
+    return Result(**_keep_history(outcome, trace), problem=name, time=elapsed)
 
 
-def run(problem, seed=None, n_obj=None, variables=None, output=None, trace=None,
-        trace_every=_DEFAULT_TRACE_EVERY, **parameters):
+def run(problem, seed=None, n_obj=None, variables=None, output=None, evaluations=None,
+        callback=None, verbose=False, trace=None, trace_every=_DEFAULT_TRACE_EVERY, **parameters):
     """One run of a problem of the catalogue (see ``catalogue()``).
 
     With the same seed and parameters its archive is that of
@@ -174,6 +226,15 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, trace=None,
             needs).
         output: None, or a file name for the final archive, in the
             ``microag`` program's format.
+        evaluations: None, or the budget in evaluations in place of
+            ``cycles``: the fewest whole cycles whose evaluations reach it, as
+            ``microag --evaluations``.
+        callback: None, or a callable given a ``State`` after every cycle;
+            a true value returned stops the run after that cycle (the result
+            is then the archive reached). An exception raised ends the run
+            and reaches the caller.
+        verbose: True prints the cycle reached, the evaluations and the
+            archive's size at every tenth of the run and at its end.
         trace: None; True to record the archive's hypervolume and IGD+
             against the problem's reference into ``Result.history``; or a
             file name, which also gets them as ``microag --trace`` writes
@@ -194,7 +255,8 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, trace=None,
     seed = draw_seed() if seed is None else seed
     every = _trace_every(trace, trace_every)
     start = time.perf_counter()
-    outcome = _microag.run(problem, seed, parameters, n_obj, variables, output, every)
+    outcome = _microag.run(problem, seed, parameters, n_obj, variables, output, every,
+                           evaluations, _per_cycle(callback), bool(verbose))
     elapsed = time.perf_counter() - start
     return Result(**_keep_history(outcome, trace), time=elapsed)
 

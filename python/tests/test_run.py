@@ -157,3 +157,31 @@ def test_a_trace_is_the_programs_and_leaves_the_archive_as_it_was(tmp_path, prog
     assert h["igd_plus"][-1] == pytest.approx(microag.indicators(traced.F, "zdt1")["igd_plus"])
     with pytest.raises(ValueError, match="trace_every"):
         microag.run("zdt1", cycles=10, trace=True, trace_every=0)
+
+
+def test_an_evaluation_budget_a_callback_that_stops_and_verbose_progress(tmp_path, program,
+                                                                          capsys):
+    printed = program("--problem", "zdt1", "--seed", 5, "--evaluations", 1000, "--quiet",
+                      tmp_path / "program.txt")
+    budget = microag.run("zdt1", seed=5, evaluations=1000, output=tmp_path / "module.txt")
+    assert f"evaluations {budget.evaluations}" in printed and budget.cycles == 60
+    assert (tmp_path / "module.txt").read_bytes() == (tmp_path / "program.txt").read_bytes()
+    with pytest.raises(microag.ConfigurationError, match="cycles or evaluations, not both"):
+        microag.run("zdt1", cycles=5, evaluations=1000)
+    with pytest.raises(microag.ConfigurationError, match="evaluations"):
+        microag.run("zdt1", evaluations=0)
+
+    states = []
+    stopped = microag.run("zdt1", seed=5, cycles=100,
+                          callback=lambda s: states.append(s) or s.evaluations >= 500)
+    assert stopped.cycles == len(states) == 28 and stopped.evaluations == states[-1].evaluations
+    assert states[0].cycle == 1 and states[0].cycles == 100
+    assert np.array_equal(states[-1].F, stopped.F) and np.array_equal(states[-1].X, stopped.X)
+    # The same cycles without a callback give the same archive.
+    assert np.array_equal(microag.run("zdt1", seed=5, cycles=28).F, stopped.F)
+
+    capsys.readouterr()
+    microag.run("zdt1", seed=5, cycles=20, verbose=True)
+    lines = capsys.readouterr().out.splitlines()
+    assert len(lines) == 10 and lines[0].startswith("microag: cycle 2 of 20 - ")
+    assert lines[-1].startswith("microag: cycle 20 of 20 - 374 evaluations")
