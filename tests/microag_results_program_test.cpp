@@ -183,6 +183,27 @@ TEST(MicroagResults, AFailedRunIsReportedWithItsSeedAndTheOthersFinish) {
   EXPECT_FALSE(members(readFile(dir.file("out/run-3.json"))).empty());
 }
 
+// A study's output, checkpoint or trace that cannot be written is refused
+// before anything runs or is printed, in one whole line.
+TEST(MicroagResults, AStudysUnusablePathIsRefusedBeforeAnyRun) {
+  TemporaryDirectory dir;
+  for (const std::vector<std::string>& paths :
+       std::vector<std::vector<std::string>>{{"missing/f.txt"},
+                                             {"missing/deeper/"},
+                                             {"f.txt", "--checkpoint", "missing/c.ckpt"},
+                                             {"f.txt", "--trace", "missing/t.csv"}}) {
+    SCOPED_TRACE(paths.front() + " " + paths.back());
+    const ProcessResult r =
+        microag(joined(kShortZdt1, joined({"--seed", "3", "--runs", "4", "--jobs", "4"}, paths)),
+                dir.path());
+    EXPECT_EQ(r.state, 2);
+    EXPECT_EQ(r.salida, "");
+    EXPECT_EQ(lines(r.errors).size(), 1u) << r.errors;
+    EXPECT_EQ(r.errors.rfind(std::string(MICROAG_PROGRAM) + ": cannot ", 0), 0u) << r.errors;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("f-1.txt")));
+  }
+}
+
 TEST(MicroagResults, WithoutASeedTheEntropySourceGivesEachRunItsOwn) {
   TemporaryDirectory dir;
   std::set<std::string> seeds;

@@ -190,9 +190,9 @@ class RunParts {
       throw std::runtime_error(failures);
     }
     if (m.nPareto == 0) {
-      std::cerr << program << ": seed " << result_.seed
-                << ": the final archive is empty: no solution found was feasible with finite "
-                   "objective values\n";
+      std::cerr << program + ": seed " + std::to_string(result_.seed) +
+                       ": the final archive is empty: no solution found was feasible with "
+                       "finite objective values\n";
     }
   }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/interrupts.hpp"
+#include "app/output_file.hpp"
 #include "app/progress.hpp"
 #include "app/seeds.hpp"
 #include "app/single_run.hpp"
@@ -229,9 +230,9 @@ class Study {
     ++failed_;
     outcomes_[static_cast<std::size_t>(run)] = {true, ""};
     progress_.clear();
-    std::cerr << program_ << ": run " << run + 1 << " (seed "
-              << seeds_[static_cast<std::size_t>(run)] << ") failed: " << reason
-              << "; the other runs go on\n";
+    std::cerr << program_ + ": run " + std::to_string(run + 1) + " (seed " +
+                     std::to_string(seeds_[static_cast<std::size_t>(run)]) + ") failed: " + reason +
+                     "; the other runs go on\n";
   }
 
   // The results of the finished runs that follow every run reported so far.
@@ -354,16 +355,32 @@ int runStudy(const std::string& program, const Options& o) {
 
   const std::string& salida = o.outputFileName;
   const bool directory = namesFolder(salida);
-  if (directory && !isDirectory(salida) && ::mkdir(salida.c_str(), 0775) != 0) {
-    std::cerr << program << ": cannot create directory '" << salida << "': " << std::strerror(errno)
-              << "\n";
-    return kOutputFailureStatus;
+  // The folders asked for are made; what the runs would write is checked in
+  // the first run's names (every run writes into the same folders), so that
+  // a path that cannot be used is refused before any run starts.
+  for (const std::string& folder : {salida, o.trace.value_or("")}) {
+    if (namesFolder(folder) && !isDirectory(folder) && ::mkdir(folder.c_str(), 0775) != 0) {
+      std::cerr << program + ": cannot create directory '" + folder + "': " + std::strerror(errno) +
+                       "\n";
+      return kInvalidInputStatus;
+    }
   }
   std::vector<std::string> files;
   std::vector<std::string> checkpoints;
   for (int k = 1; k <= runs; ++k) {
     files.push_back(runFile(salida, directory, std::to_string(k), o.format));
     checkpoints.push_back(o.checkpoint ? checkpointOfRun(*o.checkpoint, std::to_string(k)) : "");
+  }
+  try {
+    for (const std::string& written :
+         {files.front(), checkpoints.front(), o.trace ? traceOfRun(*o.trace, "1") : ""}) {
+      if (!written.empty()) {
+        ResultFile().prepare(written);
+      }
+    }
+  } catch (const std::runtime_error& refusal) {
+    std::cerr << program + ": " + refusal.what() + "; no run was started\n";
+    return kInvalidInputStatus;
   }
 
   std::cout << "seeds";
