@@ -100,8 +100,8 @@ void declareOutput(CLI::App& app, Texts& texts) {
            "its extension, or run-k.EXT into OUTPUT_FILE when it is a directory; at most 1000000",
            "R");
   addValue(app, texts, kArrayIndex,
-           "run N of an array of runs (a Slurm job array): seed --seed + N, and N before the "
-           "extension of OUTPUT_FILE",
+           "run N of an array of runs (a Slurm job array), from 1: run N of --runs with the "
+           "same --seed, its seed and its files (N before the extension of OUTPUT_FILE)",
            "N");
   addValue(app, texts, kJobs,
            "with --runs, the runs made at a time, each in a process of its own (default: one per "
