@@ -40,7 +40,7 @@ std::string traceCsv(const std::vector<std::pair<int, double>>& records,
   return text;
 }
 
-class Anytime_ : public ::testing::Test {
+class AnytimeMeasures : public ::testing::Test {
  protected:
   std::string write(const std::string& name, const std::string& content) {
     std::ofstream(dir.file(name)) << content;
@@ -65,7 +65,7 @@ class Anytime_ : public ::testing::Test {
 
 // Run a: hypervolume 0 up to 1000 evaluations, half the reference's to 2000,
 // then all of it; run b: 0.9 of it from 100 on.
-TEST_F(Anytime_, AreasBandsAndProfilesOfTracesWorkedOutByHand) {
+TEST_F(AnytimeMeasures, AreasBandsAndProfilesOfTracesWorkedOutByHand) {
   const std::string front = write("front.txt", "0.5 0.5\n");
   const std::string a = write("a.csv", traceCsv({{100, 0.0}, {1000, 0.5}, {2000, 1.0}}));
   const std::string b = write("b.csv", traceCsv({{100, 0.9}, {2000, 0.9}}));
@@ -92,7 +92,7 @@ TEST_F(Anytime_, AreasBandsAndProfilesOfTracesWorkedOutByHand) {
   EXPECT_NE(anytimeTable(anytime).find("68.75 %"), std::string::npos) << anytimeTable(anytime);
 }
 
-TEST_F(Anytime_, ATraceOfAnotherReferenceOrWithoutRecordsIsRefusedNamingTheFile) {
+TEST_F(AnytimeMeasures, ATraceOfAnotherReferenceOrWithoutRecordsIsRefusedNamingTheFile) {
   const std::string front = write("front.txt", "0.5 0.5\n");
   const std::string other = write("other.csv", traceCsv({{100, 0.5}}, "2,2"));
   const std::string empty = write("empty.csv", traceCsv({}));

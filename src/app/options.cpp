@@ -103,6 +103,10 @@ void declareOutput(CLI::App& app, Texts& texts) {
            "run N of an array of runs (a Slurm job array), from 1: run N of --runs with the "
            "same --seed, its seed and its files (N before the extension of OUTPUT_FILE)",
            "N");
+  app.add_flag(kResumeStudy,
+               "with --runs, finish a study that was stopped: make only the runs whose output "
+               "file is missing or holds a run stopped early, as the study would have made them")
+      ->disable_flag_override();
   addValue(app, texts, kJobs,
            "with --runs, the runs made at a time, each in a process of its own (default: one per "
            "processor)",
@@ -328,6 +332,17 @@ void readSettings(const Texts& texts, Options& o) {
   }
   readCheckpoints(texts, o);
   readTrace(texts, o);
+  if (texts.given(kResumeStudy)) {
+    if (!o.runs) {
+      throw InvalidOption(std::string(kResumeStudy) + ": needs --runs, the study to finish");
+    }
+    if (!o.seed) {
+      throw InvalidOption(std::string(kResumeStudy) +
+                          ": needs --seed, the first seed of the study to finish (the first of "
+                          "its line \"seeds\")");
+    }
+    o.resumeStudy = true;
+  }
   if (texts.given(kJobs)) {
     o.jobs = readInteger(texts.name(kJobs), texts.value(kJobs), 1);
     if (!o.runs) {

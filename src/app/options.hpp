@@ -61,6 +61,8 @@ struct Options {
   // records.
   std::optional<std::string> trace;
   std::int64_t traceEvery = kDefaultTraceEvery;
+  // --resume-study: the study makes only the runs whose results are missing.
+  bool resumeStudy = false;
 };
 
 struct CommandLine {

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "app/output_file.hpp"
 #include "app/progress.hpp"
 #include "app/run_checkpoints.hpp"
+#include "app/study.hpp"
 #include "engine/checkpoint.hpp"
 #include "engine/file_replacement.hpp"
 #include "problem/run_frame.hpp"
@@ -325,6 +328,16 @@ int studyRun(const std::string& program, const Options& o, std::uint32_t seed,
   });
   if (parts.checkpointRefused()) {
     return kInvalidInputStatus;
+  }
+  // A run stopped early is marked so, for --resume-study; a run made in full
+  // takes away the mark of an earlier one.
+  const std::string mark = stoppedRunMark(file);
+  if (state == 0 && parts.interrupted()) {
+    std::ofstream(mark) << "run of seed " << seed << " stopped after cycle "
+                        << parts.result().cycles << " of " << o.configuration.nCiclos
+                        << "; microag --resume-study makes it again\n";
+  } else if (state == 0) {
+    std::remove(mark.c_str());
   }
   if (state != 0 || !parts.interrupted()) {
     return state;

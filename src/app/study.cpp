@@ -59,6 +59,11 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &state) == 0 && S_ISDIR(state.st_mode);
 }
 
+bool isRegularFile(const std::string& path) {
+  struct stat state {};
+  return ::stat(path.c_str(), &state) == 0 && S_ISREG(state.st_mode);
+}
+
 std::string endText(int state) {
   if (WIFSIGNALED(state)) {
     return std::string("ended by signal ") + strsignal(WTERMSIG(state));
@@ -83,12 +88,22 @@ class Study {
         withProgress_(isatty(STDERR_FILENO) == 1),
         progress_(std::cerr, o.configuration.nCiclos) {}
 
+  // A run that an earlier study made in full: reported, not made again.
+  void madeBefore(int run) { outcomes_[static_cast<std::size_t>(run)] = {true, "made before"}; }
+
   int execute(int jobs) {
     const int total = static_cast<int>(seeds_.size());
     int next = 0;
+    const auto skipMadeOnes = [&] {
+      while (next < total && outcomes_[static_cast<std::size_t>(next)].finished) {
+        ++next;
+      }
+    };
+    skipMadeOnes();
     while ((next < total && interruption() == 0) || !running_.empty()) {
       while (next < total && static_cast<int>(running_.size()) < jobs && launch(next)) {
         ++next;
+        skipMadeOnes();
       }
       wait();
       reportOutcomes();
@@ -96,11 +111,18 @@ class Study {
     progress_.clear();
     if (interruption() != 0) {
       // The runs stopped have said what they wrote.
+      const std::string finish =
+          "; the same command with --resume-study" +
+          (o_.seed ? std::string() : " --seed " + std::to_string(seeds_[0])) +
+          " makes the runs not made in full";
       if (next + 1 == total) {
-        std::cerr << program_ << ": interrupted: run " << total << " was not started\n";
+        std::cerr << program_ + ": interrupted: run " + std::to_string(total) + " was not started" +
+                         finish + "\n";
       } else if (next < total) {
-        std::cerr << program_ << ": interrupted: runs " << next + 1 << " to " << total
-                  << " were not started\n";
+        std::cerr << program_ + ": interrupted: runs " + std::to_string(next + 1) + " to " +
+                         std::to_string(total) + " were not started" + finish + "\n";
+      } else {
+        std::cerr << program_ + ": interrupted" + finish + "\n";
       }
       return interruptionState(interruption());
     }
@@ -281,6 +303,10 @@ class Study {
 
 }  // namespace
 
+std::string stoppedRunMark(const std::string& file) {
+  return file + ".stopped";
+}
+
 bool namesFolder(const std::string& path) {
   return isDirectory(path) || (!path.empty() && path.back() == '/');
 }
@@ -389,7 +415,16 @@ int runStudy(const std::string& program, const Options& o) {
   }
   std::cout << "\n";
   const int jobs = std::min(o.jobs ? *o.jobs : processors(), runs);
-  const int state = Study(program, o, seeds.used, files, checkpoints).execute(jobs);
+  Study study(program, o, seeds.used, files, checkpoints);
+  if (o.resumeStudy) {
+    for (int k = 0; k < runs; ++k) {
+      const std::string& file = files[static_cast<std::size_t>(k)];
+      if (isRegularFile(file) && !isRegularFile(stoppedRunMark(file))) {
+        study.madeBefore(k);
+      }
+    }
+  }
+  const int state = study.execute(jobs);
   try {
     finishStandardOutput();
   } catch (const std::exception& error) {
