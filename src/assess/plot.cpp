@@ -365,7 +365,7 @@ void manyObjectivesDrawing(const Assessment& e, GnuplotDrawing& drawing) {
     << " title " << quoted(e.reference.name) << "\n"
     << "set title 'distance of each member to the reference front'\n"
     << "set xlabel 'Euclidean distance to the nearest reference point'\n"
-    << "set ylabel 'share of the group''s members'\nset yrange [0:1]\nset key right center\n";
+    << "set ylabel 'share of the group''s members'\nset yrange [0:1]\nset key below\n";
   double smallest = INFINITY;
   std::vector<std::vector<double>> distances;
   for (const AssessedGroup& g : e.groups) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include <microag/indicators/hypervolume.hpp>
+#include "engine/bounded_read.hpp"
 #include "engine/number_text.hpp"
 
 namespace microag {
@@ -19,6 +20,8 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kPointLine = "# reference point: ";
 constexpr const char* kFrontLine = "# reference front: ";
 constexpr const char* kHeader = "evaluations,cycles,members,hypervolume,igd+";
+// The largest trace or JSON result read, as for results.
+constexpr std::uint64_t kMostTraceBytes = std::uint64_t{1} << 30;
 // A band is drawn at no more evaluation counts than this.
 constexpr std::size_t kBandPoints = 400;
 
@@ -26,10 +29,15 @@ constexpr std::size_t kBandPoints = 400;
   throw std::runtime_error(message);
 }
 
+// The start of the file's first line, at most 64 characters: enough to know
+// a trace or a JSON document, and bounded for a file without a newline
+// (/dev/zero, say), which the readers of results then refuse.
 std::string firstLine(const std::string& path) {
   std::ifstream input(path);
   std::string line;
-  std::getline(input, line);
+  for (char c = 0; line.size() < 64 && input.get(c) && c != '\n';) {
+    line += c;
+  }
   return line;
 }
 
@@ -86,7 +94,12 @@ ReferenceUsed frontNamed(const std::string& text, const std::string& where) {
 }
 
 Trace csvTrace(const std::string& path) {
-  std::ifstream input(path);
+  std::string content;
+  if (const std::string reason = readWholeFile(path, kMostTraceBytes, true, "a trace", content);
+      !reason.empty()) {
+    fail(path + ": " + reason);
+  }
+  std::istringstream input(content);
   std::string line;
   std::getline(input, line);
   const std::string pointText = line.substr(std::string(kPointLine).size());
@@ -121,8 +134,11 @@ Trace csvTrace(const std::string& path) {
 }
 
 std::optional<Trace> jsonTrace(const std::string& path) {
-  std::ifstream input(path);
-  const Json document = Json::parse(input, nullptr, false);
+  std::string content;
+  if (!readWholeFile(path, kMostTraceBytes, true, "a result", content).empty()) {
+    return std::nullopt;  // the readers of results say why
+  }
+  const Json document = Json::parse(content, nullptr, false);
   if (document.is_discarded() || !document.is_object() || !document.contains("trace")) {
     return std::nullopt;
   }
