@@ -276,11 +276,11 @@ TEST(AssessProgram, PicturesOfThreeAndFourObjectives) {
             0);
   EXPECT_EQ(pngSize(readFile(dir.file("4.png"))), std::make_pair(1350u, 840u));
   // Otherwise the distances and, per group, the median run: 3 plots of 520
-  // by 440 pixels in a row.
+  // by 470 pixels in a row, under the title.
   ASSERT_EQ(
       evalua({three, "--problem", "dtlz2", "--plot", dir.file("d.png"), "--versus", three}).state,
       0);
-  EXPECT_EQ(pngSize(readFile(dir.file("d.png"))), std::make_pair(1560u, 470u));
+  EXPECT_EQ(pngSize(readFile(dir.file("d.png"))), std::make_pair(1560u, 500u));
 }
 
 TEST_F(Study, WithoutGnuplotSaysWhatToInstallAndTheReportStays) {

@@ -593,7 +593,7 @@ void plotStudy(const Assessment& e, const Picture& d) {
     const std::size_t panels = 1 + e.groups.size();
     const std::size_t columns = std::min<std::size_t>(panels, 3);
     drawWithGnuplot(d, static_cast<int>(columns * 520),
-                    static_cast<int>((panels + columns - 1) / columns * 440 + 30), drawing);
+                    static_cast<int>((panels + columns - 1) / columns * 470 + 30), drawing);
   }
 }
 
