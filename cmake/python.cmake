@@ -1,7 +1,8 @@
 # Finds what the Python module needs: an interpreter with its headers and
 # NumPy, and pybind11 (Debian: python3-dev, python3-numpy, pybind11-dev); its
-# tests also need pytest, Dask distributed and venv (python3-pytest,
-# python3-distributed, python3-venv).
+# tests also need pytest, Dask distributed, venv and matplotlib (python3-pytest,
+# python3-distributed, python3-venv, python3-matplotlib; microag.plot draws with
+# matplotlib when it is installed).
 #
 # MICROAG_BUILD_PYTHON is AUTO (build it when all that is found; the default
 # for the top-level project), ON (required: a missing part is an error) or OFF.
@@ -29,7 +30,8 @@ function(microag_python_missing interpreter result)
   set(missing)
   set(modules numpy:python3-numpy)
   if(MICROAG_BUILD_TESTS)
-    list(APPEND modules pytest:python3-pytest distributed:python3-distributed ensurepip:python3-venv)
+    list(APPEND modules pytest:python3-pytest distributed:python3-distributed ensurepip:python3-venv
+                        matplotlib:python3-matplotlib)
   endif()
   foreach(module_package IN LISTS modules)
     string(REPLACE ":" ";" pair ${module_package})

@@ -115,6 +115,7 @@ TEST_F(Study, CsvAndJsonSayTheSame) {
   ASSERT_EQ(json.state, 0) << json.errors;
   const nlohmann::json d = nlohmann::json::parse(json.salida);
   EXPECT_EQ(d["reference"]["name"], "zdt1");
+  EXPECT_EQ(d["reference"]["objectives"], 2);
   EXPECT_EQ(d["reference"]["reference_point"], nlohmann::json({1.1, 1.1}));
   ASSERT_EQ(d["groups"].size(), 2u);
   EXPECT_EQ(d["groups"][1]["files"].size(), 5u);
@@ -327,6 +328,8 @@ TEST(AssessProgram, RefusalsWithMessageAndStatus2) {
       {{front, "--objectives", "3"}, "--objectives 3: only with --problem"},
       {{front, "--problem", "zdt1", "--plot", "front.gif"}, "must end in .png or .svg"},
       {{front, "--problem", "zdt1", "--plot-size", "800x600"}, "only with --plot"},
+      {{front, "--problem", "zdt1", "--scatter"}, "--scatter: only with --plot"},
+      {{front, "--problem", "zdt1", "--convergence", "c.gif"}, "must end in .png or .svg"},
       {{front, "--problem", "zdt1", "--plot", "a.png", "--plot-size", "80x60"},
        "--plot-size 80x60: must be WIDTHxHEIGHT"},
       {{dir.file("missing.txt"), "--problem", "zdt1"}, "missing.txt: no such file or directory"},
@@ -401,11 +404,20 @@ TEST(AssessProgram, PicturesOfThreeAndFourObjectives) {
   std::ofstream(three) << "0.6 0.6 0.6\n1 0 0.2\n";
   const std::string four = dir.file("four.txt");
   std::ofstream(four) << "0.5 0.5 0.5 0.5\n1 0 0 0.1\n";
-  // Room for a 2 by 2 grid and a 3 by 2 one of 450 by 400 pixels a plot.
-  ASSERT_EQ(evalua({three, "--problem", "dtlz2", "--plot", dir.file("3.png")}).state, 0);
+  // Scatter plots: room for a 2 by 2 grid and a 3 by 2 one of 450 by 400
+  // pixels a plot.
+  ASSERT_EQ(evalua({three, "--problem", "dtlz2", "--plot", dir.file("3.png"), "--scatter"}).state,
+            0);
   EXPECT_EQ(pngSize(readFile(dir.file("3.png"))), std::make_pair(900u, 840u));
-  ASSERT_EQ(evalua({four, "--problem", "dtlz2", "--plot", dir.file("4.png")}).state, 0);
+  ASSERT_EQ(evalua({four, "--problem", "dtlz2", "--plot", dir.file("4.png"), "--scatter"}).state,
+            0);
   EXPECT_EQ(pngSize(readFile(dir.file("4.png"))), std::make_pair(1350u, 840u));
+  // Otherwise the distances and, per group, the median run: 3 plots of 520
+  // by 470 pixels in a row, under the title.
+  ASSERT_EQ(
+      evalua({three, "--problem", "dtlz2", "--plot", dir.file("d.png"), "--versus", three}).state,
+      0);
+  EXPECT_EQ(pngSize(readFile(dir.file("d.png"))), std::make_pair(1560u, 500u));
 }
 
 TEST_F(Study, WithoutGnuplotSaysWhatToInstallAndTheReportStays) {

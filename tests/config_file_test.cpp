@@ -92,6 +92,7 @@ TEST_F(ConfigFile, AJsonResultGivesBackTheRunThatWroteIt) {
                    0,
                    0.0,
                    {},
+                   {},
                    {}};
     const Options wasRead = run({"--config", file(resultText(Format::json, r))});
     EXPECT_EQ(wasRead.problem, original.problem);

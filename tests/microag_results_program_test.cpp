@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,27 @@ TEST(MicroagResults, AFailedRunIsReportedWithItsSeedAndTheOthersFinish) {
   EXPECT_FALSE(members(readFile(dir.file("out/run-3.json"))).empty());
 }
 
+// A study's output, checkpoint or trace that cannot be written is refused
+// before anything runs or is printed, in one whole line.
+TEST(MicroagResults, AStudysUnusablePathIsRefusedBeforeAnyRun) {
+  TemporaryDirectory dir;
+  for (const std::vector<std::string>& paths :
+       std::vector<std::vector<std::string>>{{"missing/f.txt"},
+                                             {"missing/deeper/"},
+                                             {"f.txt", "--checkpoint", "missing/c.ckpt"},
+                                             {"f.txt", "--trace", "missing/t.csv"}}) {
+    SCOPED_TRACE(paths.front() + " " + paths.back());
+    const ProcessResult r =
+        microag(joined(kShortZdt1, joined({"--seed", "3", "--runs", "4", "--jobs", "4"}, paths)),
+                dir.path());
+    EXPECT_EQ(r.state, 2);
+    EXPECT_EQ(r.salida, "");
+    EXPECT_EQ(lines(r.errors).size(), 1u) << r.errors;
+    EXPECT_EQ(r.errors.rfind(std::string(MICROAG_PROGRAM) + ": cannot ", 0), 0u) << r.errors;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("f-1.txt")));
+  }
+}
+
 TEST(MicroagResults, WithoutASeedTheEntropySourceGivesEachRunItsOwn) {
   TemporaryDirectory dir;
   std::set<std::string> seeds;
@@ -334,6 +356,10 @@ TEST(MicroagResults, BadValuesAreRefusedBeforeAnyFileIsTouched) {
        {"--variable 0:1:307", "35 digits", "--base 1000000000"}},
       {{"--problem", "dtlz2", "--objectives", "14"}, {"--objectives 14", "25 divisions", "14"}},
       {{"--memory", "2000000000"}, {"--memory 2000000000", "population memory", "GB"}},
+      {{"--trace-every", "10"}, {"--trace-every 10", "needs --trace"}},
+      {{"--trace", "t.csv", "--trace-every", "0"}, {"--trace-every 0", "from 1"}},
+      {{"--trace", "-"}, {"--trace -", "must name a file"}},
+      {{"--trace", "out.txt"}, {"--trace out.txt", "is the output file"}},
   };
   for (const auto& testCase : testCases) {
     for (const bool exists : {false, true}) {
@@ -383,8 +409,11 @@ TEST(MicroagResults, IndicatorsFollowTheRunsLinesAndGoIntoTheJsonResult) {
   const std::vector<std::string> text = lines(r.salida);
   ASSERT_GE(text.size(), 6u);
   const std::vector<std::string> names = {"hypervolume", "igd", "igd+", "epsilon+", "spacing"};
-  const std::size_t first = text.size() - names.size();
+  const std::size_t first = text.size() - names.size() - 1;
   EXPECT_EQ(text[first - 1].rfind("evaluations ", 0), 0u);
+  EXPECT_EQ(text.back(),
+            "reference point (-13.880091650292242, 1.162728006072209); reference front kursawe, 2 "
+            "objectives, 958 points");
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(text[first + i].rfind(names[i] + " ", 0), 0u) << text[first + i];
   }
@@ -400,6 +429,52 @@ TEST(MicroagResults, IndicatorsFollowTheRunsLinesAndGoIntoTheJsonResult) {
   ASSERT_EQ(evaluation.state, 0) << evaluation.errors;
   const std::string hypervolume = text[first].substr(std::string("hypervolume ").size());
   EXPECT_TRUE(contains(evaluation.salida, hypervolume.substr(0, 5))) << evaluation.salida;
+}
+
+// --trace: the run's archive is that of the run untraced (the trace draws no
+// random number); the CSV names its reference and has a record after the
+// first cycle, after each multiple of --trace-every evaluations and at the
+// end, the same records as the JSON result's; a study numbers a trace per run.
+TEST(MicroagResults, ATraceRecordsTheArchivesQualityWithoutChangingTheRun) {
+  TemporaryDirectory dir;
+  const std::vector<std::string> run = {"--problem", "zdt1",          "--seed", "7",
+                                        "--quiet",   "--evaluations", "2500"};
+  const ProcessResult plain = microag(joined(run, {"plain.json"}), dir.path());
+  const ProcessResult traced = microag(
+      joined(run, {"--trace", "t.csv", "--trace-every", "1000", "traced.json"}), dir.path());
+  ASSERT_EQ(plain.state, 0) << plain.errors;
+  ASSERT_EQ(traced.state, 0) << traced.errors;
+  const nlohmann::json document = nlohmann::json::parse(readFile(dir.file("traced.json")));
+  EXPECT_TRUE(document["members"] ==
+              nlohmann::json::parse(readFile(dir.file("plain.json")))["members"]);
+
+  const std::vector<std::string> csv = lines(readFile(dir.file("t.csv")));
+  ASSERT_EQ(csv.size(), 7u) << readFile(dir.file("t.csv"));
+  EXPECT_EQ(csv[0], "# reference point: 1.1,1.1");
+  EXPECT_EQ(csv[1], "# reference front: zdt1, 2 objectives, 993 points");
+  EXPECT_EQ(csv[2], "evaluations,cycles,members,hypervolume,igd+");
+  const std::vector<std::string> evaluations = {"70", "1014", "2006", "2502"};
+  for (std::size_t i = 0; i < evaluations.size(); ++i) {
+    EXPECT_EQ(csv[3 + i].rfind(evaluations[i] + ",", 0), 0u) << csv[3 + i];
+  }
+
+  EXPECT_EQ(document["reference"]["point"], nlohmann::json::array({1.1, 1.1}));
+  EXPECT_EQ(document["reference"]["front"]["problem"], "zdt1");
+  const nlohmann::json& records = document["trace"]["records"];
+  ASSERT_EQ(records.size(), evaluations.size());
+  EXPECT_EQ(records.back()[0], document["evaluations"]);
+  EXPECT_EQ(records.back()[2], document["members"].size());
+  // The JSON result with its trace is still a configuration.
+  const ProcessResult again =
+      microag({"--config", dir.file("traced.json"), dir.file("again.json")});
+  EXPECT_EQ(again.state, 0) << again.errors;
+
+  const ProcessResult study = microag({"--problem", "zdt1", "--cycles", "20", "--seed", "3",
+                                       "--runs", "2", "--trace", "tr.csv", "s.txt"},
+                                      dir.path());
+  ASSERT_EQ(study.state, 0) << study.errors;
+  EXPECT_TRUE(std::filesystem::exists(dir.file("tr-1.csv")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("tr-2.csv")));
 }
 
 }  // namespace

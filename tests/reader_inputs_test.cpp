@@ -42,7 +42,7 @@ void saveAfterCycle(const Arguments& options, long k, const std::string& path) {
     argv.push_back(a.c_str());
   }
   const Options o = *readCommandLine(static_cast<int>(argv.size()), argv.data()).options;
-  const Result run{o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}};
+  const Result run{o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}, {}};
   const std::string identity = runDocument(run, o.format, o.silent, o.indicators);
   const ReportDestination quiet(nullptr);
   setSeedTime(*o.seed);

@@ -71,7 +71,7 @@ void saveAfterCycle(const Arguments& options, long k, const std::string& path) {
     argv.push_back(a.c_str());
   }
   const Options o = *readCommandLine(static_cast<int>(argv.size()), argv.data()).options;
-  const Result run{o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}};
+  const Result run{o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}, {}};
   const std::string identity = runDocument(run, o.format, o.silent, o.indicators);
   const ReportDestination silence(nullptr);
   setSeedTime(*o.seed);
@@ -362,6 +362,51 @@ TEST(ResumeProgram, EachRunOfAStudyHasItsCheckpointAndASignalStopsThemAll) {
   ASSERT_EQ(resumed.state, 0) << resumed.errors;
   ASSERT_EQ(whole.state, 0) << whole.errors;
   EXPECT_EQ(readFile(dir.file("s-1.csv")), readFile(dir.file("entera.csv")));
+}
+
+// A study stopped by a signal marks its runs stopped early; --resume-study
+// then makes those and the runs never started, leaves the runs made in full,
+// and the files end as those of the study made without a stop.
+TEST(ResumeProgram, AStoppedStudyIsFinishedByResumeStudy) {
+  TemporaryDirectory dir;
+  const Arguments study = joined(longRun("51"), {"--runs", "3", "--jobs", "2", "--checkpoint",
+                                                 "s.ckpt", "--checkpoint-every", "200"});
+  Startup startup;
+  startup.directory = dir.path();
+  RunningProcess process(MICROAG_PROGRAM, joined(study, {"s.csv"}), startup);
+  ASSERT_NO_FATAL_FAILURE(waitForFile(dir.file("s-1.ckpt")));
+  ASSERT_NO_FATAL_FAILURE(waitForFile(dir.file("s-2.ckpt")));
+  process.send(SIGINT);
+  const ProcessResult stopped = process.wait();
+  EXPECT_EQ(stopped.state, 130) << stopped.errors;
+  EXPECT_TRUE(contains(stopped.errors, "the same command with --resume-study")) << stopped.errors;
+  EXPECT_TRUE(std::filesystem::exists(dir.file("s-1.csv.stopped")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("s-3.csv")));
+  // Run 1 made in full before, as far as the study can tell.
+  std::filesystem::remove(dir.file("s-1.csv.stopped"));
+  const std::string first = "kept as made before\n";
+  std::ofstream(dir.file("s-1.csv")) << first;
+
+  const ProcessResult finished = microag(joined(study, {"--resume-study", "s.csv"}), dir.path());
+  ASSERT_EQ(finished.state, 0) << finished.errors;
+  const std::vector<std::string> salida = lines(finished.salida);
+  ASSERT_EQ(salida.size(), 4u) << finished.salida;
+  EXPECT_EQ(salida[1], "run 1 seed 51 s-1.csv: made before");
+  EXPECT_EQ(readFile(dir.file("s-1.csv")), first);
+  TemporaryDirectory whole;
+  ASSERT_EQ(microag(joined(study, {"s.csv"}), whole.path()).state, 0);
+  for (const char* file : {"s-2.csv", "s-3.csv"}) {
+    EXPECT_EQ(readFile(dir.file(file)), readFile(whole.file(file))) << file;
+    EXPECT_FALSE(std::filesystem::exists(dir.file(std::string(file) + ".stopped"))) << file;
+  }
+
+  for (const auto& [arguments, message] : std::vector<std::pair<Arguments, std::string>>{
+           {{"--resume-study", "--seed", "5"}, "--resume-study: needs --runs"},
+           {{"--resume-study", "--runs", "2"}, "--resume-study: needs --seed"}}) {
+    const ProcessResult refused = microag(joined(arguments, {"r.csv"}), dir.path());
+    EXPECT_EQ(refused.state, 2);
+    EXPECT_TRUE(contains(refused.errors, message)) << refused.errors;
+  }
 }
 
 }  // namespace

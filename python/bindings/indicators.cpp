@@ -18,9 +18,14 @@ namespace microag::python {
 
 namespace {
 
-using Matrix = py::array_t<double, py::array::c_style | py::array::forcecast>;
+Matrix matrixOf(const Front& front) {
+  Matrix m({static_cast<py::ssize_t>(front.size()), static_cast<py::ssize_t>(front.nObj())});
+  std::copy(front.values().begin(), front.values().end(), m.mutable_data());
+  return m;
+}
 
-// An (n, M) array as a front; a 1-D array of M values is one point.
+}  // namespace
+
 Front frontOf(const Matrix& points) {
   if (points.ndim() == 1) {
     return Front(static_cast<std::size_t>(points.shape(0)),
@@ -40,14 +45,6 @@ std::vector<double> vectorOf(const Matrix& values) {
   }
   return std::vector<double>(values.data(), values.data() + values.size());
 }
-
-Matrix matrixOf(const Front& front) {
-  Matrix m({static_cast<py::ssize_t>(front.size()), static_cast<py::ssize_t>(front.nObj())});
-  std::copy(front.values().begin(), front.values().end(), m.mutable_data());
-  return m;
-}
-
-}  // namespace
 
 void defineIndicators(py::module_& m) {
   m.def(

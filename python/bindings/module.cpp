@@ -4,6 +4,7 @@
 // (microag.minimize, microag.run, microag.study) on top of it.
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include <microag/engine/diagnostic_stop.hpp>
@@ -91,16 +92,61 @@ PYBIND11_MODULE(_microag, m) {
         "The problems of the catalogue as dicts: name, description, n_obj, "
         "scalable_objectives, scalable_variables, n_position, constraints, variables (the default "
         "(lo, hi, precision) list).");
-  m.def("minimize", &minimise, py::arg("fun"), py::arg("variables"), py::arg("n_obj"),
-        py::arg("constraints"), py::arg("seed"), py::arg("parameters"), py::arg("output"),
-        py::arg("batch") = py::none(),
-        "One run of the engine on fun; the arguments as microag.minimize's, the engine's "
-        "parameters in a dict. Returns a dict: X, F, CV, seed, evaluations, configuration.");
-  m.def("run", &run, py::arg("problem"), py::arg("seed"), py::arg("parameters"), py::arg("n_obj"),
-        py::arg("variables"), py::arg("output"), py::arg("n_var") = py::none(),
-        py::arg("n_position") = py::none(),
-        "One run of a problem of the catalogue; the arguments as microag.run's, the engine's "
-        "parameters in a dict. Returns a dict as minimize's, with the problem's name.");
+  m.def(
+      "minimize",
+      [](const py::object& fun, py::handle variables, py::handle nObj,
+         const py::object& constraints, py::handle seed, const py::dict& parameters,
+         const py::object& output, const py::object& batch, std::int64_t traceEvery,
+         const py::object& referenceFront, const py::object& referencePoint,
+         const std::string& referenceName, const py::object& evaluations,
+         const py::object& callback, bool verbose) {
+        RunOptions options;
+        options.evaluations = evaluations;
+        options.callback = callback;
+        options.verbose = verbose;
+        options.traceEvery = traceEvery;
+        if (!referenceFront.is_none()) {
+          options.referenceFront = frontOf(referenceFront.cast<Matrix>());
+        }
+        if (!referencePoint.is_none()) {
+          options.referencePoint = vectorOf(referencePoint.cast<Matrix>());
+        }
+        options.referenceName = referenceName;
+        return minimise(fun, variables, nObj, constraints, seed, parameters, output, batch,
+                        options);
+      },
+      py::arg("fun"), py::arg("variables"), py::arg("n_obj"), py::arg("constraints"),
+      py::arg("seed"), py::arg("parameters"), py::arg("output"), py::arg("batch") = py::none(),
+      py::arg("trace_every") = 0, py::arg("reference_front") = py::none(),
+      py::arg("reference_point") = py::none(), py::arg("reference_name") = "",
+      py::arg("evaluations") = py::none(), py::arg("callback") = py::none(),
+      py::arg("verbose") = false,
+      "One run of the engine on fun; the arguments as microag.minimize's, the engine's "
+      "parameters in a dict. Returns a dict: X, F, CV, seed, evaluations, configuration and, "
+      "with trace_every above 0, history.");
+  m.def(
+      "run",
+      [](const std::string& problem, py::handle seed, const py::dict& parameters,
+         const py::object& nObj, const py::object& variables, const py::object& output,
+         const py::object& nVar, const py::object& nPosition, std::int64_t traceEvery,
+         const py::object& evaluations, const py::object& callback, bool verbose) {
+        RunOptions options;
+        options.evaluations = evaluations;
+        options.callback = callback;
+        options.verbose = verbose;
+        options.traceEvery = traceEvery;
+        return run(problem, seed, parameters, nObj, variables, output, nVar, nPosition, options);
+      },
+      py::arg("problem"), py::arg("seed"), py::arg("parameters"), py::arg("n_obj"),
+      py::arg("variables"), py::arg("output"), py::arg("n_var") = py::none(),
+      py::arg("n_position") = py::none(), py::arg("trace_every") = 0,
+      py::arg("evaluations") = py::none(), py::arg("callback") = py::none(),
+      py::arg("verbose") = false,
+      "One run of a problem of the catalogue; the arguments as microag.run's, the engine's "
+      "parameters in a dict. Returns a dict as minimize's, with the problem's name.");
+  m.def("generator_stream", &generatorStream, py::arg("seed"),
+        "The generator seed that a run's seed gives: two seeds with the same one give the same "
+        "run, as the generators take a single-precision seed.");
   py::class_<AskTellRun>(m, "AskTell",
                          "A run driven from outside: ask() gives the next batch's points, "
                          "tell(F, CV) their results.")

@@ -1,7 +1,9 @@
 #include "runs.hpp"
 
 #include <pybind11/numpy.h>
+#include <pybind11/stl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +17,8 @@
 #include <microag/engine/batch.hpp>
 #include <microag/engine/function_problem.hpp>
 #include <microag/engine/seed_time.hpp>
+#include <microag/indicators/reference_fronts.hpp>
+#include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
 #include "arguments.hpp"
 
@@ -37,13 +41,90 @@ class ExclusiveRun {
   ExclusiveRun& operator=(const ExclusiveRun&) = delete;
 };
 
-// Between cycles: a signal that Python has been sent (Ctrl-C) ends the run
-// with its exception.
-void handleSignals(long /*completeCycles*/) {
+// What a run does between its cycles besides its own work: a signal that
+// Python has been sent (Ctrl-C) ends the run with its exception; the trace
+// records when a record is due.
+struct Watch {
+  std::optional<TraceRecorder> trace;
+  py::object callback = py::none();
+  bool verbose = false;
+};
+
+// The archive's objectives, or its decoded variables, as an array.
+py::array_t<double> archiveArray(MicroAG& engine, bool objectives) {
+  const std::vector<Solution> members = engine.solutions();
+  const auto n = static_cast<py::ssize_t>(members.size());
+  const auto width = static_cast<py::ssize_t>(objectives ? engine.nObj : engine.ngenes);
+  py::array_t<double> a({n, width});
+  auto view = a.mutable_unchecked<2>();
+  for (py::ssize_t i = 0; i < n; ++i) {
+    const Solution& m = members[static_cast<std::size_t>(i)];
+    const std::vector<double>& values = objectives ? m.objetivos : m.variables;
+    for (py::ssize_t j = 0; j < width; ++j) {
+      view(i, j) = values[static_cast<std::size_t>(j)];
+    }
+  }
+  return a;
+}
+
+// The line that verbose prints.
+void printProgress(const MicroAG& engine) {
+  py::print("microag: cycle", engine.cyclesRun, "of", engine.nCiclos, "-", engine.nEvaluaciones,
+            "evaluations,", engine.nPareto, "archive members");
+}
+
+void betweenCycles(MicroAG& engine, Watch& watch) {
+  if (watch.trace) {
+    watch.trace->afterCycle(engine);
+  }
   const py::gil_scoped_acquire gil;
   if (PyErr_CheckSignals() != 0) {
     throw py::error_already_set();
   }
+  const long tenth = std::max(1, engine.nCiclos / 10);
+  if (watch.verbose && engine.cyclesRun % tenth == 0 && engine.cyclesRun < engine.nCiclos) {
+    printProgress(engine);
+  }
+  if (!watch.callback.is_none()) {
+    py::dict state;
+    state["cycle"] = engine.cyclesRun;
+    state["cycles"] = engine.nCiclos;
+    state["evaluations"] = engine.nEvaluaciones;
+    state["F"] = archiveArray(engine, true);
+    state["X"] = archiveArray(engine, false);
+    if (PyObject_IsTrue(watch.callback(state).ptr()) == 1) {
+      engine.stopRequested = true;
+    }
+  }
+}
+
+// The options' watch, and the budget in evaluations applied to the cycles.
+Watch watchOf(const RunOptions& options, Configuration& c, const py::dict& parameters) {
+  if (!options.evaluations.is_none()) {
+    if (parameters.contains("cycles")) {
+      throw RefusedParameter("evaluations", py::repr(options.evaluations).cast<std::string>(),
+                             "give cycles or evaluations, not both");
+    }
+    const long long budget =
+        readInteger(options.evaluations, "evaluations", 1, std::numeric_limits<long long>::max());
+    const std::int64_t cycles = cyclesForEvaluations(c, budget);
+    if (cycles < 0) {
+      throw RefusedParameter("evaluations", std::to_string(budget),
+                             "a run without micro-generations makes only the " +
+                                 std::to_string(initialEvaluations(c)) +
+                                 " evaluations before its first cycle");
+    }
+    if (cycles > std::numeric_limits<int>::max()) {
+      throw RefusedParameter(
+          "evaluations", std::to_string(budget),
+          "needs " + std::to_string(cycles) + " cycles, more than the 2147483647 of a run");
+    }
+    c.nCiclos = static_cast<int>(cycles);
+  }
+  Watch watch;
+  watch.callback = options.callback;
+  watch.verbose = options.verbose;
+  return watch;
 }
 
 // The output file's name (a str or a path-like), or nothing for None.
@@ -59,7 +140,8 @@ std::optional<std::string> pathOf(const py::object& salida) {
 // file. Returns the archive.
 std::vector<Solution> execute(std::uint32_t seedValue,
                               const std::function<std::unique_ptr<MicroAG>()>& create,
-                              bool withoutGil, Evaluator* evaluator = nullptr) {
+                              bool withoutGil, Watch& watch, std::int64_t& evaluations,
+                              long& cycles, Evaluator* evaluator = nullptr) {
   setSeedTime(seedValue);
   std::unique_ptr<MicroAG> engine;
   {
@@ -67,16 +149,65 @@ std::vector<Solution> execute(std::uint32_t seedValue,
     engine = create();
   }
   engine->evaluator = evaluator;
-  engine->cycleObserver = handleSignals;
-  engine->cycleObserverWrites = false;  // it reaches no field of the engine
+  MicroAG& running = *engine;
+  engine->cycleObserver = [&](long) { betweenCycles(running, watch); };
+  engine->cycleObserverWrites = false;  // it only reads the engine, or stops it
   if (withoutGil) {
     const py::gil_scoped_release free;
     engine->Alg();
   } else {
     engine->Alg();
   }
+  if (watch.trace) {
+    watch.trace->atEnd(*engine);
+  }
+  if (watch.verbose) {
+    printProgress(*engine);
+  }
   engine->terminaSalida();
+  evaluations = engine->nEvaluaciones;
+  cycles = engine->cyclesRun;
   return engine->solutions();
+}
+
+// The trace as Result.history takes it: a NumPy array per column, the
+// reference named, and the CSV that microag --trace writes.
+py::dict historyOf(const Trace& trace) {
+  const auto n = static_cast<py::ssize_t>(trace.records.size());
+  py::array_t<std::int64_t> evaluations(n);
+  py::array_t<std::int64_t> cycles(n);
+  py::array_t<std::int64_t> members(n);
+  py::array_t<double> hv(n);
+  py::array_t<double> igdPlusValues(n);
+  for (py::ssize_t i = 0; i < n; ++i) {
+    const TraceRecord& r = trace.records[static_cast<std::size_t>(i)];
+    evaluations.mutable_at(i) = r.evaluations;
+    cycles.mutable_at(i) = r.cycles;
+    members.mutable_at(i) = static_cast<std::int64_t>(r.members);
+    hv.mutable_at(i) = r.hypervolume;
+    igdPlusValues.mutable_at(i) = r.igdPlus;
+  }
+  py::dict front;
+  if (!trace.reference.problem.empty()) {
+    front["problem"] = trace.reference.problem;
+    front["objectives"] = trace.reference.nObj;
+  } else if (!trace.reference.file.empty()) {
+    front["file"] = trace.reference.file;
+  } else {
+    front["objectives"] = trace.reference.nObj;
+  }
+  front["points"] = trace.reference.points;
+  py::dict d;
+  d["evaluations"] = evaluations;
+  d["cycles"] = cycles;
+  d["members"] = members;
+  d["hypervolume"] = hv;
+  d["igd_plus"] = igdPlusValues;
+  d["every"] = trace.every;
+  d["reference_point"] = trace.reference.point;
+  d["reference_front"] = front;
+  d["csv"] = traceCsv(trace);
+  return d;
 }
 
 py::dict result(const std::vector<Solution>& file, const Configuration& c, std::uint32_t seedValue,
@@ -349,7 +480,7 @@ RunInProgress::RunInProgress()
 
 py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
                   const py::object& constraints, py::handle seed, const py::dict& parameters,
-                  const py::object& salida, const py::object& batch) {
+                  const py::object& salida, const py::object& batch, const RunOptions& options) {
   requireInvocable(fun, "fun");
   if (!constraints.is_none()) {
     requireInvocable(constraints, "constraints");
@@ -361,6 +492,7 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   const std::uint32_t seedValue = readSeed(seed);
   requireOrderedBounds(c);
   validateConfigurationPython(c, VariableDigits::required);
+  Watch watch = watchOf(options, c, parameters);
   const std::optional<std::string> file = pathOf(salida);
 
   const auto n = static_cast<py::ssize_t>(c.variables.size());
@@ -378,20 +510,40 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   if (!batch.is_none()) {
     batches = std::make_unique<PythonBatchEvaluator>(batch, evaluations);
   }
+  if (options.traceEvery > 0) {
+    if (!options.referenceFront) {
+      throw py::value_error(
+          "trace: a function of one's own has no reference front to measure the archive "
+          "against; give reference_front (and, if not its nadir plus a tenth, reference_point)");
+    }
+    Reference reference{*options.referenceFront, {}, "given"};
+    reference.point =
+        options.referencePoint ? *options.referencePoint : defaultReferencePoint(reference.front);
+    ReferenceUsed used{"", options.referenceName, reference.front.nObj(), reference.front.size(),
+                       reference.point};
+    watch.trace.emplace(std::move(reference), std::move(used), options.traceEvery);
+  }
   const ExclusiveRun exclusive;
+  std::int64_t engineEvaluations = 0;
+  long cyclesRun = 0;
   const std::vector<Solution> finalArchive = execute(
       seedValue,
       [&] {
         return std::make_unique<FunctionProblem>(c, objetivos, restricciones,
                                                  file ? file->c_str() : nullptr);
       },
-      false, batches.get());
-  return result(finalArchive, c, seedValue, evaluations);
+      false, watch, engineEvaluations, cyclesRun, batches.get());
+  py::dict d = result(finalArchive, c, seedValue, evaluations);
+  d["cycles"] = cyclesRun;
+  if (watch.trace) {
+    d["history"] = historyOf(watch.trace->trace());
+  }
+  return d;
 }
 
 py::dict run(const std::string& problem, py::handle seed, const py::dict& parameters,
              const py::object& nObj, const py::object& variables, const py::object& salida,
-             const py::object& nVar, const py::object& nPosition) {
+             const py::object& nVar, const py::object& nPosition, const RunOptions& options) {
   const Problem* p = findProblem(problem);
   if (p == nullptr) {
     throw RefusedParameter("problem", "'" + problem + "'", "must be one of " + problemNames());
@@ -430,17 +582,29 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
     }
   }
   validateConfigurationPython(c, givenNames ? VariableDigits::required : VariableDigits::unchecked);
+  Watch watch = watchOf(options, c, parameters);
   const std::optional<std::string> file = pathOf(salida);
 
+  if (options.traceEvery > 0) {
+    Reference reference = problemReference(p->name, static_cast<std::size_t>(c.nObj));
+    ReferenceUsed used = referenceOfProblem(p->name, reference);
+    watch.trace.emplace(std::move(reference), std::move(used), options.traceEvery);
+  }
   const ExclusiveRun exclusive;
+  std::int64_t evaluations = 0;
+  long cyclesRun = 0;
   const std::vector<Solution> finalArchive = execute(
       seedValue, [&] { return createProblem(*p, c, file ? file->c_str() : nullptr, positions); },
-      true);
-  py::dict d = result(finalArchive, c, seedValue, runEvaluations(c));
+      true, watch, evaluations, cyclesRun);
+  py::dict d = result(finalArchive, c, seedValue, evaluations);
+  d["cycles"] = cyclesRun;
   d["problem"] = p->name;
   if (positions) {
     // The keywords that repeat the run hold its k as well.
     d["configuration"].cast<py::dict>()["n_position"] = *positions;
+  }
+  if (watch.trace) {
+    d["history"] = historyOf(watch.trace->trace());
   }
   return d;
 }
@@ -524,6 +688,13 @@ bool AskTellRun::finished() const {
 
 py::dict AskTellRun::result() const {
   return minimiseResult(engine_->solutions(), configuration_, seed_, engine_->nEvaluaciones);
+}
+
+double generatorStream(py::handle seed) {
+  const std::uint32_t seedValue = readSeed(seed);
+  // generatorSeed reseeds rand, which a run in progress draws from.
+  const ExclusiveRun exclusive;
+  return static_cast<double>(generatorSeed(seedValue));
 }
 
 py::list pythonCatalogue() {

@@ -11,11 +11,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <microag/engine/batch.hpp>
 #include <microag/engine/configuration.hpp>
+#include <microag/indicators/front.hpp>
 
 namespace microag::python {
 
@@ -27,6 +30,26 @@ class RunInProgress : public std::runtime_error {
   RunInProgress();
 };
 
+// What a run records and calls besides its result. traceEvery above 0
+// records a trace (Result.history) every that many evaluations, measured
+// against the catalogue problem's reference, or for a function of one's own
+// against referenceFront (named referenceName) and referencePoint (its
+// nadir plus a tenth when empty).
+// evaluations, unless None, is the budget in place of cycles: the fewest
+// whole cycles that reach it. callback, unless None, is called after every
+// cycle with a dict (cycle, cycles, evaluations, F, X) and stops the run
+// after that cycle when it returns a true value; verbose prints the cycle
+// reached at every tenth of the run and at its end.
+struct RunOptions {
+  py::object evaluations = py::none();
+  py::object callback = py::none();
+  bool verbose = false;
+  std::int64_t traceEvery = 0;
+  std::optional<Front> referenceFront;
+  std::optional<std::vector<double>> referencePoint;
+  std::string referenceName;
+};
+
 // The engine on `fun` (decoded variables as a NumPy array to a sequence of
 // n_obj objectives) and, unless None, `constraints` (decoded variables to a
 // constraint measure, an integer from 0, feasible). Returns the result as a
@@ -36,7 +59,7 @@ class RunInProgress : public std::runtime_error {
 // or n measures; the evaluations then count the points.
 py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
                   const py::object& constraints, py::handle seed, const py::dict& parameters,
-                  const py::object& salida, const py::object& batch);
+                  const py::object& salida, const py::object& batch, const RunOptions& options);
 
 // The result dict of minimise for an archive.
 py::dict minimiseResult(const std::vector<Solution>& file, const Configuration& c,
@@ -72,7 +95,12 @@ class AskTellRun {
 // engine runs without the GIL; Ctrl-C ends it at the next cycle.
 py::dict run(const std::string& problem, py::handle seed, const py::dict& parameters,
              const py::object& nObj, const py::object& variables, const py::object& salida,
-             const py::object& nVar, const py::object& nPosition);
+             const py::object& nVar, const py::object& nPosition, const RunOptions& options);
+
+// The generator seed that the seed gives (seed_time.hpp): two seeds with the
+// same one give the same run. Raises RuntimeError while a run is in
+// progress.
+double generatorStream(py::handle seed);
 
 // The problems of the catalogue, one dict each.
 py::list pythonCatalogue();

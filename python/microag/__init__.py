@@ -15,6 +15,8 @@ objective is minimised, and a run is repeated exactly by its seed.
 - ``run``: a problem of the catalogue (``catalogue()``), the same archive as
   the ``microag`` program's.
 - ``study``: problems x settings x seeds on a Dask cluster, one row per run.
+- ``plot``: a result or a study drawn with matplotlib (fronts, traces,
+  attainment surfaces).
 - ``parameters()``: the engine's parameters, by the names the functions take.
 - ``hypervolume``, ``igd``, ``igd_plus``, ``epsilon_additive``, ``spacing``,
   ``indicators`` and ``reference_front``: the quality of a front (an (n, M)
@@ -25,7 +27,7 @@ The engine's generators are process-wide: one run at a time in a process
 """
 
 from . import _microag
-from ._api import AskTell, Result, catalogue, draw_seed, minimize, parameters, run
+from ._api import AskTell, Result, State, catalogue, draw_seed, minimize, parameters, run
 from ._errors import ConfigurationError, DiagnosticStop
 from ._quality import (
     epsilon_additive,
@@ -36,16 +38,20 @@ from ._quality import (
     reference_front,
     spacing,
 )
-from ._study import Problem, Study, study
+from ._plot import attainment_surface, plot
+from ._study import MeasureError, Problem, Study, study
 
 __version__ = _microag.__version__
 
 __all__ = [
     "ConfigurationError",
     "DiagnosticStop",
+    "MeasureError",
     "Problem",
     "Result",
+    "State",
     "Study",
+    "attainment_surface",
     "catalogue",
     "draw_seed",
     "epsilon_additive",
@@ -55,6 +61,7 @@ __all__ = [
     "indicators",
     "minimize",
     "parameters",
+    "plot",
     "reference_front",
     "run",
     "spacing",

@@ -30,12 +30,24 @@ class Result:
             seed: every engine parameter, ``same_variables``, ``n_obj`` and
             ``variables``. ``minimize(fun, seed=r.seed, **r.configuration)``
             or ``run(r.problem, seed=r.seed, **r.configuration)``.
-        problem: the catalogue's name of the problem, or None for a run of
-            ``minimize``.
+        problem: the catalogue's name of the problem, or for a run of
+            ``minimize`` the ``name`` it was given (a ``Problem``'s name in a
+            study), else None.
+        cycles: the cycles run: those configured, or fewer when
+            ``callback`` stopped the run.
         time: the run's wall-clock time in seconds.
+        history: None, or with ``trace`` the archive's quality as the run
+            went, as ``microag --trace`` records it: a dict of NumPy arrays
+            ``evaluations``, ``cycles``, ``members``, ``hypervolume`` and
+            ``igd_plus`` (one entry per record: after the first cycle, after the
+            first cycle that reaches each multiple of ``every`` evaluations,
+            and at the end), with ``every``, ``reference_point`` and
+            ``reference_front`` (a dict naming the problem, its number of
+            objectives and the front's points).
     """
 
-    def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0):
+    def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
+                 history=None, cycles=None):
         self.X = X
         self.F = F
         self.CV = CV
@@ -44,6 +56,8 @@ class Result:
         self.configuration = configuration
         self.problem = problem
         self.time = time
+        self.history = history
+        self.cycles = cycles
 
     def __repr__(self):
         return (
@@ -98,8 +112,67 @@ def _batches(fun, constraints, vectorized, pool):
     return spread
 
 
+_DEFAULT_TRACE_EVERY = 1000
+
+
+def _trace_every(trace, trace_every):
+    """The evaluations between two records, 0 for no trace."""
+    if trace is None or trace is False:
+        return 0
+    if isinstance(trace_every, bool) or not isinstance(trace_every, int) or trace_every < 1:
+        raise ValueError(f"trace_every must be an integer of at least 1, not {trace_every!r}")
+    return trace_every
+
+
+class State:
+    """What ``callback`` is given after each cycle of a run.
+
+    Attributes:
+        cycle: the cycles completed.
+        cycles: the cycles configured.
+        evaluations: the evaluations made so far.
+        F: ``numpy.ndarray`` of shape ``(members, n_obj)``, the archive's
+            objectives now (a copy).
+        X: the archive's decoded variables now (a copy).
+    """
+
+    def __init__(self, cycle, cycles, evaluations, F, X):
+        self.cycle = cycle
+        self.cycles = cycles
+        self.evaluations = evaluations
+        self.F = F
+        self.X = X
+
+    def __repr__(self):
+        return (f"State(cycle={self.cycle}, cycles={self.cycles}, "
+                f"evaluations={self.evaluations}, members={len(self.F)})")
+
+
+def _per_cycle(callback):
+    """The callback as the engine calls it, with a dict."""
+    if callback is None:
+        return None
+    if not callable(callback):
+        raise TypeError(f"callback must be callable, not {type(callback).__name__}")
+    return lambda state: callback(State(**state))
+
+
+def _keep_history(outcome, trace):
+    """Writes the trace's CSV when ``trace`` names a file."""
+    history = outcome.get("history")
+    if history is None:
+        return outcome
+    text = history.pop("csv")
+    if trace is not True:
+        with open(trace, "w", newline="") as f:
+            f.write(text)
+    return outcome
+
+
 def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, vectorized=False,
-             pool=None, **parameters):
+             pool=None, evaluations=None, callback=None, verbose=False, name=None, trace=None,
+             trace_every=_DEFAULT_TRACE_EVERY, reference_front=None, reference_point=None,
+             **parameters):
     """Minimises the objectives of ``fun`` with the micro genetic algorithm.
 
     Args:
@@ -133,6 +206,27 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
             picklable, defined at a module's top level) or a Dask
             ``distributed.Client``, which sends them to its cluster. The
             archive is the same as without.
+        evaluations: None, or the budget in evaluations in place of
+            ``cycles``: the fewest whole cycles whose evaluations reach it, as
+            ``microag --evaluations``.
+        callback: None, or a callable given a ``State`` after every cycle;
+            a true value returned stops the run after that cycle (the result
+            is then the archive reached). An exception raised ends the run
+            and reaches the caller.
+        verbose: True prints the cycle reached, the evaluations and the
+            archive's size at every tenth of the run and at its end.
+        name: None, or the problem's name, which the result carries as
+            ``problem``.
+        trace: None; True to record the archive's hypervolume and IGD+ as
+            the run goes into ``Result.history``; or a file name, which also
+            gets them as the CSV of ``microag --trace``. A function of one's
+            own needs ``reference_front`` for it.
+        trace_every: the evaluations between two records of the trace.
+        reference_front: for ``trace``, an (n, n_obj) array standing for the
+            true Pareto front.
+        reference_point: for ``trace``, the hypervolume's reference point;
+            None takes the reference front's nadir point moved out by a tenth
+            of its extent.
         **parameters: the engine's parameters by name (below); the others
             keep the built-in configuration.
 
@@ -156,10 +250,15 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
     """
     seed = draw_seed() if seed is None else seed
     batch = _batches(fun, constraints, vectorized, pool)
+    every = _trace_every(trace, trace_every)
     start = time.perf_counter()
     outcome = _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output,
-                                batch)
-    return Result(**outcome, time=time.perf_counter() - start)
+                                batch, every, reference_front, reference_point, "", evaluations,
+                                _per_cycle(callback), bool(verbose))
+    elapsed = time.perf_counter() - start
+    if name is not None and not isinstance(name, str):
+        raise TypeError(f"name must be a str, not {type(name).__name__}")
+    return Result(**_keep_history(outcome, trace), problem=name, time=elapsed)
 
 
 class AskTell:
@@ -205,7 +304,8 @@ class AskTell:
 
 
 def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,
-        n_position=None, **parameters):
+        n_position=None, evaluations=None, callback=None, verbose=False, trace=None,
+        trace_every=_DEFAULT_TRACE_EVERY, **parameters):
     """One run of a problem of the catalogue (see ``catalogue()``).
 
     With the same seed and parameters its archive is that of
@@ -230,6 +330,20 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,
             n_var the variables are then k + 20.
         output: None, or a file name for the final archive, in the
             ``microag`` program's format.
+        evaluations: None, or the budget in evaluations in place of
+            ``cycles``: the fewest whole cycles whose evaluations reach it, as
+            ``microag --evaluations``.
+        callback: None, or a callable given a ``State`` after every cycle;
+            a true value returned stops the run after that cycle (the result
+            is then the archive reached). An exception raised ends the run
+            and reaches the caller.
+        verbose: True prints the cycle reached, the evaluations and the
+            archive's size at every tenth of the run and at its end.
+        trace: None; True to record the archive's hypervolume and IGD+
+            against the problem's reference into ``Result.history``; or a
+            file name, which also gets them as ``microag --trace`` writes
+            them.
+        trace_every: the evaluations between two records of the trace.
         **parameters: the engine's parameters by name (below).
 
     {parameters}
@@ -243,9 +357,12 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,
         the current cycle.
     """
     seed = draw_seed() if seed is None else seed
+    every = _trace_every(trace, trace_every)
     start = time.perf_counter()
-    outcome = _microag.run(problem, seed, parameters, n_obj, variables, output, n_var, n_position)
-    return Result(**outcome, time=time.perf_counter() - start)
+    outcome = _microag.run(problem, seed, parameters, n_obj, variables, output, n_var, n_position,
+                           every, evaluations, _per_cycle(callback), bool(verbose))
+    elapsed = time.perf_counter() - start
+    return Result(**_keep_history(outcome, trace), time=elapsed)
 
 
 def catalogue():

@@ -5,9 +5,11 @@ import csv
 import os
 import threading
 import uuid
+import warnings
 from dataclasses import dataclass
 from typing import Callable, Optional, Sequence
 
+from . import _microag
 from ._api import catalogue, minimize, run
 
 COLUMNS = ("problem", "setting", "seed", "evaluations", "time", "solutions")
@@ -25,6 +27,11 @@ class Problem:
     variables: Sequence
     n_obj: int
     constraints: Optional[Callable] = None
+    # For traces (``"trace": True`` in a setting): the front that stands for
+    # its true Pareto front, and the hypervolume's reference point (None:
+    # the front's nadir point moved out by a tenth of its extent).
+    reference_front: Optional[Sequence] = None
+    reference_point: Optional[Sequence] = None
 
 
 class Study:
@@ -75,19 +82,49 @@ def _one_run(problem, setting, parameters, seed, measures):
         with _one_run_at_a_time:
             if isinstance(problem, Problem):
                 result = minimize(problem.fun, problem.variables, problem.n_obj,
-                                  problem.constraints, seed=seed, **parameters)
+                                  problem.constraints, seed=seed, name=problem.name,
+                                  reference_front=problem.reference_front,
+                                  reference_point=problem.reference_point, **parameters)
             else:
                 result = run(problem, seed=seed, **parameters)
         row = {"problem": name, "setting": setting, "seed": result.seed,
                "evaluations": result.evaluations, "time": result.time,
                "solutions": len(result.F)}
-        for column, measure in measures.items():
-            row[column] = measure(result)
     except Exception as error:
         if hasattr(error, "add_note"):  # Python 3.11 and later
             error.add_note(f"in the run of problem {name!r}, setting {setting!r}, seed {seed}")
         raise
+    for column, measure in measures.items():
+        try:
+            row[column] = measure(result)
+        except Exception as error:
+            raise MeasureError(
+                f"measure {column!r} failed on the run of problem {name!r}, setting "
+                f"{setting!r}, seed {seed}: {type(error).__name__}: {error}") from error
     return row, result
+
+
+class MeasureError(RuntimeError):
+    """A measure of ``study`` that failed: the message names the run (problem,
+    setting, seed) and the measure; the measure's own exception is its
+    ``__cause__``."""
+
+
+def _distinct_seeds(seeds):
+    """The seeds without those whose generator stream an earlier one has,
+    each skipped one said in a warning, as ``microag --runs`` does."""
+    streams = {}
+    kept = []
+    for seed in seeds:
+        stream = _microag.generator_stream(seed)
+        if stream in streams:
+            warnings.warn(f"seed {seed} skipped: it gives the generator stream of seed "
+                          f"{streams[stream]} (the generators take a single-precision seed)",
+                          stacklevel=3)
+            continue
+        streams[stream] = seed
+        kept.append(seed)
+    return kept
 
 
 def _labelled(settings):
@@ -127,7 +164,10 @@ def study(problems, settings, seeds, client=None, output=None, measures=None):
             catalogue problem also ``n_obj`` and ``variables``), or a
             sequence of such dicts, labelled by their index.
         seeds: the seeds (integers from 0 to 4294967295), the same for every
-            problem and setting.
+            problem and setting. A seed whose generator stream an earlier
+            seed has (the generators take a single-precision seed, so
+            1700001030 and 1700003053 give the same run) is skipped, with a
+            warning, as ``microag --runs`` skips it.
         client: a ``dask.distributed.Client``; None starts a ``LocalCluster``
             of worker processes (``processes=True``, one thread each, as many
             as the machine has processors but no more than the runs) for the
@@ -143,11 +183,13 @@ def study(problems, settings, seeds, client=None, output=None, measures=None):
     Raises:
         ValueError: an unknown problem name or a measure named as a column.
         The first run that fails raises its exception, with a note naming
-        its problem, setting and seed.
+        its problem, setting and seed. MeasureError: a measure that raised,
+        naming the measure and the run; the measure's exception is its
+        cause.
     """
     problems = list(problems)
     labelled = _labelled(settings)
-    seeds = list(seeds)
+    seeds = _distinct_seeds(list(seeds))
     measures = dict(measures or {})
     _check(problems, measures)
     runs = [(problem, label, parameters, seed)

@@ -126,3 +126,18 @@ def test_a_run_started_from_another_thread_while_one_runs_is_refused():
                                                     seed=1, cycles=5).F)
     assert len(microag.minimize(lambda x: [x[0], 1 - x[0]], [(0, 1, 4)], 2, seed=1,
                                 cycles=5).F) > 0
+
+
+def test_a_trace_of_ones_own_function_needs_a_reference_front():
+    def schaffer(x):
+        return [x[0] ** 2, (x[0] - 2) ** 2]
+
+    with pytest.raises(ValueError, match="reference_front"):
+        microag.minimize(schaffer, [(-5, 5, 4)], 2, seed=1, cycles=50, trace=True)
+    t = np.linspace(0, 1, 101)
+    front = np.c_[4 * t, (2 - 2 * t) ** 2]
+    r = microag.minimize(schaffer, [(-5, 5, 4)], 2, seed=1, cycles=50, trace=True,
+                         reference_front=front, reference_point=[5, 5])
+    assert r.history["reference_point"] == [5, 5]
+    assert r.history["reference_front"] == {"objectives": 2, "points": 101}
+    assert r.history["hypervolume"][-1] == pytest.approx(microag.hypervolume(r.F, [5, 5]))

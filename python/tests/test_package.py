@@ -35,8 +35,9 @@ def test_the_sbatch_script_is_one_task_of_the_array(tmp_path, program):
     done = subprocess.run(["bash", "zdt1.sbatch"], cwd=tmp_path, capture_output=True, text=True,
                           env=environment(SLURM_ARRAY_TASK_ID="3", PATH=path))
     assert done.returncode == 0, done.stderr
-    assert done.stdout.startswith("seed 1003\n")
-    program("--problem", "zdt1", "--seed", "1003", tmp_path / "alone.txt")
+    # Task 3 is run 3 of the study: the third seed from 1000.
+    assert done.stdout.startswith("seed 1002\n")
+    program("--problem", "zdt1", "--seed", "1002", tmp_path / "alone.txt")
     assert (tmp_path / "runs" / "zdt1-3.txt").read_bytes() == (tmp_path / "alone.txt").read_bytes()
 
 
@@ -50,7 +51,7 @@ def test_the_installed_package_imports_and_runs_on_its_own(tmp_path):
                    check=True, capture_output=True)
     installed = stage / site
     assert sorted(p.name for p in (installed / "microag").iterdir() if p.suffix == ".py") == [
-        "__init__.py", "_api.py", "_errors.py", "_quality.py", "_study.py"]
+        "__init__.py", "_api.py", "_errors.py", "_plot.py", "_quality.py", "_study.py"]
     check = ("import microag, sys; r = microag.run('zdt1', seed=42, cycles=50); "
              "print(microag.__file__); print(len(r.F))")
     env = environment(PYTHONPATH=str(installed))

@@ -150,3 +150,48 @@ def test_ctrl_c_while_fun_runs_is_a_keyboard_interrupt():
                 microag.minimize(lambda x: [x[0], -x[0]], [(-5, 5, 4)], 2, cycles=10 ** 7)
         finally:
             timer.cancel()
+
+
+def test_a_trace_is_the_programs_and_leaves_the_archive_as_it_was(tmp_path, program):
+    program("--problem", "zdt1", "--seed", 3, "--quiet", "--cycles", 200, "--trace",
+            tmp_path / "program.csv", "--trace-every", 500, tmp_path / "program.txt")
+    traced = microag.run("zdt1", seed=3, cycles=200, trace=tmp_path / "module.csv",
+                         trace_every=500)
+    plain = microag.run("zdt1", seed=3, cycles=200)
+    assert (traced.F == plain.F).all() and plain.history is None
+    assert (tmp_path / "module.csv").read_text() == (tmp_path / "program.csv").read_text()
+    h = traced.history
+    assert h["evaluations"][-1] == traced.evaluations and h["members"][-1] == len(traced.F)
+    assert h["reference_point"] == [1.1, 1.1]
+    assert h["reference_front"] == {"problem": "zdt1", "objectives": 2, "points": 993}
+    assert h["igd_plus"][-1] == pytest.approx(microag.indicators(traced.F, "zdt1")["igd_plus"])
+    with pytest.raises(ValueError, match="trace_every"):
+        microag.run("zdt1", cycles=10, trace=True, trace_every=0)
+
+
+def test_an_evaluation_budget_a_callback_that_stops_and_verbose_progress(tmp_path, program,
+                                                                          capsys):
+    printed = program("--problem", "zdt1", "--seed", 5, "--evaluations", 1000, "--quiet",
+                      tmp_path / "program.txt")
+    budget = microag.run("zdt1", seed=5, evaluations=1000, output=tmp_path / "module.txt")
+    assert f"evaluations {budget.evaluations}" in printed and budget.cycles == 60
+    assert (tmp_path / "module.txt").read_bytes() == (tmp_path / "program.txt").read_bytes()
+    with pytest.raises(microag.ConfigurationError, match="cycles or evaluations, not both"):
+        microag.run("zdt1", cycles=5, evaluations=1000)
+    with pytest.raises(microag.ConfigurationError, match="evaluations"):
+        microag.run("zdt1", evaluations=0)
+
+    states = []
+    stopped = microag.run("zdt1", seed=5, cycles=100,
+                          callback=lambda s: states.append(s) or s.evaluations >= 500)
+    assert stopped.cycles == len(states) == 28 and stopped.evaluations == states[-1].evaluations
+    assert states[0].cycle == 1 and states[0].cycles == 100
+    assert np.array_equal(states[-1].F, stopped.F) and np.array_equal(states[-1].X, stopped.X)
+    # The same cycles without a callback give the same archive.
+    assert np.array_equal(microag.run("zdt1", seed=5, cycles=28).F, stopped.F)
+
+    capsys.readouterr()
+    microag.run("zdt1", seed=5, cycles=20, verbose=True)
+    lines = capsys.readouterr().out.splitlines()
+    assert len(lines) == 10 and lines[0].startswith("microag: cycle 2 of 20 - ")
+    assert lines[-1].startswith("microag: cycle 20 of 20 - 374 evaluations")

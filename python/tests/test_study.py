@@ -85,3 +85,23 @@ def test_without_a_client_the_study_starts_and_closes_a_cluster_of_its_own(tmp_p
     s = microag.study(["zdt1"], [{"cycles": 10}], [3, 4], output=tmp_path / "s.csv")
     assert [(r["setting"], r["seed"]) for r in s.rows] == [(0, 3), (0, 4)]
     assert np.array_equal(s.results[1].F, microag.run("zdt1", seed=4, cycles=10).F)
+
+
+def test_colliding_seeds_are_skipped_and_problems_and_measures_are_named(client):
+    own = microag.Problem("python-binh-korn", conftest.binh_korn,
+                               [(0.0, 5.0, 4), (0.0, 3.0, 4)], 2)
+    # 1700003053 gives the generator stream of 1700001030.
+    with pytest.warns(UserWarning, match="seed 1700003053 skipped: .* seed 1700001030"):
+        s = microag.study([own], {"short": {"cycles": 5}}, [1700001030, 1700003053, 8],
+                          client=client)
+    assert [row["seed"] for row in s.rows] == [1700001030, 8]
+    assert {r.problem for r in s.results} == {"python-binh-korn"}
+
+    # The README's measure on a problem of one's own, which has no reference front.
+    with pytest.raises(microag.MeasureError) as caught:
+        microag.study([own], {"short": {"cycles": 5}}, [3], client=client,
+                      measures={"hv": lambda r: microag.indicators(r.F, r.problem)["hypervolume"]})
+    message = str(caught.value)
+    assert ("measure 'hv' failed on the run of problem 'python-binh-korn', setting 'short', "
+            "seed 3") in message, message
+    assert "unknown problem 'python-binh-korn'" in message, message

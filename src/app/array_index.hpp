@@ -11,10 +11,12 @@
 
 namespace microag {
 
-// Makes the run the array's run of that index (`text`, as given): the seed
-// becomes the base seed (--seed, required) plus the index, the output file
-// (unless it is standard output) and the checkpoint take the index. Throws
-// InvalidOption naming --array-index.
+// Makes the run the array's run of that index (the option's text, from 1):
+// run N of `--runs` with the same --seed (required), its seed and its files.
+// The seed becomes the N-th seed from --seed whose generator stream no
+// earlier one has (seeds.hpp), the output file (unless it is standard
+// output), the checkpoint and the trace take the index. Throws InvalidOption
+// naming --array-index.
 void applyArrayIndex(Options& o, std::uint32_t index, const std::string& text);
 
 }  // namespace microag

@@ -25,23 +25,31 @@ int main(int argc, char** argv) {
       return 0;
     }
     const microag::Study study = microag::assessCommand(*line.order);
-    if (line.order->picture && study.problems.size() > 1) {
-      throw microag::InvalidInput(
-          "--plot " + line.order->picture->file +
-          ": the files hold several problems, and a picture shows one: name it with --problem");
-    }
-    std::cout << microag::report(study, line.order->format) << std::flush;
+    const microag::StudyExtras extras = microag::extrasCommand(*line.order, study);
+    const microag::Assessment& evaluation = study.problems.front();
+    std::cout << microag::report(study, line.order->format, extras) << std::flush;
     if (!std::cout) {
       std::cerr << argv[0] << ": the report could not be written to standard output\n";
       return kOutputFailureStatus;
     }
-    if (line.order->picture) {
-      try {
-        microag::plotStudy(study.problems.front(), *line.order->picture);
-      } catch (const std::runtime_error& error) {
-        std::cerr << argv[0] << ": " << error.what() << "\n";
-        return kOutputFailureStatus;
+    try {
+      if (line.order->picture) {
+        microag::plotStudy(evaluation, *line.order->picture);
       }
+      if (line.order->convergence) {
+        microag::plotConvergence(*extras.anytime, evaluation.reference.name,
+                                 *line.order->convergence);
+      }
+      if (line.order->runtimeProfile) {
+        microag::plotRuntimeProfile(*extras.anytime, evaluation.reference.name,
+                                    *line.order->runtimeProfile);
+      }
+      if (line.order->attainment) {
+        microag::plotAttainment(evaluation, *extras.attainment, *line.order->attainment);
+      }
+    } catch (const std::runtime_error& error) {
+      std::cerr << argv[0] << ": " << error.what() << "\n";
+      return kOutputFailureStatus;
     }
   } catch (const microag::InvalidInput& error) {
     std::cerr << argv[0] << ": " << error.what() << "\n";

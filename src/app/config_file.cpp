@@ -28,8 +28,8 @@ std::string describe(const json& value) {
   return text.size() > 80 ? text.substr(0, 77) + "..." : text;
 }
 
-const char* const kResultKeys[] = {"program",   "version", "cycles",    "evaluations",
-                                   "wall_time", "members", "indicators"};
+const char* const kResultKeys[] = {"program", "version",    "cycles",    "evaluations", "wall_time",
+                                   "members", "indicators", "reference", "trace"};
 
 class Reader {
  public:

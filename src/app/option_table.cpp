@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include <microag/engine/study_preset.hpp>
+#include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
 
 namespace microag {
@@ -140,12 +141,17 @@ void addOutput(std::vector<OptionRow>& rows) {
                             "is a directory; at most 1000000",
                             1));
   rows.push_back(naturalRow(kArrayIndex, OptionKey::none,
-                            "run N of an array of runs (a Slurm job array): seed --seed + N, and "
-                            "N before the extension of OUTPUT_FILE"));
+                            "run N of an array of runs (a Slurm job array), from 1: run N of "
+                            "--runs with the same --seed, its seed and its files (N before the "
+                            "extension of OUTPUT_FILE)"));
   rows.push_back(integerRow(kJobs, OptionKey::configuration, "J",
                             "with --runs, the runs made at a time, each in a process of its own "
                             "(default: one per processor)",
                             1));
+  rows.push_back(row(kResumeStudy, OptionType::flag, OptionKey::none, "",
+                     "with --runs, finish a study that was stopped: make only the runs whose "
+                     "output file is missing or holds a run stopped early, as the study would "
+                     "have made them"));
   rows.push_back(integerRow(kThreads, OptionKey::configuration, "N",
                             "evaluate each batch of a run (a micro-generation's children) on N "
                             "threads; the archive is the same as with one",
@@ -177,6 +183,14 @@ void addOutput(std::vector<OptionRow>& rows) {
                      "continue the run saved in a checkpoint, with the problem, seed and options "
                      "it holds (those given must agree); it goes on saving there unless "
                      "--checkpoint says otherwise"));
+  rows.push_back(row(kTrace, OptionType::path, OptionKey::none, "FILE",
+                     "record the archive's hypervolume and IGD+ against the problem's reference "
+                     "as the run goes: CSV to FILE (with --runs, a file per run numbered as "
+                     "OUTPUT_FILE), and in a JSON result"));
+  OptionRow every = integerRow(kTraceEvery, OptionKey::none, "N",
+                               "the evaluations between two records of --trace", 1);
+  every.defaultText = std::to_string(kDefaultTraceEvery);
+  rows.push_back(every);
   rows.push_back(row(kSilent, OptionType::flag, OptionKey::configuration, "",
                      "no encoding summary on standard output"));
   rows.push_back(row(kIndicators, OptionType::flag, OptionKey::configuration, "",

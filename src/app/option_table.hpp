@@ -88,6 +88,9 @@ constexpr const char* kIndicators = "--indicators";
 constexpr const char* kCheckpoint = "--checkpoint";
 constexpr const char* kCyclesBetweenCheckpoints = "--checkpoint-every";
 constexpr const char* kResume = "--resume";
+constexpr const char* kTrace = "--trace";
+constexpr const char* kTraceEvery = "--trace-every";
+constexpr const char* kResumeStudy = "--resume-study";
 
 // The key of an option in a JSON file: "--cycles" is "cycles", "--variable"
 // is "variables".

@@ -15,6 +15,7 @@
 #include "app/output_file.hpp"
 #include "app/resume_options.hpp"
 #include "app/seeds.hpp"
+#include "app/study.hpp"
 
 namespace microag {
 
@@ -260,6 +261,32 @@ void readCheckpoints(const GivenOptions& given, Options& o) {
   }
 }
 
+// --trace and --trace-every.
+void readTrace(const GivenOptions& given, Options& o) {
+  if (given.given(kTrace)) {
+    const std::string& path = given.value<std::string>(kTrace);
+    if (path.empty() || path == kStandardOutput) {
+      refuseOption(given.name(kTrace), path, "must name a file");
+    }
+    // A folder holds a study's results and traces under names of their own.
+    if (path == given.outputFileName && !namesFolder(path)) {
+      refuseOption(given.name(kTrace), path,
+                   "is the output file: the trace needs a file of its own");
+    }
+    if (o.checkpoint && path == *o.checkpoint) {
+      refuseOption(given.name(kTrace), path,
+                   "is the checkpoint: the trace needs a file of its own");
+    }
+    o.trace = path;
+  }
+  if (given.given(kTraceEvery)) {
+    o.traceEvery = given.value<std::int64_t>(kTraceEvery);
+    if (!o.trace) {
+      refuseOption(given.name(kTraceEvery), given.text(kTraceEvery), "needs --trace FILE");
+    }
+  }
+}
+
 // What cannot go with --resume, a single run saved whole, or with the
 // output on standard output; checked before the checkpoint is read.
 void requireValidCombinations(const GivenOptions& given) {
@@ -344,6 +371,18 @@ void readSettings(const GivenOptions& given, Options& o) {
     o.threads = static_cast<int>(given.value<std::int64_t>(kThreads));
   }
   readEvaluator(given, o);
+  readTrace(given, o);
+  if (given.given(kResumeStudy) && given.value<bool>(kResumeStudy)) {
+    if (!o.runs) {
+      throw InvalidOption(std::string(kResumeStudy) + ": needs --runs, the study to finish");
+    }
+    if (!o.seed) {
+      throw InvalidOption(std::string(kResumeStudy) +
+                          ": needs --seed, the first seed of the study to finish (the first of "
+                          "its line \"seeds\")");
+    }
+    o.resumeStudy = true;
+  }
   if (given.given(kJobs)) {
     o.jobs = static_cast<int>(given.value<std::int64_t>(kJobs));
     if (!o.runs) {

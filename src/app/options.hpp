@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <microag/engine/configuration.hpp>
+#include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
 #include "app/result_formats.hpp"
 
@@ -64,6 +65,13 @@ struct Options {
   // that ends a minute or more after the last save.
   std::optional<int> cyclesBetweenCheckpoints;
   std::optional<ReadCheckpoint> resumption;  // --resume
+  // --trace: where the run's trace goes as CSV (with --runs, a file per run
+  // numbered as OUTPUT_FILE); --trace-every: the evaluations between two
+  // records.
+  std::optional<std::string> trace;
+  std::int64_t traceEvery = kDefaultTraceEvery;
+  // --resume-study: the study makes only the runs whose results are missing.
+  bool resumeStudy = false;
 };
 
 struct CommandLine {

@@ -84,6 +84,18 @@ Json configuration(const Result& r) {
   return options;
 }
 
+Json referenceJson(const ReferenceUsed& reference) {
+  Json front;
+  if (!reference.problem.empty()) {
+    front["problem"] = reference.problem;
+    front["objectives"] = reference.nObj;
+  } else {
+    front["file"] = reference.file;
+  }
+  front["points"] = reference.points;
+  return {{"point", reference.point}, {"front", front}};
+}
+
 std::string json(const Result& r) {
   Json document;
   document["program"] = "microag";
@@ -100,12 +112,24 @@ std::string json(const Result& r) {
     members.push_back(
         {{"variables", s.variables}, {"objectives", s.objetivos}, {"constraint", s.constraint}});
   }
+  if (r.indicators || r.trace) {
+    document["reference"] = referenceJson(resultReference(r));
+  }
   if (r.indicators) {
     Json indicators;
     for (const IndicatorDescription& d : indicatorDescriptions()) {
       indicators[d.name] = (*r.indicators).*d.value;
     }
     document["indicators"] = indicators;
+  }
+  if (r.trace) {
+    Json records = Json::array();
+    for (const TraceRecord& t : r.trace->records) {
+      records.push_back({t.evaluations, t.cycles, t.members, t.hypervolume, t.igdPlus});
+    }
+    document["trace"] = {{"every", r.trace->every},
+                         {"columns", {"evaluations", "cycles", "members", "hypervolume", "igd+"}},
+                         {"records", records}};
   }
   document["members"] = members;
   return document.dump(2) + "\n";
@@ -172,6 +196,14 @@ std::string resultText(Format format, const Result& r) {
       return text.str();
     }
   }
+}
+
+ReferenceUsed resultReference(const Result& r) {
+  if (r.trace) {
+    return r.trace->reference;
+  }
+  const std::size_t nObj = static_cast<std::size_t>(r.configuration.nObj);
+  return referenceOfProblem(r.problem, problemReference(r.problem, nObj));
 }
 
 Indicators resultIndicators(const Result& r) {

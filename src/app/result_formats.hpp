@@ -6,7 +6,9 @@
 // double. json: one document with the program, its version, the problem, the
 // seed, every option that shapes the run, the cycles and evaluations made
 // (fewer cycles than configured when the run was stopped), the wall time and
-// every member; it is also a configuration for --config.
+// every member; with --indicators or --trace, the reference they are measured
+// against ("reference": its point and its front), the final indicators and
+// the trace; it is also a configuration for --config.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <microag/engine/MicroAG.hpp>
 #include <microag/engine/configuration.hpp>
 #include <microag/indicators/indicators.hpp>
+#include <microag/indicators/trace.hpp>
 
 namespace microag {
 
@@ -44,7 +47,13 @@ struct Result {
   std::optional<Indicators> indicators;
   // The position-related variables of a problem that has them (WFG).
   std::optional<int> positionCount = std::nullopt;
+  // With --trace: the archive's quality as the run went.
+  std::optional<Trace> trace;
 };
+
+// The reference against which the result's indicators and trace are
+// measured: the reference front and point of its problem.
+ReferenceUsed resultReference(const Result& r);
 
 // The final front's indicators against the reference front and point of the
 // named problem (indicators/reference_fronts.hpp); infeasible members do not

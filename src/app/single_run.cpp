@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -13,10 +15,12 @@
 #include <microag/engine/command_evaluator.hpp>
 #include <microag/engine/seed_time.hpp>
 #include <microag/engine/thread_pool_evaluator.hpp>
+#include <microag/indicators/reference_fronts.hpp>
 #include "app/interrupts.hpp"
 #include "app/output_file.hpp"
 #include "app/progress.hpp"
 #include "app/run_checkpoints.hpp"
+#include "app/study.hpp"
 #include "engine/checkpoint.hpp"
 #include "engine/file_replacement.hpp"
 #include "problem/run_frame.hpp"
@@ -82,9 +86,16 @@ class RunParts {
         file_(file),
         checkpointFile_(checkpoint),
         result_{o.problem->name, seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {},
-                o.positionCount},
+                o.positionCount, {}},
         checkpoints_(checkpoint, runDocument(result_, o.format, o.silent, o.indicators),
-                     o.cyclesBetweenCheckpoints) {}
+                     o.cyclesBetweenCheckpoints) {
+    if (o.trace) {
+      const auto nObj = static_cast<std::size_t>(o.configuration.nObj);
+      Reference reference = problemReference(o.problem->name, nObj);
+      ReferenceUsed used = referenceOfProblem(o.problem->name, reference);
+      tracing_.emplace(std::move(reference), std::move(used), o.traceEvery);
+    }
+  }
 
   const Result& result() const { return result_; }
 
@@ -98,7 +109,10 @@ class RunParts {
   void prepare(const std::string& program, const std::string& prefix) {
     output_.prepare(file_);
     checkpoints_.prepare();
-    for (const std::string& written : {file_, checkpointFile_}) {
+    if (options_.trace) {
+      traceFile_.prepare(*options_.trace);
+    }
+    for (const std::string& written : {file_, checkpointFile_, options_.trace.value_or("")}) {
       if (written.empty() || written == kStandardOutput) {
         continue;
       }
@@ -154,6 +168,9 @@ class RunParts {
       engine.stopRequested = true;  // the state is saved at the end, with the result
       return std::nullopt;
     }
+    if (tracing_) {
+      tracing_->afterCycle(engine);
+    }
     return checkpoints_.afterCycle(engine, complete);
   }
 
@@ -165,14 +182,25 @@ class RunParts {
     result_.evaluations = m.nEvaluaciones;
     result_.cycles = m.cyclesRun;
     result_.members = m.solutions();
+    if (tracing_) {
+      tracing_->atEnd(m);
+      result_.trace = tracing_->trace();
+    }
     if (options_.indicators) {
       result_.indicators = resultIndicators(result_);
     }
     std::string failures;
+    if (tracing_) {
+      try {
+        traceFile_.write(traceCsv(*result_.trace));
+      } catch (const std::runtime_error& error) {
+        failures = std::string(error.what());
+      }
+    }
     try {
       checkpoints_.atEnd(m);
     } catch (const std::runtime_error& error) {
-      failures = error.what();
+      failures += (failures.empty() ? "" : "; ") + std::string(error.what());
     }
     try {
       output_.write(resultText(options_.format, result_));
@@ -183,9 +211,9 @@ class RunParts {
       throw std::runtime_error(failures);
     }
     if (m.nPareto == 0) {
-      std::cerr << program << ": seed " << result_.seed
-                << ": the final archive is empty: no solution found was feasible with finite "
-                   "objective values\n";
+      std::cerr << program + ": seed " + std::to_string(result_.seed) +
+                       ": the final archive is empty: no solution found was feasible with "
+                       "finite objective values\n";
     }
   }
 
@@ -219,6 +247,8 @@ class RunParts {
   std::string checkpointFile_;
   bool checkpointRefused_ = false;
   ResultFile output_;
+  ResultFile traceFile_;
+  std::optional<TraceRecorder> tracing_;
   Result result_;
   Checkpoints checkpoints_;
   Clock::time_point start_;
@@ -248,6 +278,7 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
       for (const IndicatorDescription& d : indicatorDescriptions()) {
         report << d.name << " " << (*indicators).*d.value << "\n";
       }
+      report << describeReference(resultReference(parts.result())) << "\n";
     }
   };
   run.evaluationFailed = [&](MicroAG& m) { return parts.evaluationFailed(program, m); };
@@ -331,6 +362,16 @@ int studyRun(const std::string& program, const Options& o, std::uint32_t seed,
   });
   if (parts.checkpointRefused()) {
     return kInvalidInputStatus;
+  }
+  // A run stopped early is marked so, for --resume-study; a run made in full
+  // takes away the mark of an earlier one.
+  const std::string mark = stoppedRunMark(file);
+  if (state == 0 && parts.interrupted()) {
+    std::ofstream(mark) << "run of seed " << seed << " stopped after cycle "
+                        << parts.result().cycles << " of " << o.configuration.nCiclos
+                        << "; microag --resume-study makes it again\n";
+  } else if (state == 0) {
+    std::remove(mark.c_str());
   }
   if (state != 0 || !parts.interrupted()) {
     return state;

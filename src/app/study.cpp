@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/interrupts.hpp"
+#include "app/output_file.hpp"
 #include "app/progress.hpp"
 #include "app/seeds.hpp"
 #include "app/single_run.hpp"
@@ -58,6 +59,11 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &state) == 0 && S_ISDIR(state.st_mode);
 }
 
+bool isRegularFile(const std::string& path) {
+  struct stat state {};
+  return ::stat(path.c_str(), &state) == 0 && S_ISREG(state.st_mode);
+}
+
 std::string endText(int state) {
   if (WIFSIGNALED(state)) {
     return std::string("ended by signal ") + strsignal(WTERMSIG(state));
@@ -82,12 +88,22 @@ class Study {
         withProgress_(isatty(STDERR_FILENO) == 1),
         progress_(std::cerr, o.configuration.nCiclos) {}
 
+  // A run that an earlier study made in full: reported, not made again.
+  void madeBefore(int run) { outcomes_[static_cast<std::size_t>(run)] = {true, "made before"}; }
+
   int execute(int jobs) {
     const int total = static_cast<int>(seeds_.size());
     int next = 0;
+    const auto skipMadeOnes = [&] {
+      while (next < total && outcomes_[static_cast<std::size_t>(next)].finished) {
+        ++next;
+      }
+    };
+    skipMadeOnes();
     while ((next < total && interruption() == 0) || !running_.empty()) {
       while (next < total && static_cast<int>(running_.size()) < jobs && launch(next)) {
         ++next;
+        skipMadeOnes();
       }
       wait();
       reportOutcomes();
@@ -95,11 +111,18 @@ class Study {
     progress_.clear();
     if (interruption() != 0) {
       // The runs stopped have said what they wrote.
+      const std::string finish =
+          "; the same command with --resume-study" +
+          (o_.seed ? std::string() : " --seed " + std::to_string(seeds_[0])) +
+          " makes the runs not made in full";
       if (next + 1 == total) {
-        std::cerr << program_ << ": interrupted: run " << total << " was not started\n";
+        std::cerr << program_ + ": interrupted: run " + std::to_string(total) + " was not started" +
+                         finish + "\n";
       } else if (next < total) {
-        std::cerr << program_ << ": interrupted: runs " << next + 1 << " to " << total
-                  << " were not started\n";
+        std::cerr << program_ + ": interrupted: runs " + std::to_string(next + 1) + " to " +
+                         std::to_string(total) + " were not started" + finish + "\n";
+      } else {
+        std::cerr << program_ + ": interrupted" + finish + "\n";
       }
       return interruptionState(interruption());
     }
@@ -136,7 +159,11 @@ class Study {
       }
       const RunDestination destination{pipeEnds[1], withProgress_};
       const std::size_t k = static_cast<std::size_t>(run);
-      ::_exit(studyRun(program_, o_, seeds_[k], files_[k], checkpoints_[k], destination));
+      Options own = o_;
+      if (o_.trace) {
+        own.trace = traceOfRun(*o_.trace, std::to_string(run + 1));
+      }
+      ::_exit(studyRun(program_, own, seeds_[k], files_[k], checkpoints_[k], destination));
     }
     ::close(pipeEnds[1]);
     passInterruptsTo(pid);
@@ -225,9 +252,9 @@ class Study {
     ++failed_;
     outcomes_[static_cast<std::size_t>(run)] = {true, ""};
     progress_.clear();
-    std::cerr << program_ << ": run " << run + 1 << " (seed "
-              << seeds_[static_cast<std::size_t>(run)] << ") failed: " << reason
-              << "; the other runs go on\n";
+    std::cerr << program_ + ": run " + std::to_string(run + 1) + " (seed " +
+                     std::to_string(seeds_[static_cast<std::size_t>(run)]) + ") failed: " + reason +
+                     "; the other runs go on\n";
   }
 
   // The results of the finished runs that follow every run reported so far.
@@ -276,6 +303,10 @@ class Study {
 
 }  // namespace
 
+std::string stoppedRunMark(const std::string& file) {
+  return file + ".stopped";
+}
+
 bool namesFolder(const std::string& path) {
   return isDirectory(path) || (!path.empty() && path.back() == '/');
 }
@@ -285,6 +316,13 @@ std::string checkpointOfRun(const std::string& path, const std::string& k) {
     return numberedFile(path, k);
   }
   return path + (path.back() == '/' ? "" : "/") + "run-" + k + ".ckpt";
+}
+
+std::string traceOfRun(const std::string& path, const std::string& k) {
+  if (!namesFolder(path)) {
+    return numberedFile(path, k);
+  }
+  return path + (path.back() == '/' ? "" : "/") + "run-" + k + ".trace.csv";
 }
 
 std::string runFile(const std::string& salida, bool isDirectory_, const std::string& number,
@@ -343,16 +381,32 @@ int runStudy(const std::string& program, const Options& o) {
 
   const std::string& salida = o.outputFileName;
   const bool directory = namesFolder(salida);
-  if (directory && !isDirectory(salida) && ::mkdir(salida.c_str(), 0775) != 0) {
-    std::cerr << program << ": cannot create directory '" << salida << "': " << std::strerror(errno)
-              << "\n";
-    return kOutputFailureStatus;
+  // The folders asked for are made; what the runs would write is checked in
+  // the first run's names (every run writes into the same folders), so that
+  // a path that cannot be used is refused before any run starts.
+  for (const std::string& folder : {salida, o.trace.value_or("")}) {
+    if (namesFolder(folder) && !isDirectory(folder) && ::mkdir(folder.c_str(), 0775) != 0) {
+      std::cerr << program + ": cannot create directory '" + folder + "': " + std::strerror(errno) +
+                       "\n";
+      return kInvalidInputStatus;
+    }
   }
   std::vector<std::string> files;
   std::vector<std::string> checkpoints;
   for (int k = 1; k <= runs; ++k) {
     files.push_back(runFile(salida, directory, std::to_string(k), o.format));
     checkpoints.push_back(o.checkpoint ? checkpointOfRun(*o.checkpoint, std::to_string(k)) : "");
+  }
+  try {
+    for (const std::string& written :
+         {files.front(), checkpoints.front(), o.trace ? traceOfRun(*o.trace, "1") : ""}) {
+      if (!written.empty()) {
+        ResultFile().prepare(written);
+      }
+    }
+  } catch (const std::runtime_error& refusal) {
+    std::cerr << program + ": " + refusal.what() + "; no run was started\n";
+    return kInvalidInputStatus;
   }
 
   std::cout << "seeds";
@@ -361,7 +415,16 @@ int runStudy(const std::string& program, const Options& o) {
   }
   std::cout << "\n";
   const int jobs = std::min(o.jobs ? *o.jobs : processors(), runs);
-  const int state = Study(program, o, seeds.used, files, checkpoints).execute(jobs);
+  Study study(program, o, seeds.used, files, checkpoints);
+  if (o.resumeStudy) {
+    for (int k = 0; k < runs; ++k) {
+      const std::string& file = files[static_cast<std::size_t>(k)];
+      if (isRegularFile(file) && !isRegularFile(stoppedRunMark(file))) {
+        study.madeBefore(k);
+      }
+    }
+  }
+  const int state = study.execute(jobs);
   try {
     finishStandardOutput();
   } catch (const std::exception& error) {

@@ -9,7 +9,10 @@
 // ck-k.bin), which `microag --resume` continues as a single run. A signal is
 // passed on to the runs (interrupts.hpp): those running stop after their
 // cycle with their results saved, no other run starts, and the study exits
-// with interruptionState.
+// with interruptionState, saying how to finish the study: with
+// --resume-study, the same command makes only the runs whose output file is
+// missing or marked as stopped early (stoppedRunMark), and the study's files
+// end as those of the study made without a stop.
 #pragma once
 
 #include <string>
@@ -33,6 +36,13 @@ std::string runFile(const std::string& salida, bool isDirectory, const std::stri
 // The checkpoint of run k: "<ruta>/run-k.ckpt" when path is a directory,
 // otherwise path numbered as numberedFile numbers it.
 std::string checkpointOfRun(const std::string& path, const std::string& k);
+// The trace of run k: "<ruta>/run-k.trace.csv" when path is a directory,
+// otherwise path numbered as numberedFile numbers it.
+std::string traceOfRun(const std::string& path, const std::string& k);
+// The file beside a study's output file that says its run was stopped
+// before its last cycle: "<file>.stopped". --resume-study makes the runs
+// whose output file is missing or has this mark.
+std::string stoppedRunMark(const std::string& file);
 // Whether the path is taken as a directory: it names one, or ends in '/'.
 bool namesFolder(const std::string& path);
 // The file with the number before its extension: "front.csv" and "3" give

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include <filesystem>
@@ -44,6 +45,11 @@ struct Texts {
   std::string alpha = "0.05";
   std::string picture;
   std::string size;
+  std::string convergence;
+  std::string runtimeProfile;
+  std::string attainment;
+  bool attainmentQuartiles = false;
+  bool scatter = false;
 };
 
 // The result files of the two groups and their names.
@@ -106,6 +112,27 @@ void declareReport(CLI::App& app, Texts& t) {
                  "also draw the fronts into this picture (.png or .svg; needs gnuplot)")
       ->type_name("FILE")
       ->take_last();
+  app.add_flag("--scatter", t.scatter,
+               "with --plot, every file's members as points (default: each group's median front "
+               "as a line for 2 objectives; for more, the distances to the reference front and "
+               "the median run in parallel coordinates)");
+  app.add_option("--convergence", t.convergence,
+                 "draw each group's median hypervolume and IGD+ traces with their interquartile "
+                 "bands (.png or .svg; needs the runs' traces, microag --trace)")
+      ->type_name("FILE")
+      ->take_last();
+  app.add_option("--runtime-profile", t.runtimeProfile,
+                 "draw each group's runtime profile: the share of (run, hypervolume target) pairs "
+                 "reached against the evaluations (.png or .svg; needs the runs' traces)")
+      ->type_name("FILE")
+      ->take_last();
+  app.add_option("--attainment", t.attainment,
+                 "draw each group's empirical attainment surface of 50 % of the runs over the "
+                 "reference front, 2 objectives (.png or .svg; needs gnuplot)")
+      ->type_name("FILE")
+      ->take_last();
+  app.add_flag("--attainment-quartiles", t.attainmentQuartiles,
+               "with --attainment, the surfaces of 25 % and 75 % of the runs too");
   app.add_option("--plot-size", t.size,
                  "the picture's width and height (default: 800x600 for 2 objectives, room for "
                  "each plot for more)")
@@ -261,19 +288,25 @@ void readReport(const Texts& t, AssessmentOrder& o) {
   }
 }
 
+// A picture's file, checked.
+Picture readPicture(const std::string& option, const std::string& file) {
+  const std::string extension = file.size() >= 4 ? file.substr(file.size() - 4) : "";
+  if (extension != ".png" && extension != ".svg") {
+    refuse(option, file, "the picture's name must end in .png or .svg");
+  }
+  if (const std::string reason = unwritablePicture(file); !reason.empty()) {
+    refuse(option, file, "cannot write the picture there: " + reason);
+  }
+  Picture d;
+  d.file = file;
+  return d;
+}
+
 // The picture, when asked for.
 std::optional<Picture> readPlot(const Texts& t, const CLI::App& app) {
   if (app.count("--plot") > 0) {
-    Picture d;
-    d.file = t.picture;
-    const std::string extension =
-        t.picture.size() >= 4 ? t.picture.substr(t.picture.size() - 4) : "";
-    if (extension != ".png" && extension != ".svg") {
-      refuse("--plot", t.picture, "the picture's name must end in .png or .svg");
-    }
-    if (const std::string reason = unwritablePicture(t.picture); !reason.empty()) {
-      refuse("--plot", t.picture, "cannot write the picture there: " + reason);
-    }
+    Picture d = readPicture("--plot", t.picture);
+    d.scatter = t.scatter;
     if (!t.size.empty()) {
       const std::size_t x = t.size.find('x');
       long width = 0;
@@ -291,6 +324,9 @@ std::optional<Picture> readPlot(const Texts& t, const CLI::App& app) {
   if (app.count("--plot-size") > 0) {
     throw InvalidInput("--plot-size " + t.size + ": only with --plot");
   }
+  if (t.scatter) {
+    throw InvalidInput("--scatter: only with --plot FILE");
+  }
   return std::nullopt;
 }
 
@@ -300,6 +336,19 @@ AssessmentOrder orderOf(const Texts& t, const CLI::App& app) {
   readReference(t, app, o);
   readReport(t, o);
   o.picture = readPlot(t, app);
+  if (app.count("--convergence") > 0) {
+    o.convergence = readPicture("--convergence", t.convergence);
+  }
+  if (app.count("--runtime-profile") > 0) {
+    o.runtimeProfile = readPicture("--runtime-profile", t.runtimeProfile);
+  }
+  if (app.count("--attainment") > 0) {
+    o.attainment = readPicture("--attainment", t.attainment);
+  }
+  if (t.attainmentQuartiles && !o.attainment) {
+    throw InvalidInput("--attainment-quartiles: only with --attainment FILE");
+  }
+  o.attainmentQuartiles = t.attainmentQuartiles;
   return o;
 }
 
@@ -336,7 +385,9 @@ Study assessCommand(const AssessmentOrder& order) {
       Group group{order.names[g], {}};
       for (const std::string& argument : order.arguments[g]) {
         for (const std::string& file : resultFiles(argument)) {
-          group.fronts.push_back(readFront(file));
+          if (!isTraceFile(file)) {  // a trace counts only for the anytime measures
+            group.fronts.push_back(readFront(file));
+          }
         }
       }
       groups.push_back(std::move(group));
@@ -345,6 +396,61 @@ Study assessCommand(const AssessmentOrder& order) {
   } catch (const std::runtime_error& e) {
     throw InvalidInput(e.what());
   }
+}
+
+StudyExtras extrasCommand(const AssessmentOrder& order, const Study& s) {
+  const bool drawn = order.picture || order.convergence || order.runtimeProfile || order.attainment;
+  if (s.problems.size() > 1) {
+    if (drawn) {
+      throw InvalidInput(
+          "the files hold several problems, and a picture shows one: name it with --problem");
+    }
+    return {};
+  }
+  const Assessment& e = s.problems.front();
+  try {
+    StudyExtras extras;
+    std::vector<std::vector<RunTrace>> traces(order.arguments.size());
+    bool any = false;
+    for (std::size_t g = 0; g < order.arguments.size(); ++g) {
+      for (const std::string& argument : order.arguments[g]) {
+        for (const std::string& file : resultFiles(argument)) {
+          if (std::optional<Trace> trace = readTrace(file)) {
+            traces[g].push_back({file, std::move(*trace)});
+            any = true;
+          }
+        }
+      }
+    }
+    if (any || order.convergence || order.runtimeProfile) {
+      extras.anytime = assessAnytime(e, std::move(traces));
+    }
+    if (order.attainment) {
+      extras.attainment = attainmentSurfaces(
+          e, order.attainmentQuartiles ? std::vector<double>{25, 50, 75} : std::vector<double>{50});
+    }
+    return extras;
+  } catch (const std::runtime_error& error) {
+    throw InvalidInput(error.what());
+  }
+}
+
+std::string report(const Study& s, ReportFormat format, const StudyExtras& extras) {
+  if (format == ReportFormat::table) {
+    return report(s, format) + (extras.anytime ? anytimeTable(*extras.anytime) : "");
+  }
+  if (format != ReportFormat::json || s.problems.size() > 1) {
+    return report(s, format);
+  }
+  nlohmann::ordered_json document = nlohmann::ordered_json::parse(report(s, format));
+  document["reference"]["objectives"] = s.problems.front().reference.reference.front.nObj();
+  if (extras.anytime) {
+    document["anytime"] = nlohmann::ordered_json::parse(anytimeJson(*extras.anytime));
+  }
+  if (extras.attainment) {
+    document["attainment"] = nlohmann::ordered_json::parse(attainmentJson(*extras.attainment));
+  }
+  return document.dump(2) + "\n";
 }
 
 std::string report(const Study& s, ReportFormat format) {

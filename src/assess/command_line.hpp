@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "assess/assessment.hpp"
+#include "assess/attainment.hpp"
 #include "assess/comparison.hpp"
 #include "assess/plot.hpp"
+#include "assess/trace.hpp"
 
 namespace microag {
 
@@ -23,6 +26,10 @@ struct AssessmentOrder {
   ReportFormat format = ReportFormat::table;
   double alpha = 0.05;
   std::optional<Picture> picture;
+  std::optional<Picture> convergence;     // --convergence
+  std::optional<Picture> runtimeProfile;  // --runtime-profile
+  std::optional<Picture> attainment;      // --attainment
+  bool attainmentQuartiles = false;       // --attainment-quartiles: 25 % and 75 % too
 };
 
 struct AssessmentLine {
@@ -46,7 +53,24 @@ AssessmentLine readEvaluationLine(int argc, const char* const* argv);
 // does not fit, or a reference that cannot be had.
 Study assessCommand(const AssessmentOrder& order);
 
-// The report in the format asked for.
+// What a study's report and pictures hold beyond the indicators: the
+// anytime measures of the traces among the groups' files (trace CSVs, JSON
+// results that hold one), when a file holds a trace or an anytime picture is
+// asked for; and the attainment surfaces, when asked for.
+struct StudyExtras {
+  std::optional<Anytime> anytime;
+  std::optional<std::vector<GroupSurfaces>> attainment;
+};
+
+// Throws InvalidInput as assessCommand, and for attainment surfaces of a
+// reference without 2 objectives.
+// A picture shows one problem: with several, the pictures are refused.
+StudyExtras extrasCommand(const AssessmentOrder& order, const Study& s);
+
+// The report in the format asked for; the anytime measures follow the
+// table, and go under "anytime" in JSON, with the attainment surfaces under
+// "attainment" (CSV keeps to the indicators).
 std::string report(const Study& s, ReportFormat format);
+std::string report(const Study& s, ReportFormat format, const StudyExtras& extras);
 
 }  // namespace microag

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "assess/attainment.hpp"
 #include "engine/number_text.hpp"
 
 extern char** environ;
@@ -74,8 +76,7 @@ class WorkingDirectory {
 
 // The finite points of the front, a line each; a front without any, one
 // line of m NaNs, as gnuplot refuses a file without a line of data.
-void writeData(const Front& f, std::size_t m, const fs::path& path) {
-  std::ofstream data(path);
+void writeData(const Front& f, std::size_t m, std::ostream& data) {
   std::size_t written = 0;
   for (std::size_t i = 0; i < f.size(); ++i) {
     if (!isFinite(f[i], f.nObj())) {
@@ -109,9 +110,13 @@ std::vector<std::string> fileTitles(const AssessedGroup& g) {
   return titles;
 }
 
-std::vector<Series> series(const Assessment& e) {
-  std::vector<Series> s = {
-      {"reference front", &e.reference.reference.front, kReferenceColour, 7, 0.4}};
+// The members' series of a scatter plot; for 3 objectives or more the
+// reference front's first, behind them.
+std::vector<Series> series(const Assessment& e, bool withReference) {
+  std::vector<Series> s;
+  if (withReference) {
+    s.push_back({"reference front", &e.reference.reference.front, kReferenceColour, 7, 0.4});
+  }
   if (e.groups.size() == 1) {
     const std::vector<std::string> titles = fileTitles(e.groups[0]);
     for (std::size_t i = 0; i < titles.size(); ++i) {
@@ -129,18 +134,54 @@ std::vector<Series> series(const Assessment& e) {
   return s;
 }
 
-// plot (or splot) of every series, its columns given by columns.
+// plot (or splot) of every series, its columns given by columns; the key
+// shows each titled series by a marker of a readable size.
 std::string order(const char* instruction, const std::vector<Series>& s, const std::string& columns,
-                  bool withTitles) {
+                  bool withTitles, const std::string& more = "") {
   std::ostringstream t;
   t << instruction << " ";
   for (std::size_t i = 0; i < s.size(); ++i) {
     t << (i == 0 ? "" : ", \\\n    ") << quoted("serie" + std::to_string(i) + ".dat") << " using "
       << columns << " with points pt " << s[i].marker << " ps " << s[i].size << " lc rgb "
-      << quoted(s[i].color) << " "
-      << (withTitles && !s[i].title.empty() ? "title " + quoted(s[i].title) : "notitle");
+      << quoted(s[i].color) << " notitle";
+  }
+  t << more;
+  for (std::size_t i = 0; withTitles && i < s.size(); ++i) {
+    if (!s[i].title.empty()) {
+      t << ", \\\n    keyentry with points pt " << s[i].marker << " ps 1.6 lc rgb "
+        << quoted(s[i].color) << " title " << quoted(s[i].title);
+    }
   }
   return t.str() + "\n";
+}
+
+// A 2-objective front as a line in increasing f1, broken (a blank line)
+// where consecutive points lie more than 20 median steps apart, as between
+// the pieces of a disconnected front.
+std::string frontLine(const Front& f) {
+  std::vector<std::pair<double, double>> points;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (isFinite(f[i], 2)) {
+      points.emplace_back(f[i][0], f[i][1]);
+    }
+  }
+  std::sort(points.begin(), points.end());
+  std::vector<double> steps;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    steps.push_back(
+        std::hypot(points[i].first - points[i - 1].first, points[i].second - points[i - 1].second));
+  }
+  std::vector<double> sorted = steps;
+  std::sort(sorted.begin(), sorted.end());
+  const double gap = sorted.empty() ? 0.0 : 20.0 * sorted[sorted.size() / 2];
+  std::ostringstream t;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i > 0 && gap > 0.0 && steps[i - 1] > gap) {
+      t << "\n";
+    }
+    t << roundTripText(points[i].first) << " " << roundTripText(points[i].second) << "\n";
+  }
+  return t.str().empty() ? "nan nan\n" : t.str();
 }
 
 // Rows and columns of a near-square grid of that many cells.
@@ -156,11 +197,8 @@ std::size_t pictureCells(std::size_t m) {
   return m == 2 ? 1 : m * (m - 1) / 2 + (m == 3 ? 1 : 0);
 }
 
-// The size asked for, or one that gives each plot of the grid room.
-std::pair<int, int> pictureSize(const Picture& d, std::size_t m) {
-  if (d.width > 0 && d.high > 0) {
-    return {d.width, d.high};
-  }
+// The size that gives each plot of the scatter grid room.
+std::pair<int, int> scatterSize(std::size_t m) {
   if (m == 2) {
     return {800, 600};
   }
@@ -169,9 +207,9 @@ std::pair<int, int> pictureSize(const Picture& d, std::size_t m) {
           static_cast<int>(std::min<std::size_t>(rows * 400 + 40, 4000))};
 }
 
-// A grid of plots: for 3 objectives a 3-D view first, which gives the
-// front's shape, then the scatter plots of every pair of objectives, which
-// give its values; the key in the first.
+// A grid of scatter plots: for 3 objectives a 3-D view first, which gives
+// the front's shape, then the scatter plots of every pair of objectives,
+// which give its values; the key in the first.
 void pictureGrid(std::ostringstream& t, const std::vector<Series>& s, std::size_t m,
                  const std::string& title) {
   const auto [rows, columns] = grid(pictureCells(m));
@@ -191,24 +229,213 @@ void pictureGrid(std::ostringstream& t, const std::vector<Series>& s, std::size_
   t << "unset multiplot\n";
 }
 
-std::string script(const Assessment& e, const Picture& d, const std::vector<Series>& s,
-                   const std::string& terminal) {
+// The members of every file as points: in 2 objectives the reference front
+// as a dark line over them, where no member hides it; in more, the grid.
+void scatterDrawing(const Assessment& e, GnuplotDrawing& drawing) {
   const std::size_t m = e.reference.reference.front.nObj();
-  const auto [width, high] = pictureSize(d, m);
+  const std::vector<Series> s = series(e, m != 2);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    std::ostringstream data;
+    writeData(*s[i].front, m, data);
+    drawing.data.emplace_back("serie" + std::to_string(i) + ".dat", data.str());
+  }
   std::ostringstream t;
-  t << "set terminal " << terminal << " size " << width << "," << high
-    << " noenhanced font 'Sans,10'\n"
-    << "set output " << quoted(fs::absolute(d.file).string()) << "\n"
-    << "set grid\n";
+  t << "set grid\n";
   const std::string title = quoted(e.reference.name);
   if (m == 2) {
+    drawing.data.emplace_back("reference.dat", frontLine(e.reference.reference.front));
     t << "set title " << title << "\nset key outside right top Left reverse\n"
       << "set xlabel 'f1'\nset ylabel 'f2'\n"
-      << order("plot", s, "1:2", true);
+      << order("plot", s, "1:2", true,
+               ", \\\n    'reference.dat' using 1:2 with lines lw 1.5 lc rgb '#202020' "
+               "title 'reference front'");
   } else {
     pictureGrid(t, s, m, title);
   }
-  return t.str();
+  drawing.body = t.str();
+}
+
+// Each group's surface attained in half its runs (its median front) as a
+// line of its colour, over the reference front.
+void linesDrawing(const Assessment& e, GnuplotDrawing& drawing) {
+  drawing.data.emplace_back("reference.dat", frontLine(e.reference.reference.front));
+  std::ostringstream t;
+  t << "set grid\nset title " << quoted(e.reference.name + ": each group's median front")
+    << "\nset key inside top right\nset xlabel 'f1'\nset ylabel 'f2'\n"
+    << "plot 'reference.dat' using 1:2 with lines lw 6 lc rgb '#C8C8C8' title 'reference front'";
+  for (std::size_t g = 0; g < e.groups.size(); ++g) {
+    std::vector<Front> fronts;
+    for (const AssessedFile& f : e.groups[g].files) {
+      fronts.push_back(f.loaded.front);
+    }
+    const Surface median = attainmentSurface(fronts, attainmentCount(50, fronts.size()));
+    std::ostringstream data;
+    for (std::size_t i = 0; i < median.size(); ++i) {
+      if (i > 0) {
+        data << roundTripText(median[i][0]) << " " << roundTripText(median[i - 1][1]) << "\n";
+      }
+      data << roundTripText(median[i][0]) << " " << roundTripText(median[i][1]) << "\n";
+    }
+    const std::string file = "median" + std::to_string(g) + ".dat";
+    drawing.data.emplace_back(file, median.empty() ? "nan nan\n" : data.str());
+    t << ", \\\n     " << quoted(file) << " using 1:2 with lines lw 2.5 lc rgb "
+      << quoted(groupColour(g)) << " title "
+      << quoted(e.groups[g].name + " (attained in 50 % of " + std::to_string(fronts.size()) +
+                " runs)");
+  }
+  drawing.body = t.str() + "\n";
+}
+
+// The distance of each of the group's members to the nearest point of the
+// reference front.
+std::vector<double> distancesToReference(const AssessedGroup& g, const Front& reference) {
+  std::vector<double> distances;
+  for (const AssessedFile& f : g.files) {
+    const Front& front = f.loaded.front;
+    for (std::size_t i = 0; i < front.size(); ++i) {
+      if (!isFinite(front[i], front.nObj())) {
+        continue;
+      }
+      double least = INFINITY;
+      for (std::size_t r = 0; r < reference.size(); ++r) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < front.nObj(); ++k) {
+          const double d = front[i][k] - reference[r][k];
+          sum += d * d;
+        }
+        least = std::min(least, sum);
+      }
+      distances.push_back(std::sqrt(least));
+    }
+  }
+  std::sort(distances.begin(), distances.end());
+  return distances;
+}
+
+// The group's median run: the median of its hypervolumes (the lower one of
+// an even count), ties going to the smaller IGD+.
+const AssessedFile& medianRun(const AssessedGroup& g) {
+  std::vector<const AssessedFile*> files;
+  for (const AssessedFile& f : g.files) {
+    files.push_back(&f);
+  }
+  std::sort(files.begin(), files.end(), [](const AssessedFile* a, const AssessedFile* b) {
+    if (a->indicators.hypervolume != b->indicators.hypervolume) {
+      return a->indicators.hypervolume > b->indicators.hypervolume;
+    }
+    return a->indicators.igdPlus < b->indicators.igdPlus;
+  });
+  return *files[files.size() / 2];
+}
+
+// For 3 objectives or more: each group's distribution of its members'
+// distances to the reference front, which shows how close it came; then
+// each group's median run in parallel coordinates over a sample of the
+// reference front, each objective scaled by the reference front's range,
+// which shows how it spread.
+void manyObjectivesDrawing(const Assessment& e, GnuplotDrawing& drawing) {
+  const Front& reference = e.reference.reference.front;
+  const std::size_t m = reference.nObj();
+  std::vector<double> ideal(m, INFINITY);
+  std::vector<double> nadir(m, -INFINITY);
+  for (std::size_t r = 0; r < reference.size(); ++r) {
+    for (std::size_t k = 0; k < m; ++k) {
+      ideal[k] = std::min(ideal[k], reference[r][k]);
+      nadir[k] = std::max(nadir[k], reference[r][k]);
+    }
+  }
+  const auto scaled = [&](const double* point, std::ostringstream& data) {
+    for (std::size_t k = 0; k < m; ++k) {
+      const double range = nadir[k] > ideal[k] ? nadir[k] - ideal[k] : 1.0;
+      data << k + 1 << " " << roundTripText((point[k] - ideal[k]) / range) << "\n";
+    }
+    data << "\n";
+  };
+  std::ostringstream sample;
+  const std::size_t step = std::max<std::size_t>(1, reference.size() / 150);
+  for (std::size_t r = 0; r < reference.size(); r += step) {
+    scaled(reference[r], sample);
+  }
+  drawing.data.emplace_back("reference.dat", sample.str());
+
+  const std::size_t panels = 1 + e.groups.size();
+  const std::size_t columns = std::min<std::size_t>(panels, 3);
+  std::ostringstream t;
+  t << "set grid\nset multiplot layout " << (panels + columns - 1) / columns << "," << columns
+    << " title " << quoted(e.reference.name) << "\n"
+    << "set title 'distance of each member to the reference front'\n"
+    << "set xlabel 'Euclidean distance to the nearest reference point'\n"
+    << "set ylabel 'share of the group''s members'\nset yrange [0:1]\nset key below\n";
+  double smallest = INFINITY;
+  std::vector<std::vector<double>> distances;
+  for (const AssessedGroup& g : e.groups) {
+    distances.push_back(distancesToReference(g, reference));
+    for (const double d : distances.back()) {
+      if (d > 0.0) {
+        smallest = std::min(smallest, d);
+      }
+    }
+  }
+  if (std::isfinite(smallest)) {
+    t << "set logscale x\n";
+  }
+  t << "plot ";
+  for (std::size_t g = 0; g < e.groups.size(); ++g) {
+    std::ostringstream data;
+    const std::vector<double>& d = distances[g];
+    for (std::size_t i = 0; i < d.size(); ++i) {
+      const double shown = std::isfinite(smallest) ? std::max(d[i], smallest) : d[i];
+      data << roundTripText(shown) << " "
+           << roundTripText(static_cast<double>(i + 1) / static_cast<double>(d.size())) << "\n";
+    }
+    const std::string file = "distances" + std::to_string(g) + ".dat";
+    drawing.data.emplace_back(file, d.empty() ? "nan nan\n" : data.str());
+    t << (g == 0 ? "" : ", \\\n     ") << quoted(file) << " using 1:2 with steps lw 2.5 lc rgb "
+      << quoted(groupColour(g)) << " title "
+      << quoted(e.groups[g].name + " (" + std::to_string(d.size()) + " members)");
+  }
+  // Every group's median run on the same scale.
+  double top = 1.0;
+  for (const AssessedGroup& g : e.groups) {
+    const Front& front = medianRun(g).loaded.front;
+    for (std::size_t i = 0; i < front.size(); ++i) {
+      for (std::size_t k = 0; k < m && isFinite(front[i], m); ++k) {
+        const double range = nadir[k] > ideal[k] ? nadir[k] - ideal[k] : 1.0;
+        top = std::max(top, (front[i][k] - ideal[k]) / range);
+      }
+    }
+  }
+  t << "\nunset logscale x\nset yrange [0:" << roundTripText(1.05 * top)
+    << "]\nset xrange [0.8:" << m << ".2]\nset xtics (";
+  for (std::size_t k = 1; k <= m; ++k) {
+    t << (k == 1 ? "" : ", ") << "'f" << k << "' " << k;
+  }
+  t << ")\nset xlabel 'objective'\nset ylabel 'value scaled by the reference front''s range'\n"
+    << "set key top right\n";
+  for (std::size_t g = 0; g < e.groups.size(); ++g) {
+    const AssessedFile& median = medianRun(e.groups[g]);
+    std::ostringstream data;
+    for (std::size_t i = 0; i < median.loaded.front.size(); ++i) {
+      if (isFinite(median.loaded.front[i], m)) {
+        scaled(median.loaded.front[i], data);
+      }
+    }
+    const std::string file = "parallel" + std::to_string(g) + ".dat";
+    drawing.data.emplace_back(file, data.str().empty() ? "nan nan\n" : data.str());
+    // '#80' before the colour: half transparent, so that dense lines show.
+    const std::string colour = std::string("#80") + (groupColour(g) + 1);
+    t << "set title "
+      << quoted(e.groups[g].name + ": median run, " +
+                fs::path(median.loaded.path).filename().string())
+      << "\n"
+      << "plot 'reference.dat' using 1:2 with lines lw 1 lc rgb '#D0D0D0' title "
+         "'reference front (sample)', \\\n     "
+      << quoted(file) << " using 1:2 with lines lw 1.2 lc rgb " << quoted(colour) << " notitle, "
+      << "\\\n     keyentry with lines lw 2.5 lc rgb " << quoted(groupColour(g)) << " title "
+      << quoted(std::to_string(median.loaded.front.size()) + " members") << "\n";
+  }
+  t << "unset multiplot\n";
+  drawing.body = t.str();
 }
 
 std::string readAll(const fs::path& path) {
@@ -309,7 +536,15 @@ std::string findGnuplot() {
   return "";
 }
 
-void plotStudy(const Assessment& e, const Picture& d) {
+const char* groupColour(std::size_t g) {
+  return kColours[g % std::size(kColours)];
+}
+
+std::string gnuplotText(const std::string& s) {
+  return quoted(s);
+}
+
+void drawWithGnuplot(const Picture& d, int width, int high, const GnuplotDrawing& drawing) {
   const std::string extension = fs::path(d.file).extension().string();
   if (extension != ".png" && extension != ".svg") {
     throw std::runtime_error(d.file + ": a picture's name must end in .png or .svg");
@@ -321,22 +556,44 @@ void plotStudy(const Assessment& e, const Picture& d) {
         "'sudo apt-get install gnuplot-nox' (Debian and Ubuntu), or your system's gnuplot package");
   }
   WorkingDirectory dir;
-  const std::vector<Series> s = series(e);
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    writeData(*s[i].front, e.reference.reference.front.nObj(),
-              dir.file("serie" + std::to_string(i) + ".dat"));
+  for (const auto& [name, content] : drawing.data) {
+    std::ofstream data(dir.file(name));
+    data << content;
   }
   std::error_code error;
   fs::remove(d.file, error);
   {
     std::ofstream gnuplotScript(dir.file("dibujo.gp"));
     gnuplotScript << "cd " << quoted(dir.file("").string()) << "\n"
-                  << script(e, d, s, extension == ".png" ? "pngcairo" : "svg");
+                  << "set terminal " << (extension == ".png" ? "pngcairo" : "svg") << " size "
+                  << (d.width > 0 ? d.width : width) << "," << (d.high > 0 ? d.high : high)
+                  << " noenhanced font 'Sans,10'\n"
+                  << "set output " << quoted(fs::absolute(d.file).string()) << "\n"
+                  << drawing.body;
   }
   runGnuplot(gnuplot, dir);
   if (fs::file_size(d.file, error) == 0 || error) {
     throw std::runtime_error(d.file + ": gnuplot wrote no picture: " +
                              gnuplotComplaint(readAll(dir.file("mensajes.txt")), 0));
+  }
+}
+
+void plotStudy(const Assessment& e, const Picture& d) {
+  const std::size_t m = e.reference.reference.front.nObj();
+  GnuplotDrawing drawing;
+  if (d.scatter) {
+    scatterDrawing(e, drawing);
+    const auto [width, high] = scatterSize(m);
+    drawWithGnuplot(d, width, high, drawing);
+  } else if (m == 2) {
+    linesDrawing(e, drawing);
+    drawWithGnuplot(d, 800, 600, drawing);
+  } else {
+    manyObjectivesDrawing(e, drawing);
+    const std::size_t panels = 1 + e.groups.size();
+    const std::size_t columns = std::min<std::size_t>(panels, 3);
+    drawWithGnuplot(d, static_cast<int>(columns * 520),
+                    static_cast<int>((panels + columns - 1) / columns * 470 + 30), drawing);
   }
 }
 

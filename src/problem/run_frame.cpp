@@ -51,10 +51,11 @@ int runFrame(const std::string& program, const RunHooks& run,
     std::cerr << program << ": " << failure.what() << more << "\n";
   } catch (const std::bad_alloc&) {
     flushStandardOutput();
-    std::cerr << program << ": not enough memory for this configuration\n";
+    // One write each: the runs of a study share standard error.
+    std::cerr << program + ": not enough memory for this configuration\n";
   } catch (const std::exception& error) {
     flushStandardOutput();
-    std::cerr << program << ": " << error.what() << "\n";
+    std::cerr << program + ": " + error.what() + "\n";
   }
   return kOutputFailureStatus;
 }

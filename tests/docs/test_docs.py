@@ -78,7 +78,7 @@ def environment():
         pytest.skip(f"{', '.join(missing)} not set: ctest sets them to the built programs")
     folders = dict.fromkeys(os.path.dirname(env[name]) for name in programs)
     env["PATH"] = os.pathsep.join([*folders, env.get("PATH", "")])
-    env["SLURM_ARRAY_TASK_ID"] = "0"
+    env["SLURM_ARRAY_TASK_ID"] = "1"
     env["PYTHONDONTWRITEBYTECODE"] = "1"
     return env
 

@@ -1,0 +1,35 @@
+"""microag.plot with matplotlib, and the attainment surfaces it draws."""
+
+import numpy as np
+import pytest
+
+import microag
+
+
+def test_the_attainment_surface_of_a_study_worked_out_by_hand():
+    fronts = [np.array([[1, 3], [2, 2], [3, 1]]), np.array([[1.5, 2.5], [2.5, 0.5]]),
+              np.array([[0.5, 4]])]
+    assert microag.attainment_surface(fronts, 2).tolist() == [
+        [1, 4], [1.5, 3], [2, 2.5], [2.5, 2], [3, 1]]
+    assert microag.attainment_surface(fronts, 3).tolist() == [[1.5, 4]]
+    with pytest.raises(ValueError, match="1 to 3"):
+        microag.attainment_surface(fronts, 4)
+
+
+def test_a_result_and_a_study_are_drawn(tmp_path):
+    pytest.importorskip("matplotlib")
+    r = microag.run("zdt1", seed=2, cycles=200, trace=True, trace_every=500)
+    figure = microag.plot(r, tmp_path / "run.png")
+    assert len(figure.axes) == 3 and (tmp_path / "run.png").stat().st_size > 1000
+    own = microag.minimize(lambda x: [x[0] ** 2, (x[0] - 2) ** 2], [(-5, 5, 3)], 2, seed=1,
+                           cycles=50, name="schaffer")
+    assert len(microag.plot(own).axes) == 1
+
+    s = microag.Study(["problem", "setting", "seed"],
+                      [{"problem": "zdt1", "setting": "a", "seed": 2},
+                       {"problem": "dtlz2", "setting": "a", "seed": 2}],
+                      [r, microag.run("dtlz2", seed=2, cycles=50)])
+    figure = microag.plot(s, tmp_path / "study.svg")
+    assert len(figure.axes) == 6 and (tmp_path / "study.svg").read_text().startswith("<?xml")
+    with pytest.raises(TypeError, match="a Result or a Study, not list"):
+        microag.plot([r])
