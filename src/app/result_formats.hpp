@@ -48,7 +48,7 @@ struct Result {
   // The position-related variables of a problem that has them (WFG).
   std::optional<int> positionCount = std::nullopt;
   // With --trace: the archive's quality as the run went.
-  std::optional<Trace> trace;
+  std::optional<Trace> trace = std::nullopt;
 };
 
 // The reference against which the result's indicators and trace are
