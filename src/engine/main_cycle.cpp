@@ -32,6 +32,9 @@ void MicroAG::run(bool fromTheStart) {
     for (int generation = 0; generation < nGenMicro; ++generation) {
       seleccion();
       cruzaYMutacion();
+      if (offerEveryChild) {
+        offerChildren();
+      }
       if (cycle < 2LL * periodoElitismo) {
         elitismo();
       }
