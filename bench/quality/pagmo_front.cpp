@@ -4,7 +4,7 @@
 // vectors of the final population go to a file in the result file's format,
 // which microag-assess reads.
 //
-// Usage: pagmo_front nsga2|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE
+// Usage: pagmo_front nsga2|nsga2-deb|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -62,9 +62,15 @@ pagmo::population::size_type populationSize(const std::string& algorithm, int nO
   return 100;
 }
 
-pagmo::algorithm algorithm(const std::string& name, unsigned generations, unsigned seed) {
+pagmo::algorithm algorithm(const std::string& name, unsigned generations, unsigned seed,
+                           std::size_t variables) {
   if (name == "nsga2") {
     return pagmo::algorithm(pagmo::nsga2(generations, 0.95, 10., 0.01, 50., seed));
+  }
+  if (name == "nsga2-deb") {
+    // Deb's usual settings: pc 0.9, eta_c 20, pm 1/n, eta_m 20.
+    return pagmo::algorithm(
+        pagmo::nsga2(generations, 0.9, 20., 1.0 / static_cast<double>(variables), 20., seed));
   }
   return pagmo::algorithm(
       pagmo::moead(generations, "grid", "tchebycheff", 20u, 1.0, 0.5, 20., 0.9, 2u, true, seed));
@@ -75,12 +81,12 @@ pagmo::algorithm algorithm(const std::string& name, unsigned generations, unsign
 int main(int argc, char** argv) {
   if (argc != 7) {
     std::cerr << "usage: " << argv[0]
-              << " nsga2|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE\n";
+              << " nsga2|nsga2-deb|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE\n";
     return 2;
   }
   const std::string name = argv[1];
   const microag::Problem* problem = microag::findProblem(argv[2]);
-  if ((name != "nsga2" && name != "moead") || problem == nullptr) {
+  if ((name != "nsga2" && name != "nsga2-deb" && name != "moead") || problem == nullptr) {
     std::cerr << argv[0] << ": unknown algorithm or problem\n";
     return 2;
   }
@@ -93,7 +99,8 @@ int main(int argc, char** argv) {
   const pagmo::population::size_type size = populationSize(name, nObj);
   const auto generations = static_cast<unsigned>(evaluations / static_cast<long>(size) - 1);
   pagmo::population population(pagmo::problem(CatalogueProblem(*problem, nObj)), size, seed);
-  population = algorithm(name, generations, seed).evolve(population);
+  const std::size_t variables = problem->variables(nObj).size();
+  population = algorithm(name, generations, seed, variables).evolve(population);
 
   const std::vector<pagmo::vector_double>& f = population.get_f();
   std::ofstream salida(argv[6]);
