@@ -104,10 +104,17 @@ if(NOT MICROAG_BUILD_PYTHON STREQUAL "OFF")
   if(missing)
     list(JOIN missing " " missing_text)
     if(MICROAG_BUILD_PYTHON STREQUAL "ON")
+      # Debian's packages serve Debian's own interpreter, and the venvs made
+      # from it with --system-site-packages.
+      if(NOT interpreter STREQUAL "/usr/bin/python3")
+        string(CONCAT other " (they serve /usr/bin/python3: for ${interpreter}, install NumPy "
+                            "there, or use a venv made by '/usr/bin/python3 -m venv "
+                            "--system-site-packages')")
+      endif()
       message(FATAL_ERROR "The Python module for ${interpreter} needs the Debian packages "
-                          "${missing_text}: install "
-                          "them with 'sudo apt-get install ${missing_text}', or name the "
-                          "interpreter with -DPython3_EXECUTABLE=..., and configure again.")
+                          "${missing_text}${other}: install them with 'sudo apt-get install "
+                          "${missing_text}', or name the interpreter with "
+                          "-DPython3_EXECUTABLE=..., and configure again.")
     endif()
     set(MICROAG_PYTHON_MISSING "${missing_text}")
     message(STATUS "Python module: not built (missing ${missing_text})")

@@ -14,12 +14,12 @@
 #include <microag/engine/seed_time.hpp>
 #include <microag/problem/binh_korn.hpp>
 #include <microag/problem/catalogue.hpp>
-#include "problem/catalogue_parts.hpp"
 #include <microag/problem/dtlz2.hpp>
 #include <microag/problem/osyczka_kundu.hpp>
 #include <microag/problem/srinivas.hpp>
 #include <microag/problem/tanaka.hpp>
 #include <microag/problem/zdt.hpp>
+#include "problem/catalogue_parts.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/fixtures.hpp"
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include <microag/encoding/report_stream.hpp>
-#include "engine/checkpoint.hpp"
 #include <microag/engine/seed_time.hpp>
 #include <microag/problem/catalogue.hpp>
+#include "engine/checkpoint.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 

@@ -22,7 +22,6 @@
 
 using namespace microag;
 
-
 namespace {
 
 void schaffer(const double* x, double* f) {
@@ -134,7 +133,6 @@ TEST(ReportStream, TheCallerChoosesWhereTheEngineReports) {
   EXPECT_EQ(text.back().rfind("tiempo= ", 0), 0u);  // the count, then the time line
   EXPECT_EQ(&reportDestination(), &std::cout);      // restored
 }
-
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include <microag/engine/configuration.hpp>
-#include "engine/run_clock.hpp"
 #include <microag/engine/seed_time.hpp>
 #include <microag/problem/truss2.hpp>
+#include "engine/run_clock.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 #include "support/generator_state.hpp"

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include <microag/engine/seed_time.hpp>
-#include "indicators/computed_fronts.hpp"
 #include <microag/indicators/hypervolume.hpp>
 #include <microag/indicators/reference_fronts.hpp>
 #include <microag/problem/catalogue.hpp>
 #include <microag/problem/kursawe.hpp>
+#include "indicators/computed_fronts.hpp"
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
 

@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include <microag/encoding/report_stream.hpp>
+#include <microag/engine/seed_time.hpp>
 #include "app/options.hpp"
 #include "app/result_formats.hpp"
-#include <microag/encoding/report_stream.hpp>
 #include "engine/checkpoint.hpp"
-#include <microag/engine/seed_time.hpp>
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include <microag/engine/configuration.hpp>
-#include "engine/run_memory.hpp"
 #include <microag/engine/seed_time.hpp>
 #include <microag/problem/catalogue.hpp>
 #include <microag/random/random.hpp>
+#include "engine/run_memory.hpp"
 #include "support/engine_fixture.hpp"
 
 using namespace microag;

@@ -15,11 +15,11 @@
 
 #include <microag/encoding/report_stream.hpp>
 #include <microag/encoding/variable_operators.hpp>
-#include "engine/checkpoint.hpp"
 #include <microag/engine/seed_time.hpp>
 #include <microag/engine/study_preset.hpp>
 #include <microag/problem/catalogue.hpp>
 #include <microag/random/random.hpp>
+#include "engine/checkpoint.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 #include "support/generator_state.hpp"

@@ -47,8 +47,8 @@ Configuration configuration(std::vector<Variable> variables, int objectives,
 
 // How a run is made.
 struct RunSettings {
-  std::uint32_t seed = 1;        // the same seed gives the same archive
-  std::int64_t evaluations = 0;  // the budget; 0 keeps the configuration's cycles
+  std::uint32_t seed = 1;          // the same seed gives the same archive
+  std::int64_t evaluations = 0;    // the budget; 0 keeps the configuration's cycles
   std::ostream* report = nullptr;  // the engine's summary and run lines; null: none
 };
 

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "arguments.hpp"
 #include <microag/engine/diagnostic_stop.hpp>
 #include <microag/engine/file_error.hpp>
 #include <microag/engine/study_preset.hpp>

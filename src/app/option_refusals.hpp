@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <microag/engine/configuration.hpp>
 #include "app/option_texts.hpp"
 #include "app/options.hpp"
-#include <microag/engine/configuration.hpp>
 
 namespace microag {
 

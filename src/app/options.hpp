@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/result_formats.hpp"
 #include <microag/engine/configuration.hpp>
 #include <microag/problem/catalogue.hpp>
+#include "app/result_formats.hpp"
 
 namespace microag {
 

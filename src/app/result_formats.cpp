@@ -3,12 +3,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include <microag/engine/result_file.hpp>
+#include <microag/indicators/reference_fronts.hpp>
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
 #include "engine/number_text.hpp"
 #include "engine/parameter_names.hpp"
-#include <microag/engine/result_file.hpp>
-#include <microag/indicators/reference_fronts.hpp>
 
 namespace microag {
 

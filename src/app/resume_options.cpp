@@ -8,11 +8,11 @@
 #include <sstream>
 #include <vector>
 
+#include <microag/engine/study_preset.hpp>
 #include "app/config_file.hpp"
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
 #include "engine/checkpoint.hpp"
-#include <microag/engine/study_preset.hpp>
 
 namespace microag {
 

@@ -1,8 +1,8 @@
 #include "app/variation_options.hpp"
 
+#include <microag/engine/study_preset.hpp>
 #include "app/option_values.hpp"
 #include "engine/parameter_names.hpp"
-#include <microag/engine/study_preset.hpp>
 
 namespace microag {
 

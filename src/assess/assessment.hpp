@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <microag/indicators/indicators.hpp>
 #include "assess/result_files.hpp"
 #include "assess/statistics.hpp"
-#include <microag/indicators/indicators.hpp>
 
 namespace microag {
 

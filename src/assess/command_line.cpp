@@ -4,10 +4,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "assess/report.hpp"
-#include "engine/number_text.hpp"
 #include <microag/problem/catalogue.hpp>
 #include "assess/report.hpp"
+#include "engine/number_text.hpp"
 
 namespace microag {
 namespace {

@@ -75,8 +75,8 @@ void MicroAG::FunPARETO(Individuo* candidate) {
   if (k == -1) {
     const std::string fullestText = std::to_string(fullest);
     const std::string count = std::to_string(cuentaLoc[fullest]);
-    throw microag::DiagnosticStop("diagnostic stop: grid cell " + fullestText + " counts " +
-                                      count + " archive members but holds none",
+    throw microag::DiagnosticStop("diagnostic stop: grid cell " + fullestText + " counts " + count +
+                                      " archive members but holds none",
                                   fullestText + " -1 " + count + "\naqui se sale2\n");
   }
   candidate->loc = cell;

@@ -19,11 +19,11 @@
 #include <utility>
 #include <vector>
 
+#include <microag/random/randEvolutiva.hpp>
+#include <microag/random/random.hpp>
 #include "engine/bounded_read.hpp"
 #include "engine/file_replacement.hpp"
 #include "engine/parameter_names.hpp"
-#include <microag/random/randEvolutiva.hpp>
-#include <microag/random/random.hpp>
 
 namespace microag {
 

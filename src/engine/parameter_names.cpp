@@ -3,9 +3,9 @@
 #include <cctype>
 #include <string_view>
 
-#include "engine/number_text.hpp"
 #include <charconv>
 #include <system_error>
+#include "engine/number_text.hpp"
 
 namespace microag {
 

@@ -29,10 +29,10 @@
 #include <vector>
 
 #include <microag/indicators/reference_fronts.hpp>
+#include <microag/problem/catalogue.hpp>
 #include "engine/number_text.hpp"
 #include "indicators/staircase.hpp"
 #include "indicators/thinning.hpp"
-#include <microag/problem/catalogue.hpp>
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
+#include <microag/problem/catalogue.hpp>
 #include "indicators/computed_fronts.hpp"
 #include "indicators/thinning.hpp"
-#include <microag/problem/catalogue.hpp>
 
 namespace microag {
 namespace {

@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include <microag/engine/configuration.hpp>
-#include "problem/run_frame.hpp"
 #include <microag/problem/truss2.hpp>
+#include "problem/run_frame.hpp"
 
 namespace {
 

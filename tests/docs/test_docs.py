@@ -21,9 +21,9 @@ import pytest
 ROOT = Path(__file__).resolve().parents[2]
 TAGS = {"sh", "bash", "sh tree", "python", "cpp", "cmake", "text"}
 # The Debian packages that the set-up installs, named in these files.
-SET_UP_FILES = ("cmake/dependencies.cmake", "cmake/python.cmake")
+SET_UP_FILES = ("cmake/dependencies.cmake", "cmake/python.cmake", "cmake/fuzz_compiler.cmake")
 DEBIAN_PACKAGE = re.compile(r"\b(?:lib[a-z0-9.+-]+-dev|python3-[a-z0-9.+-]+|pybind11-dev|"
-                            r"nlohmann-json3-dev|gnuplot-nox)\b")
+                            r"nlohmann-json3-dev|gnuplot-nox|clang(?!\+))\b")
 
 
 def set_up_packages():

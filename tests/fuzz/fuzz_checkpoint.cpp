@@ -10,12 +10,12 @@
 #include <sstream>
 #include <string>
 
+#include <microag/encoding/report_stream.hpp>
+#include <microag/problem/catalogue.hpp>
 #include "app/options.hpp"
 #include "app/result_formats.hpp"
-#include <microag/encoding/report_stream.hpp>
 #include "engine/checkpoint.hpp"
 #include "input_file.hpp"
-#include <microag/problem/catalogue.hpp>
 
 namespace {
 

@@ -42,7 +42,9 @@ struct Variable {
 inline bool operator==(const Variable& a, const Variable& b) {
   return a.linf == b.linf && a.lsup == b.lsup && a.precision == b.precision;
 }
-inline bool operator!=(const Variable& a, const Variable& b) { return !(a == b); }
+inline bool operator!=(const Variable& a, const Variable& b) {
+  return !(a == b);
+}
 
 struct Configuration {
   int nCiclos;
