@@ -313,7 +313,7 @@ Options optionsOf(const Texts& texts, std::vector<std::string>& warnings) {
   c.nObj = objetivos(*o.problem, texts);
   c.variables = variables(*o.problem, c.nObj, texts);
   c.iguales = texts.iguales ? 1 : 0;
-  applyGivenPreset(texts.values, texts.givenNames, c);
+  o.preset = applyPreset(texts.values, texts.givenNames, c);
   for (const EngineOption& d : engineOptions()) {
     if (!texts.given(d.option) || applyPerLength(d.option, texts.value(d.option), c)) {
       continue;

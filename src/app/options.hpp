@@ -38,6 +38,7 @@ struct ReadCheckpoint {
 struct Options {
   const Problem* problem;
   Configuration configuration;
+  std::string preset;  // the preset applied first: --preset's, or the default
   // --evaluations, when given: configuration.nCiclos is then the fewest whole
   // cycles whose evaluations reach it.
   std::optional<std::int64_t> evaluations;

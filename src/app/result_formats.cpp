@@ -51,6 +51,7 @@ std::string csv(const Result& r) {
 Json configuration(const Result& r) {
   const Configuration& c = r.configuration;
   Json options;
+  options["preset"] = r.preset;
   options[keyOf(kObjectives)] = c.nObj;
   Json variables = Json::array();
   for (const Variable& v : c.variables) {

@@ -42,6 +42,7 @@ struct Result {
   std::vector<Solution> members;
   // With --indicators: the final front's, against the problem's reference.
   std::optional<Indicators> indicators;
+  std::string preset;  // the preset applied before the options
 };
 
 // The final front's indicators against the reference front and point of the

@@ -26,7 +26,8 @@ std::string presetNames() {
 }  // namespace
 
 void declareVariationOptions(CLI::App& app, VariationTexts& texts) {
-  std::string help = "apply a preset, then the options given:";
+  std::string help = std::string("apply a preset, then the options given (default: ") +
+                     kDefaultPreset + "):";
   for (const Preset& p : presets()) {
     help += std::string(" ") + p.name + " (" + p.help + ")";
   }
@@ -39,17 +40,15 @@ void declareVariationOptions(CLI::App& app, VariationTexts& texts) {
   }
 }
 
-void applyGivenPreset(const VariationTexts& texts, const std::set<std::string>& givenNames,
-                      Configuration& c) {
-  if (givenNames.count(kPreset) == 0) {
-    return;
-  }
-  const std::string& name = texts.at(kPreset);
+std::string applyPreset(const VariationTexts& texts, const std::set<std::string>& givenNames,
+                        Configuration& c) {
+  const std::string name = givenNames.count(kPreset) == 0 ? kDefaultPreset : texts.at(kPreset);
   const Preset* p = findPreset(name);
   if (p == nullptr) {
     refuseOption(kPreset, name, "must be " + presetNames());
   }
   p->apply(c);
+  return name;
 }
 
 void applyChoicesGiven(const VariationTexts& texts, const std::set<std::string>& givenNames,

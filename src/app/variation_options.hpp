@@ -18,11 +18,12 @@ using VariationTexts = std::map<std::string, std::string>;
 
 // Declares --preset and the choices, their texts going into `texts`.
 void declareVariationOptions(CLI::App& app, VariationTexts& texts);
-// The preset, when it is among the options given (`givenNames`, by name); applied
-// over the problem's configuration before the other options, which override
-// it. Throws InvalidOption for an unknown name.
-void applyGivenPreset(const VariationTexts& texts, const std::set<std::string>& givenNames,
-                      Configuration& c);
+// The preset given among the options (`givenNames`, by name), or else the
+// default one (kDefaultPreset), applied over the problem's configuration
+// before the other options, which override it; returns its name. Throws
+// InvalidOption for an unknown name.
+std::string applyPreset(const VariationTexts& texts, const std::set<std::string>& givenNames,
+                        Configuration& c);
 // The choices given. Throws InvalidOption for an unknown value.
 void applyChoicesGiven(const VariationTexts& texts, const std::set<std::string>& givenNames,
                        Configuration& c);

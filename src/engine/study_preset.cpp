@@ -19,10 +19,6 @@ int studyDivisions(int nObj) {
   return nObj == 3 ? 8 : 4;
 }
 
-// Decimal digits of every variable under the study preset: the real-coded
-// variation writes its values back at this precision at least.
-constexpr int studyPrecision = 6;
-
 void applyClassicPreset(Configuration& /*c*/) {}
 
 }  // namespace
@@ -65,9 +61,6 @@ void applyStudyPreset(Configuration& c) {
   c.polynomialEta = 20.0;
   c.sbxShare = 0.5;
   c.sbxEta = 20.0;
-  for (Variable& v : c.variables) {
-    v.precision = std::max(v.precision, studyPrecision);
-  }
   // The fewest cycles that reach the budget; a population the engine would
   // refuse is left to its check.
   const std::int64_t perCycle = std::max(1, c.nGenMicro * c.tamPob);

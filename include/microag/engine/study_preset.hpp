@@ -10,8 +10,9 @@
 //   sbxShare 0.5, sbxEta 20          or, in half of the pairs, SBX on the
 //                                    decoded values
 //   polynomialMutations 1, eta 20  polynomial mutation of one variable per
-//                                  child on average, in place of digit mutation
-//   precision at least 6           the digits that variation writes back to
+//                                  child on average, in place of digit
+//                                  mutation, written back at the variables'
+//                                  own precision
 //   nReinicios 0.3                 0.3 variables per child drawn anew
 //   flipDuplicates                 no child repeats a parent
 //   displacement nearestNeighbour  a full archive keeps the best member in
