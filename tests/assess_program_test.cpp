@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -96,12 +97,19 @@ TEST_F(Study, CsvAndJsonSayTheSame) {
   const ProcessResult csv = evalua(arguments({"--format", "csv"}));
   ASSERT_EQ(csv.state, 0) << csv.errors;
   const std::vector<std::string> rows = lines(csv.salida);
-  ASSERT_EQ(rows.size(), 1u + 2 * (5 + 4) + 2);
-  EXPECT_EQ(rows[0], "group,file,statistic,members,hypervolume,igd,igd+,epsilon+,spacing");
+  ASSERT_EQ(rows.size(), 1u + 2 * (5 + 4) + 4);
+  EXPECT_EQ(rows[0],
+            "group,file,statistic,members,hypervolume,igd,igd+,epsilon+,spacing,reference,"
+            "reference_points,reference_point");
+  // Every row names its reference: the problem, its front's size and point.
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_NE(rows[i].find(",zdt1,993,1.1 1.1"), std::string::npos) << rows[i];
+  }
   EXPECT_EQ(rows[1].rfind("A," + a[0] + ",value,21,", 0), 0u) << rows[1];
   EXPECT_EQ(rows[6].rfind("A,,median,,", 0), 0u) << rows[6];
   EXPECT_EQ(rows[19].rfind("A vs B,,p-value,,0.007936507936507936,", 0), 0u) << rows[19];
   EXPECT_EQ(rows[20].rfind("A vs B,,better,,A,A,A,A,", 0), 0u) << rows[20];
+  EXPECT_EQ(rows[22].rfind("A vs B,,a12,,1,0,0,0,", 0), 0u) << rows[22];
 
   const ProcessResult json = evalua(arguments({"--format", "json"}));
   ASSERT_EQ(json.state, 0) << json.errors;
@@ -115,6 +123,8 @@ TEST_F(Study, CsvAndJsonSayTheSame) {
   EXPECT_EQ(hv["better"], "A");
   EXPECT_DOUBLE_EQ(hv["p_value"].get<double>(), 2.0 / 252.0);
   EXPECT_EQ(hv["exact"], true);
+  EXPECT_EQ(hv["a12"], 1.0);  // every hypervolume of A is the larger
+  EXPECT_EQ(d["tables"]["igd"]["problems"][0]["worse"], nlohmann::json({"B"}));
   // The table's six digits of the first file's hypervolume are the JSON's.
   const double hvA1 = d["groups"][0]["files"][0]["indicators"]["hypervolume"].get<double>();
   char six[32];
@@ -166,6 +176,124 @@ TEST(AssessProgram, AssessesAStudyOfMicroagRuns) {
   EXPECT_NE(r.salida.find("pm0.02 vs pm0.05"), std::string::npos) << r.salida;
 }
 
+// Three groups of five JSON results on each of zdt1 and zdt2, their fronts
+// 0.01 to 0.05 (near), 0.2 to 0.24 (mid) and 0.4 to 0.44 (far) from the
+// problem's front: every indicator but spacing orders them near, mid, far with no
+// overlap. So the exact p of each pair is 2 / C(10, 5), Holm's correction of
+// three equal p-values multiplies them all by 3; Kruskal-Wallis H = 12.5 with
+// 2 df, p = exp(-6.25); Friedman over the two problems, ranks 1, 2, 3 in
+// both, chi2 = 4 with 2 df, p = exp(-2).
+TEST(AssessProgram, ManyGroupsOverProblems) {
+  TemporaryDirectory dir;
+  std::vector<std::string> arguments;
+  const struct {
+    const char* name;
+    double distance;
+  } groups[] = {{"near", 0.01}, {"mid", 0.2}, {"far", 0.4}};
+  for (const auto& g : groups) {
+    arguments.insert(arguments.end(), {"--group", g.name});
+    for (const char* problem : {"zdt1", "zdt2"}) {
+      for (int i = 0; i < 5; ++i) {
+        std::string members;
+        for (int j = 0; j <= 20; ++j) {
+          const double f1 = j / 20.0;
+          const double f2 = problem == std::string("zdt1") ? 1.0 - std::sqrt(f1) : 1.0 - f1 * f1;
+          const double d = g.distance + 0.01 * i;
+          members += std::string(members.empty() ? "" : ",") + "{\"objectives\": [" +
+                     std::to_string(f1 + d) + "," + std::to_string(f2 + d) + "]}";
+        }
+        const std::string file =
+            dir.file(std::string(g.name) + "-" + problem + "-" + std::to_string(i + 1) + ".json");
+        std::ofstream(file) << "{\"problem\": \"" << problem << "\", \"members\": [" << members
+                            << "]}";
+        arguments.push_back(file);
+      }
+    }
+  }
+  const auto run = [&](const char* format) {
+    std::vector<std::string> all = arguments;
+    all.insert(all.end(), {"--format", format});
+    const ProcessResult r = evalua(all);
+    EXPECT_EQ(r.state, 0) << format << ": " << r.errors;
+    EXPECT_EQ(r.errors, "");
+    return r.salida;
+  };
+  const double holm = 3.0 * 2.0 / 252.0;
+
+  const nlohmann::json d = nlohmann::json::parse(run("json"));
+  ASSERT_EQ(d["problems"].size(), 2u);
+  EXPECT_EQ(d["problems"][1]["reference"]["name"], "zdt2");
+  EXPECT_EQ(d["problems"][1]["reference"]["reference_point"], nlohmann::json({1.1, 1.1}));
+  for (const char* indicator : {"hypervolume", "igd", "igd+", "epsilon+"}) {
+    const nlohmann::json& t = d["tables"][indicator];
+    for (const nlohmann::json& problem : t["problems"]) {
+      EXPECT_EQ(problem["best"], nlohmann::json({"near"})) << indicator;
+      EXPECT_EQ(problem["worse"], nlohmann::json({"mid", "far"})) << indicator;
+      EXPECT_NEAR(problem["kruskal_wallis"]["statistic"].get<double>(), 12.5, 1e-12);
+      EXPECT_NEAR(problem["kruskal_wallis"]["p_value"].get<double>(), std::exp(-6.25), 1e-15);
+      ASSERT_EQ(problem["pairs"].size(), 3u);
+      for (const nlohmann::json& pair : problem["pairs"]) {
+        EXPECT_DOUBLE_EQ(pair["holm_p_value"].get<double>(), holm) << indicator;
+        EXPECT_EQ(pair["better"], pair["groups"][0]) << indicator;
+        EXPECT_EQ(pair["effect"], "large");
+      }
+    }
+    EXPECT_NEAR(t["friedman"]["p_value"].get<double>(), std::exp(-2.0), 1e-15) << indicator;
+    EXPECT_EQ(t["friedman"]["mean_ranks"], nlohmann::json({{"near", 1}, {"mid", 2}, {"far", 3}}));
+  }
+  // A12 is the chance that the first group's value is the larger.
+  EXPECT_EQ(d["tables"]["hypervolume"]["problems"][0]["pairs"][0]["a12"], 1.0);
+  EXPECT_EQ(d["tables"]["igd"]["problems"][0]["pairs"][0]["a12"], 0.0);
+
+  const std::string csv = run("csv");
+  EXPECT_NE(csv.find("\nnear vs mid,,holm p-value,,0.023809523809523808,"), std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\n,,kruskal-wallis p-value,,0.00193045413622"), std::string::npos);
+  EXPECT_NE(csv.find("\nfar,,mean rank,,3,3,3,3,"), std::string::npos);
+  EXPECT_NE(csv.find("\n,,friedman p-value,,0.1353352832366127,"), std::string::npos);
+
+  const std::string markdown = run("markdown");
+  EXPECT_NE(markdown.find("- zdt2 (995 points), reference point (1.1 1.1)"), std::string::npos)
+      << markdown;
+  EXPECT_NE(markdown.find("| problem | near | mid | far | p (Kruskal-Wallis) |\n|---|---:|"),
+            std::string::npos);
+  EXPECT_NE(markdown.find("| zdt1 | **"), std::string::npos);
+  EXPECT_NE(markdown.find(") † | "), std::string::npos);
+  EXPECT_NE(markdown.find("| near vs mid | **0.0238095 (A12 1)** |"), std::string::npos);
+  EXPECT_NE(markdown.find("| mean rank | **1** | 2 | 3 | Friedman p 0.135335 |"),
+            std::string::npos);
+
+  const std::string latex = run("latex");
+  EXPECT_NE(latex.find("% zdt1 (993 points), reference point (1.1 1.1)"), std::string::npos);
+  EXPECT_NE(latex.find("\\begin{tabular}{lrrrr}"), std::string::npos) << latex;
+  EXPECT_NE(latex.find("zdt1 & \\textbf{"), std::string::npos);
+  EXPECT_NE(latex.find(")$^{\\dagger}$ & "), std::string::npos);
+  EXPECT_NE(latex.find("epsilon+ (smaller is better)"), std::string::npos);
+
+  const std::string text = run("table");
+  EXPECT_NE(text.find("reference: zdt2 (995 points), reference point 1.1 1.1"), std::string::npos);
+  EXPECT_NE(lineStartingWith(text, "mean rank").find("Friedman p 0.135335"), std::string::npos);
+}
+
+// One group per folder, named after it.
+TEST(AssessProgram, OneGroupPerFolder) {
+  TemporaryDirectory dir;
+  for (const char* folder : {"pm-a", "pm-b", "pm-c"}) {
+    std::filesystem::create_directory(dir.file(folder));
+    for (int i = 1; i <= 3; ++i) {
+      std::ofstream(dir.file(std::string(folder) + "/front-" + std::to_string(i) + ".txt"))
+          << zdt1Front(0.01 * i + (folder[3] - 'a') * 0.3);
+    }
+  }
+  const ProcessResult r =
+      evalua({"--problem", "zdt1", "--group-per-folder", dir.file("pm-a"), dir.file("pm-b") + "/",
+              dir.file("pm-c"), "--format", "markdown"});
+  ASSERT_EQ(r.state, 0) << r.errors;
+  EXPECT_NE(r.salida.find("| problem | pm-a | pm-b | pm-c | p (Kruskal-Wallis) |"),
+            std::string::npos)
+      << r.salida;
+}
+
 TEST(AssessProgram, RefusalsWithMessageAndStatus2) {
   TemporaryDirectory dir;
   const std::string front = dir.file("front.txt");
@@ -186,10 +314,12 @@ TEST(AssessProgram, RefusalsWithMessageAndStatus2) {
       {{"--bogus", front}, "--bogus: unknown option"},
       {{front, "--problem", "zdt9"}, "--problem zdt9: must be one of truss2, kursawe"},
       {{front, "--problem", "zdt1", "--front", front}, "give one of the two, not both"},
-      {{front, "--problem", "zdt1", "--format", "xml"}, "--format xml: must be table, csv or json"},
+      {{front, "--problem", "zdt1", "--format", "xml"},
+       "--format xml: must be table, csv, json, markdown or latex"},
       {{front, "--problem", "zdt1", "--alpha", "2"}, "--alpha 2: must be a number above 0"},
       {{front, "--problem", "zdt1", "--names", "A,B"}, "--names A,B: must give 1 name"},
-      {{front, "--problem", "zdt1", "--versus", front, "--names", "X,X"}, "need different names"},
+      {{front, "--problem", "zdt1", "--versus", front, "--names", "X,X"},
+       "--names X: two groups have this name"},
       {{front, "--problem", "zdt1", "--reference-point", "1,x"}, "'x' is not a finite number"},
       {{front, "--problem", "zdt1", "--reference-point", "1,1,1"},
        "the reference point has 3 values, the reference front 2 objectives"},
@@ -204,7 +334,18 @@ TEST(AssessProgram, RefusalsWithMessageAndStatus2) {
       {{three, "--problem", "zdt1"}, "three.txt has 3 objectives, the reference 2"},
       {{withoutProblem}, "does not say which problem it holds"},
       {{front}, "does not say which problem it holds"},
-      {{zdt1, "--versus", zdt2}, "the files hold different problems (zdt1, zdt2 in"},
+      {{zdt1, "--versus", zdt2}, "the group B has no runs of zdt1: a comparison over problems"},
+      {{"--group", "a", zdt1, zdt2, "--group", "b", zdt1}, "the group b has no runs of zdt2"},
+      {{"--group", "a", zdt1, zdt2, "--group", "b", zdt1, zdt2, "--reference-point", "1,1"},
+       "a reference point fits one problem, and the files hold 2 (zdt1, zdt2)"},
+      {{"--group", "a", zdt1, zdt2, "--group", "b", zdt1, zdt2, "--plot", "a.png"},
+       "the files hold several problems, and a picture shows one"},
+      {{"--group", "a", zdt1, "--group", "a", zdt2}, "--group a: two groups have this name"},
+      {{"--group", "a", zdt1, "--group", "b"}, "--group"},
+      {{zdt1, "--group", "a", zdt1}, "give every group with --group, without FILE..."},
+      {{"--group-per-folder", zdt1}, "each FILE must be a directory"},
+      {{"--group", "a", zdt1, "--group", "b", zdt1, "--names", "x"},
+       "--names x: must give 2 names"},
   };
   for (const auto& c : testCases) {
     const ProcessResult r = evalua(c.arguments);

@@ -144,6 +144,22 @@ TEST_F(ConfigFile, TheCommandLineOverridesTheFile) {
   EXPECT_EQ(above.configuration.variables.size(), 3u);
 }
 
+// A value that the command line overrides must still be of its type, but
+// its range is the command line's value's to meet.
+TEST_F(ConfigFile, AnOverriddenValueIsCheckedForItsTypeOnly) {
+  const std::string outOfRange = file(R"({"seed": -1, "configuration": {"population": 3,
+      "cycles": -5, "variables": [{"low": 0, "high": 1, "precision": 4294967296}]}})");
+  const Options o = run({"--config", outOfRange, "--seed", "2", "--population", "4", "--cycles",
+                         "7", "--variable", "0:1:2", "--variable", "0:1:2", "--variable", "0:1:2"});
+  EXPECT_EQ(o.seed, 2u);
+  EXPECT_EQ(o.configuration.tamPob, 4);
+  EXPECT_EQ(o.configuration.nCiclos, 7);
+  EXPECT_EQ(o.configuration.variables.size(), 3u);
+  const std::string wrongType = file(R"({"configuration": {"population": "4"}})", "type.json");
+  EXPECT_EQ(refusal({"--config", wrongType, "--population", "4"}),
+            wrongType + ": configuration.population: must be an integer, not \"4\"");
+}
+
 // cycles and evaluations are one budget: the command line's replaces the
 // file's, and within the file the evaluations decide.
 TEST_F(ConfigFile, OneBudgetWins) {
@@ -190,6 +206,14 @@ TEST_F(ConfigFile, BadFilesAreRefusedNamingTheKey) {
        "configuration.cycles -5: must be an integer from 0 to 2147483647"},
       {R"({"configuration": {"crossover": 1.5}})",
        "configuration.crossover 1.5: must be a probability"},
+      {R"({"configuration": {"population": 18446744073709551615}})",
+       "configuration.population 18446744073709551615: must be an integer from 2 to 2147483647"},
+      {R"({"configuration": {"evaluations": 0}})",
+       "configuration.evaluations 0: must be an integer from 1 to 9223372036854775807"},
+      {R"({"configuration": {"mutation": "2/M"}})",
+       "configuration.mutation: must be a number or \"K/L\", not \"2/M\""},
+      {R"({"configuration": {"variables": [{"low": 0, "high": 1, "precision": 4294967296}]}})",
+       "configuration.variables 0:1:4294967296: must be LO:HI:PREC"},
       {R"([1, 2])", "the document: must be an object"},
       {R"({"configuration": )", "not valid JSON: "},
   };

@@ -238,6 +238,30 @@ TEST(Options, EngineRefusalsNameTheOptionAndTheTextGiven) {
   }
 }
 
+// Each value is read, and its form checked, as its source is read: the
+// command line's in the order of --help, before any file is opened; then how
+// the values go together.
+TEST(Options, EachValueIsCheckedAsItIsReadBeforeHowTheyGoTogether) {
+  const std::pair<std::vector<std::string>, std::string> testCases[] = {
+      {{"--cycles", "y", "--seed", "x"}, "--seed x: must be an integer from 0 to 4294967295"},
+      {{"--evaluations", "x", "--cycles", "3"},
+       "--evaluations x: must be an integer from 1 to 9223372036854775807"},
+      {{"--runs", "2", "--array-index", "x"},
+       "--array-index x: must be an integer from 0 to 4294967295"},
+      {{"--objectives", "3", "--cycles", "y"},
+       "--cycles y: must be an integer from 0 to 2147483647"},
+      {{"--config", "no-such-file.json", "--jobs", "0"},
+       "--jobs 0: must be an integer from 1 to 2147483647"},
+      {{"--resume", "no-such-file.ckpt", "--format", "yaml"},
+       "--format yaml: must be one of text, csv, json"},
+      {{"--objectives", "3", "--runs", "2", "--array-index", "1"},
+       "--objectives 3: truss2 has a fixed number of objectives: must be 2"},
+  };
+  for (const auto& [arguments, message] : testCases) {
+    EXPECT_EQ(refusal(arguments), message);
+  }
+}
+
 TEST(Options, VariationChoicesAndRelativeMutationRefuseWhatTheyCannotRead) {
   const std::pair<std::vector<std::string>, std::string> testCases[] = {
       {{"--gray", "diagonal"}, "--gray diagonal: must be chromosome or per-variable"},

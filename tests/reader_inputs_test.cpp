@@ -57,36 +57,19 @@ void saveAfterCycle(const Arguments& options, long k, const std::string& path) {
   engine->Alg();
 }
 
-std::uint64_t fnv1a(const std::string& data) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char c : data) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-// The header: its line, cereal's byte-order mark, the format version, then
-// the payload's length and checksum.
-constexpr std::size_t kHeaderLine = 19;
-constexpr std::size_t kPayloadAt = kHeaderLine + 1 + 4 + 8 + 8;
-
 // The checkpoint with `bytes` written over its payload at `offset` and the
 // checksum made to match: a forgery that only the payload's checks can tell.
-std::string forged(std::string checkpoint, std::size_t offset, const std::string& bytes) {
-  checkpoint.replace(kPayloadAt + offset, bytes.size(), bytes);
-  const std::uint64_t sum = fnv1a(checkpoint.substr(kPayloadAt));
-  for (int b = 0; b < 8; ++b) {
-    checkpoint[kPayloadAt - 8 + static_cast<std::size_t>(b)] = static_cast<char>(sum >> (8 * b));
-  }
-  return checkpoint;
+std::string forged(const std::string& checkpoint, std::size_t offset, const std::string& bytes) {
+  std::string payload = checkpoint.substr(kCheckpointPayloadOffset);
+  payload.replace(offset, bytes.size(), bytes);
+  return sealCheckpoint(payload);
 }
 
 // Where the subtractive generator's 55 values start in a checkpoint's
 // payload: after the last entry of the configuration, "variable N" and its
 // text.
 std::size_t generatorOffset(const std::string& checkpoint) {
-  const std::string payload = checkpoint.substr(kPayloadAt);
+  const std::string payload = checkpoint.substr(kCheckpointPayloadOffset);
   std::size_t at = payload.rfind("variable ") + std::strlen("variable ");
   while (payload[at] >= '0' && payload[at] <= '9') {
     ++at;

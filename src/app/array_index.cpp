@@ -14,8 +14,7 @@ constexpr const char* kIndex = "--array-index";
 
 }  // namespace
 
-void applyArrayIndex(Options& o, const std::string& text) {
-  const std::uint32_t index = readSeed(kIndex, text);
+void applyArrayIndex(Options& o, std::uint32_t index, const std::string& text) {
   if (!o.seed) {
     refuseOption(kIndex, text, "needs --seed, the seed of the array's run 0");
   }

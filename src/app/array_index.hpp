@@ -11,10 +11,10 @@
 
 namespace microag {
 
-// Makes the run the array's run of that index (the option's text): the seed
+// Makes the run the array's run of that index (`text`, as given): the seed
 // becomes the base seed (--seed, required) plus the index, the output file
 // (unless it is standard output) and the checkpoint take the index. Throws
 // InvalidOption naming --array-index.
-void applyArrayIndex(Options& o, const std::string& text);
+void applyArrayIndex(Options& o, std::uint32_t index, const std::string& text);
 
 }  // namespace microag

@@ -1,7 +1,9 @@
 // The microag-assess program: the quality indicators of result files against
-// a reference front, a group's summary and the comparison of two groups, as a
-// table, CSV or JSON; and, on request, a picture of the fronts. Usage:
-// microag-assess [OPTIONS] FILE... [--versus FILE...] (microag-assess --help).
+// a reference front, a group's summary and the comparison of groups, as a
+// table, CSV, JSON, Markdown or LaTeX; and, on request, a picture of the
+// fronts. Usage: microag-assess [OPTIONS] FILE... [--versus FILE...], or
+// microag-assess [OPTIONS] --group NAME FILE... --group NAME FILE... ...
+// (microag-assess --help).
 #include <iostream>
 
 #include "assess/command_line.hpp"
@@ -22,15 +24,20 @@ int main(int argc, char** argv) {
       std::cout << line.text;
       return 0;
     }
-    const microag::Assessment evaluation = microag::assessCommand(*line.order);
-    std::cout << microag::report(evaluation, line.order->format) << std::flush;
+    const microag::Study study = microag::assessCommand(*line.order);
+    if (line.order->picture && study.problems.size() > 1) {
+      throw microag::InvalidInput(
+          "--plot " + line.order->picture->file +
+          ": the files hold several problems, and a picture shows one: name it with --problem");
+    }
+    std::cout << microag::report(study, line.order->format) << std::flush;
     if (!std::cout) {
       std::cerr << argv[0] << ": the report could not be written to standard output\n";
       return kOutputFailureStatus;
     }
     if (line.order->picture) {
       try {
-        microag::plotStudy(evaluation, *line.order->picture);
+        microag::plotStudy(study.problems.front(), *line.order->picture);
       } catch (const std::runtime_error& error) {
         std::cerr << argv[0] << ": " << error.what() << "\n";
         return kOutputFailureStatus;

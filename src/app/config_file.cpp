@@ -1,5 +1,6 @@
 #include "app/config_file.hpp"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -27,47 +28,12 @@ std::string describe(const json& value) {
   return text.size() > 80 ? text.substr(0, 77) + "..." : text;
 }
 
-// realOrPerLength: a number, or a text "K/L" (--mutation).
-enum class Type { integer, real, realOrPerLength, text, flag, variables };
-
-struct KeyOption {
-  std::string option;
-  Type type;
-};
-
-// The option that a key of "configuration" sets.
-std::optional<KeyOption> keyOption(const std::string& key) {
-  for (const EngineOption& o : engineOptions()) {
-    if (keyOf(o.option) == key) {
-      const Type real = o.parameter == std::string("pMuta") ? Type::realOrPerLength : Type::real;
-      return KeyOption{o.option, o.integer != nullptr ? Type::integer : real};
-    }
-  }
-  for (const EngineChoice& e : engineChoices()) {
-    if (key == e.option) {
-      return KeyOption{std::string("--") + e.option, Type::text};
-    }
-  }
-  static const KeyOption others[] = {
-      {kObjectives, Type::integer}, {kEvaluations, Type::integer}, {kRuns, Type::integer},
-      {kJobs, Type::integer},       {kFormat, Type::text},         {"--preset", Type::text},
-      {kVariable, Type::variables}, {kSameVariables, Type::flag},  {kSilent, Type::flag},
-      {kIndicators, Type::flag},
-  };
-  for (const KeyOption& o : others) {
-    if (keyOf(o.option) == key) {
-      return o;
-    }
-  }
-  return std::nullopt;
-}
-
 const char* const kResultKeys[] = {"program",   "version", "cycles",    "evaluations",
                                    "wall_time", "members", "indicators"};
 
 class Reader {
  public:
-  Reader(std::string path, Texts& texts) : path_(std::move(path)), texts_(texts) {}
+  Reader(std::string path, GivenOptions& given) : path_(std::move(path)), given_(given) {}
 
   void read(const json& document) {
     if (!document.is_object()) {
@@ -78,10 +44,10 @@ class Reader {
       refuse("program", "must be \"microag\" in a result, not " + describe(document["program"]));
     }
     for (const auto& [key, value] : document.items()) {
-      if (key == "problem") {
-        set(kProblem, text(value, Type::text, key));
-      } else if (key == "seed") {
-        set(kSeed, text(value, Type::integer, key));
+      if (key == "problem" || key == "seed") {
+        const OptionRow& row = optionRow(optionOfKey(key));
+        const std::string t = text(value, row.type, key);
+        set(row, value, t);
       } else if (key == "configuration") {
         readConfiguration(value);
       } else if (!isResult || !isOfResult(key)) {
@@ -94,7 +60,7 @@ class Reader {
     // engine's built-in configuration under the options it lists.
     if (isResult && !(document.contains("configuration") && document["configuration"].is_object() &&
                       document["configuration"].contains("preset"))) {
-      set("--preset", "classic");
+      set(optionRow(kPreset), json("classic"), "classic");
     }
   }
 
@@ -103,26 +69,26 @@ class Reader {
     if (!configuration.is_object()) {
       refuse("configuration", "must be an object of options");
     }
-    const bool givenBudget = texts_.given("--cycles") || texts_.given(kEvaluations);
+    const bool givenBudget = given_.given(kCycles) || given_.given(kEvaluations);
     const bool withEvaluations = configuration.contains("evaluations");
     for (const auto& [key, value] : configuration.items()) {
       const std::string keyPath = "configuration." + key;
-      const std::optional<KeyOption> o = keyOption(key);
-      if (!o) {
+      const OptionRow* row = rowOfConfigurationKey(key);
+      if (row == nullptr) {
         refuse(keyPath,
                "unknown option; the keys are the options' names without dashes "
                "(microag --help)");
       }
-      const bool isBudget = o->option == "--cycles" || o->option == kEvaluations;
-      const bool yields = givenBudget ? isBudget : o->option == "--cycles" && withEvaluations;
-      if (o->type == Type::variables) {
+      const bool isBudget = row->option == kCycles || row->option == kEvaluations;
+      const bool yields = givenBudget ? isBudget : row->option == kCycles && withEvaluations;
+      if (row->type == OptionType::variables) {
         variables(value, keyPath);
-      } else if (o->type == Type::flag) {
-        flag(o->option, value, keyPath);
+      } else if (row->type == OptionType::flag) {
+        flag(row->option, value, keyPath);
       } else {
-        const std::string t = text(value, o->type, keyPath);
+        const std::string t = text(value, row->type, keyPath);
         if (!yields) {
-          set(o->option, t);
+          set(*row, value, t);
         }
       }
     }
@@ -133,7 +99,9 @@ class Reader {
       refuse(keyPath,
              "must be a list of variables, {\"low\": LO, \"high\": HI, \"precision\": PREC}");
     }
-    std::vector<std::string> readOnes;
+    GivenValue read{std::vector<Variable>(), {}, path_};
+    std::vector<Variable>& readOnes = std::get<std::vector<Variable>>(read.value);
+    std::vector<bool> wholePrecision;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string here = keyPath + "[" + std::to_string(i) + "]";
       const json& v = list[i];
@@ -151,13 +119,28 @@ class Reader {
           refuse(here, std::string("the key \"") + key + "\" is missing");
         }
       }
-      readOnes.push_back(text(v["low"], Type::real, here + ".low") + ":" +
-                         text(v["high"], Type::real, here + ".high") + ":" +
-                         text(v["precision"], Type::integer, here + ".precision"));
+      read.texts.push_back(text(v["low"], OptionType::real, here + ".low") + ":" +
+                           text(v["high"], OptionType::real, here + ".high") + ":" +
+                           text(v["precision"], OptionType::integer, here + ".precision"));
+      const json& precision = v["precision"];
+      const bool fits = precision.is_number_unsigned()
+                            ? precision.get<unsigned long long>() <=
+                                  static_cast<unsigned long long>(std::numeric_limits<int>::max())
+                            : precision.get<long long>() >= std::numeric_limits<int>::min() &&
+                                  precision.get<long long>() <= std::numeric_limits<int>::max();
+      wholePrecision.push_back(fits);
+      readOnes.push_back(
+          {v["low"].get<double>(), v["high"].get<double>(), fits ? precision.get<int>() : 0});
     }
-    if (!texts_.given(kVariable)) {
-      texts_.variables = readOnes;
-      mark(kVariable);
+    if (!given_.given(kVariable)) {
+      // A precision beyond an int is refused as the command line's text would be.
+      const std::string name = optionName(kVariable, path_);
+      for (std::size_t i = 0; i < wholePrecision.size(); ++i) {
+        if (!wholePrecision[i]) {
+          refuseVariable(name, read.texts[i]);
+        }
+      }
+      given_.set(kVariable, std::move(read));
     }
   }
 
@@ -165,22 +148,23 @@ class Reader {
     if (!value.is_boolean()) {
       refuse(keyPath, "must be true or false, not " + describe(value));
     }
-    if (texts_.given(option)) {
-      return;
+    if (!given_.given(option)) {
+      given_.set(option, {value.get<bool>(), {}, path_});
     }
-    texts_.flag(option) = value.get<bool>();
-    mark(option);
   }
 
-  std::string text(const json& value, Type type, const std::string& keyPath) {
+  // Checks the value's JSON type for the option and returns its text, as a
+  // message quotes it.
+  std::string text(const json& value, OptionType type, const std::string& keyPath) {
     switch (type) {
-      case Type::integer:
+      case OptionType::integer:
+      case OptionType::natural:
         if (!value.is_number_integer()) {
           refuse(keyPath, "must be an integer, not " + describe(value));
         }
         return value.is_number_unsigned() ? std::to_string(value.get<unsigned long long>())
                                           : std::to_string(value.get<long long>());
-      case Type::realOrPerLength:
+      case OptionType::mutation:
         if (value.is_string() && readPerLength(value.get<std::string>())) {
           return value.get<std::string>();
         }
@@ -188,7 +172,7 @@ class Reader {
           refuse(keyPath, "must be a number or \"K/L\", not " + describe(value));
         }
         return roundTripText(value.get<double>());
-      case Type::real:
+      case OptionType::real:
         if (!value.is_number()) {
           refuse(keyPath, "must be a number, not " + describe(value));
         }
@@ -201,16 +185,36 @@ class Reader {
     }
   }
 
-  void set(const std::string& option, const std::string& text) {
-    if (!texts_.given(option)) {
-      texts_.values[option] = text;
-      mark(option);
+  // Gives the option the value of the file, unless an earlier source gave it.
+  void set(const OptionRow& row, const json& value, const std::string& text) {
+    if (given_.given(row.option)) {
+      return;
     }
-  }
-
-  void mark(const std::string& option) {
-    texts_.givenNames.insert(option);
-    texts_.origin[option] = path_;
+    // A preset or a choice that the file gives is refused under its option's
+    // name ("--gray"), the others under the file's key.
+    const bool byOption = row.choice != nullptr || row.option == kPreset;
+    const std::string name = byOption ? row.option : optionName(row.option, path_);
+    GivenValue read{false, {text}, path_};
+    switch (row.type) {
+      case OptionType::integer:
+      case OptionType::natural:
+        if (value.is_number_unsigned() &&
+            value.get<unsigned long long>() > static_cast<unsigned long long>(row.maximum)) {
+          refuseRange(row, name, text);
+        }
+        read.value = checkRange(row, name, text, value.get<std::int64_t>());
+        break;
+      case OptionType::real:
+        read.value = value.get<double>();
+        break;
+      case OptionType::mutation:
+        read.value = value.is_string() ? readText(row, name, text) : value.get<double>();
+        break;
+      default:
+        read.value = readText(row, name, text);
+        break;
+    }
+    given_.set(row.option, std::move(read));
   }
 
   static bool isOfResult(const std::string& key) {
@@ -227,22 +231,23 @@ class Reader {
   }
 
   std::string path_;
-  Texts& texts_;
+  GivenOptions& given_;
 };
 
 }  // namespace
 
-void readConfigurationFile(const std::string& path, Texts& texts) {
+void readConfigurationFile(const std::string& path, GivenOptions& given) {
   std::string text;
   const std::string reason =
       readWholeFile(path, kMostConfigurationBytes, true, "a configuration", text);
   if (!reason.empty()) {
     refuseOption(kConfig, path, "cannot be read: " + reason);
   }
-  readConfigurationDocument(path, text, texts);
+  readConfigurationDocument(path, text, given);
 }
 
-void readConfigurationDocument(const std::string& origin, const std::string& text, Texts& texts) {
+void readConfigurationDocument(const std::string& origin, const std::string& text,
+                               GivenOptions& given) {
   json document;
   try {
     // A configuration nests four deep; deeper is refused while parsing, so
@@ -266,7 +271,7 @@ void readConfigurationDocument(const std::string& origin, const std::string& tex
     }
     throw InvalidOption(origin + ": not valid JSON: " + reason);
   }
-  Reader(origin, texts).read(document);
+  Reader(origin, given).read(document);
 }
 
 }  // namespace microag

@@ -11,17 +11,18 @@
 
 #include <string>
 
-#include "app/option_texts.hpp"
+#include "app/given_options.hpp"
 
 namespace microag {
 
-// Reads the file into the texts, for each option the command line did not
-// give; those it gives are marked as coming from the file. A budget given on
+// Reads the file's values, each through its option's row, for each option the
+// command line did not give; those it gives are marked as coming from the file. A budget given on
 // the command line (--cycles or --evaluations) replaces both of the file's,
 // and of the file's two, "evaluations" wins. Throws InvalidOption.
-void readConfigurationFile(const std::string& path, Texts& texts);
+void readConfigurationFile(const std::string& path, GivenOptions& given);
 // The same from a document in memory; `origin` names it in the messages (a
 // checkpoint's identity is such a document).
-void readConfigurationDocument(const std::string& origin, const std::string& text, Texts& texts);
+void readConfigurationDocument(const std::string& origin, const std::string& text,
+                               GivenOptions& given);
 
 }  // namespace microag

@@ -3,22 +3,42 @@
 #include <algorithm>
 
 #include "app/option_table.hpp"
-#include "app/variation_options.hpp"
 #include "engine/parameter_names.hpp"
 
 namespace microag {
 
 namespace {
 
+// The option behind a refused variation ("modoGray": "--gray"), or "".
+std::string variationOption(const std::string& parameter) {
+  if (parameter == "mutacionesPorCromosoma") {
+    return kMutation;
+  }
+  for (const OptionRow& row : optionTable()) {
+    if (row.choice != nullptr && parameter == row.choice->name) {
+      return row.option;
+    }
+  }
+  return "";
+}
+
+// The option of an engine parameter set directly, or "".
+std::string optionOfEngineParameter(const std::string& parameter) {
+  for (const OptionRow& row : optionTable()) {
+    if (row.parameter != nullptr && parameter == row.parameter->name) {
+      return row.option;
+    }
+  }
+  return "";
+}
+
 // The option that sets an engine parameter, or "" for none: the engine
 // options, the variations, the number of objectives, and the variables for
 // every refusal of them.
 std::string optionOfParameter(const InvalidConfiguration& refusal) {
   const std::string& parameter = refusal.parameter();
-  for (const EngineOption& o : engineOptions()) {
-    if (parameter == o.parameter) {
-      return o.option;
-    }
+  if (const std::string option = optionOfEngineParameter(parameter); !option.empty()) {
+    return option;
   }
   if (const std::string option = variationOption(parameter); !option.empty()) {
     return option;
@@ -47,12 +67,11 @@ std::string acceptedOfVariable(VariableFault fault) {
 
 }  // namespace
 
-InvalidOption translateRefusal(const InvalidConfiguration& refusal, const Texts& texts) {
+InvalidOption translateRefusal(const InvalidConfiguration& refusal, const GivenOptions& given) {
   const auto optionName = [](const std::string& parameter) {
-    for (const EngineOption& o : engineOptions()) {
-      if (parameter == o.parameter) {
-        return o.option;
-      }
+    const std::string option = optionOfEngineParameter(parameter);
+    if (!option.empty()) {
+      return option;
     }
     return parameter == "nObj" ? std::string(kObjectives) : parameter;
   };
@@ -62,24 +81,27 @@ InvalidOption translateRefusal(const InvalidConfiguration& refusal, const Texts&
   std::string option = optionOfParameter(refusal);
   // The grid grows with the objectives too: with the default divisions, the
   // number of objectives asked for is what makes it too large.
-  if (refusal.parameter() == "nDivisiones" && !texts.given("--divisions") &&
-      texts.given(kObjectives)) {
+  if (refusal.parameter() == "nDivisiones" && !given.given("--divisions") &&
+      given.given(kObjectives)) {
     option = kObjectives;
   }
 
   std::string value = refusal.value();
   const std::optional<int> variable = refusal.variableIndex();
-  if (texts.given(option) && !texts.value(option).empty()) {
-    value = texts.value(option);
+  const std::vector<std::string>* variableTexts =
+      given.given(kVariable) ? &given.at(kVariable).texts : nullptr;
+  if (given.given(option) && !given.text(option).empty()) {
+    value = given.text(option);
   } else if (refusal.parameter() == "nBits") {
     value = "(a chromosome of " + value + " genes)";
-  } else if (variable && static_cast<std::size_t>(*variable) < texts.variables.size()) {
-    value = texts.variables[static_cast<std::size_t>(*variable)];
+  } else if (variable && variableTexts != nullptr &&
+             static_cast<std::size_t>(*variable) < variableTexts->size()) {
+    value = (*variableTexts)[static_cast<std::size_t>(*variable)];
   }
   if (option.empty()) {
     option = refusal.parameter();
   }
-  return InvalidOption(texts.name(option) + " " + value + ": " + accepted);
+  return InvalidOption(given.name(option) + " " + value + ": " + accepted);
 }
 
 std::optional<InvalidOption> valueThatIsAnOption(const CLI::App& app, const std::string& help) {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include <microag/engine/configuration.hpp>
-#include "app/option_texts.hpp"
+#include "app/given_options.hpp"
 #include "app/options.hpp"
 
 namespace microag {
 
-// The engine's refusal of the configuration that the texts gave.
-InvalidOption translateRefusal(const InvalidConfiguration& refusal, const Texts& texts);
+// The engine's refusal of the configuration that the options given made.
+InvalidOption translateRefusal(const InvalidConfiguration& refusal, const GivenOptions& given);
 
 // An option that took the next option's name as its value, as in
 // "--variable --cycles 5": the value is missing. `help` ends the message.

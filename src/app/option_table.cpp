@@ -1,19 +1,191 @@
 #include "app/option_table.hpp"
 
-#include "engine/parameter_names.hpp"
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+#include <microag/engine/study_preset.hpp>
+#include <microag/problem/catalogue.hpp>
 
 namespace microag {
 
-const std::vector<EngineOption>& engineOptions() {
-  static const std::vector<EngineOption> options = [] {
-    std::vector<EngineOption> allOnes;
-    for (const EngineParameter& p : kEngineParameters) {
-      allOnes.push_back(
-          {std::string("--") + p.option, p.name, p.help, p.integer, p.real, p.minimum});
-    }
-    return allOnes;
+namespace {
+
+constexpr std::int64_t kLargestInt = std::numeric_limits<int>::max();
+
+template <typename T>
+std::string asText(T value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+OptionRow row(const char* option, OptionType type, OptionKey key, const char* typeName,
+              std::string help) {
+  return OptionRow{option, type, key, typeName, std::move(help), "",
+                   0,      0,    {},  "",       nullptr,         nullptr};
+}
+
+OptionRow integerRow(const char* option, OptionKey key, const char* typeName, std::string help,
+                     std::int64_t minimum, std::int64_t maximum = kLargestInt) {
+  OptionRow r = row(option, OptionType::integer, key, typeName, std::move(help));
+  r.minimum = minimum;
+  r.maximum = maximum;
+  return r;
+}
+
+// A seed or an index: what srand takes, 0 to 4294967295.
+OptionRow naturalRow(const char* option, OptionKey key, std::string help) {
+  OptionRow r =
+      integerRow(option, key, "N", std::move(help), 0, std::numeric_limits<std::uint32_t>::max());
+  r.type = OptionType::natural;
+  return r;
+}
+
+OptionRow nameRow(const char* option, OptionKey key, std::string help,
+                  std::vector<std::string> names, std::string refusal) {
+  OptionRow r = row(option, OptionType::name, key, "NAME", std::move(help));
+  r.names = std::move(names);
+  r.namesRefusal = std::move(refusal);
+  return r;
+}
+
+// The problem, the configuration file and the seed.
+void addRun(std::vector<OptionRow>& rows) {
+  std::vector<std::string> problems;
+  for (const Problem& p : catalogue()) {
+    problems.push_back(p.name);
+  }
+  rows.push_back(nameRow(kProblem, OptionKey::document,
+                         "the problem to optimise, from the list below", problems,
+                         "must be one of " + problemNames()));
+  rows.back().defaultText = catalogue().front().name;
+  rows.push_back(row(kConfig, OptionType::path, OptionKey::none, "FILE",
+                     "read the options from a JSON file: a result of --format json, or one "
+                     "written by hand; the command line overrides it"));
+  rows.push_back(naturalRow(kSeed, OptionKey::document,
+                            "the seed of the generators, 0 to 4294967295: a calendar time, the "
+                            "run of truss2 started at that second (default: drawn from the "
+                            "system's entropy source)"));
+}
+
+// The engine's parameters (with their built-in values), the variations, the
+// budget, the variables and the number of objectives.
+void addConfiguration(std::vector<OptionRow>& rows) {
+  const Configuration builtIn = builtInConfiguration();
+  for (const EngineParameter& p : kEngineParameters) {
+    const std::string option = std::string("--") + p.option;
+    OptionRow r = p.integer != nullptr
+                      ? integerRow("", OptionKey::configuration, "N", p.help, p.minimum)
+                      : row("", option == kMutation ? OptionType::mutation : OptionType::real,
+                            OptionKey::configuration, "P", p.help);
+    r.option = option;
+    r.defaultText = p.integer != nullptr ? asText(builtIn.*p.integer) : asText(builtIn.*p.real);
+    r.parameter = &p;
+    rows.push_back(std::move(r));
+  }
+  std::string presetHelp = "apply a preset, then the options given:";
+  std::vector<std::string> presetNames;
+  std::string presetList;
+  for (const Preset& p : presets()) {
+    presetHelp += std::string(" ") + p.name + " (" + p.help + ")";
+    presetNames.emplace_back(p.name);
+    presetList += (presetList.empty() ? "" : ", ") + std::string(p.name);
+  }
+  rows.push_back(
+      nameRow(kPreset, OptionKey::configuration, presetHelp, presetNames, "must be " + presetList));
+  rows.back().defaultText = kDefaultPreset;
+  for (const EngineChoice& e : engineChoices()) {
+    OptionRow r = nameRow("", OptionKey::configuration, std::string(e.help) + ": " + valueList(e),
+                          e.values, "must be " + valueList(e));
+    r.option = std::string("--") + e.option;
+    r.defaultText = e.values.front();
+    r.choice = &e;
+    rows.push_back(std::move(r));
+  }
+  rows.push_back(integerRow(kEvaluations, OptionKey::configuration, "N",
+                            "the budget in evaluations instead of --cycles: the fewest whole "
+                            "cycles whose evaluations reach N",
+                            1, std::numeric_limits<std::int64_t>::max()));
+  rows.push_back(row(kVariable, OptionType::variables, OptionKey::configuration, "LO:HI:PREC",
+                     "a decision variable: its bounds and decimal digits of precision; repeated, "
+                     "the list replaces the problem's own variables"));
+  rows.push_back(row(kSameVariables, OptionType::flag, OptionKey::configuration, "",
+                     "every variable takes the first one's bounds"));
+  rows.push_back(integerRow(kObjectives, OptionKey::configuration, "M",
+                            "the number of objectives, for a problem that can scale it",
+                            minimum::nObj));
+}
+
+// The output, the runs, the checkpoints and the switches of what is printed.
+void addOutput(std::vector<OptionRow>& rows) {
+  rows.push_back(nameRow(kFormat, OptionKey::configuration,
+                         "the output file's format: text (the objective values, as truss2 writes "
+                         "them), csv or json (members with variables, objectives and constraint, "
+                         "and the run's settings)",
+                         {"text", "csv", "json"}, "must be one of text, csv, json"));
+  rows.back().typeName = "FORMAT";
+  rows.back().defaultText = "from OUTPUT_FILE's extension: .csv, .json, else text";
+  rows.push_back(integerRow(kRuns, OptionKey::configuration, "R",
+                            "R independent runs with seeds S, S+1, ...; run k writes OUTPUT_FILE "
+                            "with -k before its extension, or run-k.EXT into OUTPUT_FILE when it "
+                            "is a directory; at most 1000000",
+                            1));
+  rows.push_back(naturalRow(kArrayIndex, OptionKey::none,
+                            "run N of an array of runs (a Slurm job array): seed --seed + N, and "
+                            "N before the extension of OUTPUT_FILE"));
+  rows.push_back(integerRow(kJobs, OptionKey::configuration, "J",
+                            "with --runs, the runs made at a time, each in a process of its own "
+                            "(default: one per processor)",
+                            1));
+  rows.push_back(row(kCheckpoint, OptionType::path, OptionKey::none, "FILE",
+                     "save the run's whole state to FILE every --checkpoint-every cycles, at the "
+                     "end and when interrupted, for --resume; with --runs, a file per run "
+                     "numbered as OUTPUT_FILE"));
+  rows.push_back(integerRow(kCyclesBetweenCheckpoints, OptionKey::none, "N",
+                            "the cycles between two checkpoints (default: the first cycle that "
+                            "ends a minute after the last one)",
+                            1));
+  rows.push_back(row(kResume, OptionType::path, OptionKey::none, "FILE",
+                     "continue the run saved in a checkpoint, with the problem, seed and options "
+                     "it holds (those given must agree); it goes on saving there unless "
+                     "--checkpoint says otherwise"));
+  rows.push_back(row(kSilent, OptionType::flag, OptionKey::configuration, "",
+                     "no encoding summary on standard output"));
+  rows.push_back(row(kIndicators, OptionType::flag, OptionKey::configuration, "",
+                     "the final front's quality indicators against the problem's reference "
+                     "front: a line each after the run's lines, and in a JSON result"));
+}
+
+}  // namespace
+
+const std::vector<OptionRow>& optionTable() {
+  static const std::vector<OptionRow> rows = [] {
+    std::vector<OptionRow> all;
+    addRun(all);
+    addConfiguration(all);
+    addOutput(all);
+    return all;
   }();
-  return options;
+  return rows;
+}
+
+const OptionRow& optionRow(const std::string& option) {
+  for (const OptionRow& r : optionTable()) {
+    if (r.option == option) {
+      return r;
+    }
+  }
+  throw std::logic_error("no option " + option + " in the table");
+}
+
+const OptionRow* rowOfConfigurationKey(const std::string& key) {
+  for (const OptionRow& r : optionTable()) {
+    if (r.key == OptionKey::configuration && keyOf(r.option) == key) {
+      return &r;
+    }
+  }
+  return nullptr;
 }
 
 std::string keyOf(const std::string& option) {

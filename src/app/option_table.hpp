@@ -1,32 +1,71 @@
-// The microag program's options by name: the command line declares them from
-// here, and a configuration file or a JSON result names each by its key, the
-// option's name without the dashes ("cycles", "mutation"; "variables" for the
-// list of --variable).
+// The microag program's options, one row each: the command line declares them
+// from here, and the command line's texts, a configuration file's values and
+// a checkpoint's identity are all read through the same rows into typed
+// values (given_options.hpp). A configuration file or a JSON result names an
+// option by its key, the option's name without the dashes ("cycles",
+// "mutation"; "variables" for the list of --variable).
+//
+// Adding an option is one row in optionTable() (option_table.cpp), in the
+// place where --help lists it, and the use of its value in options.cpp.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <microag/engine/configuration.hpp>
+#include "engine/parameter_names.hpp"
 
 namespace microag {
 
-// An option that sets one engine parameter of the configuration directly:
-// "--" and the parameter's user name (engine/parameter_names.hpp).
-struct EngineOption {
-  std::string option;
-  const char* parameter;  // the engine's name, as InvalidConfiguration gives it
-  const char* help;
-  int Configuration::*integer;  // the field, when it is an int
-  double Configuration::*real;  // the field, when it is a double
-  int minimum;                  // the smallest value, for an int
+// How an option's value is read.
+enum class OptionType {
+  flag,       // a switch, true when given
+  integer,    // a decimal integer from minimum to maximum
+  natural,    // the same, written without a sign (a seed, an index)
+  real,       // a decimal number
+  mutation,   // a probability, or K/L: K over the chromosome's length
+  name,       // one of `names`
+  path,       // a file's name, or any text
+  variables,  // LO:HI:PREC, repeated: a list of variables
 };
 
-// In the order of the engine's constructor.
-const std::vector<EngineOption>& engineOptions();
+// Where a JSON document (--config, a checkpoint's identity) gives the option.
+enum class OptionKey {
+  none,           // nowhere: the command line only
+  document,       // a key of the document itself ("problem", "seed")
+  configuration,  // a key of its "configuration"
+};
+
+struct OptionRow {
+  std::string option;  // "--cycles"
+  OptionType type;
+  OptionKey key;
+  const char* typeName;      // what --help shows for the value: "N", "FILE"
+  std::string help;          // --help's text
+  std::string defaultText;   // --help's default, "" for none
+  std::int64_t minimum = 0;  // for an integer
+  std::int64_t maximum = 0;
+  std::vector<std::string> names;  // for a name: those accepted
+  std::string namesRefusal;        // for a name: what a message says is accepted
+  // The engine parameter that the option sets directly, or the choice among
+  // the engine's variations; nullptr for none.
+  const EngineParameter* parameter = nullptr;
+  const EngineChoice* choice = nullptr;
+};
+
+// In the order of --help.
+const std::vector<OptionRow>& optionTable();
+// The row of an option of the table ("--cycles").
+const OptionRow& optionRow(const std::string& option);
+// The row of a key of a document's "configuration", or nullptr.
+const OptionRow* rowOfConfigurationKey(const std::string& key);
 
 constexpr const char* kProblem = "--problem";
 constexpr const char* kSeed = "--seed";
+constexpr const char* kCycles = "--cycles";
+constexpr const char* kMutation = "--mutation";
+constexpr const char* kPreset = "--preset";
 constexpr const char* kVariable = "--variable";
 constexpr const char* kSameVariables = "--same-variables";
 constexpr const char* kObjectives = "--objectives";

@@ -2,18 +2,39 @@
 
 #include "app/options.hpp"
 #include "engine/number_text.hpp"
+#include "engine/parameter_names.hpp"
 
 namespace microag {
 
 namespace {
 
-template <typename T>
-T readIntegerBetween(const std::string& option, const std::string& text, T minimum) {
-  T value = 0;
-  if (!parseWhole(text, value) || value < minimum) {
-    refuseOption(option, text,
-                 "must be an integer from " + std::to_string(minimum) + " to " +
-                     std::to_string(std::numeric_limits<T>::max()));
+std::int64_t readInteger(const OptionRow& row, const std::string& name, const std::string& text) {
+  // A natural number is written without a sign, as srand's unsigned seed.
+  if (row.type == OptionType::natural) {
+    std::uint64_t value = 0;
+    if (!parseWhole(text, value) || value > static_cast<std::uint64_t>(row.maximum)) {
+      refuseRange(row, name, text);
+    }
+    return checkRange(row, name, text, static_cast<std::int64_t>(value));
+  }
+  std::int64_t value = 0;
+  if (!parseWhole(text, value)) {
+    refuseRange(row, name, text);
+  }
+  return checkRange(row, name, text, value);
+}
+
+OptionValue readMutation(const std::string& name, const std::string& text) {
+  if (const std::optional<double> k = readPerLength(text)) {
+    return PerLength{*k};
+  }
+  if (text.find('/') != std::string::npos) {
+    refuseOption(name, text,
+                 "must be a probability, or K/L for K over the chromosome's length (1/L)");
+  }
+  double value = 0.0;
+  if (!parseWhole(text, value)) {
+    refuseOption(name, text, "must be a decimal number");
   }
   return value;
 }
@@ -24,25 +45,59 @@ void refuseOption(const std::string& option, const std::string& text, const std:
   throw InvalidOption(option + " " + (text.empty() ? "\"\"" : text) + ": " + accepted);
 }
 
-int readInteger(const std::string& option, const std::string& text, int minimum) {
-  return readIntegerBetween(option, text, minimum);
+void refuseRange(const OptionRow& row, const std::string& name, const std::string& text) {
+  refuseOption(name, text,
+               "must be an integer from " + std::to_string(row.minimum) + " to " +
+                   std::to_string(row.maximum));
 }
 
-std::int64_t readInteger64(const std::string& option, const std::string& text,
-                           std::int64_t minimum) {
-  return readIntegerBetween(option, text, minimum);
-}
-
-double readReal(const std::string& option, const std::string& text) {
-  double value = 0.0;
-  if (!parseWhole(text, value)) {
-    refuseOption(option, text, "must be a decimal number");
+std::int64_t checkRange(const OptionRow& row, const std::string& name, const std::string& text,
+                        std::int64_t value) {
+  if (value < row.minimum || value > row.maximum) {
+    refuseRange(row, name, text);
   }
   return value;
 }
 
-std::uint32_t readSeed(const std::string& option, const std::string& text) {
-  return readIntegerBetween<std::uint32_t>(option, text, 0);
+NameIndex readName(const OptionRow& row, const std::string& name, const std::string& text) {
+  for (std::size_t i = 0; i < row.names.size(); ++i) {
+    if (row.names[i] == text) {
+      return NameIndex{i};
+    }
+  }
+  refuseOption(name, text, row.namesRefusal);
+}
+
+OptionValue readText(const OptionRow& row, const std::string& name, const std::string& text) {
+  switch (row.type) {
+    case OptionType::integer:
+    case OptionType::natural:
+      return readInteger(row, name, text);
+    case OptionType::real: {
+      double value = 0.0;
+      if (!parseWhole(text, value)) {
+        refuseOption(name, text, "must be a decimal number");
+      }
+      return value;
+    }
+    case OptionType::mutation:
+      return readMutation(name, text);
+    case OptionType::name:
+      return readName(row, name, text);
+    case OptionType::variables:
+      return std::vector<Variable>{readVariable(name, text)};
+    case OptionType::flag:
+      return true;
+    case OptionType::path:
+      break;
+  }
+  return text;
+}
+
+void refuseVariable(const std::string& option, const std::string& text) {
+  refuseOption(option, text,
+               "must be LO:HI:PREC, the lower and upper bounds (decimal numbers) and the "
+               "decimal digits of precision (an integer)");
 }
 
 Variable readVariable(const std::string& option, const std::string& text) {
@@ -54,9 +109,7 @@ Variable readVariable(const std::string& option, const std::string& text) {
                        parseWhole(text.substr(first + 1, second - first - 1), v.lsup) &&
                        parseWhole(text.substr(second + 1), v.precision);
   if (!wasRead) {
-    refuseOption(option, text,
-                 "must be LO:HI:PREC, the lower and upper bounds (decimal numbers) and the "
-                 "decimal digits of precision (an integer)");
+    refuseVariable(option, text);
   }
   return v;
 }

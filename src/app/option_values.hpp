@@ -1,29 +1,36 @@
-// The values of the microag program's options, read from their text. Each
-// reader throws InvalidOption naming the option (as Texts::name gives it),
-// the text and what is accepted.
+// The values of the microag program's options, read by their rows of the
+// option table. Each reader throws InvalidOption naming the option (as
+// GivenOptions::name gives it), the text and what is accepted.
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include <microag/engine/configuration.hpp>
+#include "app/given_options.hpp"
+#include "app/option_table.hpp"
 
 namespace microag {
 
-// A decimal integer from minimum to the largest int.
-int readInteger(const std::string& option, const std::string& text, int minimum);
-// A decimal integer from minimum to the largest 64-bit integer.
-std::int64_t readInteger64(const std::string& option, const std::string& text,
-                           std::int64_t minimum);
-// A decimal real number.
-double readReal(const std::string& option, const std::string& text);
-// A decimal integer from 0 to 4294967295: what srand takes.
-std::uint32_t readSeed(const std::string& option, const std::string& text);
+// The value of an option of one value from its text: that of the command
+// line, or one of a file that is a text (a name, a path, "K/L"). `name`
+// names the option in a refusal.
+OptionValue readText(const OptionRow& row, const std::string& name, const std::string& text);
+// An integer of the row's range, from a number read elsewhere (a JSON
+// file's); `text` is how a refusal quotes it.
+std::int64_t checkRange(const OptionRow& row, const std::string& name, const std::string& text,
+                        std::int64_t value);
+// The refusal of an integer out of the row's range.
+[[noreturn]] void refuseRange(const OptionRow& row, const std::string& name,
+                              const std::string& text);
+// One name of the row's names.
+NameIndex readName(const OptionRow& row, const std::string& name, const std::string& text);
 // LO:HI:PREC, the bounds and the decimal digits of precision of a variable.
 Variable readVariable(const std::string& option, const std::string& text);
+// The refusal of a variable's text that is not LO:HI:PREC.
+[[noreturn]] void refuseVariable(const std::string& option, const std::string& text);
 
-// Throws InvalidOption with "<opcion> <texto>: <aceptado>".
+// Throws InvalidOption with "<option> <text>: <accepted>".
 [[noreturn]] void refuseOption(const std::string& option, const std::string& text,
                                const std::string& accepted);
 

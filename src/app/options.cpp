@@ -3,29 +3,22 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <limits>
-#include <sstream>
+#include <map>
 
+#include <microag/engine/study_preset.hpp>
 #include "app/array_index.hpp"
 #include "app/config_file.hpp"
+#include "app/given_options.hpp"
 #include "app/option_refusals.hpp"
 #include "app/option_table.hpp"
-#include "app/option_texts.hpp"
 #include "app/option_values.hpp"
 #include "app/output_file.hpp"
 #include "app/resume_options.hpp"
 #include "app/seeds.hpp"
-#include "app/variation_options.hpp"
 
 namespace microag {
 
 namespace {
-
-template <typename T>
-std::string asText(T value) {
-  std::ostringstream text;
-  text << value;
-  return text.str();
-}
 
 std::string helpFooter() {
   return "Defaults are the built-in configuration of the truss2 program, with the problem's own "
@@ -42,88 +35,33 @@ std::string helpFooter() {
 // needed.
 struct RequestedList {};
 
-// An option of one value, its text going into `texts`; the last one given
-// counts.
-CLI::Option* addValue(CLI::App& app, Texts& texts, const char* option, const char* help,
-                      const char* type) {
-  return app.add_option(option, texts.values[option], help)->type_name(type)->take_last();
-}
+// The texts that CLI11 reads, before each is read into its value.
+struct CommandLineTexts {
+  std::map<std::string, std::string> values;  // the options of one value
+  std::vector<std::string> variables;         // the --variable texts
+  std::map<std::string, bool> flags;
+  std::string outputFileName;
+};
 
-// The problem, the configuration file and the seed.
-void declareRun(CLI::App& app, Texts& texts) {
-  addValue(app, texts, kProblem, "the problem to optimise, from the list below", "NAME")
-      ->default_str(texts.value(kProblem));
-  addValue(app, texts, kConfig,
-           "read the options from a JSON file: a result of --format json, or one written by hand; "
-           "the command line overrides it",
-           "FILE");
-  addValue(app, texts, kSeed,
-           "the seed of the generators, 0 to 4294967295: a calendar time, the run of truss2 "
-           "started at that second (default: drawn from the system's entropy source)",
-           "N");
-}
-
-// The engine's parameters (with their built-in values), the variations, the
-// budget, the variables and the number of objectives.
-void declareConfiguration(CLI::App& app, Texts& texts) {
-  const Configuration builtIn = builtInConfiguration();
-  for (const EngineOption& o : engineOptions()) {
-    addValue(app, texts, o.option.c_str(), o.help, o.integer != nullptr ? "N" : "P")
-        ->default_str(o.integer != nullptr ? asText(builtIn.*o.integer) : asText(builtIn.*o.real));
+// The command line's options, from the option table.
+void declareOptions(CLI::App& app, CommandLineTexts& texts) {
+  for (const OptionRow& row : optionTable()) {
+    const char* option = row.option.c_str();
+    if (row.type == OptionType::flag) {
+      app.add_flag(option, texts.flags[row.option], row.help)->disable_flag_override();
+    } else if (row.type == OptionType::variables) {
+      app.add_option(option, texts.variables, row.help)
+          ->type_name(row.typeName)
+          ->allow_extra_args(false);
+    } else {
+      CLI::Option* o =
+          app.add_option(option, texts.values[row.option], row.help)->type_name(row.typeName);
+      if (!row.defaultText.empty()) {
+        o->default_str(row.defaultText);
+      }
+      o->take_last();
+    }
   }
-  declareVariationOptions(app, texts.values);
-  addValue(app, texts, kEvaluations,
-           "the budget in evaluations instead of --cycles: the fewest whole cycles whose "
-           "evaluations reach N",
-           "N");
-  app.add_option(kVariable, texts.variables,
-                 "a decision variable: its bounds and decimal digits of precision; repeated, the "
-                 "list replaces the problem's own variables")
-      ->type_name("LO:HI:PREC")
-      ->allow_extra_args(false);
-  app.add_flag(kSameVariables, texts.iguales, "every variable takes the first one's bounds")
-      ->disable_flag_override();
-  addValue(app, texts, kObjectives, "the number of objectives, for a problem that can scale it",
-           "M");
-}
-
-// The output, the runs, the checkpoints and the switches of what is printed.
-void declareOutput(CLI::App& app, Texts& texts) {
-  addValue(app, texts, kFormat,
-           "the output file's format: text (the objective values, as truss2 writes them), csv or "
-           "json (members with variables, objectives and constraint, and the run's settings)",
-           "FORMAT")
-      ->default_str("from OUTPUT_FILE's extension: .csv, .json, else text");
-  addValue(app, texts, kRuns,
-           "R independent runs with seeds S, S+1, ...; run k writes OUTPUT_FILE with -k before "
-           "its extension, or run-k.EXT into OUTPUT_FILE when it is a directory; at most 1000000",
-           "R");
-  addValue(app, texts, kArrayIndex,
-           "run N of an array of runs (a Slurm job array): seed --seed + N, and N before the "
-           "extension of OUTPUT_FILE",
-           "N");
-  addValue(app, texts, kJobs,
-           "with --runs, the runs made at a time, each in a process of its own (default: one per "
-           "processor)",
-           "J");
-  addValue(app, texts, kCheckpoint,
-           "save the run's whole state to FILE every --checkpoint-every cycles, at the end and "
-           "when interrupted, for --resume; with --runs, a file per run numbered as OUTPUT_FILE",
-           "FILE");
-  addValue(app, texts, kCyclesBetweenCheckpoints,
-           "the cycles between two checkpoints (default: the first cycle that ends a minute after "
-           "the last one)",
-           "N");
-  addValue(app, texts, kResume,
-           "continue the run saved in a checkpoint, with the problem, seed and options it holds "
-           "(those given must agree); it goes on saving there unless --checkpoint says otherwise",
-           "FILE");
-  app.add_flag(kSilent, texts.silent, "no encoding summary on standard output")
-      ->disable_flag_override();
-  app.add_flag(kIndicators, texts.indicators,
-               "the final front's quality indicators against the problem's reference front: a "
-               "line each after the run's lines, and in a JSON result")
-      ->disable_flag_override();
   app.add_flag_callback(
       "--list-problems", [] { throw RequestedList{}; },
       "print the problems with their objectives, default variables and constraints");
@@ -131,51 +69,67 @@ void declareOutput(CLI::App& app, Texts& texts) {
                  "the file (or, with --runs, the directory) for the final archive; - is "
                  "standard output, the report lines then going to standard error")
       ->required();
-}
-
-// The command line's options, their texts going into `texts`.
-void declareOptions(CLI::App& app, Texts& texts) {
-  declareRun(app, texts);
-  declareConfiguration(app, texts);
-  declareOutput(app, texts);
   app.set_version_flag("--version", std::string("microag ") + MICROAG_VERSION);
   app.footer(helpFooter());
 }
 
+// Every option that the command line gives, read into its value, in the
+// order of the table.
+GivenOptions readGiven(const CLI::App& app, const CommandLineTexts& texts) {
+  GivenOptions given;
+  given.outputFileName = texts.outputFileName;
+  for (const OptionRow& row : optionTable()) {
+    if (app.get_option(row.option)->count() == 0) {
+      continue;
+    }
+    GivenValue v{true, {}, ""};
+    if (row.type == OptionType::variables) {
+      std::vector<Variable> variables;
+      for (const std::string& text : texts.variables) {
+        variables.push_back(readVariable(row.option, text));
+      }
+      v = {std::move(variables), texts.variables, ""};
+    } else if (row.type != OptionType::flag) {
+      const std::string& text = texts.values.at(row.option);
+      v = {readText(row, row.option, text), {text}, ""};
+    }
+    given.set(row.option, std::move(v));
+  }
+  return given;
+}
+
 // The number of objectives: the problem's own, or the one asked for.
-int objetivos(const Problem& problem, const Texts& texts) {
-  if (!texts.given(kObjectives)) {
+int objectives(const Problem& problem, const GivenOptions& given) {
+  if (!given.given(kObjectives)) {
     return problem.nObj;
   }
-  const std::string name = texts.name(kObjectives);
-  const int m = readInteger(name, texts.value(kObjectives), minimum::nObj);
+  const int m = static_cast<int>(given.value<std::int64_t>(kObjectives));
   if (!problem.scalableObjectives && m != problem.nObj) {
-    refuseOption(name, texts.value(kObjectives),
+    refuseOption(given.name(kObjectives), given.text(kObjectives),
                  problem.name + " has a fixed number of objectives: must be " +
                      std::to_string(problem.nObj));
   }
   return m;
 }
 
-std::vector<Variable> variables(const Problem& problem, int nObj, const Texts& texts) {
-  if (texts.variables.empty()) {
+std::vector<Variable> variables(const Problem& problem, int nObj, const GivenOptions& given) {
+  if (!given.given(kVariable)) {
     return problem.variables(nObj);
   }
-  std::vector<Variable> readOnes;
-  for (const std::string& text : texts.variables) {
-    readOnes.push_back(readVariable(texts.name(kVariable), text));
-  }
+  const std::vector<Variable>& readOnes = given.value<std::vector<Variable>>(kVariable);
+  const std::vector<std::string>& texts = given.at(kVariable).texts;
   const int minimum = problem.minimumVariables(nObj);
   if (readOnes.size() < static_cast<std::size_t>(minimum)) {
-    refuseOption(texts.name(kVariable), "(" + std::to_string(readOnes.size()) + " given)",
+    refuseOption(given.name(kVariable), "(" + std::to_string(readOnes.size()) + " given)",
                  problem.name + " needs at least " + std::to_string(minimum) + " variables");
   }
   // PREC counts decimal digits; the engine refuses a variable that gets no
   // digit once the rest is checked. With --same-variables only the first
   // one's bounds and precision are used.
-  for (std::size_t i = 0; i < (texts.iguales ? 1 : readOnes.size()); ++i) {
+  const bool same = given.given(kSameVariables) && given.value<bool>(kSameVariables);
+  for (std::size_t i = 0; i < (same ? 1 : readOnes.size()); ++i) {
     if (readOnes[i].precision < 0) {
-      refuseOption(texts.name(kVariable), texts.variables[i],
+      refuseOption(given.name(kVariable), texts[i],
                    "PREC, the decimal digits of precision, must be 0 or more");
     }
   }
@@ -184,23 +138,27 @@ std::vector<Variable> variables(const Problem& problem, int nObj, const Texts& t
 
 // A note when --same-variables makes later --variable values count only as
 // variables.
-void warnIgnoredVariables(const Texts& texts, std::vector<std::string>& warnings) {
-  const bool distinct =
-      std::any_of(texts.variables.begin(), texts.variables.end(),
-                  [&](const std::string& v) { return v != texts.variables.front(); });
-  if (texts.iguales && distinct) {
-    warnings.push_back(texts.name(kSameVariables) +
+void warnIgnoredVariables(const GivenOptions& given, bool same,
+                          std::vector<std::string>& warnings) {
+  if (!same || !given.given(kVariable)) {
+    return;
+  }
+  const std::vector<std::string>& texts = given.at(kVariable).texts;
+  const bool distinct = std::any_of(texts.begin(), texts.end(),
+                                    [&](const std::string& v) { return v != texts.front(); });
+  if (distinct) {
+    warnings.push_back(given.name(kSameVariables) +
                        ": every variable takes the first one's bounds and precision; the other " +
-                       std::to_string(texts.variables.size() - 1) +
+                       std::to_string(texts.size() - 1) +
                        " --variable values only set the number of variables");
   }
 }
 
 // The cycles that reach the budget, for a configuration that is otherwise
 // valid.
-int budgetCycles(const Configuration& c, std::int64_t evaluations, const Texts& texts) {
-  const std::string name = texts.name(kEvaluations);
-  const std::string text = texts.value(kEvaluations);
+int budgetCycles(const Configuration& c, std::int64_t evaluations, const GivenOptions& given) {
+  const std::string name = given.name(kEvaluations);
+  const std::string text = given.text(kEvaluations);
   const std::int64_t cycles = cyclesForEvaluations(c, evaluations);
   if (cycles < 0) {
     refuseOption(name, text,
@@ -215,25 +173,25 @@ int budgetCycles(const Configuration& c, std::int64_t evaluations, const Texts& 
 }
 
 // --checkpoint and --checkpoint-every, which a resumed run may give anew.
-void readCheckpoints(const Texts& texts, Options& o) {
+void readCheckpoints(const GivenOptions& given, Options& o) {
   // A resumed run saves into the checkpoint it resumes, unless told otherwise.
-  const char* option = texts.given(kCheckpoint) ? kCheckpoint : kResume;
-  if (texts.given(option)) {
-    const std::string path = texts.value(option);
+  const char* option = given.given(kCheckpoint) ? kCheckpoint : kResume;
+  if (given.given(option)) {
+    const std::string& path = given.value<std::string>(option);
     if (path == kStandardOutput || path.empty()) {
-      refuseOption(texts.name(option), path, "must name a file");
+      refuseOption(given.name(option), path, "must name a file");
     }
-    if (path == texts.outputFileName) {
-      refuseOption(texts.name(option), path,
+    if (path == given.outputFileName) {
+      refuseOption(given.name(option), path,
                    "is the output file: the checkpoint needs a file of its own");
     }
     o.checkpoint = path;
   }
-  if (texts.given(kCyclesBetweenCheckpoints)) {
-    o.cyclesBetweenCheckpoints = readInteger(texts.name(kCyclesBetweenCheckpoints),
-                                             texts.value(kCyclesBetweenCheckpoints), 1);
+  if (given.given(kCyclesBetweenCheckpoints)) {
+    o.cyclesBetweenCheckpoints =
+        static_cast<int>(given.value<std::int64_t>(kCyclesBetweenCheckpoints));
     if (!o.checkpoint) {
-      refuseOption(texts.name(kCyclesBetweenCheckpoints), texts.value(kCyclesBetweenCheckpoints),
+      refuseOption(given.name(kCyclesBetweenCheckpoints), given.text(kCyclesBetweenCheckpoints),
                    "needs --checkpoint FILE");
     }
   }
@@ -241,91 +199,105 @@ void readCheckpoints(const Texts& texts, Options& o) {
 
 // What cannot go with --resume, a single run saved whole, or with the
 // output on standard output; checked before the checkpoint is read.
-void requireValidCombinations(const Texts& texts) {
-  if (texts.given(kResume) && texts.value(kResume) == texts.outputFileName) {
-    refuseOption(kResume, texts.value(kResume),
+void requireValidCombinations(const GivenOptions& given) {
+  if (given.given(kResume) && given.text(kResume) == given.outputFileName) {
+    refuseOption(kResume, given.text(kResume),
                  "is the output file: the result needs a file of its own");
   }
   for (const char* option : {kRuns, kArrayIndex}) {
-    if (texts.given(kResume) && texts.given(option)) {
-      refuseOption(texts.name(option), texts.value(option),
+    if (given.given(kResume) && given.given(option)) {
+      refuseOption(given.name(option), given.text(option),
                    "cannot go with --resume: a checkpoint holds one run, with its own seed");
     }
   }
-  if (texts.given(kRuns) && texts.outputFileName == kStandardOutput) {
-    refuseOption(texts.name(kRuns), texts.value(kRuns),
+  if (given.given(kRuns) && given.outputFileName == kStandardOutput) {
+    refuseOption(given.name(kRuns), given.text(kRuns),
                  "writes a file per run: OUTPUT_FILE must be a file or a directory, not - "
                  "(standard output)");
   }
 }
 
 // The run's own settings: the seed, the budget, the format and the runs.
-void readSettings(const Texts& texts, Options& o) {
-  if (texts.given(kSeed)) {
-    o.seed = readSeed(texts.name(kSeed), texts.value(kSeed));
+void readSettings(const GivenOptions& given, Options& o) {
+  if (given.given(kSeed)) {
+    o.seed = static_cast<std::uint32_t>(given.value<std::int64_t>(kSeed));
   }
-  if (texts.given(kEvaluations)) {
-    if (texts.given("--cycles")) {
-      refuseOption(texts.name(kEvaluations), texts.value(kEvaluations),
+  if (given.given(kEvaluations)) {
+    if (given.given(kCycles)) {
+      refuseOption(given.name(kEvaluations), given.text(kEvaluations),
                    "give --cycles or --evaluations, not both");
     }
-    o.evaluations = readInteger64(texts.name(kEvaluations), texts.value(kEvaluations), 1);
+    o.evaluations = given.value<std::int64_t>(kEvaluations);
   }
   // Without --format, the output file's extension names it: .csv and .json,
   // anything else text.
-  o.format = formatFromFileName(texts.outputFileName);
-  if (texts.given(kFormat)) {
-    const std::optional<Format> format = formatOfName(texts.value(kFormat));
-    if (!format) {
-      refuseOption(texts.name(kFormat), texts.value(kFormat), "must be one of text, csv, json");
-    }
-    o.format = *format;
+  o.format = formatFromFileName(given.outputFileName);
+  if (given.given(kFormat)) {
+    o.format = *formatOfName(optionRow(kFormat).names[given.value<NameIndex>(kFormat).index]);
   }
-  if (texts.given(kRuns)) {
-    o.runs = readInteger(texts.name(kRuns), texts.value(kRuns), 1);
+  if (given.given(kRuns)) {
+    o.runs = static_cast<int>(given.value<std::int64_t>(kRuns));
     static_assert(kMaxStudyRuns == 1000000, "--runs's help names the largest");
     if (*o.runs > kMaxStudyRuns) {
-      refuseOption(texts.name(kRuns), texts.value(kRuns),
+      refuseOption(given.name(kRuns), given.text(kRuns),
                    "a study makes at most " + std::to_string(kMaxStudyRuns) +
                        " runs: each needs a generator stream of its own, and the generators' "
                        "single-precision seed gives ever fewer new ones past that (give "
                        "more studies other --seed values, or use --array-index)");
     }
   }
-  readCheckpoints(texts, o);
-  if (texts.given(kJobs)) {
-    o.jobs = readInteger(texts.name(kJobs), texts.value(kJobs), 1);
+  readCheckpoints(given, o);
+  if (given.given(kJobs)) {
+    o.jobs = static_cast<int>(given.value<std::int64_t>(kJobs));
     if (!o.runs) {
-      refuseOption(texts.name(kJobs), texts.value(kJobs),
+      refuseOption(given.name(kJobs), given.text(kJobs),
                    "needs --runs: a single run takes one process");
     }
   }
 }
 
-Options optionsOf(const Texts& texts, std::vector<std::string>& warnings) {
-  Options o;
-  o.problem = findProblem(texts.value(kProblem));
-  if (o.problem == nullptr) {
-    refuseOption(texts.name(kProblem), texts.value(kProblem), "must be one of " + problemNames());
-  }
-  Configuration& c = o.configuration;
-  c = builtInConfiguration();
-  c.nObj = objetivos(*o.problem, texts);
-  c.variables = variables(*o.problem, c.nObj, texts);
-  c.iguales = texts.iguales ? 1 : 0;
-  o.preset = applyPreset(texts.values, texts.givenNames, c);
-  for (const EngineOption& d : engineOptions()) {
-    if (!texts.given(d.option) || applyPerLength(d.option, texts.value(d.option), c)) {
+// The engine's parameters given, and the variations: each one set as given,
+// over the preset (the one given, or the default). Returns the preset's name.
+std::string applyEngineOptions(const GivenOptions& given, Configuration& c) {
+  const Preset& preset = given.given(kPreset) ? presets()[given.value<NameIndex>(kPreset).index]
+                                              : *findPreset(kDefaultPreset);
+  preset.apply(c);
+  for (const OptionRow& row : optionTable()) {
+    if (row.parameter == nullptr || !given.given(row.option)) {
       continue;
     }
-    if (d.integer != nullptr) {
-      c.*d.integer = readInteger(texts.name(d.option), texts.value(d.option), d.minimum);
+    const OptionValue& v = given.at(row.option).value;
+    if (const PerLength* perLength = std::get_if<PerLength>(&v)) {
+      c.mutacionesPorCromosoma = perLength->k;
+    } else if (row.parameter->integer != nullptr) {
+      c.*row.parameter->integer = static_cast<int>(std::get<std::int64_t>(v));
     } else {
-      c.*d.real = readReal(texts.name(d.option), texts.value(d.option));
+      if (row.type == OptionType::mutation) {
+        c.mutacionesPorCromosoma.reset();
+      }
+      c.*row.parameter->real = std::get<double>(v);
     }
   }
-  applyChoicesGiven(texts.values, texts.givenNames, c);
-  readSettings(texts, o);
+  for (const OptionRow& row : optionTable()) {
+    if (row.choice != nullptr && given.given(row.option)) {
+      row.choice->set(c, static_cast<int>(given.value<NameIndex>(row.option).index));
+    }
+  }
+  return preset.name;
+}
+
+Options optionsOf(const GivenOptions& given, std::vector<std::string>& warnings) {
+  Options o;
+  o.problem = given.given(kProblem) ? &catalogue()[given.value<NameIndex>(kProblem).index]
+                                    : &catalogue().front();
+  Configuration& c = o.configuration;
+  c = builtInConfiguration();
+  c.nObj = objectives(*o.problem, given);
+  c.variables = variables(*o.problem, c.nObj, given);
+  const bool same = given.given(kSameVariables) && given.value<bool>(kSameVariables);
+  c.iguales = same ? 1 : 0;
+  o.preset = applyEngineOptions(given, c);
+  readSettings(given, o);
   try {
     // The problems decode every variable they are given. (truss2's own two
     // variables that get no digit are never decoded.)
@@ -333,25 +305,26 @@ Options optionsOf(const Texts& texts, std::vector<std::string>& warnings) {
     // a checkpoint given back) that are the problem's own are the engine's, as
     // every file written holds them (truss2's two variables without digits).
     const bool ownFromFile =
-        texts.origin.count(kVariable) > 0 && c.variables == o.problem->variables(c.nObj);
-    validateConfiguration(c, texts.variables.empty() || ownFromFile ? VariableDigits::unchecked
+        given.fromFile(kVariable) && c.variables == o.problem->variables(c.nObj);
+    validateConfiguration(c, !given.given(kVariable) || ownFromFile ? VariableDigits::unchecked
                                                                     : VariableDigits::required);
   } catch (const InvalidConfiguration& refusal) {
-    throw translateRefusal(refusal, texts);
+    throw translateRefusal(refusal, given);
   }
   if (o.evaluations) {
-    c.nCiclos = budgetCycles(c, *o.evaluations, texts);
+    c.nCiclos = budgetCycles(c, *o.evaluations, given);
   }
-  warnIgnoredVariables(texts, warnings);
-  o.silent = texts.silent;
-  o.indicators = texts.indicators;
-  o.outputFileName = texts.outputFileName;
-  if (texts.given(kArrayIndex)) {
+  warnIgnoredVariables(given, same, warnings);
+  o.silent = given.given(kSilent) && given.value<bool>(kSilent);
+  o.indicators = given.given(kIndicators) && given.value<bool>(kIndicators);
+  o.outputFileName = given.outputFileName;
+  if (given.given(kArrayIndex)) {
     if (o.runs) {
-      refuseOption(texts.name(kArrayIndex), texts.value(kArrayIndex),
+      refuseOption(given.name(kArrayIndex), given.text(kArrayIndex),
                    "is one run of an array: give --runs or --array-index, not both");
     }
-    applyArrayIndex(o, texts.value(kArrayIndex));
+    applyArrayIndex(o, static_cast<std::uint32_t>(given.value<std::int64_t>(kArrayIndex)),
+                    given.text(kArrayIndex));
   }
   return o;
 }
@@ -363,8 +336,7 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
       "Runs of the micro genetic algorithm on a problem of the catalogue; the final Pareto "
       "archive goes to OUTPUT_FILE.",
       "microag");
-  Texts texts;
-  texts.values[kProblem] = catalogue().front().name;
+  CommandLineTexts texts;
   declareOptions(app, texts);
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   try {
@@ -382,25 +354,21 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
           valueThatIsAnOption(app, "; run '" + app.get_name() + " --help' for the options")) {
     throw *missingOne;
   }
-  for (const CLI::Option* option : app.get_options()) {
-    if (option->count() > 0) {
-      texts.givenNames.insert(option->get_name());
-    }
+  GivenOptions given = readGiven(app, texts);
+  if (given.given(kConfig)) {
+    readConfigurationFile(given.value<std::string>(kConfig), given);
   }
-  if (texts.given(kConfig)) {
-    readConfigurationFile(texts.value(kConfig), texts);
-  }
-  requireValidCombinations(texts);
+  requireValidCombinations(given);
   std::optional<ReadCheckpoint> resumption;
-  if (texts.given(kResume)) {
+  if (given.given(kResume)) {
     // After the file of --config: what the command line and that file give
     // must agree with the run saved.
-    resumption = readCheckpoint(texts.value(kResume), texts);
+    resumption = readCheckpoint(given.value<std::string>(kResume), given);
   }
   CommandLine line;
-  line.options = optionsOf(texts, line.warnings);
+  line.options = optionsOf(given, line.warnings);
   if (resumption) {
-    requireTheCheckpointsRun(*line.options, *resumption, texts);
+    requireTheCheckpointsRun(*line.options, *resumption, given);
     line.options->resumption = std::move(resumption);
   }
   return line;

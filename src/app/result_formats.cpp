@@ -63,16 +63,16 @@ Json configuration(const Result& r) {
   }
   options[keyOf(kVariable)] = variables;
   options[keyOf(kSameVariables)] = c.iguales == 1;
-  for (const EngineOption& o : engineOptions()) {
-    if (o.integer != nullptr) {
-      options[keyOf(o.option)] = c.*o.integer;
+  for (const EngineParameter& p : kEngineParameters) {
+    if (p.integer != nullptr) {
+      options[p.option] = c.*p.integer;
     } else {
-      options[keyOf(o.option)] = c.*o.real;
+      options[p.option] = c.*p.real;
     }
   }
   // A mutation given relative to the chromosome's length stays so.
   if (c.mutacionesPorCromosoma) {
-    options[keyOf("--mutation")] = roundTripText(*c.mutacionesPorCromosoma) + "/L";
+    options[keyOf(kMutation)] = roundTripText(*c.mutacionesPorCromosoma) + "/L";
   }
   for (const EngineChoice& e : engineChoices()) {
     options[e.option] = e.values[static_cast<std::size_t>(e.index(c))];

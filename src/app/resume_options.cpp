@@ -20,8 +20,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kPreset = "--preset";
-
 struct Setting {
   std::string key;     // as the document names it: "seed", "cycles"
   std::string option;  // the option that sets it
@@ -60,7 +58,7 @@ std::string text(const Json* value) {
 
 }  // namespace
 
-ReadCheckpoint readCheckpoint(const std::string& path, Texts& texts) {
+ReadCheckpoint readCheckpoint(const std::string& path, GivenOptions& given) {
   errno = 0;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
@@ -79,7 +77,7 @@ ReadCheckpoint readCheckpoint(const std::string& path, Texts& texts) {
   } catch (const std::runtime_error& refusal) {
     refuseOption(kResume, path, refusal.what());
   }
-  readConfigurationDocument(path, loaded.identity, texts);
+  readConfigurationDocument(path, loaded.identity, given);
   return loaded;
 }
 
@@ -110,20 +108,17 @@ void requireTheSameRun(const Options& o, const Configuration& c, const ReadCheck
 }  // namespace
 
 void requireTheCheckpointsRun(const Options& o, const ReadCheckpoint& checkpoint,
-                              const Texts& texts) {
+                              const GivenOptions& given) {
   requireTheSameRun(o, o.configuration, checkpoint, [&](const std::string& option) {
-    return texts.given(option) ? texts.name(option) + " gives" : std::string("the options give");
+    return given.given(option) ? given.name(option) + " gives" : std::string("the options give");
   });
   // The run's own settings, read from the checkpoint, override a preset's:
   // the preset must be the run's already, as any option given must.
-  if (texts.given(kPreset)) {
-    const Preset* preset = findPreset(texts.value(kPreset));
-    if (preset != nullptr) {
-      Configuration withPreset = o.configuration;
-      preset->apply(withPreset);
-      const std::string cause = texts.name(kPreset) + " " + texts.value(kPreset) + " gives";
-      requireTheSameRun(o, withPreset, checkpoint, [&](const std::string&) { return cause; });
-    }
+  if (given.given(kPreset)) {
+    Configuration withPreset = o.configuration;
+    presets()[given.value<NameIndex>(kPreset).index].apply(withPreset);
+    const std::string cause = given.name(kPreset) + " " + given.text(kPreset) + " gives";
+    requireTheSameRun(o, withPreset, checkpoint, [&](const std::string&) { return cause; });
   }
 }
 

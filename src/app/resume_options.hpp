@@ -6,21 +6,21 @@
 
 #include <string>
 
-#include "app/option_texts.hpp"
+#include "app/given_options.hpp"
 #include "app/options.hpp"
 
 namespace microag {
 
 // Reads the checkpoint, checks that it can be trusted, and reads its run's
-// options into the texts, for each one not given. Throws InvalidOption
+// options, for each one not given. Throws InvalidOption
 // "--resume <ruta>: <reason>" (unreadable, not a checkpoint, truncated,
 // corrupted, of another version).
-ReadCheckpoint readCheckpoint(const std::string& path, Texts& texts);
+ReadCheckpoint readCheckpoint(const std::string& path, GivenOptions& given);
 
 // Refuses options that make a run other than the checkpoint's: throws
 // InvalidOption naming the checkpoint, the first setting that differs, its
 // value in the run saved and the option that changes it.
 void requireTheCheckpointsRun(const Options& o, const ReadCheckpoint& checkpoint,
-                              const Texts& texts);
+                              const GivenOptions& given);
 
 }  // namespace microag

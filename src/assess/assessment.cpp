@@ -111,8 +111,8 @@ ChosenReference chooseReference(const ReferenceRequest& requested,
 }
 
 Assessment assessStudy(ChosenReference reference, std::vector<Group> groups, double alpha) {
-  if (groups.empty() || groups.size() > 2) {
-    fail("an assessment takes one or two groups of files");
+  if (groups.empty()) {
+    fail("an assessment takes at least one group of files");
   }
   const auto& descriptions = indicatorDescriptions();
   Assessment e{std::move(reference), {}, alpha, std::nullopt};
@@ -154,7 +154,7 @@ Assessment assessStudy(ChosenReference reference, std::vector<Group> groups, dou
           test.u > static_cast<double>(values[0].size() * values[1].size()) / 2.0;
       const int best =
           test.p >= alpha ? -1 : (largerFirst == descriptions[i].higherIsBetter ? 0 : 1);
-      comparison[i] = {test, best};
+      comparison[i] = {test, best, varghaDelaneyA12(values[0], values[1])};
     }
     e.comparison = comparison;
   }

@@ -1,6 +1,7 @@
 // The assessment of a study: every result file's indicators against one
 // reference, the summary of each group of files (a setting's runs), and the
-// comparison of two groups by the rank-sum test.
+// comparison of two groups by the rank-sum test (comparison.hpp compares
+// more).
 #pragma once
 
 #include <array>
@@ -58,6 +59,7 @@ struct AssessedGroup {
 struct IndicatorComparison {
   RankTest test;  // of the first group against the second
   int best;       // 0 or 1, the better group; -1 when p is not below alpha
+  double a12;     // the probability that the first group's value is the larger
 };
 
 struct Assessment {
@@ -69,7 +71,7 @@ struct Assessment {
 };
 
 // Throws std::runtime_error naming a file whose number of objectives is not
-// the reference's, and when a group is empty or there are more than two.
+// the reference's, and when there is no group or a group is empty.
 Assessment assessStudy(ChosenReference reference, std::vector<Group> groups, double alpha);
 
 }  // namespace microag

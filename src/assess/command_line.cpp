@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include <filesystem>
+
 #include <microag/problem/catalogue.hpp>
 #include "assess/report.hpp"
 #include "engine/number_text.hpp"
@@ -31,6 +33,8 @@ std::vector<std::string> splitCommas(const std::string& text) {
 struct Texts {
   std::vector<std::string> files;
   std::vector<std::string> versus;
+  std::vector<std::vector<std::string>> named;  // --group NAME FILE...
+  bool groupPerFolder = false;
   std::string problem;
   std::string objetivos;
   std::string front;
@@ -46,12 +50,18 @@ struct Texts {
 void declareGroups(CLI::App& app, Texts& t) {
   app.add_option("FILE", t.files,
                  "result files (text, CSV or JSON) or directories of them: the first group")
-      ->type_name("")
-      ->required();
+      ->type_name("");
   app.add_option(
          "--versus", t.versus,
          "a second group of files or directories (another setting), compared with the first")
       ->type_name("FILE");
+  app.add_option("--group", t.named,
+                 "a group of its own: its name, then its files or directories (repeat for more "
+                 "groups)")
+      ->type_name("NAME FILE...")
+      ->expected(2, -1);
+  app.add_flag("--group-per-folder", t.groupPerFolder,
+               "each FILE given is a directory whose files are a group named after it");
 }
 
 // The reference front and point.
@@ -82,11 +92,13 @@ void declareReport(CLI::App& app, Texts& t) {
       ->type_name("A[,B]")
       ->default_str("A,B")
       ->take_last();
-  app.add_option("--format", t.format, "the report's format: table, csv or json")
+  app.add_option("--format", t.format,
+                 "the report's format: table, csv, json, or the tables papers print: markdown or "
+                 "latex")
       ->type_name("FORMAT")
       ->default_str(t.format)
       ->take_last();
-  app.add_option("--alpha", t.alpha, "the rank-sum test's significance level, in (0, 1)")
+  app.add_option("--alpha", t.alpha, "the tests' significance level, in (0, 1)")
       ->type_name("P")
       ->default_str(t.alpha)
       ->take_last();
@@ -105,7 +117,10 @@ std::string helpFooter() {
   return "Indicators: hypervolume (larger is better), IGD, IGD+, additive epsilon and spacing "
          "(smaller is better). With several files, each group's median, interquartile range, "
          "minimum and maximum; with --versus, which group is better per indicator by Wilcoxon's "
-         "rank-sum test.\n\nProblems (--problem): " +
+         "rank-sum test. With more groups (--group) or problems (JSON results naming several), "
+         "per indicator the medians with the best marked, the Kruskal-Wallis test per problem, "
+         "Friedman's over the problems, and pairwise rank-sum tests Holm-corrected with "
+         "Vargha and Delaney's A12.\n\nProblems (--problem): " +
          problemNames() + "\n";
 }
 
@@ -117,31 +132,77 @@ void declareOptions(CLI::App& app, Texts& t) {
   app.footer(helpFooter());
 }
 
-// The groups' arguments and names.
-void readGroups(const Texts& t, const CLI::App& app, AssessmentOrder& o) {
-  o.arguments.push_back(t.files);
-  if (app.count("--versus") > 0) {
-    if (t.versus.empty()) {
-      throw InvalidInput("--versus: the files of the second group are missing");
+// The groups of --group: a name, then files or directories.
+void readNamedGroups(const Texts& t, AssessmentOrder& o) {
+  for (const std::vector<std::string>& group : t.named) {
+    if (group.size() < 2) {
+      throw InvalidInput("--group " + (group.empty() ? std::string("''") : group[0]) +
+                         ": give the group's name and then its files or directories");
     }
-    o.arguments.push_back(t.versus);
+    o.names.push_back(group[0]);
+    o.arguments.emplace_back(group.begin() + 1, group.end());
   }
-  o.names = {"A", "B"};
-  o.names.resize(o.arguments.size());
-  if (!t.names.empty()) {
-    o.names = splitCommas(t.names);
-    if (o.names.size() != o.arguments.size()) {
-      refuse("--names", t.names,
-             "must give " + std::string(o.arguments.size() == 1 ? "1 name" : "2 names") +
-                 ", one per group, separated by a comma");
+}
+
+// The groups' arguments and names: the files given (with --versus, two
+// groups; with --group-per-folder, one group per folder), or the groups of
+// --group.
+void readGroups(const Texts& t, const CLI::App& app, AssessmentOrder& o) {
+  const std::string help = "; run 'microag-assess --help' for the options";
+  if (!t.named.empty()) {
+    if (!t.files.empty() || app.count("--versus") > 0 || t.groupPerFolder) {
+      throw InvalidInput(
+          "--group: give every group with --group, without FILE..., --versus or "
+          "--group-per-folder");
     }
-    for (const std::string& n : o.names) {
-      if (n.empty()) {
-        refuse("--names", t.names, "a group's name must not be empty");
+    readNamedGroups(t, o);
+  } else if (t.files.empty()) {
+    throw InvalidInput("no result file given" + help);
+  } else if (t.groupPerFolder) {
+    if (app.count("--versus") > 0) {
+      throw InvalidInput("--group-per-folder: not with --versus; give every folder as FILE");
+    }
+    for (const std::string& folder : t.files) {
+      if (!std::filesystem::is_directory(folder)) {
+        refuse("--group-per-folder", folder, "each FILE must be a directory");
       }
+      std::string name = std::filesystem::path(folder).lexically_normal().filename().string();
+      if (name.empty()) {  // a path that ends in a separator
+        name = std::filesystem::path(folder).lexically_normal().parent_path().filename().string();
+      }
+      o.names.push_back(name.empty() ? folder : name);
+      o.arguments.push_back({folder});
     }
-    if (o.names.size() == 2 && o.names[0] == o.names[1]) {
-      refuse("--names", t.names, "the two groups need different names");
+  } else {
+    o.arguments.push_back(t.files);
+    if (app.count("--versus") > 0) {
+      if (t.versus.empty()) {
+        throw InvalidInput("--versus: the files of the second group are missing");
+      }
+      o.arguments.push_back(t.versus);
+    }
+    o.names = {"A", "B"};
+    o.names.resize(o.arguments.size());
+  }
+  if (!t.names.empty()) {
+    const std::vector<std::string> given = splitCommas(t.names);
+    if (given.size() != o.arguments.size()) {
+      refuse("--names", t.names,
+             "must give " + std::to_string(o.arguments.size()) +
+                 (o.arguments.size() == 1 ? " name" : " names") +
+                 ", one per group, separated by commas");
+    }
+    o.names = given;
+  }
+  for (std::size_t i = 0; i < o.names.size(); ++i) {
+    if (o.names[i].empty()) {
+      refuse(t.names.empty() ? "--group" : "--names", t.names, "a group's name must not be empty");
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (o.names[i] == o.names[j]) {
+        refuse(t.names.empty() ? "--group" : "--names", o.names[i],
+               "two groups have this name; each group needs a name of its own");
+      }
     }
   }
 }
@@ -188,8 +249,12 @@ void readReport(const Texts& t, AssessmentOrder& o) {
     o.format = ReportFormat::csv;
   } else if (t.format == "json") {
     o.format = ReportFormat::json;
+  } else if (t.format == "markdown") {
+    o.format = ReportFormat::markdown;
+  } else if (t.format == "latex") {
+    o.format = ReportFormat::latex;
   } else {
-    refuse("--format", t.format, "must be table, csv or json");
+    refuse("--format", t.format, "must be table, csv, json, markdown or latex");
   }
   if (!parseWhole(t.alpha, o.alpha) || !(o.alpha > 0.0 && o.alpha < 1.0)) {
     refuse("--alpha", t.alpha, "must be a number above 0 and below 1");
@@ -259,15 +324,12 @@ AssessmentLine readEvaluationLine(int argc, const char* const* argv) {
     if (!leftover.empty() && leftover.front().rfind('-', 0) == 0) {
       throw InvalidInput(leftover.front() + ": unknown option" + help);
     }
-    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) {
-      throw InvalidInput("no result file given" + help);
-    }
     throw InvalidInput(e.what() + help);
   }
   return {orderOf(t, app), ""};
 }
 
-Assessment assessCommand(const AssessmentOrder& order) {
+Study assessCommand(const AssessmentOrder& order) {
   try {
     std::vector<Group> groups;
     for (std::size_t g = 0; g < order.arguments.size(); ++g) {
@@ -279,23 +341,26 @@ Assessment assessCommand(const AssessmentOrder& order) {
       }
       groups.push_back(std::move(group));
     }
-    ChosenReference reference = chooseReference(order.reference, groups);
-    return assessStudy(std::move(reference), std::move(groups), order.alpha);
+    return assessStudy(order.reference, std::move(groups), order.alpha);
   } catch (const std::runtime_error& e) {
     throw InvalidInput(e.what());
   }
 }
 
-std::string report(const Assessment& e, ReportFormat format) {
+std::string report(const Study& s, ReportFormat format) {
   switch (format) {
     case ReportFormat::csv:
-      return csvReport(e);
+      return studyCSV(s);
     case ReportFormat::json:
-      return jsonReport(e);
+      return studyJSON(s);
+    case ReportFormat::markdown:
+      return studyMarkdown(s);
+    case ReportFormat::latex:
+      return studyLatex(s);
     case ReportFormat::table:
       break;
   }
-  return tableReport(e);
+  return studyText(s);
 }
 
 }  // namespace microag

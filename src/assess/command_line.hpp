@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "assess/assessment.hpp"
+#include "assess/comparison.hpp"
 #include "assess/plot.hpp"
 
 namespace microag {
 
-enum class ReportFormat { table, csv, json };
+enum class ReportFormat { table, csv, json, markdown, latex };
 
 struct AssessmentOrder {
-  // The arguments of each group (files or directories): one or two groups.
+  // The arguments of each group (files or directories): one group or more.
   std::vector<std::vector<std::string>> arguments;
   std::vector<std::string> names;  // one per group
   ReferenceRequest reference;
@@ -41,12 +41,12 @@ class InvalidInput : public std::runtime_error {
 // Reads the command line (argv[0] is the program). Throws InvalidInput.
 AssessmentLine readEvaluationLine(int argc, const char* const* argv);
 
-// Reads the groups' files, chooses the reference and evaluates them. Throws
-// InvalidInput for a file that cannot be read or does not fit, or a
-// reference that cannot be had.
-Assessment assessCommand(const AssessmentOrder& order);
+// Reads the groups' files, chooses the reference (one per problem) and
+// evaluates them. Throws InvalidInput for a file that cannot be read or
+// does not fit, or a reference that cannot be had.
+Study assessCommand(const AssessmentOrder& order);
 
 // The report in the format asked for.
-std::string report(const Assessment& e, ReportFormat format);
+std::string report(const Study& s, ReportFormat format);
 
 }  // namespace microag

@@ -122,8 +122,8 @@ std::vector<Series> series(const Assessment& e) {
   }
   for (std::size_t g = 0; g < e.groups.size(); ++g) {
     for (std::size_t i = 0; i < e.groups[g].files.size(); ++i) {
-      s.push_back({i == 0 ? e.groups[g].name : "", &e.groups[g].files[i].loaded.front, kColours[g],
-                   kMarkers[g], 0.7});
+      s.push_back({i == 0 ? e.groups[g].name : "", &e.groups[g].files[i].loaded.front,
+                   kColours[g % std::size(kColours)], kMarkers[g % std::size(kMarkers)], 0.7});
     }
   }
   return s;

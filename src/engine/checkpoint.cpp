@@ -414,6 +414,16 @@ class StateAccess {
   }
 };
 
+std::string sealCheckpoint(const std::string& payload) {
+  std::ostringstream file;
+  file << kHeader;
+  {
+    cereal::PortableBinaryOutputArchive heading(file);
+    heading(kFormatVersion, static_cast<std::uint64_t>(payload.size()), fnv1a(payload));
+  }
+  return file.str() + payload;
+}
+
 void saveState(const MicroAG& engine, const std::string& identity, std::ostream& destination) {
   std::ostringstream payload;
   {
@@ -421,18 +431,13 @@ void saveState(const MicroAG& engine, const std::string& identity, std::ostream&
     State e = StateAccess::state(engine, identity);
     file(e);
   }
-  const std::string data = payload.str();
-  destination << kHeader;
-  cereal::PortableBinaryOutputArchive heading(destination);
-  heading(kFormatVersion, static_cast<std::uint64_t>(data.size()), fnv1a(data));
-  destination.write(data.data(), static_cast<std::streamsize>(data.size()));
+  const std::string sealed = sealCheckpoint(payload.str());
+  destination.write(sealed.data(), static_cast<std::streamsize>(sealed.size()));
 }
 
 namespace {
 
-// The header's fields after its line: cereal's byte-order mark, the format
-// version, the payload's length and its checksum.
-constexpr std::size_t kHeaderFields = 1 + 4 + 8 + 8;
+constexpr std::size_t kHeaderFields = kCheckpointPayloadOffset - (sizeof kHeader - 1);
 
 // Reads exactly `n` bytes into `destination`, or tells why not: false at the end
 // of the stream, std::runtime_error when reading fails.

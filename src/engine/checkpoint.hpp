@@ -27,6 +27,15 @@ class InvalidState : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where a checkpoint's payload starts: after the header's line
+// ("microag checkpoint\n"), cereal's byte-order mark, the format version and
+// the payload's length and checksum.
+inline constexpr std::size_t kCheckpointPayloadOffset = 19 + 1 + 4 + 8 + 8;
+// The checkpoint file of a payload: the header, with the payload's length and
+// checksum, then the payload. saveState writes it; tests and fuzz targets
+// make their forgeries with it.
+std::string sealCheckpoint(const std::string& payload);
+
 // Writes the state of an engine that has run (or been restored), between two
 // cycles: in cycleObserver or after Alg.
 void saveState(const MicroAG& engine, const std::string& identity, std::ostream& destination);

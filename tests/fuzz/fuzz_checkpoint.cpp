@@ -19,33 +19,9 @@
 
 namespace {
 
-constexpr char kHeaderLine[] = "microag checkpoint\n";
 constexpr int kCyclesRun = 5;
-
-std::uint64_t fnv1a(const std::string& data) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char c : data) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-void appendLittleEndian(std::string& out, std::uint64_t value, int bytes) {
-  for (int b = 0; b < bytes; ++b) {
-    out += static_cast<char>(value >> (8 * b));
-  }
-}
-
-// The file of a checkpoint of format version 1 whose payload is this.
-std::string wholeCheckpoint(const std::string& payload) {
-  std::string file = kHeaderLine;
-  file += '\1';  // cereal's mark of a little-endian archive
-  appendLittleEndian(file, 1, 4);
-  appendLittleEndian(file, payload.size(), 8);
-  appendLittleEndian(file, fnv1a(payload), 8);
-  return file + payload;
-}
+// Every checkpoint starts so; an input that does is taken as a whole file.
+constexpr char kHeaderLine[] = "microag checkpoint\n";
 
 // A configuration this small runs a few cycles at once; a larger one, which a
 // forged identity may ask for, would measure the machine, not the reader.
@@ -59,7 +35,8 @@ bool small(const microag::Configuration& c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static InputFile file;
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const std::string bytes = input.rfind(kHeaderLine, 0) == 0 ? input : wholeCheckpoint(input);
+  const std::string bytes =
+      input.rfind(kHeaderLine, 0) == 0 ? input : microag::sealCheckpoint(input);
   const std::string& path =
       file.holding(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   const char* argv[] = {"microag", "--resume", path.c_str(), "out.txt"};
