@@ -124,13 +124,77 @@ TEST(Hypervolume, APointIsItsBoxInEveryNumberOfObjectives) {
 
 TEST(Hypervolume, IntegerFrontsAreWorthTheirDominatedCells) {
   // Small grids make duplicates, dominated points and points on the
-  // reference point's faces (coordinate 7) common.
-  for (std::size_t m = 1; m <= 5; ++m) {
+  // reference point's faces (coordinate 7) common. The larger fronts leave
+  // the WFG recursion limited sets with many non-dominated rows, which a
+  // sweep sorts out instead of comparisons.
+  for (std::size_t m = 1; m <= 6; ++m) {
     for (std::uint32_t seed = 1; seed <= 8; ++seed) {
-      const Front f = integerFront(m, 5 + 6 * seed, 7, seed);
+      const std::size_t n = seed <= 6 ? 5 + 6 * seed : (m <= 4 ? 300 : 120);
+      const Front f = integerFront(m, n, 7, seed);
       EXPECT_EQ(hypervolume(f, std::vector<double>(m, 7.0)), dominatedCells(f, 7))
           << m << " objectives, seed " << seed;
     }
+  }
+  // The WFG recursion limits the triangle a + b + c = 7 (36 points, 4th
+  // objective 3) to (0, 0, 0, 7), taken first: every limited row is
+  // non-dominated, too many for comparisons, and a sweep sorts them out.
+  Front f(4);
+  f.add({0.0, 0.0, 0.0, 7.0});
+  for (unsigned a = 0; a <= 7; ++a) {
+    for (unsigned b = 0; a + b <= 7; ++b) {
+      f.add({static_cast<double>(a), static_cast<double>(b), static_cast<double>(7 - a - b), 3.0});
+    }
+  }
+  EXPECT_EQ(hypervolume(f, std::vector<double>(4, 8.0)), dominatedCells(f, 8)) << "triangle";
+}
+
+// Points of the sphere's positive part (or of a grid of whole numbers) from
+// the generator's raw words, so that every standard library draws the same.
+Front shellFront(std::size_t m, std::size_t n, std::uint32_t seed, bool integer) {
+  std::mt19937 rng(seed);
+  Front f(m);
+  std::vector<double> p(m);
+  for (std::size_t i = 0; i < n; ++i) {
+    double norm = 0.0;
+    for (double& v : p) {
+      const double word = static_cast<double>(rng());
+      v = integer ? std::fmod(word, 6.0) : (word + 0.5) / 4294967296.0;
+      norm += v * v;
+    }
+    for (double& v : p) {
+      v = integer ? v : v / std::sqrt(norm);
+    }
+    f.add(p);
+  }
+  return f;
+}
+
+TEST(Hypervolume, KeepsItsValuesToTheLastBit) {
+  // Values of the sweep and of the WFG recursion as first computed, before
+  // their searches and buffers were made faster: the same operations in the
+  // same order give the same doubles. Where the compiler may fuse multiplies
+  // and adds (not on x86-64 by default) only nearness is checked.
+  struct Case {
+    std::size_t m;
+    std::size_t n;
+    std::uint32_t seed;
+    bool integer;
+    double expected;
+  };
+  const std::vector<Case> testCases = {
+      {3, 500, 1, false, 0x1.855bd279ef9cbp-1}, {4, 200, 2, false, 0x1.dbad0b2f393ap-1},
+      {5, 80, 3, false, 0x1.b7f558d4533a3p-1},  {6, 40, 4, false, 0x1.981ed2fe3ac57p-1},
+      {4, 300, 5, true, 0x1.bdc8p+9},           {6, 120, 6, true, 0x1.c19c2p+13},
+  };
+  for (const Case& c : testCases) {
+    const Front f = shellFront(c.m, c.n, c.seed, c.integer);
+    const double value = hypervolume(f, std::vector<double>(c.m, c.integer ? 5.5 : 1.1));
+#if defined(__x86_64__) || defined(_M_X64)
+    EXPECT_EQ(value, c.expected) << c.m << " objectives, " << c.n << " points";
+#else
+    EXPECT_NEAR(value, c.expected, 1e-12 * c.expected)
+        << c.m << " objectives, " << c.n << " points";
+#endif
   }
 }
 
