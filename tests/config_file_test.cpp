@@ -110,12 +110,11 @@ TEST_F(ConfigFile, AJsonResultGivesBackTheRunThatWroteIt) {
 // its options went over the built-in configuration. A file written by hand
 // gets the default preset.
 TEST_F(ConfigFile, AResultWithoutAPresetIsOfTheClassicOne) {
-  const std::string result =
-      file(R"({"program": "microag", "problem": "zdt1", "seed": 1, "configuration": {"cycles": 5}})",
-           "result.json");
+  const std::string result = file(
+      R"({"program": "microag", "problem": "zdt1", "seed": 1, "configuration": {"cycles": 5}})",
+      "result.json");
   EXPECT_EQ(run({"--config", result}).preset, "classic");
-  EXPECT_EQ(run({"--config", result}).configuration.tamMemoria,
-            builtInConfiguration().tamMemoria);
+  EXPECT_EQ(run({"--config", result}).configuration.tamMemoria, builtInConfiguration().tamMemoria);
   EXPECT_EQ(run({"--config", result, "--preset", "study"}).preset, "study");
   const std::string byHand = file(R"({"problem": "zdt1", "configuration": {"cycles": 5}})");
   EXPECT_EQ(run({"--config", byHand}).preset, "study");

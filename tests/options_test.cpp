@@ -225,10 +225,20 @@ TEST(Options, EngineRefusalsNameTheOptionAndTheTextGiven) {
        "--polynomial-mutations 6: must be from 0 to the number of variables (5)"},
       {{"--polynomial-index", "-1"}, "--polynomial-index -1: must be a distribution index"},
   };
-  const char* engineNames[] = {
-      "tamPob",      "pCruza", "nCiclos",         "tamMemoria", "nBits",
-      "nDivisiones", "nObj",   "pNoReemplazable", "modoGray",   "mutacionesPorCromosoma",
-      "nReinicios", "sbxShare", "polynomialMutations", "polynomialEta"};
+  const char* engineNames[] = {"tamPob",
+                               "pCruza",
+                               "nCiclos",
+                               "tamMemoria",
+                               "nBits",
+                               "nDivisiones",
+                               "nObj",
+                               "pNoReemplazable",
+                               "modoGray",
+                               "mutacionesPorCromosoma",
+                               "nReinicios",
+                               "sbxShare",
+                               "polynomialMutations",
+                               "polynomialEta"};
   for (const auto& testCase : testCases) {
     const std::string message = refusal(testCase.arguments);
     EXPECT_EQ(message.rfind(testCase.start, 0), 0u) << message;

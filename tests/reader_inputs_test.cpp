@@ -101,8 +101,8 @@ TEST(ReaderInputs, EachEndsInItsStatusWithAClearMessage) {
   // configuration with the variables.
   const Arguments truss2 = {"--preset", "classic", "--seed", "3", "--cycles", "40", "--quiet"};
   saveAfterCycle(truss2, 17, dir.file("truss2.ckpt"));
-  const Arguments zdt1 = {"--preset", "classic", "--problem", "zdt1", "--seed", "5",
-                          "--cycles",  "30",      "--quiet"};
+  const Arguments zdt1 = {"--preset", "classic",  "--problem", "zdt1",   "--seed",
+                          "5",        "--cycles", "30",        "--quiet"};
   saveAfterCycle(zdt1, 12, dir.file("zdt1.ckpt"));
   const ProcessResult result = runProgram(
       MICROAG_PROGRAM, {"--seed", "3", "--cycles", "5", "--format", "json", "--quiet", "r.json"},

@@ -62,8 +62,9 @@ TEST(RealCoding, EncodedValuesDecodeToTheNearestValueTheirDigitsHold) {
         const double scale = std::pow(10.0, kPrecision[v]);
         const double step =
             (kHigh[v] - kLow[v]) / (std::pow(static_cast<double>(l.base), r->bitsVar[v]) - 1);
-        EXPECT_LE(std::fabs(decoded[static_cast<std::size_t>(v)] - std::round(x[v] * scale) / scale),
-                  step / 2 + 1e-12)
+        EXPECT_LE(
+            std::fabs(decoded[static_cast<std::size_t>(v)] - std::round(x[v] * scale) / scale),
+            step / 2 + 1e-12)
             << "variable " << v << " of " << x[v];
       }
     }
@@ -208,8 +209,8 @@ TEST(FlipDuplicates, AChildIdenticalToAParentDiffersInOneDigit) {
 }
 
 TEST(RealConstraints, TheViolationIsTheSumOfThePositiveValuesAndOrdersTheMeasure) {
-  const double ordered[] = {0.0, 1e-300, 1e-3, 0.5, 1.0, 2.0, 1e30,
-                            std::numeric_limits<double>::infinity()};
+  const double ordered[] = {0.0, 1e-300, 1e-3, 0.5,
+                            1.0, 2.0,    1e30, std::numeric_limits<double>::infinity()};
   EXPECT_EQ(violationMeasure(0.0), 0);
   for (std::size_t i = 1; i < std::size(ordered); ++i) {
     EXPECT_LT(violationMeasure(ordered[i - 1]), violationMeasure(ordered[i])) << ordered[i];

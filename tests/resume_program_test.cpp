@@ -108,8 +108,9 @@ long interruptedCycle(const std::string& errors) {
 // every 10, elitism in cycles 0 to 19, and an archive of 8 that fills, so
 // that the grid's paths run.
 Arguments shortRun(const std::string& problem) {
-  return {"--preset", "classic", "--problem", problem, "--seed", "4242", "--cycles", "60",
-          "--elitism-period", "10", "--archive", "8", "--divisions", "5", "--format", "csv"};
+  return {"--preset",    "classic", "--problem",        problem, "--seed",    "4242",
+          "--cycles",    "60",      "--elitism-period", "10",    "--archive", "8",
+          "--divisions", "5",       "--format",         "csv"};
 }
 
 // Cycle 10 refills the memory, 20 is the first without elitism, 60 the last.

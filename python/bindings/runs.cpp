@@ -197,10 +197,10 @@ class ConstraintReader {
       kind_ = integer ? Kind::measure : Kind::real;
     }
     if ((*kind_ == Kind::measure) != integer) {
-      throw py::type_error(
-          std::string("constraints returned ") + (integer ? "an integer" : "real values") +
-          " after " + (*kind_ == Kind::measure ? "an integer measure" : "real values") +
-          " before: it must return the same kind at every call");
+      throw py::type_error(std::string("constraints returned ") +
+                           (integer ? "an integer" : "real values") + " after " +
+                           (*kind_ == Kind::measure ? "an integer measure" : "real values") +
+                           " before: it must return the same kind at every call");
     }
     if (integer) {
       return readMeasure(returnedValue);
@@ -212,9 +212,7 @@ class ConstraintReader {
  private:
   enum class Kind { measure, real };
 
-  static py::object integerType() {
-    return py::module_::import("numpy").attr("integer");
-  }
+  static py::object integerType() { return py::module_::import("numpy").attr("integer"); }
 
   static double violationOf(const py::object& returnedValue) {
     using Values = py::array_t<double, py::array::c_style | py::array::forcecast>;

@@ -72,11 +72,11 @@ void simulatedBinaryCrossover(double* a, double* b, const double* linf, const do
     const double y2 = std::max(a[i], b[i]);
     const double u = randomperc();
     const double c1 =
-        0.5 * ((y1 + y2) - spread(u, alphaFor(1.0 + 2.0 * (y1 - low) / (y2 - y1), eta), eta) *
-                               (y2 - y1));
+        0.5 *
+        ((y1 + y2) - spread(u, alphaFor(1.0 + 2.0 * (y1 - low) / (y2 - y1), eta), eta) * (y2 - y1));
     const double c2 =
-        0.5 * ((y1 + y2) + spread(u, alphaFor(1.0 + 2.0 * (high - y2) / (y2 - y1), eta), eta) *
-                               (y2 - y1));
+        0.5 * ((y1 + y2) +
+               spread(u, alphaFor(1.0 + 2.0 * (high - y2) / (y2 - y1), eta), eta) * (y2 - y1));
     const double first = std::clamp(c1, low, high);
     const double second = std::clamp(c2, low, high);
     if (flip(0.5f) == 1) {
