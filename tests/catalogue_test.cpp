@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include <microag/problem/osyczka_kundu.hpp>
 #include <microag/problem/srinivas.hpp>
 #include <microag/problem/tanaka.hpp>
+#include <microag/problem/wfg.hpp>
 #include <microag/problem/zdt.hpp>
 #include "problem/catalogue_parts.hpp"
 #include "support/allocation_counter.hpp"
@@ -101,7 +104,18 @@ TEST(CatalogueDefaults, GiveEachProblemItsStandardDomain) {
       {"zdt3", 2, false, 30, 2, {0, 1, 4}, {0, 1, 4}},
       {"zdt4", 2, false, 10, 2, {0, 1, 4}, {-5, 5, 4}},
       {"zdt6", 2, false, 10, 2, {0, 1, 4}, {0, 1, 4}},
+      {"dtlz1", 3, true, 7, 3, {0, 1, 4}, {0, 1, 4}},
       {"dtlz2", 3, true, 12, 3, {0, 1, 4}, {0, 1, 4}},
+      {"dtlz3", 3, true, 12, 3, {0, 1, 4}, {0, 1, 4}},
+      {"dtlz4", 3, true, 12, 3, {0, 1, 4}, {0, 1, 4}},
+      {"dtlz5", 3, true, 12, 3, {0, 1, 4}, {0, 1, 4}},
+      {"dtlz6", 3, true, 12, 3, {0, 1, 4}, {0, 1, 4}},
+      {"dtlz7", 3, true, 22, 3, {0, 1, 4}, {0, 1, 4}},
+      {"wfg1", 2, true, 24, 5, {0, 2, 4}, {0, 48, 4}},
+      {"wfg2", 2, true, 24, 6, {0, 2, 4}, {0, 48, 4}},
+      {"wfg3", 2, true, 24, 6, {0, 2, 4}, {0, 48, 4}},
+      {"wfg4", 2, true, 24, 5, {0, 2, 4}, {0, 48, 4}},
+      {"wfg9", 2, true, 24, 5, {0, 2, 4}, {0, 48, 4}},
       {"binh-korn", 2, false, 2, 2, {0, 5, 4}, {0, 3, 4}},
       {"osyczka-kundu", 2, false, 6, 6, {0, 10, 4}, {0, 10, 4}},
       {"srinivas", 2, false, 2, 2, {-20, 20, 4}, {-20, 20, 4}},
@@ -134,6 +148,8 @@ TEST(CatalogueDefaults, GiveEachProblemItsStandardDomain) {
 TEST(CatalogueDefaults, ListingSummarisesTheDefaultVariables) {
   EXPECT_EQ(variablesSummary(findProblem("zdt4")->variables(2)),
             "x1 in [0, 1], x2..x10 in [-5, 5] at precision 4");
+  EXPECT_EQ(variablesSummary(findProblem("wfg1")->variables(2)),
+            "x1..x24, xi in [0, 2i] at precision 4");
   EXPECT_EQ(variablesSummary({{0, 1, 2}, {0, 1, 3}}),
             "x1 in [0, 1] at precision 2, x2 in [0, 1] at precision 3");
   const std::string list = catalogueList();
@@ -262,6 +278,56 @@ TEST(Dtlz2Formula, PointsGiveTheirKnownObjectives) {
     std::vector<double> f(static_cast<std::size_t>(testCase.nObj));
     evaluateDtlz2(testCase.x.data(), static_cast<int>(testCase.x.size()), testCase.nObj, f.data());
     expectObjectives(testCase.f, f.data(), testCase.name);
+  }
+}
+
+// WFG4 to WFG9 reach their concave front, the sum of (f_m / 2m)^2 = 1, at any
+// position values where the distance values are the paper's Pareto set:
+// 0.35 after the bias, which for WFG8 reads the variables before it as they
+// were and for WFG9 the ones after it (pagmo2 reads WFG8 otherwise).
+TEST(WfgFormulas, TheParetoSetReachesTheConcaveFront) {
+  // The bias of WFG7 to WFG9: y^(0.02 + 49.98 v(u)); its value 0.35 at u.
+  const auto biasedTo035 = [](double u) {
+    const double a = 0.98 / 49.98;
+    const double v = a - (1.0 - 2.0 * u) * std::fabs(std::floor(0.5 - u) + a);
+    return std::pow(0.35, 1.0 / (0.02 + 49.98 * v));
+  };
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<double> u01(0.0, 1.0);
+  for (int id = 4; id <= 9; ++id) {
+    for (const int nObj : {2, 3, 5}) {
+      const int k = 2 * (nObj - 1);
+      const int n = k + 6;
+      for (int point = 0; point < 50; ++point) {
+        std::vector<double> y(static_cast<std::size_t>(n), 0.35);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(k); ++i) {
+          y[i] = u01(rng);
+        }
+        if (id == 8) {
+          for (std::size_t i = static_cast<std::size_t>(k); i < y.size(); ++i) {
+            y[i] = biasedTo035(std::accumulate(y.begin(), y.begin() + static_cast<long>(i), 0.0) /
+                               static_cast<double>(i));
+          }
+        }
+        if (id == 9) {
+          for (std::size_t i = y.size() - 1; i-- > static_cast<std::size_t>(k);) {
+            y[i] = biasedTo035(std::accumulate(y.begin() + static_cast<long>(i) + 1, y.end(), 0.0) /
+                               static_cast<double>(y.size() - i - 1));
+          }
+        }
+        std::vector<double> z(y.size());
+        for (std::size_t i = 0; i < y.size(); ++i) {
+          z[i] = 2.0 * static_cast<double>(i + 1) * y[i];
+        }
+        std::vector<double> f(static_cast<std::size_t>(nObj));
+        evaluateWfg(id, z.data(), n, nObj, k, f.data());
+        double radio = 0.0;
+        for (std::size_t m = 0; m < f.size(); ++m) {
+          radio += std::pow(f[m] / (2.0 * static_cast<double>(m + 1)), 2.0);
+        }
+        ASSERT_NEAR(radio, 1.0, 1e-9) << "wfg" << id << " with " << nObj << " objectives";
+      }
+    }
   }
 }
 

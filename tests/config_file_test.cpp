@@ -96,6 +96,7 @@ TEST_F(ConfigFile, AJsonResultGivesBackTheRunThatWroteIt) {
                    0.0,
                    {},
                    {},
+                   original.positionCount,
                    original.preset};
     const Options wasRead = run({"--config", file(resultText(Format::json, r))});
     EXPECT_EQ(wasRead.preset, original.preset);
@@ -118,6 +119,33 @@ TEST_F(ConfigFile, AResultWithoutAPresetIsOfTheClassicOne) {
   EXPECT_EQ(run({"--config", result, "--preset", "study"}).preset, "study");
   const std::string byHand = file(R"({"problem": "zdt1", "configuration": {"cycles": 5}})");
   EXPECT_EQ(run({"--config", byHand}).preset, "study");
+}
+
+TEST_F(ConfigFile, AWfgResultKeepsItsPositionCountAndVariableCountsYieldToTheCommandLine) {
+  const Options original = run({"--problem", "wfg4", "--objectives", "3", "--position-count", "6",
+                                "--variable-count", "10", "--seed", "3"});
+  const Result r{original.problem->name,
+                 *original.seed,
+                 original.configuration,
+                 std::nullopt,
+                 0,
+                 0,
+                 0.0,
+                 {},
+                 {},
+                 original.positionCount};
+  const std::string path = file(resultText(Format::json, r));
+  const Options wasRead = run({"--config", path});
+  EXPECT_EQ(wasRead.positionCount, 6);
+  EXPECT_EQ(wasRead.configuration.variables.size(), 10u);
+  // The command line's --variable-count replaces the file's variables.
+  EXPECT_EQ(run({"--config", path, "--variable-count", "12"}).configuration.variables.size(), 12u);
+  EXPECT_EQ(refusal({"--config", path, "--position-count", "5"}),
+            "--position-count 5: wfg4's position-related variables, k = 5, must be a positive "
+            "multiple of M - 1 = 2");
+  // A run without position-related variables writes no key for them.
+  const Result zdt{"zdt1", 1, builtInConfiguration(), std::nullopt, 0, 0, 0.0, {}, {}};
+  EXPECT_EQ(resultText(Format::json, zdt).find("position-count"), std::string::npos);
 }
 
 TEST_F(ConfigFile, TheCommandLineOverridesTheFile) {

@@ -171,6 +171,59 @@ TEST(Options, AProblemBringsItsOwnObjectivesAndVariables) {
   EXPECT_EQ(classic({"--objectives", "2"}).configuration.nObj, 2);
 }
 
+TEST(Options, VariableAndPositionCountsShapeTheSuitesProblems) {
+  const Options zdt4 = run({"--problem", "zdt4", "--variable-count", "3"});
+  ASSERT_EQ(zdt4.configuration.variables.size(), 3u);
+  EXPECT_EQ(zdt4.configuration.variables[0].lsup, 1.0);
+  EXPECT_EQ(zdt4.configuration.variables[2].linf, -5.0);
+  EXPECT_FALSE(zdt4.positionCount);
+  EXPECT_EQ(run({"--problem", "dtlz7", "--objectives", "5"}).configuration.variables.size(), 24u);
+  // WFG: k defaults to 4 (2 (M - 1) past 3 objectives) and the variables to k + 20.
+  const Options wfg = run({"--problem", "wfg1", "--objectives", "5"});
+  EXPECT_EQ(wfg.positionCount, 8);
+  EXPECT_EQ(wfg.configuration.variables.size(), 28u);
+  const Options given = run({"--problem", "wfg2", "--position-count", "6"});
+  EXPECT_EQ(given.positionCount, 6);
+  ASSERT_EQ(given.configuration.variables.size(), 26u);
+  EXPECT_EQ(given.configuration.variables[25].lsup, 52.0);
+}
+
+TEST(Options, VariableAndPositionCountsRefuseWhatTheProblemCannotTake) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> testCases = {
+      {{"--problem", "zdt1", "--variable-count", "1"},
+       "--variable-count 1: zdt1 with 2 objectives needs at least 2 variables"},
+      {{"--problem", "dtlz3", "--objectives", "6", "--variable-count", "5"},
+       "--variable-count 5: dtlz3 with 6 objectives needs at least 6 variables"},
+      {{"--problem", "kursawe", "--variable-count", "4"},
+       "--variable-count 4: kursawe has a fixed set of variables: give others with --variable "
+       "LO:HI:PREC"},
+      {{"--problem", "zdt1", "--variable-count", "3", "--variable", "0:1:3", "--variable", "0:1:3"},
+       "--variable-count 3: give --variable or --variable-count, not both"},
+      {{"--problem", "zdt1", "--variable-count", "100001"},
+       "--variable-count 100001: must be an integer from 1 to 100000"},
+      {{"--problem", "dtlz2", "--position-count", "2"},
+       "--position-count 2: dtlz2 has no position-related variables: only the WFG problems take "
+       "it"},
+      {{"--problem", "wfg5", "--objectives", "4", "--position-count", "4"},
+       "--position-count 4: wfg5's position-related variables, k = 4, must be a positive multiple "
+       "of M - 1 = 3"},
+      {{"--problem", "wfg6", "--variable-count", "4"},
+       "--variable-count 4: wfg6's position-related variables, k = 4, must be fewer than its 4 "
+       "variables: the others are distance-related"},
+      {{"--problem", "wfg3", "--variable-count", "9"},
+       "--variable-count 9: wfg3's distance-related variables, l = n - k = 5, must be even"},
+      {{"--problem", "wfg7", "--objectives", "1"},
+       "--objectives 1: wfg7 needs at least 2 objectives"},
+      {{"--problem", "wfg8", "--variable", "0:2:3", "--variable", "0:4:3"},
+       "--variable (2 given): wfg8 needs at least 5 variables"},
+  };
+  for (const auto& [arguments, message] : testCases) {
+    EXPECT_EQ(refusal(arguments), message);
+  }
+  EXPECT_NE(refusal({"--problem", "wfg4", "--position-count", "0"}).find("--position-count 0"),
+            std::string::npos);
+}
+
 TEST(Options, SeedQuietAndOutputFileAreTheRunsOwn) {
   EXPECT_EQ(run({"--seed", "0"}).seed, 0u);
   EXPECT_EQ(run({"--seed", "4294967295"}).seed, 4294967295u);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -281,6 +282,61 @@ TEST(ReferenceFronts, NoArchiveMemberOfARunLiesBeyondTheFront) {
     }
   }
   useRealTime();
+}
+
+// The fronts of the problems that scale, at other numbers of objectives: no
+// larger than the lattices' 5000 points, non-dominated, inside their
+// reference points, and on the surfaces that the problems' formulas give.
+TEST(CatalogueReferenceFronts, ScaledFrontsLieOnTheirSurfaces) {
+  const auto sphere = [](const double* f, std::size_t m, double scale) {
+    double r = 0.0;
+    for (std::size_t k = 0; k < m; ++k) {
+      const double v = f[k] / (scale > 0.0 ? scale : 2.0 * static_cast<double>(k + 1));
+      r += v * v;
+    }
+    return r - 1.0;
+  };
+  const struct {
+    const char* problem;
+    std::function<double(const double*, std::size_t)> residual;
+  } cases[] = {
+      {"dtlz1",
+       [](const double* f, std::size_t m) { return std::accumulate(f, f + m, 0.0) - 0.5; }},
+      {"dtlz3", [&](const double* f, std::size_t m) { return sphere(f, m, 1.0); }},
+      // The curve has f_1 = f_2 (from 3 objectives on).
+      {"dtlz5", [&](const double* f, std::size_t m) { return sphere(f, m, 1.0) + (f[0] - f[1]); }},
+      {"dtlz7",
+       [](const double* f, std::size_t m) {
+         double h = static_cast<double>(m);
+         for (std::size_t k = 0; k + 1 < m; ++k) {
+           h -= f[k] * (1.0 + std::sin(3.0 * 3.14159265358979323846 * f[k]));
+         }
+         return f[m - 1] - h;
+       }},
+      {"wfg4", [&](const double* f, std::size_t m) { return sphere(f, m, 0.0); }},
+      {"wfg9", [&](const double* f, std::size_t m) { return sphere(f, m, 0.0); }},
+      {"wfg1", nullptr},
+      {"wfg2", nullptr},
+      {"wfg3", nullptr},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t nObj : {std::size_t{2}, std::size_t{3}, std::size_t{5}}) {
+      const microag::Reference r = problemReference(c.problem, nObj);
+      ASSERT_FALSE(r.front.isEmpty()) << c.problem << nObj;
+      EXPECT_LE(r.front.size(), 5000u) << c.problem << nObj;
+      EXPECT_EQ(microag::nonDominated(r.front).size(), r.front.size()) << c.problem << nObj;
+      for (std::size_t i = 0; i < r.front.size(); ++i) {
+        for (std::size_t k = 0; k < nObj; ++k) {
+          ASSERT_LT(r.front[i][k], r.point[k]) << c.problem << nObj << ", point " << i;
+        }
+        if (c.residual && !(std::string(c.problem) == "dtlz5" && nObj == 2)) {
+          ASSERT_NEAR(c.residual(r.front[i], nObj), 0.0, 1e-9)
+              << c.problem << " with " << nObj << " objectives, point " << i;
+        }
+      }
+    }
+  }
+  EXPECT_THROW(problemReference("wfg1", 1), std::invalid_argument);
 }
 
 TEST(ReferenceFronts, RefusesProblemsAndObjectiveCountsThatDoNotExist) {

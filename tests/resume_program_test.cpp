@@ -72,7 +72,7 @@ void saveAfterCycle(const Arguments& options, long k, const std::string& path) {
   }
   const Options o = *readCommandLine(static_cast<int>(argv.size()), argv.data()).options;
   const Result run{o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {},
-                   o.preset};
+                   o.positionCount, o.preset};
   const std::string identity = runDocument(run, o.format, o.silent, o.indicators);
   const ReportDestination silence(nullptr);
   setSeedTime(*o.seed);

@@ -89,13 +89,15 @@ PYBIND11_MODULE(_microag, m) {
         "engine's order; the defaults are the built-in configuration of the truss2 program.");
   m.def("catalogue", &pythonCatalogue,
         "The problems of the catalogue as dicts: name, description, n_obj, "
-        "scalable_objectives, constraints, variables (the default (lo, hi, precision) list).");
+        "scalable_objectives, scalable_variables, n_position, constraints, variables (the default "
+        "(lo, hi, precision) list).");
   m.def("minimize", &minimise, py::arg("fun"), py::arg("variables"), py::arg("n_obj"),
         py::arg("constraints"), py::arg("seed"), py::arg("parameters"), py::arg("output"),
         "One run of the engine on fun; the arguments as microag.minimize's, the engine's "
         "parameters in a dict. Returns a dict: X, F, CV, seed, evaluations, configuration.");
   m.def("run", &run, py::arg("problem"), py::arg("seed"), py::arg("parameters"), py::arg("n_obj"),
-        py::arg("variables"), py::arg("output"),
+        py::arg("variables"), py::arg("output"), py::arg("n_var") = py::none(),
+        py::arg("n_position") = py::none(),
         "One run of a problem of the catalogue; the arguments as microag.run's, the engine's "
         "parameters in a dict. Returns a dict as minimize's, with the problem's name.");
   defineIndicators(m);

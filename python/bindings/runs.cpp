@@ -269,6 +269,54 @@ int objectivesOf(const Problem& p, const py::object& nObj) {
   return m;
 }
 
+// WFG's position-related variables: n_position, or the problem's default;
+// none for another problem.
+std::optional<int> positionsOf(const Problem& p, int nObj, const py::object& nPosition) {
+  if (nPosition.is_none()) {
+    return p.positions != nullptr ? std::optional<int>(p.positions->byDefault(nObj)) : std::nullopt;
+  }
+  const auto k =
+      static_cast<int>(readInteger(nPosition, "n_position", 1, std::numeric_limits<int>::max()));
+  if (p.positions == nullptr) {
+    throw RefusedParameter(
+        "n_position", std::to_string(k),
+        p.name + " has no position-related variables: only the WFG problems take it");
+  }
+  return k;
+}
+
+// The most variables n_var gives.
+constexpr int kMostVariables = 100000;
+
+// The problem's own variables: n_var of them, k + l for a WFG problem given
+// n_position, else its default ones.
+std::vector<Variable> ownVariables(const Problem& p, int nObj, const std::optional<int>& positions,
+                                   const py::object& nVar, const py::object& variables) {
+  if (nVar.is_none()) {
+    if (!variables.is_none() || p.positions == nullptr ||
+        *positions == p.positions->byDefault(nObj)) {
+      return p.variables(nObj);
+    }
+    return p.variablesOfCount(nObj, *positions + p.positions->defaultDistance);
+  }
+  const auto n = static_cast<int>(readInteger(nVar, "n_var", 1, kMostVariables));
+  if (!variables.is_none()) {
+    throw RefusedParameter("n_var", std::to_string(n), "give variables or n_var, not both");
+  }
+  if (p.variablesOfCount == nullptr) {
+    throw RefusedParameter("n_var", std::to_string(n),
+                           p.name + " has a fixed set of variables: give others with variables=");
+  }
+  const int minimum = p.minimumVariables(nObj);
+  if (p.positions == nullptr && n < minimum) {
+    throw RefusedParameter("n_var", std::to_string(n),
+                           p.name + " with " + std::to_string(nObj) +
+                               " objectives needs at least " + std::to_string(minimum) +
+                               " variables");
+  }
+  return p.variablesOfCount(nObj, n);
+}
+
 }  // namespace
 
 RunInProgress::RunInProgress()
@@ -317,14 +365,16 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
 }
 
 py::dict run(const std::string& problem, py::handle seed, const py::dict& parameters,
-             const py::object& nObj, const py::object& variables, const py::object& salida) {
+             const py::object& nObj, const py::object& variables, const py::object& salida,
+             const py::object& nVar, const py::object& nPosition) {
   const Problem* p = findProblem(problem);
   if (p == nullptr) {
     throw RefusedParameter("problem", "'" + problem + "'", "must be one of " + problemNames());
   }
   Configuration c = builtInConfiguration();
   c.nObj = objectivesOf(*p, nObj);
-  const std::vector<Variable> own = p->variables(c.nObj);
+  const std::optional<int> positions = positionsOf(*p, c.nObj, nPosition);
+  const std::vector<Variable> own = ownVariables(*p, c.nObj, positions, nVar, variables);
   c.variables = variables.is_none() ? own : readVariables(variables);
   const std::string preset = applyParameters(c, parameters, "run");
   const std::uint32_t seedValue = readSeed(seed);
@@ -339,14 +389,34 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
   if (givenNames) {
     requireOrderedBounds(c);
   }
+  if (positions) {
+    const std::string reason =
+        positionRefusal(*p, c.nObj, static_cast<int>(c.variables.size()), *positions);
+    // Named after the first keyword given of those that set them.
+    if (!reason.empty() && !nPosition.is_none()) {
+      throw RefusedParameter("n_position", std::to_string(*positions), reason);
+    }
+    if (!reason.empty() && !nVar.is_none()) {
+      throw RefusedParameter("n_var", std::to_string(c.variables.size()), reason);
+    }
+    if (!reason.empty()) {
+      throw RefusedParameter(nObj.is_none() ? "variables" : "n_obj",
+                             std::to_string(nObj.is_none() ? c.variables.size() : c.nObj), reason);
+    }
+  }
   validateConfigurationPython(c, givenNames ? VariableDigits::required : VariableDigits::unchecked);
   const std::optional<std::string> file = pathOf(salida);
 
   const ExclusiveRun exclusive;
   const std::vector<Solution> finalArchive = execute(
-      seedValue, [&] { return createProblem(*p, c, file ? file->c_str() : nullptr); }, true);
+      seedValue, [&] { return createProblem(*p, c, file ? file->c_str() : nullptr, positions); },
+      true);
   py::dict d = result(finalArchive, c, seedValue, runEvaluations(c), preset);
   d["problem"] = p->name;
+  if (positions) {
+    // The keywords that repeat the run hold its k as well.
+    d["configuration"].cast<py::dict>()["n_position"] = *positions;
+  }
   return d;
 }
 
@@ -358,6 +428,9 @@ py::list pythonCatalogue() {
     d["description"] = p.description;
     d["n_obj"] = p.nObj;
     d["scalable_objectives"] = p.scalableObjectives;
+    d["scalable_variables"] = p.variablesOfCount != nullptr;
+    d["n_position"] =
+        p.positions != nullptr ? py::object(py::int_(p.positions->byDefault(p.nObj))) : py::none();
     d["constraints"] = p.nConstraints;
     py::list variables;
     for (const Variable& v : p.variables(p.nObj)) {

@@ -30,10 +30,13 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
                   const py::object& salida);
 
 // The catalogue's problem of that name, with its own variables and number of
-// objectives unless given (None). The result as minimise's, with the problem's
-// name. The engine runs without the GIL; Ctrl-C ends it at the next cycle.
+// objectives unless given (None); nVar, the number of its own variables, and
+// nPosition, WFG's position-related ones, as microag's --variable-count and
+// --position-count. The result as minimise's, with the problem's name. The
+// engine runs without the GIL; Ctrl-C ends it at the next cycle.
 py::dict run(const std::string& problem, py::handle seed, const py::dict& parameters,
-             const py::object& nObj, const py::object& variables, const py::object& salida);
+             const py::object& nObj, const py::object& variables, const py::object& salida,
+             const py::object& nVar, const py::object& nPosition);
 
 // The problems of the catalogue, one dict each.
 py::list pythonCatalogue();

@@ -119,7 +119,8 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, **
     return Result(**outcome, time=time.perf_counter() - start)
 
 
-def run(problem, seed=None, n_obj=None, variables=None, output=None, **parameters):
+def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,
+        n_position=None, **parameters):
     """One run of a problem of the catalogue (see ``catalogue()``).
 
     With the same seed and parameters its archive is that of
@@ -135,6 +136,13 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, **parameter
         variables: None for the problem's own variables, or a sequence of
             ``(lo, hi, precision)`` replacing them (no fewer than the problem
             needs).
+        n_var: the number of the problem's own variables, for a ZDT, DTLZ or
+            WFG problem (``microag --variable-count``); None keeps its
+            default. DTLZ's n is M + k - 1, WFG's k + l.
+        n_position: WFG's position-related variables k
+            (``microag --position-count``): a multiple of M - 1, fewer than
+            the variables; None is 4 (2 (M - 1) past 3 objectives). Without
+            n_var the variables are then k + 20.
         output: None, or a file name for the final archive, in the
             ``microag`` program's format.
         **parameters: the engine's parameters by name (below), applied over
@@ -152,7 +160,7 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, **parameter
     """
     seed = draw_seed() if seed is None else seed
     start = time.perf_counter()
-    outcome = _microag.run(problem, seed, parameters, n_obj, variables, output)
+    outcome = _microag.run(problem, seed, parameters, n_obj, variables, output, n_var, n_position)
     return Result(**outcome, time=time.perf_counter() - start)
 
 
@@ -160,6 +168,8 @@ def catalogue():
     """The problems of the catalogue, each a dict: ``name``, ``description``
     (its source and the shape of its front), ``n_obj``,
     ``scalable_objectives`` (whether ``n_obj`` may be changed),
+    ``scalable_variables`` (whether ``n_var`` may be given), ``n_position``
+    (WFG's default position-related variables, else None),
     ``constraints`` (their number) and ``variables`` (the default ``(lo, hi,
     precision)`` list)."""
     return _microag.catalogue()

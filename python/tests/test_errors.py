@@ -46,6 +46,18 @@ CONFIGURATION_ERRORS = [
     (lambda: run(n_obj=3), "n_obj", "n_obj = 3: zdt1 has a fixed number of objectives: must be 2"),
     (lambda: run(variables=[(0, 1, 4)]), "variables",
      "variables = (1 given): zdt1 needs at least 2 variables"),
+    (lambda: run(n_var=1), "n_var", "n_var = 1: zdt1 with 2 objectives needs at least 2 variables"),
+    (lambda: run(problem="kursawe", n_var=4), "n_var",
+     "n_var = 4: kursawe has a fixed set of variables: give others with variables="),
+    (lambda: run(n_var=3, variables=[(0, 1, 4)] * 3), "n_var",
+     "n_var = 3: give variables or n_var, not both"),
+    (lambda: run(n_position=4), "n_position",
+     "n_position = 4: zdt1 has no position-related variables: only the WFG problems take it"),
+    (lambda: run(problem="wfg2", n_var=25), "n_var",
+     "n_var = 25: wfg2's distance-related variables, l = n - k = 21, must be even"),
+    (lambda: run(problem="wfg5", n_obj=3, n_position=3), "n_position",
+     "n_position = 3: wfg5's position-related variables, k = 3, must be a positive multiple of "
+     "M - 1 = 2"),
     (lambda: run(variables=[(0, 1, 4), (1, 1, 4)]), "variables[1]",
      "variables[1] = (1, 1, 4): must give at least one digit: hi - lo must be at least "
      "10**-precision"),

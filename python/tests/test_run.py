@@ -25,6 +25,10 @@ SAME_RUNS = [
                   "same_variables": False},
      ["--cycles", "200", "--variable", "0:1:3"] + ["--variable", "-5:5:3"] * 4),
     ("zdt2", 5, {"cycles": 150, "same_variables": True}, ["--cycles", "150", "--same-variables"]),
+    ("zdt3", 2, {"cycles": 100, "n_var": 5}, ["--cycles", "100", "--variable-count", "5"]),
+    ("wfg2", 6, {"cycles": 100, "n_obj": 3, "n_position": 6, "n_var": 12},
+     ["--cycles", "100", "--objectives", "3", "--position-count", "6", "--variable-count", "12"]),
+    ("wfg4", 3, {"cycles": 100, "n_position": 2}, ["--cycles", "100", "--position-count", "2"]),
     ("zdt4", 8, {"preset": "study", "cycles": 500}, ["--preset", "study", "--cycles", "500"]),
     ("kursawe", 9, {"cycles": 300, "gray": "per-variable", "crossover_type": "per-variable",
                     "mutation": "1/L", "variable_resets": 0.5},
@@ -106,6 +110,12 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
     assert problems["dtlz2"]["scalable_objectives"] and problems["dtlz2"]["n_obj"] == 3
     assert problems["tanaka"]["constraints"] == 2
     assert len(problems["zdt1"]["variables"]) == 30
+    assert problems["zdt1"]["scalable_variables"] and not problems["kursawe"]["scalable_variables"]
+    assert problems["wfg1"]["n_position"] == 4 and problems["zdt1"]["n_position"] is None
+    wfg = microag.run("wfg4", seed=2, cycles=5, n_obj=3, n_position=6, n_var=10)
+    assert wfg.configuration["n_position"] == 6 and len(wfg.configuration["variables"]) == 10
+    again = microag.run("wfg4", seed=2, **wfg.configuration)
+    assert np.array_equal(again.F, wfg.F)
     parameters = {p["name"]: p for p in microag.parameters()}
     assert list(parameters) == ["cycles", "micro_generations", "population", "crossover",
                                 "mutation", "archive", "memory", "divisions", "base",

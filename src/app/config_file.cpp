@@ -81,6 +81,11 @@ class Reader {
       }
       const bool isBudget = row->option == kCycles || row->option == kEvaluations;
       const bool yields = givenBudget ? isBudget : row->option == kCycles && withEvaluations;
+      // --variable and --variable-count given earlier override the other's key.
+      if ((row->option == kVariable && given_.given(kVariableCount)) ||
+          (row->option == kVariableCount && given_.given(kVariable))) {
+        continue;
+      }
       if (row->type == OptionType::variables) {
         variables(value, keyPath);
       } else if (row->type == OptionType::flag) {

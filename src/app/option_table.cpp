@@ -115,6 +115,15 @@ void addConfiguration(std::vector<OptionRow>& rows) {
   rows.push_back(integerRow(kObjectives, OptionKey::configuration, "M",
                             "the number of objectives, for a problem that can scale it",
                             minimum::nObj));
+  rows.push_back(integerRow(kVariableCount, OptionKey::configuration, "N",
+                            "the number of the problem's own variables, for a ZDT, DTLZ or WFG "
+                            "problem (DTLZ: M + k - 1; WFG: k + l), instead of its default",
+                            1, kMostVariables));
+  rows.push_back(integerRow(kPositionCount, OptionKey::configuration, "K",
+                            "WFG's position-related variables, k: a multiple of M - 1, fewer than "
+                            "the variables (default 4, 2 (M - 1) past 3 objectives; the variables "
+                            "default to k + 20)",
+                            1));
 }
 
 // The output, the runs, the checkpoints and the switches of what is printed.

@@ -69,6 +69,10 @@ constexpr const char* kPreset = "--preset";
 constexpr const char* kVariable = "--variable";
 constexpr const char* kSameVariables = "--same-variables";
 constexpr const char* kObjectives = "--objectives";
+constexpr const char* kVariableCount = "--variable-count";
+constexpr const char* kPositionCount = "--position-count";
+// The most variables --variable-count gives.
+constexpr std::int64_t kMostVariables = 100000;
 constexpr const char* kEvaluations = "--evaluations";
 constexpr const char* kSilent = "--quiet";
 constexpr const char* kFormat = "--format";

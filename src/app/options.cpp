@@ -112,7 +112,52 @@ int objectives(const Problem& problem, const GivenOptions& given) {
   return m;
 }
 
-std::vector<Variable> variables(const Problem& problem, int nObj, const GivenOptions& given) {
+// The position-related variables: those given, the problem's default, or
+// none for a problem without them.
+std::optional<int> positionCount(const Problem& problem, int nObj, const GivenOptions& given) {
+  if (!given.given(kPositionCount)) {
+    return problem.positions != nullptr ? std::optional<int>(problem.positions->byDefault(nObj))
+                                        : std::nullopt;
+  }
+  if (problem.positions == nullptr) {
+    refuseOption(
+        given.name(kPositionCount), given.text(kPositionCount),
+        problem.name + " has no position-related variables: only the WFG problems take it");
+  }
+  return static_cast<int>(given.value<std::int64_t>(kPositionCount));
+}
+
+// The problem's own variables at --variable-count.
+std::vector<Variable> variablesOfCount(const Problem& problem, int nObj,
+                                       const GivenOptions& given) {
+  const std::string name = given.name(kVariableCount);
+  const std::string text = given.text(kVariableCount);
+  if (given.given(kVariable)) {
+    refuseOption(name, text, "give --variable or --variable-count, not both");
+  }
+  if (problem.variablesOfCount == nullptr) {
+    refuseOption(
+        name, text,
+        problem.name + " has a fixed set of variables: give others with --variable LO:HI:PREC");
+  }
+  const int n = static_cast<int>(given.value<std::int64_t>(kVariableCount));
+  const int minimum = problem.minimumVariables(nObj);
+  if (problem.positions == nullptr && n < minimum) {
+    refuseOption(name, text,
+                 problem.name + " with " + std::to_string(nObj) + " objectives needs at least " +
+                     std::to_string(minimum) + " variables");
+  }
+  return problem.variablesOfCount(nObj, n);
+}
+
+std::vector<Variable> variables(const Problem& problem, int nObj,
+                                const std::optional<int>& positions, const GivenOptions& given) {
+  if (given.given(kVariableCount)) {
+    return variablesOfCount(problem, nObj, given);
+  }
+  if (!given.given(kVariable) && given.given(kPositionCount)) {
+    return problem.variablesOfCount(nObj, *positions + problem.positions->defaultDistance);
+  }
   if (!given.given(kVariable)) {
     return problem.variables(nObj);
   }
@@ -134,6 +179,24 @@ std::vector<Variable> variables(const Problem& problem, int nObj, const GivenOpt
     }
   }
   return readOnes;
+}
+
+// Refuses position-related variables that the problem cannot take with these
+// objectives and variables, naming the first option given of those that set
+// them.
+void requirePositions(const Problem& problem, const Configuration& c, int k,
+                      const GivenOptions& given) {
+  const std::string reason =
+      positionRefusal(problem, c.nObj, static_cast<int>(c.variables.size()), k);
+  if (reason.empty()) {
+    return;
+  }
+  for (const char* option : {kPositionCount, kVariableCount, kObjectives}) {
+    if (given.given(option)) {
+      refuseOption(given.name(option), given.text(option), reason);
+    }
+  }
+  refuseOption(given.name(kVariable), "(" + std::to_string(c.variables.size()) + " given)", reason);
 }
 
 // A note when --same-variables makes later --variable values count only as
@@ -293,7 +356,11 @@ Options optionsOf(const GivenOptions& given, std::vector<std::string>& warnings)
   Configuration& c = o.configuration;
   c = builtInConfiguration();
   c.nObj = objectives(*o.problem, given);
-  c.variables = variables(*o.problem, c.nObj, given);
+  o.positionCount = positionCount(*o.problem, c.nObj, given);
+  c.variables = variables(*o.problem, c.nObj, o.positionCount, given);
+  if (o.positionCount) {
+    requirePositions(*o.problem, c, *o.positionCount, given);
+  }
   const bool same = given.given(kSameVariables) && given.value<bool>(kSameVariables);
   c.iguales = same ? 1 : 0;
   o.preset = applyEngineOptions(given, c);

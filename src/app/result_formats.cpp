@@ -80,6 +80,9 @@ Json configuration(const Result& r) {
   if (r.budget) {
     options[keyOf(kEvaluations)] = *r.budget;
   }
+  if (r.positionCount) {
+    options[keyOf(kPositionCount)] = *r.positionCount;
+  }
   if (r.indicators) {
     options[keyOf(kIndicators)] = true;
   }

@@ -42,6 +42,8 @@ struct Result {
   std::vector<Solution> members;
   // With --indicators: the final front's, against the problem's reference.
   std::optional<Indicators> indicators;
+  // The position-related variables of a problem that has them (WFG).
+  std::optional<int> positionCount = std::nullopt;
   std::string preset;  // the preset applied before the options
 };
 

@@ -79,7 +79,8 @@ class RunParts {
       : options_(o),
         file_(file),
         checkpointFile_(checkpoint),
-        result_{o.problem->name, seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}, o.preset},
+        result_{o.problem->name, seed,    o.configuration, o.evaluations, 0, 0, 0.0, {}, {},
+                o.positionCount, o.preset},
         checkpoints_(checkpoint, runDocument(result_, o.format, o.silent, o.indicators),
                      o.cyclesBetweenCheckpoints) {}
 
@@ -113,7 +114,8 @@ class RunParts {
     std::unique_ptr<MicroAG> built;
     {
       const ReportDestination summaryDestination(summary);
-      built = createProblem(*options_.problem, options_.configuration, nullptr);
+      built =
+          createProblem(*options_.problem, options_.configuration, nullptr, options_.positionCount);
     }
     if (options_.resumption) {
       std::istringstream savedState(options_.resumption->content);

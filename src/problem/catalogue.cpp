@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 #include <microag/engine/function_problem.hpp>
 #include <microag/problem/binh_korn.hpp>
+#include <microag/problem/dtlz.hpp>
 #include <microag/problem/dtlz2.hpp>
 #include <microag/problem/kursawe.hpp>
 #include <microag/problem/osyczka_kundu.hpp>
 #include <microag/problem/srinivas.hpp>
 #include <microag/problem/tanaka.hpp>
 #include <microag/problem/truss2.hpp>
+#include <microag/problem/wfg.hpp>
 #include <microag/problem/zdt.hpp>
 
 namespace microag {
@@ -27,9 +30,12 @@ std::string range(std::size_t first, std::size_t last) {
 // Unconstrained problems first, then the constrained ones.
 const std::vector<Problem>& catalogue() {
   static const std::vector<Problem> problems = {
-      truss2Problem(),   kursaweProblem(),      zdtProblem(1),     zdtProblem(2),
-      zdtProblem(3),     zdtProblem(4),         zdtProblem(6),     dtlz2Problem(),
-      binhKornProblem(), osyczkaKunduProblem(), srinivasProblem(), tanakaProblem(),
+      truss2Problem(),   kursaweProblem(), zdtProblem(1),  zdtProblem(2),     zdtProblem(3),
+      zdtProblem(4),     zdtProblem(6),    dtlzProblem(1), dtlz2Problem(),    dtlzProblem(3),
+      dtlzProblem(4),    dtlzProblem(5),   dtlzProblem(6), dtlzProblem(7),    wfgProblem(1),
+      wfgProblem(2),     wfgProblem(3),    wfgProblem(4),  wfgProblem(5),     wfgProblem(6),
+      wfgProblem(7),     wfgProblem(8),    wfgProblem(9),  binhKornProblem(), osyczkaKunduProblem(),
+      srinivasProblem(), tanakaProblem(),
   };
   return problems;
 }
@@ -51,13 +57,36 @@ std::string problemNames() {
   return names;
 }
 
+std::string positionRefusal(const Problem& p, int nObj, int n, int k) {
+  if (p.positions == nullptr) {
+    return p.name + " has no position-related variables: only the WFG problems take them";
+  }
+  return p.positions->refusal(nObj, n, k);
+}
+
 std::unique_ptr<MicroAG> createProblem(const Problem& p, const Configuration& c,
-                                       const char* outputFileName) {
-  if (p.derived != nullptr) {
+                                       const char* outputFileName,
+                                       std::optional<int> positionCount) {
+  if (p.derived != nullptr && !positionCount) {
     return p.derived(c, outputFileName);
   }
   const int n = static_cast<int>(c.variables.size());
   const int m = c.nObj;
+  if (p.positions != nullptr || positionCount) {
+    const int k = positionCount.value_or(p.positions != nullptr ? p.positions->byDefault(m) : 0);
+    const std::string refusal = positionRefusal(p, m, n, k);
+    if (!refusal.empty()) {
+      throw std::invalid_argument(refusal);
+    }
+    const auto objectives = p.positions->objectives;
+    std::vector<double> scratch(static_cast<std::size_t>(n + m));
+    return std::make_unique<FunctionProblem>(
+        c,
+        [objectives, n, m, k, scratch](const double* x, double* f) mutable {
+          objectives(x, n, m, k, f, scratch);
+        },
+        FunctionProblem::Constraints{}, outputFileName);
+  }
   const ObjectivesFunction objetivos = p.objetivos;
   FunctionProblem::Constraints restricciones;
   if (p.violations != nullptr) {
@@ -68,7 +97,31 @@ std::unique_ptr<MicroAG> createProblem(const Problem& p, const Configuration& c,
       std::move(restricciones), outputFileName);
 }
 
+// Variables x_i over [0, c i], all of one precision, as WFG's: "x1..x24, xi in
+// [0, 2i] at precision 4"; empty for others.
+std::string risingBounds(const std::vector<Variable>& variables) {
+  if (variables.size() < 3) {
+    return "";
+  }
+  const double step = variables.front().lsup;
+  for (std::size_t i = 0; i < variables.size(); ++i) {
+    const Variable& v = variables[i];
+    if (v.linf != 0.0 || v.lsup != step * static_cast<double>(i + 1) ||
+        v.precision != variables.front().precision) {
+      return "";
+    }
+  }
+  std::ostringstream text;
+  text << range(0, variables.size() - 1) << ", xi in [0, " << step << "i] at precision "
+       << variables.front().precision;
+  return text.str();
+}
+
 std::string variablesSummary(const std::vector<Variable>& variables) {
+  const std::string rising = risingBounds(variables);
+  if (!rising.empty()) {
+    return rising;
+  }
   const auto iguales = [](const Variable& a, const Variable& b) {
     return a.linf == b.linf && a.lsup == b.lsup && a.precision == b.precision;
   };

@@ -1,5 +1,8 @@
 #include "problem/catalogue_parts.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace microag {
 
 std::vector<Variable> identicalVariables(int howMany, double linf, double lsup) {
@@ -27,6 +30,99 @@ std::vector<double> sampleCurve(void (*objectives)(double t, double f[2])) {
     points.insert(points.end(), f, f + 2);
   }
   return points;
+}
+
+namespace {
+
+// Appends every a of a.size() whole numbers from 0 that sum to `rest` in the
+// places from k on.
+void compositions(std::vector<unsigned>& a, std::size_t k, unsigned rest,
+                  std::vector<unsigned>& out) {
+  if (k + 1 == a.size()) {
+    a[k] = rest;
+    out.insert(out.end(), a.begin(), a.end());
+    return;
+  }
+  for (unsigned v = 0; v <= rest; ++v) {
+    a[k] = v;
+    compositions(a, k + 1, rest - v, out);
+  }
+}
+
+// The number of points of the simplex lattice: C(divisions + m - 1, m - 1).
+double latticePoints(std::size_t m, unsigned divisions) {
+  double c = 1.0;
+  for (std::size_t k = 1; k < m; ++k) {
+    c = c * static_cast<double>(divisions + k) / static_cast<double>(k);
+  }
+  return c;
+}
+
+// a is no worse than b in every objective and better in one.
+bool dominates(const double* a, const double* b, std::size_t m) {
+  bool better = false;
+  for (std::size_t k = 0; k < m; ++k) {
+    if (a[k] > b[k]) {
+      return false;
+    }
+    better = better || a[k] < b[k];
+  }
+  return better;
+}
+
+}  // namespace
+
+SimplexLattice simplexLattice(int nObj, std::size_t mostPoints) {
+  const auto m = static_cast<std::size_t>(nObj);
+  unsigned divisions = 1;
+  while (latticePoints(m, divisions + 1) <= static_cast<double>(mostPoints)) {
+    ++divisions;
+  }
+  SimplexLattice lattice{divisions, {}};
+  std::vector<unsigned> a(m);
+  compositions(a, 0, divisions, lattice.weights);
+  return lattice;
+}
+
+std::vector<double> unitGrid(int dims, std::size_t mostPoints) {
+  const auto d = static_cast<std::size_t>(dims);
+  std::size_t side = 2;
+  while (std::pow(static_cast<double>(side + 1), dims) <= static_cast<double>(mostPoints)) {
+    ++side;
+  }
+  std::size_t count = 1;
+  for (std::size_t k = 0; k < d; ++k) {
+    count *= side;
+  }
+  std::vector<double> points;
+  points.reserve(count * d);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t rest = i;
+    for (std::size_t k = 0; k < d; ++k) {
+      points.push_back(static_cast<double>(rest % side) / static_cast<double>(side - 1));
+      rest /= side;
+    }
+  }
+  return points;
+}
+
+std::vector<double> nonDominatedPoints(const std::vector<double>& points, int nObj) {
+  const auto m = static_cast<std::size_t>(nObj);
+  const std::size_t count = points.size() / m;
+  std::vector<double> kept;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double* p = points.data() + i * m;
+    bool keep = true;
+    for (std::size_t j = 0; j < count && keep; ++j) {
+      const double* q = points.data() + j * m;
+      // Of equal points, the first is kept.
+      keep = !dominates(q, p, m) && !(j < i && std::equal(p, p + m, q));
+    }
+    if (keep) {
+      kept.insert(kept.end(), p, p + m);
+    }
+  }
+  return kept;
 }
 
 }  // namespace microag

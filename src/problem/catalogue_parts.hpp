@@ -3,6 +3,7 @@
 // closed-form front along a curve.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -28,5 +29,27 @@ int countViolations(std::initializer_list<double> slacks);
 // sampled at 100001 evenly spaced values of t: the objectives of the samples
 // one after another, for ClosedFormFront::points with thin set.
 std::vector<double> sampleCurve(void (*objectives)(double t, double f[2]));
+
+// The most points of a closed-form front of 3 or more objectives that is not
+// thinned: a lattice, a grid or a sampled curve.
+constexpr std::size_t kMostFrontPoints = 5000;
+
+// The simplex lattice of Das and Dennis in nObj >= 2 dimensions with the most
+// divisions (at least 1) that give at most `mostPoints` points: every point of
+// nObj whole numbers from 0 that sum to `divisions`, one after another.
+struct SimplexLattice {
+  unsigned divisions;
+  std::vector<unsigned> weights;
+};
+SimplexLattice simplexLattice(int nObj, std::size_t mostPoints);
+
+// The points of a grid over [0, 1]^dims, 0 and 1 included, with the most
+// values a side (at least 2) that give at most `mostPoints` points: dims
+// coordinates a point, one point after another.
+std::vector<double> unitGrid(int dims, std::size_t mostPoints);
+
+// The points of `points` (nObj values each) that no other one dominates,
+// each once, in their order.
+std::vector<double> nonDominatedPoints(const std::vector<double>& points, int nObj);
 
 }  // namespace microag

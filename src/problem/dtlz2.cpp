@@ -25,42 +25,12 @@ void evaluateDtlz2(const double* x, int n, int nObj, double* f) {
   f[0] = product;
 }
 
-namespace {
-
-// The most points that the lattice of a front of 3 or more objectives may
-// have.
-constexpr std::size_t kMostLatticePoints = 5000;
-
-// Calls visit(a) for every a of a.size() whole numbers from 0 that sum to
-// `rest` in the places from k on.
-template <class Visit>
-void compositions(std::vector<unsigned>& a, std::size_t k, unsigned rest, Visit& visit) {
-  if (k + 1 == a.size()) {
-    a[k] = rest;
-    visit(a);
-    return;
-  }
-  for (unsigned v = 0; v <= rest; ++v) {
-    a[k] = v;
-    compositions(a, k + 1, rest - v, visit);
-  }
-}
-
-// The number of points of the simplex lattice: C(divisions + m - 1, m - 1).
-double latticePoints(std::size_t m, unsigned divisions) {
-  double c = 1.0;
-  for (std::size_t k = 1; k < m; ++k) {
-    c = c * static_cast<double>(divisions + k) / static_cast<double>(k);
-  }
-  return c;
-}
-
 // The positive part of the unit sphere in nObj objectives. In 2 objectives,
 // the quarter circle: the objectives at x = (t, 0.5), thinned. In 3 or more,
 // the simplex lattice of Das and Dennis with the most divisions that give at
-// most kMostLatticePoints points, projected onto the sphere. In 1 objective,
+// most kMostFrontPoints points, projected onto the sphere. In 1 objective,
 // the single point 1.
-ClosedFormFront sphere(int m) {
+ClosedFormFront unitSphereFront(int m) {
   const std::string origin = "closed form: {points} points of the unit sphere's positive part";
   if (m == 1) {
     return {{1.0}, false, {}, origin};
@@ -75,27 +45,21 @@ ClosedFormFront sphere(int m) {
             origin + " evenly spread"};
   }
   const auto nObj = static_cast<std::size_t>(m);
-  unsigned divisions = 1;
-  while (latticePoints(nObj, divisions + 1) <= static_cast<double>(kMostLatticePoints)) {
-    ++divisions;
-  }
+  const SimplexLattice lattice = simplexLattice(m, kMostFrontPoints);
   ClosedFormFront front{{}, false, {}, origin + " (simplex lattice)"};
-  std::vector<unsigned> a(nObj);
-  auto project = [&](const std::vector<unsigned>& weights) {
+  for (std::size_t at = 0; at < lattice.weights.size(); at += nObj) {
+    const unsigned* weights = lattice.weights.data() + at;
     double norm = 0.0;
-    for (const unsigned w : weights) {
-      norm += static_cast<double>(w) * w;
+    for (std::size_t k = 0; k < nObj; ++k) {
+      norm += static_cast<double>(weights[k]) * weights[k];
     }
     norm = std::sqrt(norm);
     for (std::size_t k = 0; k < nObj; ++k) {
       front.points.push_back(weights[k] / norm);
     }
-  };
-  compositions(a, 0, divisions, project);
+  }
   return front;
 }
-
-}  // namespace
 
 Problem dtlz2Problem() {
   return {"dtlz2",
@@ -109,7 +73,8 @@ Problem dtlz2Problem() {
           evaluateDtlz2,
           nullptr,
           nullptr,
-          {sphere, std::nullopt}};
+          {unitSphereFront, std::nullopt},
+          [](int, int n) { return identicalVariables(n, 0.0, 1.0); }};
 }
 
 }  // namespace microag

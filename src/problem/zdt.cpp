@@ -94,13 +94,19 @@ void objectivesOf(const double* x, int n, int /*nObj*/, double* f) {
   evaluateZdt(Id, x, n, f);
 }
 
+// The member's n variables: x1 in [0, 1], the others in [0, 1] or [-5, 5].
 template <int Id>
-std::vector<Variable> variablesOf(int /*nObj*/) {
+std::vector<Variable> variablesOfCount(int /*nObj*/, int n) {
   const ZdtMember& m = member(Id);
   std::vector<Variable> v =
-      identicalVariables(m.nVariables, m.wideSeconds ? -5.0 : 0.0, m.wideSeconds ? 5.0 : 1.0);
+      identicalVariables(n, m.wideSeconds ? -5.0 : 0.0, m.wideSeconds ? 5.0 : 1.0);
   v[0] = Variable{0.0, 1.0, cataloguePrecision};
   return v;
+}
+
+template <int Id>
+std::vector<Variable> variablesOf(int nObj) {
+  return variablesOfCount<Id>(nObj, member(Id).nVariables);
 }
 
 // Every ZDT problem reaches its front where all variables but x1 are 0.
@@ -128,7 +134,8 @@ Problem problemOf() {
           objectivesOf<Id>,
           nullptr,
           nullptr,
-          {frontOf<Id>, std::nullopt}};
+          {frontOf<Id>, std::nullopt},
+          variablesOfCount<Id>};
 }
 
 }  // namespace

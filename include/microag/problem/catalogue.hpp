@@ -59,6 +59,21 @@ struct ReferenceFront {
   std::optional<SampledFront> sampled;
 };
 
+// The position-related variables of a WFG problem: the first k of its n
+// variables, which place a point along the front; the other l = n - k set its
+// distance from it.
+struct PositionCount {
+  int (*byDefault)(int nObj);
+  int defaultDistance;  // l of the default variables, which are k + l
+  // Why k position-related variables of n in nObj objectives cannot be;
+  // empty when they can.
+  std::string (*refusal)(int nObj, int n, int k);
+  // The objectives with k position-related variables, working in `scratch`
+  // (it allocates nothing once it holds n + nObj values).
+  void (*objectives)(const double* x, int n, int nObj, int k, double* f,
+                     std::vector<double>& scratch);
+};
+
 struct Problem {
   std::string name;
   std::string description;  // its source and the shape of its front, one line
@@ -75,6 +90,11 @@ struct Problem {
   // engine on the two functions above (FunctionProblem).
   std::unique_ptr<MicroAG> (*derived)(const Configuration& c, const char* outputFileName);
   ReferenceFront referenceFront;
+  // The problem's own variables at any count n from minimumVariables(nObj) on
+  // (--variable-count); nullptr: its variables are a fixed set.
+  std::vector<Variable> (*variablesOfCount)(int nObj, int n) = nullptr;
+  // For a problem with position-related variables (WFG); nullptr for others.
+  const PositionCount* positions = nullptr;
 };
 
 // Every problem, in a fixed order, truss2 first.
@@ -86,12 +106,21 @@ const Problem* findProblem(const std::string& name);
 std::string problemNames();
 // The problem's engine on a configuration that validateConfiguration accepts;
 // the final archive goes to the output file in the result file's format, or
-// stays in memory when outputFileName is null.
+// stays in memory when outputFileName is null. positionCount is the number of
+// position-related variables of a problem that has them (empty: its default
+// for c.nObj); it is refused with std::invalid_argument when the problem has
+// none or cannot take that many (positionRefusal).
 std::unique_ptr<MicroAG> createProblem(const Problem& p, const Configuration& c,
-                                       const char* outputFileName);
+                                       const char* outputFileName,
+                                       std::optional<int> positionCount = std::nullopt);
+
+// Why the problem cannot have k position-related variables of n in nObj
+// objectives; empty when it can. A problem without them refuses any k.
+std::string positionRefusal(const Problem& p, int nObj, int n, int k);
 
 // The variables in a few words, consecutive equal ones together:
-// "x1..x30 in [0, 1] at precision 4".
+// "x1..x30 in [0, 1] at precision 4"; variables over [0, c i], as WFG's, as
+// "x1..x24, xi in [0, 2i] at precision 4".
 std::string variablesSummary(const std::vector<Variable>& variables);
 // One line per problem: its name, its objectives, its default variables, its
 // constraints and its description.

@@ -14,6 +14,10 @@ namespace microag {
 // The nObj objectives of DTLZ2 at the n >= nObj variables x, into f.
 void evaluateDtlz2(const double* x, int n, int nObj, double* f);
 
+// The positive part of the unit sphere in nObj objectives, the front of
+// DTLZ2, DTLZ3 and DTLZ4.
+ClosedFormFront unitSphereFront(int nObj);
+
 Problem dtlz2Problem();
 
 }  // namespace microag
