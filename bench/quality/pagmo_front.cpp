@@ -5,6 +5,7 @@
 // which microag-assess reads.
 //
 // Usage: pagmo_front nsga2|nsga2-deb|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE
+//        [VARIABLES]
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -26,8 +27,12 @@ namespace {
 class CatalogueProblem {
  public:
   CatalogueProblem() = default;
-  CatalogueProblem(const microag::Problem& p, int nObj) : problem_(&p), nObj_(nObj) {
-    for (const microag::Variable& v : p.variables(nObj)) {
+  // With a count n, the problem's own variables at that count (its
+  // --variable-count); 0 keeps its default variables.
+  CatalogueProblem(const microag::Problem& p, int nObj, int n) : problem_(&p), nObj_(nObj) {
+    const std::vector<microag::Variable> variables =
+        n > 0 && p.variablesOfCount != nullptr ? p.variablesOfCount(nObj, n) : p.variables(nObj);
+    for (const microag::Variable& v : variables) {
       linf_.push_back(v.linf);
       lsup_.push_back(v.lsup);
     }
@@ -79,9 +84,10 @@ pagmo::algorithm algorithm(const std::string& name, unsigned generations, unsign
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
+  if (argc != 7 && argc != 8) {
     std::cerr << "usage: " << argv[0]
-              << " nsga2|nsga2-deb|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE\n";
+              << " nsga2|nsga2-deb|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE"
+                 " [VARIABLES]\n";
     return 2;
   }
   const std::string name = argv[1];
@@ -93,13 +99,19 @@ int main(int argc, char** argv) {
   const int nObj = std::atoi(argv[3]);
   const auto seed = static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10));
   const long evaluations = std::atol(argv[5]);
+  const int count = argc == 8 ? std::atoi(argv[7]) : 0;
+  if (count > 0 && problem->variablesOfCount == nullptr) {
+    std::cerr << argv[0] << ": " << problem->name << " has a fixed set of variables\n";
+    return 2;
+  }
 
   // The initial population costs one evaluation per member, every generation
   // as many again: the most generations that stay within the budget.
   const pagmo::population::size_type size = populationSize(name, nObj);
   const auto generations = static_cast<unsigned>(evaluations / static_cast<long>(size) - 1);
-  pagmo::population population(pagmo::problem(CatalogueProblem(*problem, nObj)), size, seed);
-  const std::size_t variables = problem->variables(nObj).size();
+  pagmo::population population(pagmo::problem(CatalogueProblem(*problem, nObj, count)), size, seed);
+  const std::size_t variables =
+      count > 0 ? static_cast<std::size_t>(count) : problem->variables(nObj).size();
   population = algorithm(name, generations, seed, variables).evolve(population);
 
   const std::vector<pagmo::vector_double>& f = population.get_f();

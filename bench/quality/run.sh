@@ -15,7 +15,8 @@
 #   PROBLEMS="zdt1 dtlz2:3" BUDGETS=48100 OPTIONS="--preset study --sbx-share 0" \
 #     NAME=nosbx PEERS=nsga2-deb bash bench/quality/run.sh
 #
-# PROBLEMS: names, each NAME or NAME:OBJECTIVES; the peers' fronts are kept
+# PROBLEMS: entries NAME, NAME:OBJECTIVES or NAME:OBJECTIVES:VARIABLES (the
+# default: bench/quality/suite_problems.sh); the peers' fronts are kept
 # between calls (build/bench/quality/suite/PEER), microag's are made anew in
 # build/bench/quality/suite/NAME (default "study").
 set -euo pipefail
@@ -31,29 +32,34 @@ prepare
 out=$bin/quality/suite
 rm -rf "${out:?}/$name"
 
+# An entry is NAME, NAME:OBJECTIVES or NAME:OBJECTIVES:VARIABLES.
 problem_of() { echo "${1%%:*}"; }
 objectives_of() {
-  if [[ $1 == *:* ]]; then echo "${1##*:}"; else "$bin/src/app/microag" --list-problems |
-    awk -v p="$1" '$1 == p { getline; print $1; exit }'; fi
+  local m
+  m=$(echo "$1" | cut -s -d: -f2)
+  if [ -n "$m" ]; then echo "$m"; else "$bin/src/app/microag" --list-problems |
+    awk -v p="$1" '$1 == p && !m { getline; m = $1 } END { print m }'; fi
 }
+count_of() { echo "$1" | cut -s -d: -f3; }
 cell() { echo "$1/$(echo "$2" | tr ':' '_')/$3"; }
 
 for entry in "${suite[@]}"; do
   p=$(problem_of "$entry")
   m=$(objectives_of "$entry")
+  n=$(count_of "$entry")
   for b in "${budgets[@]}"; do
     dir=$(cell "$out/$name" "$entry" "$b")
     mkdir -p "$dir"
     for s in $(seq 1 "$seeds"); do
-      echo "$bin/src/app/microag --problem $p --objectives $m --quiet $options" \
-        "--evaluations $b --seed $s $dir/$s.txt > /dev/null"
+      echo "$bin/src/app/microag --problem $p --objectives $m ${n:+--variable-count $n} --quiet" \
+        "$options --evaluations $b --seed $s $dir/$s.txt > /dev/null"
     done
     for a in "${peers[@]}"; do
       dir=$(cell "$out/$a" "$entry" "$b")
       mkdir -p "$dir"
       for s in $(seq 1 "$seeds"); do
         [ -s "$dir/$s.txt" ] ||
-          echo "$bin/bench/pagmo_front $a $p $m $s $b $dir/$s.txt > /dev/null"
+          echo "$bin/bench/pagmo_front $a $p $m $s $b $dir/$s.txt $n > /dev/null"
       done
     done
   done
