@@ -200,13 +200,13 @@ std::string presetNames() {
 std::string applyParameters(Configuration& c, const py::dict& parameters,
                             const std::string& function) {
   // The preset first, wherever it stands: the other keywords override it.
-  std::string name = kDefaultPreset;
+  std::string preset = kDefaultPreset;
   if (parameters.contains(kPreset) && !parameters[kPreset].is_none()) {
-    name = text(parameters[kPreset], kPreset);
+    preset = text(parameters[kPreset], kPreset);
   }
-  const Preset* p = findPreset(name);
+  const Preset* p = findPreset(preset);
   if (p == nullptr) {
-    throw RefusedParameter(kPreset, "'" + name + "'", "must be " + presetNames());
+    throw RefusedParameter(kPreset, "'" + preset + "'", "must be " + presetNames());
   }
   p->apply(c);
   for (const auto& [key, value] : parameters) {
@@ -242,7 +242,7 @@ std::string applyParameters(Configuration& c, const py::dict& parameters,
       c.*parameter->real = real(value, name);
     }
   }
-  return name;
+  return preset;
 }
 
 std::vector<Variable> readVariables(py::handle variables) {
