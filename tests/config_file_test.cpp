@@ -133,7 +133,8 @@ TEST_F(ConfigFile, AWfgResultKeepsItsPositionCountAndVariableCountsYieldToTheCom
                  0.0,
                  {},
                  {},
-                 original.positionCount};
+                 original.positionCount,
+                 original.preset};
   const std::string path = file(resultText(Format::json, r));
   const Options wasRead = run({"--config", path});
   EXPECT_EQ(wasRead.positionCount, 6);
@@ -144,7 +145,7 @@ TEST_F(ConfigFile, AWfgResultKeepsItsPositionCountAndVariableCountsYieldToTheCom
             "--position-count 5: wfg4's position-related variables, k = 5, must be a positive "
             "multiple of M - 1 = 2");
   // A run without position-related variables writes no key for them.
-  const Result zdt{"zdt1", 1, builtInConfiguration(), std::nullopt, 0, 0, 0.0, {}, {}};
+  const Result zdt{"zdt1", 1, builtInConfiguration(), std::nullopt, 0, 0, 0.0, {}, {}, {}, {}};
   EXPECT_EQ(resultText(Format::json, zdt).find("position-count"), std::string::npos);
 }
 

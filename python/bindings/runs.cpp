@@ -67,6 +67,7 @@ std::vector<Solution> execute(std::uint32_t seedValue,
     engine = create();
   }
   engine->cycleObserver = handleSignals;
+  engine->cycleObserverWrites = false;  // it reaches no field of the engine
   if (withoutGil) {
     const py::gil_scoped_release free;
     engine->Alg();

@@ -1,7 +1,9 @@
 #include <microag/encoding/Representacion.hpp>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 
 #include <microag/encoding/report_stream.hpp>
@@ -128,15 +130,17 @@ int Representacion::countDigits(double L, double U, int P, int base_) {
   return digits < 2147483647.0 ? static_cast<int>(digits) : 2147483647;
 }
 
+// One block move: the same values as an element-by-element copy, including
+// a copy onto itself; nothing is touched for a count of 0 or less.
 void Representacion::copia(int* destination, const int* origin, int howMany) const {
-  for (int i = 0; i < howMany; ++i) {
-    destination[i] = origin[i];
+  if (howMany > 0) {
+    std::memmove(destination, origin, sizeof(int) * static_cast<std::size_t>(howMany));
   }
 }
 
 void Representacion::copia(double* destination, const double* origin, int howMany) const {
-  for (int i = 0; i < howMany; ++i) {
-    destination[i] = origin[i];
+  if (howMany > 0) {
+    std::memmove(destination, origin, sizeof(double) * static_cast<std::size_t>(howMany));
   }
 }
 

@@ -133,6 +133,7 @@ void MicroAG::eliminaDominados(int* marks) {
         copia(pareto[nPareto].cromosoma, pareto[i].cromosoma, nBits);
         copia(pareto[nPareto].objetivos, pareto[i].objetivos, nObj);
         pareto[nPareto].violacion = pareto[i].violacion;
+        carryVersion(nPareto, i);
       }
       pareto[nPareto].loc = 0;
       ++nPareto;

@@ -67,6 +67,7 @@ int nearestCoordinate(double value, double minimum, double maximum, int nDivisio
 }  // namespace
 
 void MicroAG::actualizaLoc() {
+  ++archiveChanges;  // the members' cells change: the refill shares out anew
   inicializaDivisiones();
   for (int i = 0; i < nObj; ++i) {
     double minimum = 0.0;

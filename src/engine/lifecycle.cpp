@@ -183,6 +183,7 @@ void MicroAG::nuevaGeneracion() {
 }
 
 void MicroAG::copiaxxx(Individuo* destination, const Individuo* origin) {
+  noteWrite(destination);
   copia(destination->cromosoma, origin->cromosoma, nBits);
   copia(destination->objetivos, origin->objetivos, nObj);
   destination->loc = origin->loc;

@@ -27,6 +27,15 @@ void MicroAG::run(bool fromTheStart) {
   if (fromTheStart) {
     generaPoblacion();
   }
+  // The refill trusts its record of what the memory holds only while this
+  // run writes the archive and the memory; it starts afresh, since a caller
+  // may have written them before, and stops trusting it however run ends.
+  struct Distrust {
+    bool& trusted;
+    ~Distrust() { trusted = false; }
+  } distrust{versionsTrusted};
+  forgetVersions();
+  versionsTrusted = true;
   for (long cycle = cyclesRun; cycle < nCiclos && !stopRequested; ++cycle) {
     obtPoblacion();
     for (int generation = 0; generation < nGenMicro; ++generation) {
@@ -49,6 +58,9 @@ void MicroAG::run(bool fromTheStart) {
     cyclesRun = cycle + 1;
     if (cycleObserver) {
       cycleObserver(cyclesRun);
+      if (cycleObserverWrites) {
+        forgetVersions();
+      }
     }
   }
   salida(pareto);

@@ -1,6 +1,9 @@
 // The micro-populations, the population memory and its refill from the
 // archive. The memory's slots 0 to nReemplazable - 1 are replaceable; the
 // others keep their random start individuals for the whole run.
+#include <cstddef>
+#include <cstdint>
+
 #include <microag/engine/MicroAG.hpp>
 #include <microag/random/random.hpp>
 
@@ -21,11 +24,65 @@ void MicroAG::iniciaMemoria() {
   for (int i = 0; i < tamPareto; ++i) {
     createIndividual(pareto[i], inicializa());
   }
+  forgetVersions();
   for (int i = 0; i < tamMemoria; ++i) {
     createIndividual(memoria[i], genera());
     evaluateIndividual(memoria[i]);
     FunPARETO(&memoria[i]);
   }
+}
+
+void MicroAG::forgetVersions() {
+  memberVersions.resize(static_cast<std::size_t>(tamPareto));
+  memoryVersions.assign(static_cast<std::size_t>(tamMemoria), 0);
+  refillPlan.resize(static_cast<std::size_t>(tamMemoria));
+  for (std::uint64_t& version : memberVersions) {
+    version = ++lastVersion;
+  }
+  ++archiveChanges;
+}
+
+void MicroAG::noteWrite(const Individuo* destination) {
+  // Compared as addresses: the destination may be any individual.
+  const auto at = reinterpret_cast<std::uintptr_t>(destination);
+  const auto archive = reinterpret_cast<std::uintptr_t>(pareto);
+  const auto memory = reinterpret_cast<std::uintptr_t>(memoria);
+  const std::uintptr_t size = sizeof(Individuo);
+  if (pareto != nullptr && at >= archive && at < archive + size * memberVersions.size()) {
+    memberVersions[(at - archive) / size] = ++lastVersion;
+    ++archiveChanges;
+  } else if (memoria != nullptr && at >= memory && at < memory + size * memoryVersions.size()) {
+    memoryVersions[(at - memory) / size] = 0;
+  }
+}
+
+void MicroAG::carryVersion(int to, int from) {
+  const auto last = static_cast<int>(memberVersions.size());
+  if (to < last && from < last) {
+    memberVersions[static_cast<std::size_t>(to)] = memberVersions[static_cast<std::size_t>(from)];
+  }
+  ++archiveChanges;
+}
+
+void MicroAG::refillSlot(int slot, int member) {
+  Individuo& destination = memoria[slot];
+  const Individuo& origin = pareto[member];
+  if (!versionsTrusted) {
+    copiaxxx(&destination, &origin);
+    return;
+  }
+  refillPlan[static_cast<std::size_t>(slot)] = member;
+  std::uint64_t& held = memoryVersions[static_cast<std::size_t>(slot)];
+  const std::uint64_t current = memberVersions[static_cast<std::size_t>(member)];
+  if (held != current) {
+    copia(destination.cromosoma, origin.cromosoma, nBits);
+    copia(destination.objetivos, origin.objetivos, nObj);
+    destination.violacion = origin.violacion;
+    held = current;
+  }
+  // The objectives and the measure change only with a new version; the
+  // grid's rebuild moves a member to another cell without one.
+  destination.loc = origin.loc;
 }
 
 void MicroAG::obtPoblacion() {
@@ -56,6 +113,20 @@ void MicroAG::sdoElitismo(long completeCycles) {
   if (completeCycles % periodoElitismo != 0) {
     return;
   }
+  if (versionsTrusted && plannedChanges == archiveChanges && plannedMembers == nPareto) {
+    // The archive and its grid are as at the last refill, so the share-out
+    // is too: only the slots written since (by memoriza) are copied again.
+    for (int slot = 0; slot < nReemplazable; ++slot) {
+      const int member = refillPlan[static_cast<std::size_t>(slot)];
+      if (memoryVersions[static_cast<std::size_t>(slot)] !=
+          memberVersions[static_cast<std::size_t>(member)]) {
+        refillSlot(slot, member);
+      }
+    }
+    return;
+  }
+  plannedChanges = archiveChanges;
+  plannedMembers = nPareto;
   int next = 0;
   int occupied = 0;
   if (nPareto == tamPareto) {
@@ -79,7 +150,7 @@ void MicroAG::sdoElitismo(long completeCycles) {
       const int copiesPerMember = count > quota ? 1 : quota / count;
       int& budget = cellBudget[static_cast<std::size_t>(k)];
       for (int copies = 0; copies < copiesPerMember && budget > 0; ++copies) {
-        copiaxxx(&memoria[next], &pareto[m]);
+        refillSlot(next, m);
         --budget;
         ++next;
       }
@@ -87,6 +158,6 @@ void MicroAG::sdoElitismo(long completeCycles) {
   }
   // The rest of the replaceable part cycles through the archive from member 0.
   for (int m = 0; next < nReemplazable; ++next, m = (m + 1) % nPareto) {
-    copiaxxx(&memoria[next], &pareto[m]);
+    refillSlot(next, m);
   }
 }

@@ -13,6 +13,9 @@ int runFrame(const std::string& program, const RunHooks& run,
   try {
     const std::unique_ptr<MicroAG> engine = create();
     engine->cycleObserver = run.cycleObserver;
+    // The programs' observers report progress and save checkpoints: they
+    // only read the engine (and may set stopRequested).
+    engine->cycleObserverWrites = false;
     if (run.before) {
       run.before();
     }

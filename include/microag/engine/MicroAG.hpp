@@ -195,7 +195,13 @@ class MicroAG : public Representacion {
   void memorizarMejores(int first, int second);
   // Every periodoElitismo completed cycles, with a non-empty archive, rewrites
   // the replaceable slots from the archive: shared out among the occupied
-  // cells when the archive is full, then cycling through the members.
+  // cells when the archive is full, then cycling through the members. Within
+  // Alg and continueAlg the memory ends as after copies of every member, but
+  // a slot that already holds the same version of its member (see
+  // memberVersions) takes only its loc, and while the archive and its grid
+  // are unchanged since the last refill only the slots written since are
+  // copied; this holds as long as evalua and restricciones write neither the
+  // archive nor the memory (cycleObserver may: see cycleObserverWrites).
   void sdoElitismo(long completeCycles);
 
   // Pareto archive (archive.cpp).
@@ -282,6 +288,12 @@ class MicroAG : public Representacion {
   // Called by Alg after every cycle with the number of cycles completed, when
   // set; programs use it to report progress. Costs nothing when empty.
   std::function<void(long completeCycles)> cycleObserver;
+  // Whether cycleObserver may write the archive or the memory. While it may,
+  // the refill forgets after each call what the memory holds and copies
+  // every member's chromosome at the next one; an observer that only reads
+  // (reports progress, saves a checkpoint, sets stopRequested) can set this
+  // to false to keep those copies.
+  bool cycleObserverWrites = true;
   // Where Alg writes the archive count and the time line: the report stream
   // in effect at construction; nullptr writes nothing.
   std::ostream* report;
@@ -371,4 +383,33 @@ class MicroAG : public Representacion {
   std::vector<int> parentDigits;
   std::vector<double> decodedA;
   std::vector<double> decodedB;
+
+  // What lets the refill skip the chromosomes that it copied before. Every
+  // write of the engine to an archive member's chromosome (copiaxxx onto it,
+  // or a move by eliminaDominados, which keeps the version) gives the member
+  // a version never given before; a memory slot records the version whose
+  // chromosome it holds, 0 for none (any other write to it). The versions
+  // are trusted only inside run, from a fresh start (forgetVersions), so that
+  // what a caller writes to pareto or memoria between calls is copied anew.
+  std::vector<std::uint64_t> memberVersions;  // per archive slot
+  std::vector<std::uint64_t> memoryVersions;  // per memory slot
+  std::uint64_t lastVersion = 0;
+  bool versionsTrusted = false;
+  // Counts the changes to the archive or its grid (a member written or moved,
+  // a rebuild). While the count and nPareto are those of the last refill, the
+  // share-out is the same: refillPlan holds the member that each replaceable
+  // slot took then.
+  std::uint64_t archiveChanges = 0;
+  std::uint64_t plannedChanges = 0;
+  int plannedMembers = -1;
+  std::vector<int> refillPlan;
+  // Gives every archive slot a new version and every memory slot none.
+  void forgetVersions();
+  // Records a write by copiaxxx to an archive member or a memory slot.
+  void noteWrite(const Individuo* destination);
+  // eliminaDominados moved the chromosome of archive slot `from` to `to`.
+  void carryVersion(int to, int from);
+  // Memory slot `slot` becomes a copy of archive member `member`, its
+  // chromosome copied only when the slot does not hold that version of it.
+  void refillSlot(int slot, int member);
 };
