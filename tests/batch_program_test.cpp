@@ -97,7 +97,10 @@ TEST(BatchProgram, TellRefusesResultsThatDoNotAnswerTheBatchWaiting) {
   const ProcessResult none = inDir({"tell", "state", "results"});
   EXPECT_EQ(none.state, 2);
   EXPECT_NE(none.errors.find("tell state: no such state"), std::string::npos) << none.errors;
-  ASSERT_EQ(inDir({"ask", "state", "--problem", "zdt1", "--seed", "2", "--cycles", "3"}).state, 0);
+  ASSERT_EQ(inDir({"ask", "state", "--problem", "zdt1", "--preset", "classic", "--seed", "2",
+                   "--cycles", "3"})
+                .state,
+            0);
   const ProcessResult points = inDir({"ask", "state"});
   ASSERT_EQ(points.state, 0) << points.errors;
   write(dir.file("points"), points.salida);
@@ -147,7 +150,8 @@ constexpr const char* kAwkSimulator =
 TEST(BatchProgram, AnOutsideEvaluatorGivesTheArchiveOfTheRunInside) {
   TemporaryDirectory dir;
   write(dir.file("simulator.py"), kSimulator);
-  const Arguments run{"--problem", "zdt1", "--seed", "5", "--cycles", "60", "--quiet"};
+  const Arguments run{"--problem", "zdt1",     "--preset", "classic", "--seed",
+                      "5",         "--cycles", "60",       "--quiet"};
   const auto microagIn = [&](Arguments a) {
     a.insert(a.begin(), run.begin(), run.end());
     return runProgram(MICROAG_PROGRAM, a, dir.path());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <microag/engine/study_preset.hpp>
 #include "app/options.hpp"
 #include "app/result_formats.hpp"
 #include "support/engine_fixture.hpp"
@@ -60,6 +61,8 @@ TEST_F(ConfigFile, AJsonResultGivesBackTheRunThatWroteIt) {
        "kursawe",
        "--seed",
        "0",
+       "--preset",
+       "classic",
        "--variable",
        "-3.3:4.7:3",
        "--variable",
@@ -93,13 +96,30 @@ TEST_F(ConfigFile, AJsonResultGivesBackTheRunThatWroteIt) {
                    0.0,
                    {},
                    {},
+                   original.positionCount,
+                   original.preset,
                    {}};
     const Options wasRead = run({"--config", file(resultText(Format::json, r))});
+    EXPECT_EQ(wasRead.preset, original.preset);
     EXPECT_EQ(wasRead.problem, original.problem);
     EXPECT_EQ(wasRead.seed, original.seed);
     EXPECT_EQ(wasRead.evaluations, original.evaluations);
     expectIguales(wasRead.configuration, original.configuration);
   }
+}
+
+// A result that names no preset was written before results named theirs:
+// its options went over the built-in configuration. A file written by hand
+// gets the default preset.
+TEST_F(ConfigFile, AResultWithoutAPresetIsOfTheClassicOne) {
+  const std::string result = file(
+      R"({"program": "microag", "problem": "zdt1", "seed": 1, "configuration": {"cycles": 5}})",
+      "result.json");
+  EXPECT_EQ(run({"--config", result}).preset, "classic");
+  EXPECT_EQ(run({"--config", result}).configuration.tamMemoria, builtInConfiguration().tamMemoria);
+  EXPECT_EQ(run({"--config", result, "--preset", "study"}).preset, "study");
+  const std::string byHand = file(R"({"problem": "zdt1", "configuration": {"cycles": 5}})");
+  EXPECT_EQ(run({"--config", byHand}).preset, "study");
 }
 
 TEST_F(ConfigFile, AWfgResultKeepsItsPositionCountAndVariableCountsYieldToTheCommandLine) {
@@ -114,7 +134,8 @@ TEST_F(ConfigFile, AWfgResultKeepsItsPositionCountAndVariableCountsYieldToTheCom
                  0.0,
                  {},
                  {},
-                 original.positionCount};
+                 original.positionCount,
+                 original.preset};
   const std::string path = file(resultText(Format::json, r));
   const Options wasRead = run({"--config", path});
   EXPECT_EQ(wasRead.positionCount, 6);
@@ -125,7 +146,7 @@ TEST_F(ConfigFile, AWfgResultKeepsItsPositionCountAndVariableCountsYieldToTheCom
             "--position-count 5: wfg4's position-related variables, k = 5, must be a positive "
             "multiple of M - 1 = 2");
   // A run without position-related variables writes no key for them.
-  const Result zdt{"zdt1", 1, builtInConfiguration(), std::nullopt, 0, 0, 0.0, {}, {}};
+  const Result zdt{"zdt1", 1, builtInConfiguration(), std::nullopt, 0, 0, 0.0, {}, {}, {}, {}};
   EXPECT_EQ(resultText(Format::json, zdt).find("position-count"), std::string::npos);
 }
 
@@ -173,7 +194,9 @@ TEST_F(ConfigFile, AnOverriddenValueIsCheckedForItsTypeOnly) {
 TEST_F(ConfigFile, OneBudgetWins) {
   const std::string both =
       file(R"({"configuration": {"cycles": 40, "evaluations": 1000}})", "ambos.json");
-  const Configuration c = builtInConfiguration();
+  // Under the default preset, over the built-in configuration.
+  Configuration c = builtInConfiguration();
+  applyStudyPreset(c);
   const int thousandsOfCycles = static_cast<int>(cyclesForEvaluations(c, 1000));
   EXPECT_EQ(run({"--config", both}).configuration.nCiclos, thousandsOfCycles);
   EXPECT_EQ(run({"--config", both, "--cycles", "3"}).configuration.nCiclos, 3);

@@ -29,7 +29,10 @@ void PrintTo(const GoldenCase& testCase, std::ostream* os) {
   }
 }
 
-GoldenCase microagCase(const std::string& name, const std::vector<std::string>& arguments) {
+// microag's runs recorded before the recommended configuration became its
+// default: the engine's built-in configuration, named.
+GoldenCase microagCase(const std::string& name, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"--preset", "classic"});
   return {name, MICROAG_PROGRAM, arguments, ""};
 }
 
@@ -161,10 +164,14 @@ TEST_P(GoldenRun, GivesTheRecordedFileAndStandardOutput) {
       << r.errors;
   const std::string recordedOutput = datum(testCase.name + ".stdout");
   ASSERT_FALSE(recordedOutput.empty()) << "nothing recorded for " << testCase.name;
-  // microag adds the evaluation count as a line of its own after the recorded
-  // lines (its value is checked where the count is).
+  // microag adds its preset and the evaluation count as lines of their own
+  // after the recorded lines (the count's value is checked where the count
+  // is).
   std::string salida = r.salida;
   if (testCase.program == std::string(MICROAG_PROGRAM)) {
+    const std::size_t preset = salida.rfind("preset classic\nevaluations ");
+    ASSERT_NE(preset, std::string::npos) << salida;
+    salida.erase(preset, std::string("preset classic\n").size());
     const std::size_t last = salida.rfind("evaluations ");
     ASSERT_NE(last, std::string::npos) << salida;
     EXPECT_EQ(salida.find('\n', last), salida.size() - 1) << "not the last line:\n" << salida;

@@ -78,17 +78,20 @@ TEST(MicroagProgram, ASeedGivesTheRunOfTruss2StartedAtThatSecond) {
   });
   useRealTime();
 
-  const ProcessResult r = microag({"--seed", std::to_string(kSecond), dir.file("m")});
+  const ProcessResult r =
+      microag({"--preset", "classic", "--seed", std::to_string(kSecond), dir.file("m")});
   ASSERT_EQ(r.state, 0) << r.errors;
   EXPECT_EQ(readFile(dir.file("m")), readFile(dir.file("t")));
   const std::vector<std::string> m = lines(r.salida);
   const std::vector<std::string> t = lines(truss2Output);
-  // microag adds the seed line first and the evaluation count last.
-  ASSERT_EQ(m.size(), t.size() + 2) << r.salida;
+  // microag adds the seed line first, the preset and the evaluation count
+  // last.
+  ASSERT_EQ(m.size(), t.size() + 3) << r.salida;
   EXPECT_EQ(m.front(), "seed " + std::to_string(kSecond));
-  EXPECT_EQ(std::vector<std::string>(m.begin() + 1, m.end() - 2),
+  EXPECT_EQ(std::vector<std::string>(m.begin() + 1, m.end() - 3),
             std::vector<std::string>(t.begin(), t.end() - 1));
-  EXPECT_TRUE(startsWith(m[m.size() - 2], "tiempo= ")) << m[m.size() - 2];
+  EXPECT_TRUE(startsWith(m[m.size() - 3], "tiempo= ")) << m[m.size() - 3];
+  EXPECT_EQ(m[m.size() - 2], "preset classic");
   EXPECT_EQ(m.back(), "evaluations " + std::to_string(runEvaluations(builtInConfiguration())));
 }
 
@@ -98,15 +101,17 @@ TEST(MicroagProgram, QuietLeavesOutOnlyTheEncodingSummary) {
   const ProcessResult still = microag({"--seed", "5", "--cycles", "50", "--quiet", dir.file("b")});
   ASSERT_EQ(still.state, 0) << still.errors;
   EXPECT_EQ(readFile(dir.file("b")), readFile(dir.file("a")));
-  // The seed line, the count line, the time line and the evaluation count.
+  // The seed line, the count line, the time line, the preset (the default)
+  // and the evaluation count.
   const std::vector<std::string> n = lines(normal.salida);
   const std::vector<std::string> q = lines(still.salida);
-  ASSERT_GT(n.size(), 4u);
-  ASSERT_EQ(q.size(), 4u) << still.salida;
+  ASSERT_GT(n.size(), 5u);
+  ASSERT_EQ(q.size(), 5u) << still.salida;
   EXPECT_EQ(q[0], n[0]);
-  EXPECT_EQ(q[1], n[n.size() - 3]);
+  EXPECT_EQ(q[1], n[n.size() - 4]);
   EXPECT_TRUE(startsWith(q[2], "tiempo= ")) << q[2];
-  EXPECT_EQ(q[3], n.back());
+  EXPECT_EQ(q[3], "preset study");
+  EXPECT_EQ(q[4], n.back());
 }
 
 TEST(MicroagProgram, HelpAndVersionExitWithZero) {
@@ -147,7 +152,7 @@ TEST(MicroagProgram, BadInputIsRefusedBeforeTheOutputFileIsTouched) {
       {{"--variable", "0:1:2", "--variable", "0:1:2"}, "--variable", "2 given"},
       {{"--problem", "zdt1", "--variable", "0:1:2", "--variable", "1:0:2"}, "--variable", "1:0:2"},
       {{"--seed", "-1"}, "--seed", "-1"},
-      {{"--memory", "1"}, "--non-replaceable", "0.3"},
+      {{"--preset", "classic", "--memory", "1"}, "--non-replaceable", "0.3"},
       {{"extra"}, "extra", ""},
   };
   for (const auto& testCase : testCases) {

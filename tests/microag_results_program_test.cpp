@@ -112,16 +112,27 @@ TEST(MicroagResults, AJsonResultKeepsTheVariationsOfItsRun) {
 
 TEST(MicroagResults, AnEvaluationBudgetIsTheRunOfTheFewestCyclesThatReachIt) {
   TemporaryDirectory dir;
-  // zdt1: 54 evaluations before the first cycle, 16 per cycle; 1000 needs 60.
-  const ProcessResult budget =
-      microag({"--problem", "zdt1", "--seed", "4", "--evaluations", "1000", "e.txt"}, dir.path());
-  const ProcessResult cycles =
-      microag({"--problem", "zdt1", "--seed", "4", "--cycles", "60", "c.txt"}, dir.path());
-  ASSERT_EQ(budget.state, 0) << budget.errors;
-  ASSERT_EQ(cycles.state, 0) << cycles.errors;
-  EXPECT_EQ(readFile(dir.file("e.txt")), readFile(dir.file("c.txt")));
-  EXPECT_EQ(lines(budget.salida).back(), "evaluations 1014");
-  EXPECT_EQ(lines(cycles.salida).back(), "evaluations 1014");
+  // zdt1, classic: 54 evaluations before the first cycle, 16 per cycle; 1000
+  // needs 60. The study preset: 104 before, 4 per cycle; 1000 needs 224.
+  const struct {
+    std::string preset;
+    std::string cycles;
+    std::string evaluations;
+  } testCases[] = {{"classic", "60", "1014"}, {"study", "224", "1000"}};
+  for (const auto& testCase : testCases) {
+    SCOPED_TRACE(testCase.preset);
+    const ProcessResult budget = microag({"--problem", "zdt1", "--preset", testCase.preset,
+                                          "--seed", "4", "--evaluations", "1000", "e.txt"},
+                                         dir.path());
+    const ProcessResult cycles = microag({"--problem", "zdt1", "--preset", testCase.preset,
+                                          "--seed", "4", "--cycles", testCase.cycles, "c.txt"},
+                                         dir.path());
+    ASSERT_EQ(budget.state, 0) << budget.errors;
+    ASSERT_EQ(cycles.state, 0) << cycles.errors;
+    EXPECT_EQ(readFile(dir.file("e.txt")), readFile(dir.file("c.txt")));
+    EXPECT_EQ(lines(budget.salida).back(), "evaluations " + testCase.evaluations);
+    EXPECT_EQ(lines(cycles.salida).back(), "evaluations " + testCase.evaluations);
+  }
 }
 
 TEST(MicroagResults, RunsInProcessesOfTheirOwnEqualTheSingleRuns) {
@@ -132,15 +143,16 @@ TEST(MicroagResults, RunsInProcessesOfTheirOwnEqualTheSingleRuns) {
   ASSERT_EQ(study.state, 0) << study.errors;
   EXPECT_EQ(study.errors, "");
   const std::vector<std::string> salida = lines(study.salida);
-  ASSERT_EQ(salida.size(), 4u) << study.salida;
+  ASSERT_EQ(salida.size(), 5u) << study.salida;
   EXPECT_EQ(salida[0], "seeds 21 22 23");
+  EXPECT_EQ(salida[1], "preset study");
   for (int k = 1; k <= 3; ++k) {
     SCOPED_TRACE(k);
     const std::string seed = std::to_string(20 + k);
     const std::string file = "f-" + std::to_string(k) + ".csv";
-    EXPECT_EQ(salida[k].rfind("run " + std::to_string(k) + " seed " + seed + " " + file + ": ", 0),
-              0u)
-        << salida[k];
+    const std::string& line = salida[static_cast<std::size_t>(k) + 1];
+    EXPECT_EQ(line.rfind("run " + std::to_string(k) + " seed " + seed + " " + file + ": ", 0), 0u)
+        << line;
     const ProcessResult single =
         microag(joined(kShortZdt1, {"--format", "csv", "--seed", seed, "s.csv"}), dir.path());
     ASSERT_EQ(single.state, 0) << single.errors;
@@ -176,10 +188,10 @@ TEST(MicroagResults, AFailedRunIsReportedWithItsSeedAndTheOthersFinish) {
   EXPECT_TRUE(contains(r.errors, "run 2 (seed 32) failed")) << r.errors;
   EXPECT_TRUE(contains(r.errors, "out/run-2.json")) << r.errors;
   const std::vector<std::string> salida = lines(r.salida);
-  ASSERT_EQ(salida.size(), 3u) << r.salida;
+  ASSERT_EQ(salida.size(), 4u) << r.salida;
   EXPECT_EQ(salida[0], "seeds 31 32 33");
-  EXPECT_EQ(salida[1].rfind("run 1 seed 31 out/run-1.json: ", 0), 0u) << salida[1];
-  EXPECT_EQ(salida[2].rfind("run 3 seed 33 out/run-3.json: ", 0), 0u) << salida[2];
+  EXPECT_EQ(salida[2].rfind("run 1 seed 31 out/run-1.json: ", 0), 0u) << salida[2];
+  EXPECT_EQ(salida[3].rfind("run 3 seed 33 out/run-3.json: ", 0), 0u) << salida[3];
   EXPECT_FALSE(members(readFile(dir.file("out/run-3.json"))).empty());
 }
 
@@ -327,7 +339,7 @@ TEST(MicroagResults, BadValuesAreRefusedBeforeAnyFileIsTouched) {
       {{"--evaluations", "0"}, {"--evaluations 0", "from 1 to 9223372036854775807"}},
       {{"--evaluations", "many"}, {"--evaluations many", "integer"}},
       {{"--evaluations", "500", "--cycles", "9"}, {"--evaluations 500", "not both"}},
-      {{"--evaluations", "500", "--micro-generations", "0"}, {"--evaluations 500", "54"}},
+      {{"--evaluations", "500", "--micro-generations", "0"}, {"--evaluations 500", "104"}},
       {{"--evaluations", "99999999999999"}, {"--evaluations 99999999999999", "2147483647"}},
       {{"--runs", "0"}, {"--runs 0", "from 1 to 2147483647"}},
       {{"--runs", "3x"}, {"--runs 3x", "integer"}},
@@ -354,7 +366,8 @@ TEST(MicroagResults, BadValuesAreRefusedBeforeAnyFileIsTouched) {
       {{"--base", "1000000000", "--variable", "0:1:307", "--variable", "0:1:2", "--variable",
         "0:1:2"},
        {"--variable 0:1:307", "35 digits", "--base 1000000000"}},
-      {{"--problem", "dtlz2", "--objectives", "14"}, {"--objectives 14", "25 divisions", "14"}},
+      {{"--preset", "classic", "--problem", "dtlz2", "--objectives", "14"},
+       {"--objectives 14", "25 divisions", "14"}},
       {{"--memory", "2000000000"}, {"--memory 2000000000", "population memory", "GB"}},
       {{"--trace-every", "10"}, {"--trace-every 10", "needs --trace"}},
       {{"--trace", "t.csv", "--trace-every", "0"}, {"--trace-every 0", "from 1"}},
@@ -437,7 +450,8 @@ TEST(MicroagResults, IndicatorsFollowTheRunsLinesAndGoIntoTheJsonResult) {
 // end, the same records as the JSON result's; a study numbers a trace per run.
 TEST(MicroagResults, ATraceRecordsTheArchivesQualityWithoutChangingTheRun) {
   TemporaryDirectory dir;
-  const std::vector<std::string> run = {"--problem", "zdt1",          "--seed", "7",
+  const std::vector<std::string> run = {"--problem", "zdt1",          "--preset",
+                                        "classic",   "--seed",        "7",
                                         "--quiet",   "--evaluations", "2500"};
   const ProcessResult plain = microag(joined(run, {"plain.json"}), dir.path());
   const ProcessResult traced = microag(

@@ -36,8 +36,17 @@ Options run(std::vector<std::string> arguments) {
   return *line.options;
 }
 
-// The message of the refusal, or "" when the command line is accepted.
+// The options over the engine's built-in configuration: the classic preset.
+Options classic(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"--preset", "classic"});
+  return run(arguments);
+}
+
+// The message of the refusal, or "" when the command line is accepted; the
+// options go over the built-in configuration unless they name another preset
+// (the last --preset counts).
 std::string refusal(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"--preset", "classic"});
   arguments.push_back("out.txt");
   try {
     read(arguments);
@@ -57,13 +66,20 @@ const Problem& scalable() {
   return *p;
 }
 
-TEST(Options, NoOptionsGiveTheBuiltInRunOfTruss2) {
+TEST(Options, NoOptionsGiveTheStudyPresetOnTruss2AndClassicTheBuiltInRun) {
   const Options o = run({});
   EXPECT_EQ(o.problem->name, "truss2");
-  expectIguales(o.configuration, builtInConfiguration());
+  EXPECT_EQ(o.preset, "study");
+  Configuration study = builtInConfiguration();
+  applyStudyPreset(study);
+  expectIguales(o.configuration, study);
   EXPECT_FALSE(o.seed.has_value());
   EXPECT_FALSE(o.silent);
   EXPECT_EQ(o.outputFileName, "out.txt");
+
+  const Options built = classic({});
+  EXPECT_EQ(built.preset, "classic");
+  expectIguales(built.configuration, builtInConfiguration());
 }
 
 TEST(Options, EachEngineOptionSetsItsOwnParameterOnly) {
@@ -95,12 +111,22 @@ TEST(Options, EachEngineOptionSetsItsOwnParameterOnly) {
       {{"--mutation", "1/L"}, [](Configuration& c) { c.mutacionesPorCromosoma = 1.0; }},
       {{"--mutation", "2.5/L"}, [](Configuration& c) { c.mutacionesPorCromosoma = 2.5; }},
       {{"--variable-resets", "0.3"}, [](Configuration& c) { c.nReinicios = 0.3; }},
+      {{"--displacement", "keep-extremes"},
+       [](Configuration& c) { c.displacement = Displacement::keepExtremes; }},
+      {{"--displacement", "nearest-neighbour"},
+       [](Configuration& c) { c.displacement = Displacement::nearestNeighbour; }},
+      {{"--offer-every-child", "on"}, [](Configuration& c) { c.offerEveryChild = true; }},
+      {{"--flip-duplicates", "on"}, [](Configuration& c) { c.flipDuplicates = true; }},
+      {{"--sbx-share", "0.5"}, [](Configuration& c) { c.sbxShare = 0.5; }},
+      {{"--sbx-index", "15"}, [](Configuration& c) { c.sbxEta = 15.0; }},
+      {{"--polynomial-mutations", "1"}, [](Configuration& c) { c.polynomialMutations = 1.0; }},
+      {{"--polynomial-index", "30"}, [](Configuration& c) { c.polynomialEta = 30.0; }},
   };
   for (const auto& testCase : testCases) {
     SCOPED_TRACE(testCase.arguments.front());
     Configuration expectedValue = builtInConfiguration();
     testCase.effect(expectedValue);
-    expectIguales(run(testCase.arguments).configuration, expectedValue);
+    expectIguales(classic(testCase.arguments).configuration, expectedValue);
   }
 }
 
@@ -130,7 +156,7 @@ TEST(Options, APresetSetsItsConfigurationAndTheOptionsGivenOverrideIt) {
 }
 
 TEST(Options, AProblemBringsItsOwnObjectivesAndVariables) {
-  const Options zdt1 = run({"--problem", "zdt1"});
+  const Options zdt1 = classic({"--problem", "zdt1"});
   EXPECT_EQ(zdt1.problem, findProblem("zdt1"));
   Configuration expectedValue = builtInConfiguration();
   expectedValue.nObj = zdt1.problem->nObj;
@@ -142,7 +168,7 @@ TEST(Options, AProblemBringsItsOwnObjectivesAndVariables) {
   EXPECT_EQ(five.configuration.nObj, 5);
   EXPECT_EQ(five.configuration.variables.size(), p.variables(5).size());
   // A fixed number of objectives may still be named.
-  EXPECT_EQ(run({"--objectives", "2"}).configuration.nObj, 2);
+  EXPECT_EQ(classic({"--objectives", "2"}).configuration.nObj, 2);
 }
 
 TEST(Options, VariableAndPositionCountsShapeTheSuitesProblems) {
@@ -247,11 +273,25 @@ TEST(Options, EngineRefusalsNameTheOptionAndTheTextGiven) {
        "--mutation 11/L: K of K/L must be from 0 to the chromosome's length L (10 genes)"},
       {{"--variable-resets", "5.5"},
        "--variable-resets 5.5: must be from 0 to the number of variables (5)"},
+      {{"--sbx-share", "1.5"}, "--sbx-share 1.5: must be a share from 0 to 1"},
+      {{"--polynomial-mutations", "6"},
+       "--polynomial-mutations 6: must be from 0 to the number of variables (5)"},
+      {{"--polynomial-index", "-1"}, "--polynomial-index -1: must be a distribution index"},
   };
-  const char* engineNames[] = {
-      "tamPob",      "pCruza", "nCiclos",         "tamMemoria", "nBits",
-      "nDivisiones", "nObj",   "pNoReemplazable", "modoGray",   "mutacionesPorCromosoma",
-      "nReinicios"};
+  const char* engineNames[] = {"tamPob",
+                               "pCruza",
+                               "nCiclos",
+                               "tamMemoria",
+                               "nBits",
+                               "nDivisiones",
+                               "nObj",
+                               "pNoReemplazable",
+                               "modoGray",
+                               "mutacionesPorCromosoma",
+                               "nReinicios",
+                               "sbxShare",
+                               "polynomialMutations",
+                               "polynomialEta"};
   for (const auto& testCase : testCases) {
     const std::string message = refusal(testCase.arguments);
     EXPECT_EQ(message.rfind(testCase.start, 0), 0u) << message;
@@ -290,7 +330,9 @@ TEST(Options, VariationChoicesAndRelativeMutationRefuseWhatTheyCannotRead) {
       {{"--gray", "diagonal"}, "--gray diagonal: must be chromosome or per-variable"},
       {{"--crossover-type", "uniform"},
        "--crossover-type uniform: must be two-point or per-variable"},
-      {{"--preset", "fast"}, "--preset fast: must be study"},
+      {{"--preset", "fast"}, "--preset fast: must be study, classic"},
+      {{"--displacement", "random"},
+       "--displacement random: must be lowest-cell, keep-extremes or nearest-neighbour"},
       {{"--mutation", "1/n"},
        "--mutation 1/n: must be a probability, or K/L for K over the chromosome's length (1/L)"},
       {{"--mutation", "/L"},

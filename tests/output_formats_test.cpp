@@ -23,7 +23,7 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Two members of two objectives and three variables, with values that six
 // significant digits would not keep and a variable without digits (NaN).
 Result testResult() {
-  Result r{"zdt1", 7, builtInConfiguration(), std::nullopt, 1234, 3000, 0.5, {}, {}, {}};
+  Result r{"zdt1", 7, builtInConfiguration(), std::nullopt, 1234, 3000, 0.5, {}, {}, {}, {}, {}};
   r.configuration.variables = {{0.0, 1.0, 4}, {-5.0, 5.0, 3}, {1.05, 1.015, 2}};
   r.members = {
       {{0.1, 1.0 / 3.0, kNaN}, {-19.123456789, 0.5}, 0},

@@ -42,7 +42,9 @@ void saveAfterCycle(const Arguments& options, long k, const std::string& path) {
     argv.push_back(a.c_str());
   }
   const Options o = *readCommandLine(static_cast<int>(argv.size()), argv.data()).options;
-  const Result run{o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}, {}};
+  const Result run{
+      o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}, o.positionCount,
+      o.preset,        {}};
   const std::string identity = runDocument(run, o.format, o.silent, o.indicators);
   const ReportDestination quiet(nullptr);
   setSeedTime(*o.seed);
@@ -96,9 +98,12 @@ struct Case {
 
 TEST(ReaderInputs, EachEndsInItsStatusWithAClearMessage) {
   TemporaryDirectory dir;
-  const Arguments truss2 = {"--seed", "3", "--cycles", "40", "--quiet"};
+  // Runs of the built-in configuration, whose checkpoints end their
+  // configuration with the variables.
+  const Arguments truss2 = {"--preset", "classic", "--seed", "3", "--cycles", "40", "--quiet"};
   saveAfterCycle(truss2, 17, dir.file("truss2.ckpt"));
-  const Arguments zdt1 = {"--problem", "zdt1", "--seed", "5", "--cycles", "30", "--quiet"};
+  const Arguments zdt1 = {"--preset", "classic",  "--problem", "zdt1",   "--seed",
+                          "5",        "--cycles", "30",        "--quiet"};
   saveAfterCycle(zdt1, 12, dir.file("zdt1.ckpt"));
   const ProcessResult result = runProgram(
       MICROAG_PROGRAM, {"--seed", "3", "--cycles", "5", "--format", "json", "--quiet", "r.json"},
@@ -232,11 +237,12 @@ TEST(ReaderInputs, EachEndsInItsStatusWithAClearMessage) {
        2,
        "the state does not fit its own configuration"},
       // A preset that the run saved does not have.
-      {"--preset study resuming a default run",
+      {"--preset study resuming a classic run",
        MICROAG_PROGRAM,
        {"--preset", "study", "--resume", "truss2.ckpt", "o.txt"},
        2,
-       "as --preset study gives: a resumed run keeps the options it was started with"},
+       "the run saved has preset \"classic\", not \"study\" as --preset gives: a resumed run "
+       "keeps the options it was started with"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -253,7 +259,9 @@ TEST(ReaderInputs, EachEndsInItsStatusWithAClearMessage) {
   ASSERT_EQ(
       runProgram(MICROAG_PROGRAM, {"--resume", "truss2.ckpt", "resumed.txt"}, dir.path()).state, 0);
   ASSERT_EQ(
-      runProgram(MICROAG_PROGRAM, {"--seed", "3", "--cycles", "40", "whole.txt"}, dir.path()).state,
+      runProgram(MICROAG_PROGRAM,
+                 {"--preset", "classic", "--seed", "3", "--cycles", "40", "whole.txt"}, dir.path())
+          .state,
       0);
   EXPECT_EQ(readFile(dir.file("resumed.txt")), readFile(dir.file("whole.txt")));
 }

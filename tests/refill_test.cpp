@@ -60,6 +60,13 @@ std::unique_ptr<MicroAG> engineFor(const std::string& name, const std::string& p
                                    std::time_t seedTime) {
   const Problem* p = findProblem(name);
   Configuration c = configuration(p->variables(p->nObj), p->nObj, preset);
+  // The digests were recorded with the study preset as it was before its
+  // remedies for the fronts: their fields at the engine's own values give it.
+  const Configuration builtIn = builtInConfiguration();
+  c.displacement = builtIn.displacement;
+  c.flipDuplicates = builtIn.flipDuplicates;
+  c.polynomialMutations = builtIn.polynomialMutations;
+  c.sbxShare = builtIn.sbxShare;
   c.nCiclos = cycles;
   setSeedTime(seedTime);
   std::unique_ptr<MicroAG> e = createProblem(*p, c, nullptr);

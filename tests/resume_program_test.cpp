@@ -71,7 +71,9 @@ void saveAfterCycle(const Arguments& options, long k, const std::string& path) {
     argv.push_back(a.c_str());
   }
   const Options o = *readCommandLine(static_cast<int>(argv.size()), argv.data()).options;
-  const Result run{o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}, {}};
+  const Result run{
+      o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}, o.positionCount,
+      o.preset,        {}};
   const std::string identity = runDocument(run, o.format, o.silent, o.indicators);
   const ReportDestination silence(nullptr);
   setSeedTime(*o.seed);
@@ -103,11 +105,13 @@ long interruptedCycle(const std::string& errors) {
   return std::stol(parts[1]);
 }
 
-// 60 cycles, memory refills from the archive every 10, elitism in cycles 0 to
-// 19, and an archive of 8 that fills, so that the grid's paths run.
+// The built-in configuration over 60 cycles, memory refills from the archive
+// every 10, elitism in cycles 0 to 19, and an archive of 8 that fills, so
+// that the grid's paths run.
 Arguments shortRun(const std::string& problem) {
-  return {"--problem", problem, "--seed",      "4242", "--cycles", "60", "--elitism-period", "10",
-          "--archive", "8",     "--divisions", "5",    "--format", "csv"};
+  return {"--preset",    "classic", "--problem",        problem, "--seed",    "4242",
+          "--cycles",    "60",      "--elitism-period", "10",    "--archive", "8",
+          "--divisions", "5",       "--format",         "csv"};
 }
 
 // Cycle 10 refills the memory, 20 is the first without elitism, 60 the last.
@@ -353,8 +357,9 @@ TEST(ResumeProgram, EachRunOfAStudyHasItsCheckpointAndASignalStopsThemAll) {
   EXPECT_TRUE(contains(stopAt.errors, "--resume s-1.ckpt s-1.csv")) << stopAt.errors;
   EXPECT_TRUE(contains(stopAt.errors, "--resume s-2.ckpt s-2.csv")) << stopAt.errors;
   const std::vector<std::string> salida = lines(stopAt.salida);
-  ASSERT_EQ(salida.size(), 3u) << stopAt.salida;
-  EXPECT_TRUE(contains(salida[1], "stopped after cycle")) << salida[1];
+  ASSERT_EQ(salida.size(), 4u) << stopAt.salida;
+  EXPECT_EQ(salida[1], "preset study");
+  EXPECT_TRUE(contains(salida[2], "stopped after cycle")) << salida[2];
   EXPECT_FALSE(std::filesystem::exists(dir.file("s-3.csv")));
 
   const ProcessResult resumed = microag({"--resume", "s-1.ckpt", "s-1.csv"}, dir.path());
@@ -390,8 +395,9 @@ TEST(ResumeProgram, AStoppedStudyIsFinishedByResumeStudy) {
   const ProcessResult finished = microag(joined(study, {"--resume-study", "s.csv"}), dir.path());
   ASSERT_EQ(finished.state, 0) << finished.errors;
   const std::vector<std::string> salida = lines(finished.salida);
-  ASSERT_EQ(salida.size(), 4u) << finished.salida;
-  EXPECT_EQ(salida[1], "run 1 seed 51 s-1.csv: made before");
+  ASSERT_EQ(salida.size(), 5u) << finished.salida;
+  EXPECT_EQ(salida[1], "preset study");
+  EXPECT_EQ(salida[2], "run 1 seed 51 s-1.csv: made before");
   EXPECT_EQ(readFile(dir.file("s-1.csv")), first);
   TemporaryDirectory whole;
   ASSERT_EQ(microag(joined(study, {"s.csv"}), whole.path()).state, 0);

@@ -211,6 +211,11 @@ TEST(StudyPreset, SetsItsVariationsAndKeepsTheEvaluationsOfTheConfiguration) {
   EXPECT_EQ(c.pNoReemplazable, 0.0);
   EXPECT_EQ(c.tamMemoria, c.tamPareto);
   EXPECT_EQ(c.nDivisiones, 60);
+  EXPECT_EQ(c.displacement, Displacement::nearestNeighbour);
+  EXPECT_TRUE(c.flipDuplicates);
+  EXPECT_FALSE(c.offerEveryChild);
+  EXPECT_EQ(c.polynomialMutations, 1.0);
+  EXPECT_EQ(c.sbxShare, 0.5);
   // The fewest cycles that reach the budget: 104 + 4 * 11988.
   EXPECT_EQ(c.nCiclos, 11988);
   EXPECT_EQ(runEvaluations(c), 48056);
@@ -222,6 +227,11 @@ TEST(StudyPreset, SetsItsVariationsAndKeepsTheEvaluationsOfTheConfiguration) {
   EXPECT_EQ(c.nDivisiones, one.nDivisiones);
   EXPECT_EQ(findPreset("study")->apply, &applyStudyPreset);
   EXPECT_EQ(findPreset("fast"), nullptr);
+  // The classic preset is the configuration as it is.
+  Configuration classic = builtInConfiguration();
+  findPreset("classic")->apply(classic);
+  expectIguales(classic, builtInConfiguration());
+  EXPECT_EQ(std::string(kDefaultPreset), "study");
 }
 
 TEST(StudyPreset, DividesTheGridByTheNumberOfObjectives) {

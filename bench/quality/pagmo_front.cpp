@@ -4,7 +4,8 @@
 // vectors of the final population go to a file in the result file's format,
 // which microag-assess reads.
 //
-// Usage: pagmo_front nsga2|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE
+// Usage: pagmo_front nsga2|nsga2-deb|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE
+//        [VARIABLES]
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -26,8 +27,12 @@ namespace {
 class CatalogueProblem {
  public:
   CatalogueProblem() = default;
-  CatalogueProblem(const microag::Problem& p, int nObj) : problem_(&p), nObj_(nObj) {
-    for (const microag::Variable& v : p.variables(nObj)) {
+  // With a count n, the problem's own variables at that count (its
+  // --variable-count); 0 keeps its default variables.
+  CatalogueProblem(const microag::Problem& p, int nObj, int n) : problem_(&p), nObj_(nObj) {
+    const std::vector<microag::Variable> variables =
+        n > 0 && p.variablesOfCount != nullptr ? p.variablesOfCount(nObj, n) : p.variables(nObj);
+    for (const microag::Variable& v : variables) {
       linf_.push_back(v.linf);
       lsup_.push_back(v.lsup);
     }
@@ -62,9 +67,15 @@ pagmo::population::size_type populationSize(const std::string& algorithm, int nO
   return 100;
 }
 
-pagmo::algorithm algorithm(const std::string& name, unsigned generations, unsigned seed) {
+pagmo::algorithm algorithm(const std::string& name, unsigned generations, unsigned seed,
+                           std::size_t variables) {
   if (name == "nsga2") {
     return pagmo::algorithm(pagmo::nsga2(generations, 0.95, 10., 0.01, 50., seed));
+  }
+  if (name == "nsga2-deb") {
+    // Deb's usual settings: pc 0.9, eta_c 20, pm 1/n, eta_m 20.
+    return pagmo::algorithm(
+        pagmo::nsga2(generations, 0.9, 20., 1.0 / static_cast<double>(variables), 20., seed));
   }
   return pagmo::algorithm(
       pagmo::moead(generations, "grid", "tchebycheff", 20u, 1.0, 0.5, 20., 0.9, 2u, true, seed));
@@ -73,27 +84,35 @@ pagmo::algorithm algorithm(const std::string& name, unsigned generations, unsign
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
+  if (argc != 7 && argc != 8) {
     std::cerr << "usage: " << argv[0]
-              << " nsga2|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE\n";
+              << " nsga2|nsga2-deb|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE"
+                 " [VARIABLES]\n";
     return 2;
   }
   const std::string name = argv[1];
   const microag::Problem* problem = microag::findProblem(argv[2]);
-  if ((name != "nsga2" && name != "moead") || problem == nullptr) {
+  if ((name != "nsga2" && name != "nsga2-deb" && name != "moead") || problem == nullptr) {
     std::cerr << argv[0] << ": unknown algorithm or problem\n";
     return 2;
   }
   const int nObj = std::atoi(argv[3]);
   const auto seed = static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10));
   const long evaluations = std::atol(argv[5]);
+  const int count = argc == 8 ? std::atoi(argv[7]) : 0;
+  if (count > 0 && problem->variablesOfCount == nullptr) {
+    std::cerr << argv[0] << ": " << problem->name << " has a fixed set of variables\n";
+    return 2;
+  }
 
   // The initial population costs one evaluation per member, every generation
   // as many again: the most generations that stay within the budget.
   const pagmo::population::size_type size = populationSize(name, nObj);
   const auto generations = static_cast<unsigned>(evaluations / static_cast<long>(size) - 1);
-  pagmo::population population(pagmo::problem(CatalogueProblem(*problem, nObj)), size, seed);
-  population = algorithm(name, generations, seed).evolve(population);
+  pagmo::population population(pagmo::problem(CatalogueProblem(*problem, nObj, count)), size, seed);
+  const std::size_t variables =
+      count > 0 ? static_cast<std::size_t>(count) : problem->variables(nObj).size();
+  population = algorithm(name, generations, seed, variables).evolve(population);
 
   const std::vector<pagmo::vector_double>& f = population.get_f();
   std::ofstream salida(argv[6]);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The path from microag's defaults to its study preset, one variation at a
-# time, each at 48,100 evaluations or just below: the hypervolume's median
+# The path from the engine's built-in configuration to the study preset, one
+# variation at a time, each at 48,100 evaluations or just below: the hypervolume's median
 # and interquartile range over 11 seeds on the quality benchmark's problems.
 # Prints the Markdown table of the steps in docs/quality.md.
 #
@@ -20,24 +20,36 @@ g="--mutation 1/L --gray per-variable"
 m="--micro-generations 1 --elitism-period 1"
 r="--non-replaceable 0 --memory 100"
 x="--crossover-type per-variable --crossover 1"
+c="--preset classic"
+o="--cycles 11999 $g $m $r $x DIVISIONS --variable-resets 0.3 --mutation 0.5/L"
 added=(
-  "the defaults"
+  "the built-in configuration (--preset classic)"
   "--mutation 1/L"
   "--gray per-variable"
   "--micro-generations 1 --elitism-period 1 (12,011 cycles)"
   "--non-replaceable 0 --memory 100 (11,999 cycles)"
   "--crossover-type per-variable --crossover 1"
   "--divisions 60 (8 for 3 objectives)"
-  "--variable-resets 0.3 --mutation 0.5/L: the study preset"
+  "--variable-resets 0.3 --mutation 0.5/L: the study preset before the remedies"
+  "--displacement keep-extremes"
+  "--displacement nearest-neighbour"
+  "--flip-duplicates on"
+  "--polynomial-mutations 1"
+  "--sbx-share 0.5: the study preset"
 )
 steps=(
-  "--cycles 3002"
-  "--cycles 3002 --mutation 1/L"
-  "--cycles 3002 $g"
-  "--cycles 12011 $g $m"
-  "--cycles 11999 $g $m $r"
-  "--cycles 11999 $g $m $r $x"
-  "--cycles 11999 $g $m $r $x DIVISIONS"
+  "$c --cycles 3002"
+  "$c --cycles 3002 --mutation 1/L"
+  "$c --cycles 3002 $g"
+  "$c --cycles 12011 $g $m"
+  "$c --cycles 11999 $g $m $r"
+  "$c --cycles 11999 $g $m $r $x"
+  "$c --cycles 11999 $g $m $r $x DIVISIONS"
+  "$c $o"
+  "$c $o --displacement keep-extremes"
+  "$c $o --displacement nearest-neighbour"
+  "$c $o --displacement nearest-neighbour --flip-duplicates on"
+  "$c $o --displacement nearest-neighbour --flip-duplicates on --polynomial-mutations 1"
   "--preset study --cycles 11999"
 )
 divisions() { if [ "$(objectives "$1")" = 3 ]; then echo 8; else echo 60; fi; }

@@ -197,16 +197,18 @@ std::string presetNames() {
 
 }  // namespace
 
-void applyParameters(Configuration& c, const py::dict& parameters, const std::string& function) {
+std::string applyParameters(Configuration& c, const py::dict& parameters,
+                            const std::string& function) {
   // The preset first, wherever it stands: the other keywords override it.
+  std::string preset = kDefaultPreset;
   if (parameters.contains(kPreset) && !parameters[kPreset].is_none()) {
-    const std::string name = text(parameters[kPreset], kPreset);
-    const Preset* p = findPreset(name);
-    if (p == nullptr) {
-      throw RefusedParameter(kPreset, "'" + name + "'", "must be " + presetNames());
-    }
-    p->apply(c);
+    preset = text(parameters[kPreset], kPreset);
   }
+  const Preset* p = findPreset(preset);
+  if (p == nullptr) {
+    throw RefusedParameter(kPreset, "'" + preset + "'", "must be " + presetNames());
+  }
+  p->apply(c);
   for (const auto& [key, value] : parameters) {
     const std::string name = py::str(key);
     if (name == kPreset) {
@@ -240,6 +242,7 @@ void applyParameters(Configuration& c, const py::dict& parameters, const std::st
       c.*parameter->real = real(value, name);
     }
   }
+  return preset;
 }
 
 std::vector<Variable> readVariables(py::handle variables) {

@@ -45,11 +45,13 @@ inline constexpr const char* kMutation = "mutation";
 // The keyword of the flag that gives every variable the first one's bounds.
 inline constexpr const char* kSameVariables = "same_variables";
 
-// Sets the fields that the keywords name: the preset first, then the engine's
-// parameters (mutation a probability or "K/L"), the named choices (gray,
-// crossover_type: a str) and same_variables. `function` names the caller in the TypeError for an
-// unknown keyword.
-void applyParameters(Configuration& c, const py::dict& parameters, const std::string& function);
+// Sets the fields that the keywords name: the preset first (the default one,
+// kDefaultPreset, when none or None is given), then the engine's parameters
+// (mutation a probability or "K/L"), the named choices (gray,
+// crossover_type...: a str) and same_variables. `function` names the caller
+// in the TypeError for an unknown keyword. Returns the preset's name.
+std::string applyParameters(Configuration& c, const py::dict& parameters,
+                            const std::string& function);
 // The variables: a sequence of (lo, hi, precision), each refusal naming
 // variables[i].
 std::vector<Variable> readVariables(py::handle variables);

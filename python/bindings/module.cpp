@@ -37,7 +37,7 @@ py::list parameters() {
   for (const Preset& p : microag::presets()) {
     presets += std::string(" '") + p.name + "' (" + p.help + ")";
   }
-  list.append(py::make_tuple(kPreset, "str", py::none(), presets));
+  list.append(py::make_tuple(kPreset, "str", kDefaultPreset, presets));
   list.append(
       py::make_tuple(kSameVariables, "bool", false, "every variable takes the first one's bounds"));
   return list;

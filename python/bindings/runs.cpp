@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <microag/engine/batch.hpp>
 #include <microag/engine/function_problem.hpp>
 #include <microag/engine/seed_time.hpp>
+#include <microag/engine/study_preset.hpp>
 #include <microag/indicators/reference_fronts.hpp>
 #include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
@@ -211,19 +213,21 @@ py::dict historyOf(const Trace& trace) {
 }
 
 py::dict result(const std::vector<Solution>& file, const Configuration& c, std::uint32_t seedValue,
-                long long evaluations);
+                long long evaluations, const std::string& preset, bool realViolations = false);
 
 }  // namespace
 
 py::dict minimiseResult(const std::vector<Solution>& file, const Configuration& c,
-                        std::uint32_t seedValue, long long evaluations) {
-  return result(file, c, seedValue, evaluations);
+                        std::uint32_t seedValue, long long evaluations, const std::string& preset) {
+  return result(file, c, seedValue, evaluations, preset);
 }
 
 namespace {
 
+// The run's outcome for Result; CV holds reals for real-valued constraints,
+// else the integer measures.
 py::dict result(const std::vector<Solution>& file, const Configuration& c, std::uint32_t seedValue,
-                long long evaluations) {
+                long long evaluations, const std::string& preset, bool realViolations) {
   const auto members = static_cast<py::ssize_t>(file.size());
   const auto n = static_cast<py::ssize_t>(c.variables.size());
   const auto m = static_cast<py::ssize_t>(c.nObj);
@@ -246,10 +250,13 @@ py::dict result(const std::vector<Solution>& file, const Configuration& c, std::
   py::dict d;
   d["X"] = x;
   d["F"] = f;
-  d["CV"] = cv;
+  d["CV"] = realViolations ? py::object(cv.attr("astype")("float64")) : py::object(cv);
   d["seed"] = seedValue;
   d["evaluations"] = evaluations;
-  d["configuration"] = asKeywords(c);
+  py::dict keywords = asKeywords(c);
+  keywords[kPreset] = preset;
+  d["configuration"] = keywords;
+  d["preset"] = preset;
   return d;
 }
 
@@ -398,6 +405,68 @@ class PythonBatchEvaluator : public Evaluator {
   long long& evaluations_;
 };
 
+// What constraints returns, in the kind its first value had: an integer
+// measure (an int or a bool), or real-valued constraints g_i(x) <= 0 (a
+// float, or a sequence or one-dimensional array of numbers), whose violation
+// is the sum of max(0, g_i).
+class ConstraintReader {
+ public:
+  int measure(const py::object& returnedValue) {
+    const bool integer = PyBool_Check(returnedValue.ptr()) == 1 ||
+                         PyLong_Check(returnedValue.ptr()) == 1 ||
+                         py::isinstance(returnedValue, integerType());
+    if (!kind_) {
+      kind_ = integer ? Kind::measure : Kind::real;
+    }
+    if ((*kind_ == Kind::measure) != integer) {
+      throw py::type_error(std::string("constraints returned ") +
+                           (integer ? "an integer" : "real values") + " after " +
+                           (*kind_ == Kind::measure ? "an integer measure" : "real values") +
+                           " before: it must return the same kind at every call");
+    }
+    if (integer) {
+      return readMeasure(returnedValue);
+    }
+    return violationMeasure(violationOf(returnedValue));
+  }
+  bool real() const { return kind_ == Kind::real; }
+
+ private:
+  enum class Kind { measure, real };
+
+  static py::object integerType() { return py::module_::import("numpy").attr("integer"); }
+
+  static double violationOf(const py::object& returnedValue) {
+    using Values = py::array_t<double, py::array::c_style | py::array::forcecast>;
+    Values g;
+    try {
+      g = Values(returnedValue);
+    } catch (py::error_already_set& reason) {
+      if (!reason.matches(PyExc_Exception)) {
+        throw;
+      }
+      throw py::type_error("constraints returned " + typeName(returnedValue) +
+                           ": it must return an integer measure, or the values g_i(x) of the "
+                           "constraints g_i(x) <= 0 as numbers");
+    }
+    if (g.ndim() > 1) {
+      throw py::value_error("constraints returned an array of " + std::to_string(g.ndim()) +
+                            " dimensions; the values g_i(x) go in one dimension");
+    }
+    double sum = 0.0;
+    for (py::ssize_t i = 0; i < g.size(); ++i) {
+      const double value = g.data()[i];
+      if (std::isnan(value)) {
+        return std::numeric_limits<double>::infinity();
+      }
+      sum += value > 0.0 ? value : 0.0;
+    }
+    return sum;
+  }
+
+  std::optional<Kind> kind_;
+};
+
 void requireInvocable(const py::object& f, const char* name) {
   if (PyCallable_Check(f.ptr()) == 0) {
     throw py::type_error(std::string(name) + " must be callable, not " + typeName(f));
@@ -488,7 +557,7 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   Configuration c = builtInConfiguration();
   c.variables = readVariables(variables);
   c.nObj = readObjectiveCount(nObj);
-  applyParameters(c, parameters, "minimize");
+  const std::string preset = applyParameters(c, parameters, "minimize");
   const std::uint32_t seedValue = readSeed(seed);
   requireOrderedBounds(c);
   validateConfigurationPython(c, VariableDigits::required);
@@ -503,8 +572,9 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
     readObjectives(fun(asArray(x, n)), m, f);
   };
   FunctionProblem::Constraints restricciones;
+  ConstraintReader reader;
   if (!constraints.is_none()) {
-    restricciones = [&](const double* x) { return readMeasure(constraints(asArray(x, n))); };
+    restricciones = [&](const double* x) { return reader.measure(constraints(asArray(x, n))); };
   }
   std::unique_ptr<PythonBatchEvaluator> batches;
   if (!batch.is_none()) {
@@ -533,7 +603,7 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
                                                  file ? file->c_str() : nullptr);
       },
       false, watch, engineEvaluations, cyclesRun, batches.get());
-  py::dict d = result(finalArchive, c, seedValue, evaluations);
+  py::dict d = result(finalArchive, c, seedValue, evaluations, preset, reader.real());
   d["cycles"] = cyclesRun;
   if (watch.trace) {
     d["history"] = historyOf(watch.trace->trace());
@@ -553,7 +623,7 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
   const std::optional<int> positions = positionsOf(*p, c.nObj, nPosition);
   const std::vector<Variable> own = ownVariables(*p, c.nObj, positions, nVar, variables);
   c.variables = variables.is_none() ? own : readVariables(variables);
-  applyParameters(c, parameters, "run");
+  const std::string preset = applyParameters(c, parameters, "run");
   const std::uint32_t seedValue = readSeed(seed);
   // The problem's own variables are always accepted (truss2's last two have
   // no digit and are never decoded); given ones must be enough, and decode.
@@ -596,7 +666,7 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
   const std::vector<Solution> finalArchive = execute(
       seedValue, [&] { return createProblem(*p, c, file ? file->c_str() : nullptr, positions); },
       true, watch, evaluations, cyclesRun);
-  py::dict d = result(finalArchive, c, seedValue, evaluations);
+  py::dict d = result(finalArchive, c, seedValue, evaluations, preset);
   d["cycles"] = cyclesRun;
   d["problem"] = p->name;
   if (positions) {
@@ -614,7 +684,7 @@ AskTellRun::AskTellRun(py::handle variables, py::handle nObj, py::handle seed,
   Configuration c = builtInConfiguration();
   c.variables = readVariables(variables);
   c.nObj = readObjectiveCount(nObj);
-  applyParameters(c, parameters, "AskTell");
+  preset_ = applyParameters(c, parameters, "AskTell");
   seed_ = readSeed(seed);
   requireOrderedBounds(c);
   validateConfigurationPython(c, VariableDigits::required);
@@ -687,7 +757,8 @@ bool AskTellRun::finished() const {
 }
 
 py::dict AskTellRun::result() const {
-  return minimiseResult(engine_->solutions(), configuration_, seed_, engine_->nEvaluaciones);
+  return minimiseResult(engine_->solutions(), configuration_, seed_, engine_->nEvaluaciones,
+                        preset_);
 }
 
 double generatorStream(py::handle seed) {

@@ -63,7 +63,7 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
 
 // The result dict of minimise for an archive.
 py::dict minimiseResult(const std::vector<Solution>& file, const Configuration& c,
-                        std::uint32_t seedValue, long long evaluations);
+                        std::uint32_t seedValue, long long evaluations, const std::string& preset);
 
 // A run driven by ask and tell (engine/batch.hpp). It is the process's run
 // for its lifetime: no other run starts until it goes.
@@ -83,6 +83,7 @@ class AskTellRun {
  private:
   bool owner_ = false;
   std::uint32_t seed_ = 0;
+  std::string preset_;
   Configuration configuration_;
   std::unique_ptr<MicroAG> engine_;
   std::unique_ptr<AskTell> driver_;

@@ -19,22 +19,26 @@ class Result:
             variable whose bounds and precision give it no digit).
         F: ``numpy.ndarray`` of shape ``(members, n_obj)``, their objective
             values, all minimised.
-        CV: ``numpy.ndarray`` of integers, shape ``(members,)``, their
-            constraint measures. The archive admits only measure 0
-            (feasible), so every entry is 0; a run that found no feasible
-            solution has an empty archive.
+        CV: ``numpy.ndarray``, shape ``(members,)``, their constraint
+            violations: integers for constraints given as an integer
+            measure, reals (the sum of max(0, g_i)) for real-valued ones.
+            The archive admits only feasible solutions, so every entry is 0;
+            a run that found no feasible solution has an empty archive.
         seed: the seed of the run (0 to 4294967295); the same seed and
             configuration give the same archive, bit for bit.
         evaluations: the number of evaluations of the objectives.
         configuration: the keyword arguments that repeat the run with the
-            seed: every engine parameter, ``same_variables``, ``n_obj`` and
-            ``variables``. ``minimize(fun, seed=r.seed, **r.configuration)``
+            seed: ``preset``, every engine parameter, ``same_variables``,
+            ``n_obj`` and ``variables``. ``minimize(fun, seed=r.seed, **r.configuration)``
             or ``run(r.problem, seed=r.seed, **r.configuration)``.
         problem: the catalogue's name of the problem, or for a run of
             ``minimize`` the ``name`` it was given (a ``Problem``'s name in a
             study), else None.
         cycles: the cycles run: those configured, or fewer when
             ``callback`` stopped the run.
+        preset: the name of the preset applied before the other
+            parameters: ``"study"`` (the recommended configuration, the
+            default) or ``"classic"`` (the engine's built-in configuration).
         time: the run's wall-clock time in seconds.
         history: None, or with ``trace`` the archive's quality as the run
             went, as ``microag --trace`` records it: a dict of NumPy arrays
@@ -47,7 +51,7 @@ class Result:
     """
 
     def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
-                 history=None, cycles=None):
+                 history=None, cycles=None, preset=None):
         self.X = X
         self.F = F
         self.CV = CV
@@ -58,10 +62,12 @@ class Result:
         self.time = time
         self.history = history
         self.cycles = cycles
+        self.preset = preset
 
     def __repr__(self):
         return (
-            f"Result(problem={self.problem!r}, seed={self.seed}, members={len(self.F)}, "
+            f"Result(problem={self.problem!r}, preset={self.preset!r}, seed={self.seed}, "
+            f"members={len(self.F)}, "
             f"evaluations={self.evaluations}, time={self.time:.3g})"
         )
 
@@ -185,12 +191,16 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
             each gets as many digits as its range and precision need.
         n_obj: the number of objectives.
         constraints: None, or a callable taking the decoded variables and
-            returning their constraint measure: an integer, 0 when nothing is
+            returning either the values g_i(x) of real-valued constraints
+            g_i(x) <= 0 (a float, or a sequence or one-dimensional array of
+            numbers; the violation is the sum of max(0, g_i), a NaN counting
+            as infinite), or an integer constraint measure: 0 when nothing is
             violated, larger when worse (say, the number of violated
-            constraints; True counts as 1). It must depend on the variables
-            alone: the engine calls it once per evaluation, right after
-            ``fun``, and compares the value it keeps.
-            Only feasible solutions enter the archive.
+            constraints; True counts as 1). It returns the same kind at every
+            call and depends on the variables alone: the engine calls it once
+            per evaluation, right after ``fun``, and compares the
+            violations, the smaller dominating (real ones to single
+            precision). Only feasible solutions enter the archive.
         seed: the run's seed, an integer from 0 to 4294967295; None draws one
             from the operating system's entropy (see ``Result.seed``).
         output: None, or a file name (str or path-like) to which the final
@@ -227,8 +237,10 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
         reference_point: for ``trace``, the hypervolume's reference point;
             None takes the reference front's nadir point moved out by a tenth
             of its extent.
-        **parameters: the engine's parameters by name (below); the others
-            keep the built-in configuration.
+        **parameters: the engine's parameters by name (below), applied over
+            the preset (``preset="study"``, the recommended configuration,
+            unless another is named; ``preset="classic"`` keeps the engine's
+            built-in configuration).
 
     {parameters}
 
@@ -344,7 +356,8 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,
             file name, which also gets them as ``microag --trace`` writes
             them.
         trace_every: the evaluations between two records of the trace.
-        **parameters: the engine's parameters by name (below).
+        **parameters: the engine's parameters by name (below), applied over
+            the preset (``"study"`` unless another is named).
 
     {parameters}
 
@@ -378,8 +391,10 @@ def catalogue():
 
 def parameters():
     """The engine's parameters, each a dict: ``name`` (the keyword),
-    ``type``, ``default`` (the built-in configuration of the truss2 program)
-    and ``description``. Every ``minimize``, ``run`` and ``study`` takes them
+    ``type``, ``default`` (for an engine parameter, its value in the built-in
+    configuration of the truss2 program, which ``preset="classic"`` keeps and
+    the default preset ``"study"`` changes for some; for ``preset``, the
+    default preset) and ``description``. Every ``minimize``, ``run`` and ``study`` takes them
     by name."""
     return [
         {"name": name, "type": kind, "default": default, "description": description}

@@ -11,7 +11,7 @@ import microag
 from conftest import binh_korn, binh_korn_violations
 
 BINH = [(0.0, 5.0, 4), (0.0, 3.0, 4)]
-RUN = dict(variables=BINH, n_obj=2, seed=11, cycles=150)
+RUN = dict(preset="classic", variables=BINH, n_obj=2, seed=11, cycles=150)
 
 
 def binh_korn_many(X):
@@ -72,7 +72,7 @@ def test_a_batch_of_another_shape_or_a_pool_without_map_is_refused():
 
 
 def test_ask_and_tell_reach_the_archive_of_minimize(expected):
-    run = microag.AskTell(variables=BINH, n_obj=2, seed=11, cycles=150)
+    run = microag.AskTell(variables=BINH, n_obj=2, seed=11, cycles=150, preset="classic")
     with pytest.raises(ValueError, match="tell without an ask"):
         run.tell(numpy.zeros((4, 2)))
     with pytest.raises(RuntimeError, match="another run is in progress"):

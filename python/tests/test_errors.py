@@ -77,7 +77,7 @@ CONFIGURATION_ERRORS = [
      "gray = 'per-variable': a Gray code needs binary digits: base must be 2 (here 3)"),
     (lambda: run(crossover_type="uniform"), "crossover_type",
      "crossover_type = 'uniform': must be two-point or per-variable"),
-    (lambda: run(preset="fast"), "preset", "preset = 'fast': must be 'study'"),
+    (lambda: run(preset="fast"), "preset", "preset = 'fast': must be 'study', 'classic'"),
     (lambda: run(mutation="1/n"), "mutation",
      "mutation = '1/n': must be a probability, or 'K/L' for K over the chromosome's length ('1/L')"),
     (lambda: run(mutation="421/L"), "mutation",
@@ -144,11 +144,18 @@ def test_objectives_of_the_wrong_shape_or_type_end_the_run(returned, error, mess
     assert str(caught.value).startswith(message)
 
 
-@pytest.mark.parametrize("measure, error", [(-1, ValueError), (0.5, TypeError),
-                                            (2 ** 31, ValueError)])
+@pytest.mark.parametrize("measure, error", [(-1, ValueError), (2 ** 31, ValueError)])
 def test_a_constraint_measure_that_is_not_a_natural_int_ends_the_run(measure, error):
     with pytest.raises(error, match="constraint measure"):
         minimize(constraints=lambda x: measure)
+
+
+@pytest.mark.parametrize("returned, error, message", [
+    ("no", TypeError, "constraints returned str"), ([[0.1, 0.2]], ValueError, "2 dimensions")])
+def test_real_constraints_that_are_not_numbers_in_one_dimension_end_the_run(returned, error,
+                                                                           message):
+    with pytest.raises(error, match=message):
+        minimize(constraints=lambda x: returned)
 
 
 def test_an_output_file_that_cannot_be_written_is_an_os_error_with_errno_and_name(tmp_path):

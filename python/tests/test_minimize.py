@@ -20,7 +20,9 @@ def test_a_python_zdt1_gives_the_catalogues_run_bit_for_bit(tmp_path):
                             output=tmp_path / "minimize.txt")
     assert np.array_equal(mine.X, alone.X) and np.array_equal(mine.F, alone.F)
     assert (tmp_path / "minimize.txt").read_bytes() == (tmp_path / "run.txt").read_bytes()
-    assert mine.problem is None and mine.evaluations == alone.evaluations == 4 + 50 + 500 * 16
+    # The study preset: a memory of 100 and one micro-generation of 4 a cycle.
+    assert mine.problem is None and mine.evaluations == alone.evaluations == 4 + 100 + 500 * 4
+    assert mine.preset == alone.preset == "study"
 
 
 def test_python_constraints_give_the_catalogues_constrained_run():
@@ -29,6 +31,38 @@ def test_python_constraints_give_the_catalogues_constrained_run():
                             constraints=binh_korn_violations, seed=8, cycles=400)
     assert np.array_equal(mine.X, alone.X) and np.array_equal(mine.F, alone.F)
     assert not mine.CV.any()
+
+
+def binh_korn_g(x):
+    return [(x[0] - 5) ** 2 + x[1] ** 2 - 25, 7.7 - (x[0] - 8) ** 2 - (x[1] + 3) ** 2]
+
+
+def test_real_valued_constraints_keep_the_archive_feasible_and_cv_real():
+    r = microag.minimize(binh_korn, [(0.0, 5.0, 4), (0.0, 3.0, 4)], 2, constraints=binh_korn_g,
+                         seed=8, cycles=2000)
+    assert r.CV.dtype == np.float64 and not r.CV.any() and len(r.F) > 50
+    assert all(max(binh_korn_g(x)) <= 0 for x in r.X)
+    # One constraint may be a plain float; an array works as a list does.
+    one = microag.minimize(binh_korn, [(0.0, 5.0, 4), (0.0, 3.0, 4)], 2, seed=8, cycles=300,
+                           constraints=lambda x: float(binh_korn_g(x)[0]))
+    assert all(binh_korn_g(x)[0] <= 0 for x in one.X)
+    array = microag.minimize(binh_korn, [(0.0, 5.0, 4), (0.0, 3.0, 4)], 2, seed=8, cycles=300,
+                             constraints=lambda x: np.array(binh_korn_g(x)))
+    listed = microag.minimize(binh_korn, [(0.0, 5.0, 4), (0.0, 3.0, 4)], 2, seed=8, cycles=300,
+                              constraints=binh_korn_g)
+    assert np.array_equal(array.F, listed.F)
+
+
+def test_constraints_of_both_kinds_in_one_run_are_a_type_error():
+    calls = []
+
+    def mixed(x):
+        calls.append(x)
+        return 0 if len(calls) == 1 else [0.5]
+
+    with pytest.raises(TypeError, match="same kind at every call"):
+        microag.minimize(binh_korn, [(0.0, 5.0, 4), (0.0, 3.0, 4)], 2, constraints=mixed, seed=1,
+                         cycles=5)
 
 
 def test_fun_gets_a_new_array_of_the_decoded_variables_and_may_return_any_sequence():
@@ -42,7 +76,7 @@ def test_fun_gets_a_new_array_of_the_decoded_variables_and_may_return_any_sequen
     RETURNED = [lambda x: [x[0], x[1]], lambda x: (x[0], x[1]), lambda x: np.array(x),
                 lambda x: [np.float32(x[0]), int(x[1] > 1)]]
     r = microag.minimize(fun, [(-1, 1, 3), (0, 2, 3)], 2, seed=3, cycles=20)
-    assert r.evaluations == len(seen) == 4 + 50 + 20 * 16
+    assert r.evaluations == len(seen) == 4 + 100 + 20 * 4
     assert len({id(x) for x in seen[:10]}) == 10
     assert all(-1 <= x[0] <= 1 and 0 <= x[1] <= 2 for x in seen)
 

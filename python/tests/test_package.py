@@ -80,4 +80,4 @@ def test_pip_installs_the_package_into_a_venv_that_runs_its_tests(tmp_path):
     assert done.returncode == 0, done.stderr
     assert done.stdout.splitlines() == [
         str(venv / "lib" / f"python{sys.version_info.major}.{sys.version_info.minor}"
-            / "site-packages" / "microag" / "__init__.py"), "(23, 2)"]
+            / "site-packages" / "microag" / "__init__.py"), "(100, 2)"]

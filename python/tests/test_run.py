@@ -14,6 +14,7 @@ import microag
 # (problem, seed, keyword arguments, the program's options for the same run)
 SAME_RUNS = [
     ("zdt1", 42, {}, []),
+    ("zdt1", 42, {"preset": "classic"}, ["--preset", "classic"]),
     ("truss2", 1234567890, {}, []),
     ("kursawe", 7, {"cycles": 400, "population": 6, "mutation": 0.05},
      ["--cycles", "400", "--population", "6", "--mutation", "0.05"]),
@@ -89,7 +90,10 @@ def test_truss2s_own_variables_repeat_although_two_have_no_digit():
 def test_evaluations_are_the_population_the_memory_and_each_micro_generation():
     r = microag.run("zdt1", seed=1, cycles=25, micro_generations=3, population=6, memory=20)
     assert r.evaluations == 6 + 20 + 25 * 3 * 6
-    assert microag.run("zdt1", seed=1).evaluations == 4 + 50 + 3000 * 4 * 4
+    # The built-in configuration's budget; the default study preset makes as
+    # many in cycles of 4, after a memory of 100.
+    assert microag.run("zdt1", seed=1, preset="classic").evaluations == 4 + 50 + 3000 * 4 * 4
+    assert microag.run("zdt1", seed=1, cycles=10).evaluations == 4 + 100 + 10 * 4
 
 
 def test_without_a_seed_each_run_draws_its_own_and_reports_it():
@@ -115,14 +119,20 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
     parameters = {p["name"]: p for p in microag.parameters()}
     assert list(parameters) == ["cycles", "micro_generations", "population", "crossover",
                                 "mutation", "archive", "memory", "divisions", "base",
-                                "elitism_period", "non_replaceable", "variable_resets", "gray",
-                                "crossover_type", "preset", "same_variables"]
+                                "elitism_period", "non_replaceable", "variable_resets",
+                                "sbx_share", "sbx_index", "polynomial_mutations",
+                                "polynomial_index", "gray", "crossover_type", "displacement",
+                                "offer_every_child", "flip_duplicates", "preset",
+                                "same_variables"]
     assert parameters["cycles"]["default"] == 3000 and parameters["mutation"]["type"] == "float"
-    assert parameters["gray"]["default"] == "chromosome" and parameters["preset"]["default"] is None
-    # What the results give back is what the functions take, the preset
-    # resolved into the parameters it sets.
-    configuration = microag.run("zdt1", seed=1, cycles=1).configuration
-    assert set(configuration) == set(parameters) - {"preset"} | {"n_obj", "variables"}
+    assert parameters["gray"]["default"] == "chromosome"
+    assert parameters["preset"]["default"] == "study"
+    # What the results give back is what the functions take: the preset and
+    # every parameter it sets.
+    result = microag.run("zdt1", seed=1, cycles=1)
+    assert set(result.configuration) == set(parameters) | {"n_obj", "variables"}
+    assert result.configuration["preset"] == result.preset == "study"
+    assert result.configuration["displacement"] == "nearest-neighbour"
     for name in parameters:
         assert name in microag.minimize.__doc__ and name in microag.run.__doc__
 
@@ -171,9 +181,10 @@ def test_a_trace_is_the_programs_and_leaves_the_archive_as_it_was(tmp_path, prog
 
 def test_an_evaluation_budget_a_callback_that_stops_and_verbose_progress(tmp_path, program,
                                                                           capsys):
-    printed = program("--problem", "zdt1", "--seed", 5, "--evaluations", 1000, "--quiet",
+    printed = program("--problem", "zdt1", "--preset", "classic", "--seed", 5, "--evaluations", 1000, "--quiet",
                       tmp_path / "program.txt")
-    budget = microag.run("zdt1", seed=5, evaluations=1000, output=tmp_path / "module.txt")
+    budget = microag.run("zdt1", seed=5, evaluations=1000, output=tmp_path / "module.txt",
+                         preset="classic")
     assert f"evaluations {budget.evaluations}" in printed and budget.cycles == 60
     assert (tmp_path / "module.txt").read_bytes() == (tmp_path / "program.txt").read_bytes()
     with pytest.raises(microag.ConfigurationError, match="cycles or evaluations, not both"):
@@ -182,16 +193,16 @@ def test_an_evaluation_budget_a_callback_that_stops_and_verbose_progress(tmp_pat
         microag.run("zdt1", evaluations=0)
 
     states = []
-    stopped = microag.run("zdt1", seed=5, cycles=100,
+    stopped = microag.run("zdt1", seed=5, cycles=100, preset="classic",
                           callback=lambda s: states.append(s) or s.evaluations >= 500)
     assert stopped.cycles == len(states) == 28 and stopped.evaluations == states[-1].evaluations
     assert states[0].cycle == 1 and states[0].cycles == 100
     assert np.array_equal(states[-1].F, stopped.F) and np.array_equal(states[-1].X, stopped.X)
     # The same cycles without a callback give the same archive.
-    assert np.array_equal(microag.run("zdt1", seed=5, cycles=28).F, stopped.F)
+    assert np.array_equal(microag.run("zdt1", seed=5, cycles=28, preset="classic").F, stopped.F)
 
     capsys.readouterr()
-    microag.run("zdt1", seed=5, cycles=20, verbose=True)
+    microag.run("zdt1", seed=5, cycles=20, verbose=True, preset="classic")
     lines = capsys.readouterr().out.splitlines()
     assert len(lines) == 10 and lines[0].startswith("microag: cycle 2 of 20 - ")
     assert lines[-1].startswith("microag: cycle 20 of 20 - 374 evaluations")

@@ -42,8 +42,9 @@ struct StateRun {
 };
 
 std::string identityOf(const Options& o, std::uint32_t seed) {
-  const Result r{o.problem->name, seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {},
-                 o.positionCount, {}};
+  const Result r{
+      o.problem->name, seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}, o.positionCount,
+      o.preset,        {}};
   return runDocument(r, o.format, o.silent, o.indicators);
 }
 

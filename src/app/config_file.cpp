@@ -56,6 +56,12 @@ class Reader {
                "without dashes");
       }
     }
+    // A result written before results named their preset was made with the
+    // engine's built-in configuration under the options it lists.
+    if (isResult && !(document.contains("configuration") && document["configuration"].is_object() &&
+                      document["configuration"].contains("preset"))) {
+      set(optionRow(kPreset), json("classic"), "classic");
+    }
   }
 
  private:

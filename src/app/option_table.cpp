@@ -95,6 +95,7 @@ void addConfiguration(std::vector<OptionRow>& rows) {
   }
   rows.push_back(
       nameRow(kPreset, OptionKey::configuration, presetHelp, presetNames, "must be " + presetList));
+  rows.back().defaultText = kDefaultPreset;
   for (const EngineChoice& e : engineChoices()) {
     OptionRow r = nameRow("", OptionKey::configuration, std::string(e.help) + ": " + valueList(e),
                           e.values, "must be " + valueList(e));

@@ -393,11 +393,11 @@ void readSettings(const GivenOptions& given, Options& o) {
 }
 
 // The engine's parameters given, and the variations: each one set as given,
-// over the preset.
-void applyEngineOptions(const GivenOptions& given, Configuration& c) {
-  if (given.given(kPreset)) {
-    presets()[given.value<NameIndex>(kPreset).index].apply(c);
-  }
+// over the preset (the one given, or the default). Returns the preset's name.
+std::string applyEngineOptions(const GivenOptions& given, Configuration& c) {
+  const Preset& preset = given.given(kPreset) ? presets()[given.value<NameIndex>(kPreset).index]
+                                              : *findPreset(kDefaultPreset);
+  preset.apply(c);
   for (const OptionRow& row : optionTable()) {
     if (row.parameter == nullptr || !given.given(row.option)) {
       continue;
@@ -419,6 +419,7 @@ void applyEngineOptions(const GivenOptions& given, Configuration& c) {
       row.choice->set(c, static_cast<int>(given.value<NameIndex>(row.option).index));
     }
   }
+  return preset.name;
 }
 
 Options optionsOf(const GivenOptions& given, std::vector<std::string>& warnings) {
@@ -435,7 +436,7 @@ Options optionsOf(const GivenOptions& given, std::vector<std::string>& warnings)
   }
   const bool same = given.given(kSameVariables) && given.value<bool>(kSameVariables);
   c.iguales = same ? 1 : 0;
-  applyEngineOptions(given, c);
+  o.preset = applyEngineOptions(given, c);
   readSettings(given, o);
   try {
     // The problems decode every variable they are given. (truss2's own two

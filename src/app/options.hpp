@@ -39,6 +39,7 @@ struct ReadCheckpoint {
 struct Options {
   const Problem* problem;
   Configuration configuration;
+  std::string preset;  // the preset applied first: --preset's, or the default
   // The position-related variables of a problem that has them (WFG): given
   // with --position-count or the problem's default.
   std::optional<int> positionCount;

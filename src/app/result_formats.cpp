@@ -51,6 +51,11 @@ std::string csv(const Result& r) {
 Json configuration(const Result& r) {
   const Configuration& c = r.configuration;
   Json options;
+  // Named when one was applied; a result without it reads back as the
+  // configuration alone (the classic preset).
+  if (!r.preset.empty()) {
+    options["preset"] = r.preset;
+  }
   options[keyOf(kObjectives)] = c.nObj;
   Json variables = Json::array();
   for (const Variable& v : c.variables) {

@@ -47,6 +47,7 @@ struct Result {
   std::optional<Indicators> indicators;
   // The position-related variables of a problem that has them (WFG).
   std::optional<int> positionCount = std::nullopt;
+  std::string preset;  // the preset applied before the options
   // With --trace: the archive's quality as the run went.
   std::optional<Trace> trace = std::nullopt;
 };

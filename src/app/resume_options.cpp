@@ -87,8 +87,8 @@ namespace {
 // setting that differs and `cause(option)`, what gives it.
 void requireTheSameRun(const Options& o, const Configuration& c, const ReadCheckpoint& checkpoint,
                        const std::function<std::string(const std::string&)>& cause) {
-  const Result run{o.problem->name, *o.seed, c, o.evaluations, 0, 0, 0.0, {}, {},
-                   o.positionCount, {}};
+  const Result run{o.problem->name, *o.seed,  c, o.evaluations, 0, 0, 0.0, {}, {},
+                   o.positionCount, o.preset, {}};
   const std::string given = runDocument(run, o.format, o.silent, o.indicators);
   if (given == checkpoint.identity) {
     return;

@@ -85,8 +85,18 @@ class RunParts {
       : options_(o),
         file_(file),
         checkpointFile_(checkpoint),
-        result_{o.problem->name, seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {},
-                o.positionCount, {}},
+        result_{o.problem->name,
+                seed,
+                o.configuration,
+                o.evaluations,
+                0,
+                0,
+                0.0,
+                {},
+                {},
+                o.positionCount,
+                o.preset,
+                {}},
         checkpoints_(checkpoint, runDocument(result_, o.format, o.silent, o.indicators),
                      o.cyclesBetweenCheckpoints) {
     if (o.trace) {
@@ -273,6 +283,7 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
   run.before = [&] { parts.start(); };
   run.after = [&](MicroAG& m) {
     parts.finish(program, m);
+    report << "preset " << o.preset << "\n";
     report << "evaluations " << m.nEvaluaciones << "\n";
     if (const std::optional<Indicators>& indicators = parts.result().indicators) {
       for (const IndicatorDescription& d : indicatorDescriptions()) {

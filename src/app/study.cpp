@@ -414,6 +414,7 @@ int runStudy(const std::string& program, const Options& o) {
     std::cout << " " << s;
   }
   std::cout << "\n";
+  std::cout << "preset " << o.preset << "\n";
   const int jobs = std::min(o.jobs ? *o.jobs : processors(), runs);
   Study study(program, o, seeds.used, files, checkpoints);
   if (o.resumeStudy) {

@@ -50,6 +50,10 @@ void MicroAG::FunPARETO(Individuo* candidate) {
     actualizaLoc();
     return;
   }
+  if (displacement != microag::Displacement::lowestCell) {
+    displaceForCandidate(candidate);
+    return;
+  }
   const long long fullest = buscaMasPoblado();
   const long long cell = cualLoc(candidate);
   if (cell == -1) {

@@ -127,6 +127,9 @@ void RunSteps::formChildren() {
 
 void RunSteps::completeGeneration() {
   m_.position.waiting = Waiting::nothing;
+  if (m_.offerEveryChild) {
+    m_.offerChildren();
+  }
   if (m_.cyclesRun < 2LL * m_.periodoElitismo) {
     m_.elitismo();
   }

@@ -211,11 +211,9 @@ class StateAccess {
     // from elsewhere (the variables, the objectives) after pMuta, as the
     // constructor has them, and the chromosome's length.
     Fingerprint h;
-    const EngineParameter* resets = nullptr;
     for (const EngineParameter& p : kEngineParameters) {
-      if (p.engineReal == &MicroAG::nReinicios) {
-        resets = &p;  // a variation, named below only when it is in use
-        continue;
+      if (p.variation) {
+        continue;  // named below only when it is in use
       }
       h.emplace_back(p.name, p.engineInt != nullptr ? text(m.*p.engineInt) : text(m.*p.engineReal));
       if (p.engineReal == &MicroAG::pMuta) {
@@ -234,13 +232,18 @@ class StateAccess {
     Configuration variations{};
     variations.modoGray = m.modoGray;
     variations.cruce = m.cruce;
+    variations.displacement = m.displacement;
+    variations.offerEveryChild = m.offerEveryChild;
+    variations.flipDuplicates = m.flipDuplicates;
     for (const EngineChoice& e : engineChoices()) {
       if (e.index(variations) != 0) {
         h.emplace_back(e.name, text(e.index(variations)));
       }
     }
-    if (m.nReinicios != 0.0) {
-      h.emplace_back(resets->name, text(m.nReinicios));
+    for (const EngineParameter& p : kEngineParameters) {
+      if (p.variation && m.*p.engineReal != p.variationDefault) {
+        h.emplace_back(p.name, text(m.*p.engineReal));
+      }
     }
     return h;
   }

@@ -253,6 +253,32 @@ long long chromosomeLength(const Configuration& c) {
                   v.precision.data(), c.iguales);
 }
 
+namespace {
+
+// The real-coded variation's shares and indices.
+void validateRealVariation(const Configuration& c) {
+  if (!(c.sbxShare >= 0.0 && c.sbxShare <= 1.0)) {
+    refuse("sbxShare", c.sbxShare, "must be a share from 0 to 1", range(0.0, 1.0));
+  }
+  const auto ngenes = static_cast<double>(c.variables.size());
+  if (!(c.polynomialMutations >= 0.0 && c.polynomialMutations <= ngenes)) {
+    refuse("polynomialMutations", c.polynomialMutations,
+           "must be from 0 to the number of variables (" + std::to_string(c.variables.size()) + ")",
+           range(0.0, ngenes));
+  }
+  constexpr double largestIndex = 1000.0;
+  if (!(c.sbxEta >= 0.0 && c.sbxEta <= largestIndex)) {
+    refuse("sbxEta", c.sbxEta, "must be a distribution index from 0 to 1000",
+           range(0.0, largestIndex));
+  }
+  if (!(c.polynomialEta >= 0.0 && c.polynomialEta <= largestIndex)) {
+    refuse("polynomialEta", c.polynomialEta, "must be a distribution index from 0 to 1000",
+           range(0.0, largestIndex));
+  }
+}
+
+}  // namespace
+
 void validateConfiguration(const Configuration& c, VariableDigits digits) {
   const VariableArrays v(c.variables);
   validateConfiguration(c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta,
@@ -279,6 +305,7 @@ void validateConfiguration(const Configuration& c, VariableDigits digits) {
            "must be from 0 to the number of variables (" + std::to_string(c.variables.size()) + ")",
            range(0.0, ngenes));
   }
+  validateRealVariation(c);
   if (digits == VariableDigits::required) {
     requireDigits(c);
   }

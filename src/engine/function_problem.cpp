@@ -1,6 +1,11 @@
 #include <microag/engine/function_problem.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include <microag/engine/result_file.hpp>
@@ -19,7 +24,57 @@ const Configuration& requireObjectives(const Configuration& c,
   return c;
 }
 
+// The same, once the number of constraints is known to be 0 or more.
+const Configuration& requireCount(const Configuration& c, int nConstraints) {
+  if (nConstraints < 0) {
+    throw std::invalid_argument("FunctionProblem: the number of constraints is " +
+                                std::to_string(nConstraints) + "; it must be 0 or more");
+  }
+  return c;
+}
+
 }  // namespace
+
+int violationMeasure(double violation) {
+  if (violation == 0.0) {
+    return 0;
+  }
+  if (!(violation > 0.0)) {
+    // Not a number: the worst.
+    return std::numeric_limits<int>::max();
+  }
+  float single = static_cast<float>(violation);
+  if (single == 0.0f) {
+    single = std::numeric_limits<float>::denorm_min();
+  }
+  std::int32_t bits = 0;
+  std::memcpy(&bits, &single, sizeof bits);
+  return bits;
+}
+
+FunctionProblem::FunctionProblem(const Configuration& c, Objectives objetivos,
+                                 RealConstraints constraints, int nConstraints,
+                                 const char* outputFileName)
+    : MicroAG(requireCount(requireObjectives(c, objetivos), nConstraints), outputFileName),
+      objectives_(std::move(objetivos)),
+      realConstraints_(std::move(constraints)),
+      x_(static_cast<std::size_t>(ngenes)),
+      g_(static_cast<std::size_t>(nConstraints)) {}
+
+double FunctionProblem::violation(const double* x) {
+  if (!realConstraints_) {
+    return 0.0;
+  }
+  realConstraints_(x, g_.data());
+  double sum = 0.0;
+  for (const double g : g_) {
+    if (std::isnan(g)) {
+      return std::numeric_limits<double>::infinity();
+    }
+    sum += g > 0.0 ? g : 0.0;
+  }
+  return sum;
+}
 
 FunctionProblem::FunctionProblem(const Configuration& c, Objectives objetivos,
                                  Constraints restricciones, const char* outputFileName)
@@ -38,6 +93,9 @@ void FunctionProblem::evalua(int* cromosoma, double* objetivos) {
 }
 
 int FunctionProblem::restricciones(int* cromosoma) {
+  if (realConstraints_) {
+    return violationMeasure(violation(decoded(cromosoma)));
+  }
   return constraints_ ? constraints_(decoded(cromosoma)) : 0;
 }
 

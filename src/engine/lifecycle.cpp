@@ -108,6 +108,13 @@ void MicroAG::applyVariations(const microag::Configuration& c) {
   modoGray = c.modoGray;
   cruce = c.cruce;
   nReinicios = c.nReinicios;
+  displacement = c.displacement;
+  offerEveryChild = c.offerEveryChild;
+  flipDuplicates = c.flipDuplicates;
+  sbxShare = c.sbxShare;
+  sbxEta = c.sbxEta;
+  polynomialMutations = c.polynomialMutations;
+  polynomialEta = c.polynomialEta;
   if (c.mutacionesPorCromosoma) {
     pMuta = *c.mutacionesPorCromosoma / nBits;
   }

@@ -63,6 +63,12 @@ void MicroAG::cruzaYMutacion() {
   for (int i = 0; i + 1 < tamPob; i += 2) {
     Individuo& child1 = nuevaPob[i];
     Individuo& child2 = nuevaPob[i + 1];
+    if (extendedVariation()) {
+      varyPair(child1, child2);
+      evaluateIndividual(child1);
+      evaluateIndividual(child2);
+      continue;
+    }
     if (flip(static_cast<float>(pCruza)) == 1) {
       ++nCruzas;
       if (cruce == microag::Crossover::perVariable) {

@@ -33,6 +33,26 @@ const std::vector<EngineChoice>& engineChoices() {
        {"two-point", "per-variable"},
        [](const C& c) { return static_cast<int>(c.cruce); },
        [](C& c, int i) { c.cruce = static_cast<Crossover>(i); }},
+      {"displacement",
+       "displacement",
+       "the member a full archive gives up: the first of the lowest-numbered most crowded cell, "
+       "the same but never the best in an objective, or, never the best in an objective, the one "
+       "of the most crowded cells nearest to another member",
+       {"lowest-cell", "keep-extremes", "nearest-neighbour"},
+       [](const C& c) { return static_cast<int>(c.displacement); },
+       [](C& c, int i) { c.displacement = static_cast<Displacement>(i); }},
+      {"offerEveryChild",
+       "offer-every-child",
+       "while the archive is not full, offer it every evaluated child",
+       {"off", "on"},
+       [](const C& c) { return c.offerEveryChild ? 1 : 0; },
+       [](C& c, int i) { c.offerEveryChild = i == 1; }},
+      {"flipDuplicates",
+       "flip-duplicates",
+       "change one digit of a child identical to a parent",
+       {"off", "on"},
+       [](const C& c) { return c.flipDuplicates ? 1 : 0; },
+       [](C& c, int i) { c.flipDuplicates = i == 1; }},
   };
   return choices;
 }

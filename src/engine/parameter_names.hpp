@@ -29,6 +29,10 @@ struct EngineParameter {
   // names them): one of the two is set, as for the configuration's field.
   int MicroAG::*engineInt;
   double MicroAG::*engineReal;
+  // A variation beyond the engine's own algorithm, which a saved state names
+  // only when its value differs from the engine's own, variationDefault.
+  bool variation = false;
+  double variationDefault = 0.0;
 };
 
 // In the engine's constructor order. The number of objectives, the variables
@@ -60,7 +64,19 @@ inline constexpr EngineParameter kEngineParameters[] = {
      &Configuration::pNoReemplazable, 0, nullptr, &MicroAG::pNoReemplazable},
     {"nReinicios", "variable-resets",
      "expected variables of a child drawn anew after its mutation (0: none)", nullptr,
-     &Configuration::nReinicios, 0, nullptr, &MicroAG::nReinicios},
+     &Configuration::nReinicios, 0, nullptr, &MicroAG::nReinicios, true, 0.0},
+    {"sbxShare", "sbx-share",
+     "share of the crossed pairs crossed by SBX on the decoded values (0: none)", nullptr,
+     &Configuration::sbxShare, 0, nullptr, &MicroAG::sbxShare, true, 0.0},
+    {"sbxEta", "sbx-index", "distribution index of SBX", nullptr, &Configuration::sbxEta, 0,
+     nullptr, &MicroAG::sbxEta, true, 20.0},
+    {"polynomialMutations", "polynomial-mutations",
+     "expected variables of a child moved by polynomial mutation, in place of the mutation of "
+     "digits (0: digits mutated)",
+     nullptr, &Configuration::polynomialMutations, 0, nullptr, &MicroAG::polynomialMutations, true,
+     0.0},
+    {"polynomialEta", "polynomial-index", "distribution index of polynomial mutation", nullptr,
+     &Configuration::polynomialEta, 0, nullptr, &MicroAG::polynomialEta, true, 20.0},
 };
 
 // A parameter that takes one of a few named values: the variations that are
@@ -75,8 +91,10 @@ struct EngineChoice {
   void (*set)(Configuration&, int);    // sets the value of that index
 };
 
-// The Gray code (modoGray: "chromosome", "per-variable") and the crossover
-// (cruce: "two-point", "per-variable").
+// The Gray code (modoGray: "chromosome", "per-variable"), the crossover
+// (cruce: "two-point", "per-variable"), the archive's displacement
+// ("lowest-cell", "keep-extremes", "nearest-neighbour") and the two switches
+// offerEveryChild and flipDuplicates ("off", "on").
 const std::vector<EngineChoice>& engineChoices();
 // The index of the value of that user name in e.values, or -1.
 int valueIndex(const EngineChoice& e, const std::string& value);

@@ -19,15 +19,19 @@ int studyDivisions(int nObj) {
   return nObj == 3 ? 8 : 4;
 }
 
+void applyClassicPreset(Configuration& /*c*/) {}
+
 }  // namespace
 
 const std::vector<Preset>& presets() {
   static const std::vector<Preset> all = {
-      {"study", "the recommended configuration for studies at equal evaluations; see the README",
-       applyStudyPreset},
+      {"study", "the recommended configuration, the default; see the README", applyStudyPreset},
+      {"classic", "the engine's built-in configuration, as the engine has it", applyClassicPreset},
   };
   return all;
 }
+
+const char* const kDefaultPreset = "study";
 
 const Preset* findPreset(const std::string& name) {
   for (const Preset& p : presets()) {
@@ -51,6 +55,12 @@ void applyStudyPreset(Configuration& c) {
   c.pNoReemplazable = 0.0;
   c.tamMemoria = c.tamPareto;
   c.nDivisiones = studyDivisions(c.nObj);
+  c.displacement = Displacement::nearestNeighbour;
+  c.flipDuplicates = true;
+  c.polynomialMutations = 1.0;
+  c.polynomialEta = 20.0;
+  c.sbxShare = 0.5;
+  c.sbxEta = 20.0;
   // The fewest cycles that reach the budget; a population the engine would
   // refuse is left to its check.
   const std::int64_t perCycle = std::max(1, c.nGenMicro * c.tamPob);

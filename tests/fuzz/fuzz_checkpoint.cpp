@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const microag::Result run{
-      o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}};
+      o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {},
+      o.positionCount, o.preset};
   const std::string identity = microag::runDocument(run, o.format, o.silent, o.indicators);
   const microag::ReportDestination quiet(nullptr);
   const std::unique_ptr<MicroAG> engine =

@@ -128,4 +128,11 @@ void expectIguales(const microag::Configuration& a, const microag::Configuration
   EXPECT_EQ(a.cruce, b.cruce);
   EXPECT_EQ(a.mutacionesPorCromosoma, b.mutacionesPorCromosoma);
   EXPECT_EQ(a.nReinicios, b.nReinicios);
+  EXPECT_EQ(a.displacement, b.displacement);
+  EXPECT_EQ(a.offerEveryChild, b.offerEveryChild);
+  EXPECT_EQ(a.flipDuplicates, b.flipDuplicates);
+  EXPECT_EQ(a.sbxShare, b.sbxShare);
+  EXPECT_EQ(a.sbxEta, b.sbxEta);
+  EXPECT_EQ(a.polynomialMutations, b.polynomialMutations);
+  EXPECT_EQ(a.polynomialEta, b.polynomialEta);
 }

@@ -336,9 +336,17 @@ class MicroAG : public Representacion {
   // Expected variables of a child drawn anew after its mutation, each with
   // probability nReinicios / ngenes; 0 draws nothing.
   double nReinicios = 0.0;
-  // Takes the configuration's variations: modoGray, cruce, nReinicios and,
-  // when mutacionesPorCromosoma is set, pMuta = mutacionesPorCromosoma /
-  // nBits. The constructor from a configuration and buildProblem call
+  // The remedies of configuration.hpp, as the configuration gives them.
+  microag::Displacement displacement = microag::Displacement::lowestCell;
+  bool offerEveryChild = false;
+  bool flipDuplicates = false;
+  double sbxShare = 0.0;
+  double sbxEta = 20.0;
+  double polynomialMutations = 0.0;
+  double polynomialEta = 20.0;
+  // Takes the configuration's variations: modoGray, cruce, nReinicios, the
+  // remedies and, when mutacionesPorCromosoma is set, pMuta =
+  // mutacionesPorCromosoma / nBits. The constructor from a configuration and buildProblem call
   // it; a caller of the 18-parameter constructor may, or may set the fields.
   void applyVariations(const microag::Configuration& c);
 
@@ -375,11 +383,40 @@ class MicroAG : public Representacion {
   // keep it outside the grid, the nearest cell.
   long long cellForRebuild(Individuo* ind);
 
+  // The remedies (variation.cpp, displacement.cpp).
+
+  // Whether any of the variations of varyPair is asked for.
+  bool extendedVariation() const;
+  // The crossover, mutation and resets of a pair of children as
+  // cruzaYMutacion makes them, with SBX, polynomial mutation and the flip of
+  // duplicates where they are asked for; the evaluation is the caller's.
+  void varyPair(Individuo& child1, Individuo& child2);
+  // The decoded values of a chromosome, changed by `change`, written back:
+  // each rounded to its variable's precision and encoded.
+  void changeDecoded(int* cromosoma, const std::function<void(double* values)>& change);
+  // SBX of two chromosomes on their decoded values, written back.
+  void crossDecoded(int* a, int* b);
+  // Writes back the values of `after` that differ from `before` (which
+  // `after` loses); returns the digits changed.
+  int writeChanged(int* cromosoma, const double* before, double* after);
+  // While the archive is not full, offers it the children of nuevaPob.
+  void offerChildren();
+  // A full archive's admission of a non-dominated candidate under the
+  // displacement other than the engine's own.
+  void displaceForCandidate(Individuo* candidate);
+  // The member that a candidate would displace under the displacement, or
+  // -1 when every member is protected.
+  int memberToDisplace();
+
   std::string outputName;
   std::vector<int> tournamentIndices;  // the 2 * tamPob tournament draws of seleccion
   std::vector<int> paretoMarks;        // removal marks of the dominance scan
   // Copies left per occupied grid cell in the share-out of sdoElitismo.
   std::vector<int> cellBudget;
+  // The remedies' buffers: the parents of a pair, decoded values.
+  std::vector<int> parentDigits;
+  std::vector<double> decodedA;
+  std::vector<double> decodedB;
 
   // What lets the refill skip the chromosomes that it copied before. Every
   // write of the engine to an archive member's chromosome (copiaxxx onto it,

@@ -19,6 +19,19 @@
 
 namespace microag {
 
+// Which member of a full archive a non-dominated newcomer displaces.
+enum class Displacement {
+  // The engine's own: the first member of the most crowded cell, the lowest
+  // numbered one among equally crowded cells.
+  lowestCell,
+  // The same, but never the best member in an objective.
+  keepExtremes,
+  // Never the best member in an objective; among the members of the most
+  // crowded cells, the one nearest to another member (L1 distance over the
+  // objectives, each scaled by the archive's extent in it).
+  nearestNeighbour,
+};
+
 // A decision variable: its bounds and its decimal digits of precision.
 struct Variable {
   double linf;
@@ -60,6 +73,27 @@ struct Configuration {
   // The expected number of a child's variables drawn anew after its mutation:
   // each variable with probability nReinicios / ngenes.
   double nReinicios = 0.0;
+
+  // Remedies for fronts that stop short of their ends, archives left
+  // under-filled and slow progress on many variables (docs/research-notes.md).
+  // The defaults are the engine's own algorithm, exactly.
+  // Which member a full archive gives up for a newcomer.
+  Displacement displacement = Displacement::lowestCell;
+  // While the archive is not full, every evaluated child is offered to it,
+  // not only the micro-population left at the end of the cycle.
+  bool offerEveryChild = false;
+  // A child identical to one of its parents after its variation gets one
+  // digit changed, so that no evaluation repeats a parent.
+  bool flipDuplicates = false;
+  // The share of the crossed pairs crossed by simulated binary crossover on
+  // the decoded values (the others by cruce), and its distribution index.
+  double sbxShare = 0.0;
+  double sbxEta = 20.0;
+  // When above 0: polynomial mutation on the decoded values, in place of the
+  // mutation of digits, each variable with probability
+  // polynomialMutations / ngenes; and its distribution index.
+  double polynomialMutations = 0.0;
+  double polynomialEta = 20.0;
 };
 
 // The smallest value the engine accepts for each integer parameter (tamPob

@@ -19,6 +19,9 @@ class FunctionProblem : public MicroAG {
   // Given the ngenes decoded variables x, the constraint measure: 0 violates
   // nothing, larger is worse. It must depend on x alone.
   using Constraints = std::function<int(const double* x)>;
+  // Given the ngenes decoded variables x, writes the values g of the
+  // problem's constraints g_i(x) <= 0, as many as the constructor was told.
+  using RealConstraints = std::function<void(const double* x, double* g)>;
 
   // Refuses the configuration as MicroAG does; an empty `objetivos` is
   // refused with std::invalid_argument. A null outputFileName keeps the results
@@ -26,9 +29,20 @@ class FunctionProblem : public MicroAG {
   FunctionProblem(const Configuration& c, Objectives objetivos, Constraints restricciones = nullptr,
                   const char* outputFileName = nullptr);
 
+  // The same with real-valued constraints: nConstraints values g_i(x), each
+  // satisfied when at most 0. A negative nConstraints is refused with
+  // std::invalid_argument.
+  FunctionProblem(const Configuration& c, Objectives objetivos, RealConstraints constraints,
+                  int nConstraints, const char* outputFileName = nullptr);
+
   void evalua(int* cromosoma, double* objetivos) override;
-  // 0 for every chromosome without a constraint function.
+  // 0 for every chromosome without a constraint function; with real-valued
+  // constraints, violationMeasure of their violation.
   int restricciones(int* cromosoma) override;
+  // The violation of the decoded variables x under the real-valued
+  // constraints: the sum of max(0, g_i(x)), infinite where a g_i is not a
+  // number; 0 without them.
+  double violation(const double* x);
   void salida(Individuo* individuals) override;
 
  private:
@@ -38,7 +52,15 @@ class FunctionProblem : public MicroAG {
 
   Objectives objectives_;
   Constraints constraints_;
+  RealConstraints realConstraints_;
   std::vector<double> x_;
+  std::vector<double> g_;
 };
+
+// The engine's integer constraint measure of a real violation: 0 for none,
+// otherwise a positive integer that never decreases as the violation grows
+// (its single-precision bit pattern), so that the engine's comparisons of
+// measures order violations as their values do, to single precision.
+int violationMeasure(double violation);
 
 }  // namespace microag
