@@ -18,6 +18,7 @@
 #include "app/options.hpp"
 #include "app/result_formats.hpp"
 #include "engine/checkpoint.hpp"
+#include "support/checkpoint_after_cycle.hpp"
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
 
@@ -29,33 +30,6 @@ using Arguments = std::vector<std::string>;
 
 void writeFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
-}
-
-// The checkpoint that microag writes after cycle k of the run of these
-// options, as an interrupt there leaves it.
-void saveAfterCycle(const Arguments& options, long k, const std::string& path) {
-  Arguments arguments = {"microag"};
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  arguments.push_back("out");
-  std::vector<const char*> argv;
-  for (const std::string& a : arguments) {
-    argv.push_back(a.c_str());
-  }
-  const Options o = *readCommandLine(static_cast<int>(argv.size()), argv.data()).options;
-  const Result run{
-      o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}, o.positionCount,
-      o.preset,        {}};
-  const std::string identity = runDocument(run, o.format, o.silent, o.indicators);
-  const ReportDestination quiet(nullptr);
-  setSeedTime(*o.seed);
-  const auto engine = createProblem(*o.problem, o.configuration, nullptr);
-  engine->cycleObserver = [&](long done) {
-    if (done == k) {
-      saveStateToFile(*engine, identity, path);
-      engine->stopRequested = true;
-    }
-  };
-  engine->Alg();
 }
 
 // The checkpoint with `bytes` written over its payload at `offset` and the

@@ -21,6 +21,7 @@
 #include "app/options.hpp"
 #include "app/result_formats.hpp"
 #include "engine/checkpoint.hpp"
+#include "support/checkpoint_after_cycle.hpp"
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
 
@@ -60,31 +61,6 @@ std::set<std::string> namesIn(const std::string& directory) {
     names.insert(input.path().filename().string());
   }
   return names;
-}
-
-// The checkpoint that the program writes after cycle k of the run of these
-// options, made here: the state saved with the run's configuration document.
-void saveAfterCycle(const Arguments& options, long k, const std::string& path) {
-  const Arguments arguments = joined(joined({"microag"}, options), {"out"});
-  std::vector<const char*> argv;
-  for (const std::string& a : arguments) {
-    argv.push_back(a.c_str());
-  }
-  const Options o = *readCommandLine(static_cast<int>(argv.size()), argv.data()).options;
-  const Result run{
-      o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}, o.positionCount,
-      o.preset,        {}};
-  const std::string identity = runDocument(run, o.format, o.silent, o.indicators);
-  const ReportDestination silence(nullptr);
-  setSeedTime(*o.seed);
-  const auto engine = createProblem(*o.problem, o.configuration, nullptr);
-  engine->cycleObserver = [&](long complete) {
-    if (complete == k) {
-      saveStateToFile(*engine, identity, path);
-      engine->stopRequested = true;
-    }
-  };
-  engine->Alg();
 }
 
 // Waits until the file exists, for a run that writes it after a few cycles.
