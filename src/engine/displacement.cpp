@@ -94,7 +94,7 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
   if (cell == -1) {
     // Outside the grid: the candidate extends the front, and the grid is
     // rebuilt over it.
-    copiaxxx(&pareto[k], candidate);
+    writeMember(k, candidate);
     actualizaLoc();
     return;
   }
@@ -102,7 +102,7 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
     return;
   }
   candidate->loc = cell;
-  copiaxxx(&pareto[k], candidate);
+  writeMember(k, candidate);
   --cuentaLoc[displacedCell];
   ++cuentaLoc[cell];
 }
