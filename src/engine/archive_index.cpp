@@ -34,7 +34,8 @@ ArchiveIndex::ArchiveIndex(int capacity, int nObj)
       nObj_(nObj > 0 ? nObj : 0),
       values_(capacity_ * static_cast<std::size_t>(nObj_)),
       measures_(capacity_),
-      renumber_(capacity_) {
+      renumber_(capacity_),
+      sorted_(capacity_ * static_cast<std::size_t>(nObj_ > 1 ? nObj_ - 1 : 0)) {
   order_.reserve(capacity_);
   dominated_.reserve(capacity_);
 }
@@ -89,19 +90,29 @@ void ArchiveIndex::rebuild(const Individuo* members, int howMany) {
   }
   measure_ = size_ > 0 ? members[0].violacion : 0;
   front_ = allFinite && size_ <= 1;
-  lastRejector_ = -1;
   order_.clear();
   if (nObj_ == 2 && usable_) {
     usable_ = allFinite;
     if (usable_) {
-      for (int i = 0; i < size_; ++i) {
-        order_.push_back(i);
-      }
-      const double* f1 = column(0);
-      std::sort(order_.begin(), order_.end(),
-                [f1](int a, int b) { return f1[a] < f1[b] || (!(f1[b] < f1[a]) && a < b); });
+      sortMembers();
       usable_ = sortedFront();
       front_ = usable_;
+    }
+  } else if (keepsSorted()) {
+    sortMembers();
+  }
+}
+
+void ArchiveIndex::sortMembers() {
+  for (int i = 0; i < size_; ++i) {
+    order_.push_back(i);
+  }
+  const double* f1 = column(0);
+  std::sort(order_.begin(), order_.end(),
+            [f1](int a, int b) { return f1[a] < f1[b] || (!(f1[b] < f1[a]) && a < b); });
+  for (int k = 1; k < nObj_ && nObj_ > 2; ++k) {
+    for (int p = 0; p < size_; ++p) {
+      sortedColumn(k)[p] = column(k)[order_[static_cast<std::size_t>(p)]];
     }
   }
 }
@@ -147,50 +158,122 @@ bool ArchiveIndex::queryTwo(const double* c) {
   return false;
 }
 
-bool ArchiveIndex::notWorse(int slot, const double* c) const {
-  for (int k = 0; k < nObj_; ++k) {
-    if (c[k] < column(k)[slot]) {
+bool ArchiveIndex::queryMany(const double* c) {
+  if (keepsSorted()) {
+    return querySorted(c);
+  }
+  // Four members at a time: whether the candidate is better (below) and worse
+  // (above) than each somewhere, as lane masks without a branch. Only a group
+  // with a member that is not incomparable with the candidate, which is rare,
+  // is looked at member by member, in order.
+  int start = 0;
+  for (; start + kLanes <= size_; start += kLanes) {
+    Mask better = {0, 0, 0, 0};
+    Mask worse = {0, 0, 0, 0};
+    for (int k = 0; k < nObj_; ++k) {
+      Lanes f;
+      std::memcpy(&f, column(k) + start, sizeof f);
+      const Lanes v = {c[k], c[k], c[k], c[k]};
+      better |= v < f;
+      worse |= f < v;
+    }
+    const Mask both = better & worse;
+    if ((both[0] & both[1] & both[2] & both[3]) == 0 && inOrder(c, start, start + kLanes)) {
+      return true;
+    }
+  }
+  return inOrder(c, start, size_);
+}
+
+bool ArchiveIndex::inOrder(const double* c, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    bool better = false;
+    bool worse = false;
+    for (int k = 0; k < nObj_; ++k) {
+      better = better || c[k] < column(k)[i];
+      worse = worse || column(k)[i] < c[k];
+    }
+    if (!better) {
+      return true;
+    }
+    if (!worse) {
+      dominated_.push_back(i);
+    }
+  }
+  return false;
+}
+
+bool ArchiveIndex::querySorted(const double* c) {
+  // Sorted by the first objective, only the members whose first value is not
+  // above the candidate's can dominate or equal it, and only those whose
+  // first value is not below it can be dominated; the first objective then
+  // needs no comparison. Those that can dominate are tried from the nearest.
+  const double* f1 = column(0);
+  const auto first = order_.begin();
+  const auto last = order_.end();
+  const int above = static_cast<int>(
+      std::upper_bound(first, last, c[0], [f1](double v, int s) { return v < f1[s]; }) - first);
+  int end = above;
+  for (; end >= kLanes; end -= kLanes) {
+    Mask better = {0, 0, 0, 0};
+    for (int k = 1; k < nObj_; ++k) {
+      Lanes f;
+      std::memcpy(&f, sortedColumn(k) + end - kLanes, sizeof f);
+      const Lanes v = {c[k], c[k], c[k], c[k]};
+      better |= v < f;
+    }
+    if ((better[0] & better[1] & better[2] & better[3]) == 0) {
+      return true;
+    }
+  }
+  for (int p = 0; p < end; ++p) {
+    if (sortedNotWorse(p, c)) {
+      return true;
+    }
+  }
+  int p = static_cast<int>(
+      std::lower_bound(first, last, c[0], [f1](int s, double v) { return f1[s] < v; }) - first);
+  for (; p + kLanes <= size_; p += kLanes) {
+    Mask worse = {0, 0, 0, 0};
+    for (int k = 1; k < nObj_; ++k) {
+      Lanes f;
+      std::memcpy(&f, sortedColumn(k) + p, sizeof f);
+      const Lanes v = {c[k], c[k], c[k], c[k]};
+      worse |= f < v;
+    }
+    if ((worse[0] & worse[1] & worse[2] & worse[3]) == 0) {
+      for (int i = p; i < p + kLanes; ++i) {
+        if (sortedNotBetter(i, c)) {
+          dominated_.push_back(order_[static_cast<std::size_t>(i)]);
+        }
+      }
+    }
+  }
+  for (; p < size_; ++p) {
+    if (sortedNotBetter(p, c)) {
+      dominated_.push_back(order_[static_cast<std::size_t>(p)]);
+    }
+  }
+  std::sort(dominated_.begin(), dominated_.end());
+  return false;
+}
+
+bool ArchiveIndex::sortedNotWorse(int p, const double* c) const {
+  for (int k = 1; k < nObj_; ++k) {
+    if (c[k] < sortedColumn(k)[p]) {
       return false;
     }
   }
   return true;
 }
 
-bool ArchiveIndex::queryMany(const double* c) {
-  // In a front, a member that dominates or equals the candidate means that
-  // the candidate dominates none (it would be dominated by that member).
-  if (front_ && lastRejector_ >= 0 && lastRejector_ < size_ && notWorse(lastRejector_, c)) {
-    return true;
-  }
-  // A block at a time: whether the candidate is better (below) and worse
-  // (above) than each member somewhere, objective by objective without a
-  // branch, then the members in order.
-  constexpr int kBlock = 64;
-  unsigned char better[kBlock];
-  unsigned char worse[kBlock];
-  for (int start = 0; start < size_; start += kBlock) {
-    const int n = std::min(kBlock, size_ - start);
-    std::fill(better, better + n, static_cast<unsigned char>(0));
-    std::fill(worse, worse + n, static_cast<unsigned char>(0));
-    for (int k = 0; k < nObj_; ++k) {
-      const double v = c[k];
-      const double* f = column(k) + start;
-      for (int i = 0; i < n; ++i) {
-        better[i] = static_cast<unsigned char>(better[i] | (v < f[i] ? 1 : 0));
-        worse[i] = static_cast<unsigned char>(worse[i] | (f[i] < v ? 1 : 0));
-      }
-    }
-    for (int i = 0; i < n; ++i) {
-      if (better[i] == 0) {
-        lastRejector_ = start + i;
-        return true;
-      }
-      if (worse[i] == 0) {
-        dominated_.push_back(start + i);
-      }
+bool ArchiveIndex::sortedNotBetter(int p, const double* c) const {
+  for (int k = 1; k < nObj_; ++k) {
+    if (sortedColumn(k)[p] < c[k]) {
+      return false;
     }
   }
-  return false;
+  return true;
 }
 
 std::size_t ArchiveIndex::positionOf(int slot) const {
@@ -211,7 +294,27 @@ void ArchiveIndex::insertSorted(int slot) {
   const double* f1 = column(0);
   const auto p = std::upper_bound(order_.begin(), order_.end(), f1[slot],
                                   [f1](double v, int s) { return v < f1[s]; });
+  const auto at = static_cast<std::size_t>(p - order_.begin());
   order_.insert(p, slot);
+  if (nObj_ > 2) {
+    const std::size_t after = order_.size() - 1 - at;
+    for (int k = 1; k < nObj_; ++k) {
+      double* f = sortedColumn(k);
+      std::memmove(f + at + 1, f + at, after * sizeof(double));
+      f[at] = column(k)[slot];
+    }
+  }
+}
+
+void ArchiveIndex::eraseSorted(std::size_t at) {
+  order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(at));
+  if (nObj_ > 2) {
+    const std::size_t after = order_.size() - at;
+    for (int k = 1; k < nObj_; ++k) {
+      double* f = sortedColumn(k);
+      std::memmove(f + at, f + at + 1, after * sizeof(double));
+    }
+  }
 }
 
 void ArchiveIndex::write(int slot, const Individuo& member) {
@@ -227,14 +330,15 @@ void ArchiveIndex::write(int slot, const Individuo& member) {
     measure_ = member.violacion;
   }
   const bool appended = slot == size_;
-  if (nObj_ == 2 && !appended) {
-    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(positionOf(slot)));
+  const bool sorted = keepsSorted();
+  if (sorted && !appended) {
+    eraseSorted(positionOf(slot));
   }
   store(slot, member);
   if (appended) {
     ++size_;
   }
-  if (nObj_ == 2) {
+  if (sorted) {
     insertSorted(slot);
   }
 }
@@ -262,18 +366,22 @@ void ArchiveIndex::removeMarked(const int* marks) {
       measures_[static_cast<std::size_t>(to)] = measures_[static_cast<std::size_t>(i)];
     }
   }
-  if (nObj_ == 2) {
+  if (keepsSorted()) {
     std::size_t next = 0;
-    for (const int slot : order_) {
-      const int to = renumber_[static_cast<std::size_t>(slot)];
-      if (to != -1) {
-        order_[next++] = to;
+    for (std::size_t p = 0; p < order_.size(); ++p) {
+      const int to = renumber_[static_cast<std::size_t>(order_[p])];
+      if (to == -1) {
+        continue;
       }
+      order_[next] = to;
+      for (int k = 1; k < nObj_ && nObj_ > 2; ++k) {
+        sortedColumn(k)[next] = sortedColumn(k)[p];
+      }
+      ++next;
     }
     order_.resize(next);
   }
   size_ = kept;
-  lastRejector_ = -1;
 }
 
 }  // namespace microag

@@ -10,11 +10,15 @@
 //   search), and the members it dominates are a run from the first whose
 //   first objective is not below it. Declines for members that are not
 //   finite or not such a front.
-// - 3 objectives or more: the values by objective, one array each, compared
-//   with the candidate a block of members at a time in archive order. While
-//   the members are known to form such a front, the member that rejected the
-//   last candidate is tried first: when it dominates or equals the candidate,
-//   no member can be dominated by the candidate.
+// - 3 objectives or more: the values by objective, one array each. While
+//   the members are known to form such a front (the index was built from at
+//   most one member and has followed every admission since), the order of
+//   the members does not change the answer: they are kept sorted by the
+//   first objective too, so that only those not above the candidate in it
+//   are tried as its dominators (the nearest first) and only those not below
+//   it as members it dominates, four at a time, on the other objectives.
+//   Otherwise the candidate is compared with four members at a time, in
+//   archive order, on every objective.
 // Both need one constraint measure shared by every member and the candidate,
 // and a candidate with finite objectives.
 #pragma once
@@ -63,31 +67,53 @@ class ArchiveIndex {
   const double* column(int objective) const {
     return values_.data() + static_cast<std::size_t>(objective) * capacity_;
   }
+  // 3 objectives or more: objective k's values (k from 1) in the order of
+  // order_, while the members are known to form a front.
+  double* sortedColumn(int objective) {
+    return sorted_.data() + static_cast<std::size_t>(objective - 1) * capacity_;
+  }
+  const double* sortedColumn(int objective) const {
+    return sorted_.data() + static_cast<std::size_t>(objective - 1) * capacity_;
+  }
+  // Whether order_ (and for 3 objectives or more the sorted columns) is kept.
+  bool keepsSorted() const { return nObj_ == 2 || (nObj_ > 2 && front_); }
   bool holds(const Individuo* members, int howMany) const;
   void rebuild(const Individuo* members, int howMany);
   void store(int slot, const Individuo& member);
-  // 2 objectives: the position in order_ of a slot, and the sorted insertion.
+  // The position in order_ of a slot, and the sorted insertion and removal.
   std::size_t positionOf(int slot) const;
   void insertSorted(int slot);
+  void eraseSorted(std::size_t at);
+  void sortMembers();
   bool sortedFront() const;
   bool queryTwo(const double* c);
   bool queryMany(const double* c);
-  // Whether member `slot` dominates or equals the values c.
-  bool notWorse(int slot, const double* c) const;
+  // queryMany on a front, from the sorted columns; the other objectives of
+  // the member at position p not worse (above) / not better (below) than c.
+  bool querySorted(const double* c);
+  bool sortedNotWorse(int p, const double* c) const;
+  bool sortedNotBetter(int p, const double* c) const;
+  // The members from `from` to `to` - 1 one by one, as queryMany answers:
+  // true at the first that dominates or equals c, the dominated ones kept.
+  bool inOrder(const double* c, int from, int to);
+  // Four members' values of one objective, and a comparison's lane masks.
+  static constexpr int kLanes = 4;
+  typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
+  typedef long long Mask __attribute__((vector_size(4 * sizeof(long long))));
 
   std::size_t capacity_;
   int nObj_;
   std::vector<double> values_;  // nObj columns of capacity_ values, by slot
   std::vector<int> measures_;   // constraint measure by slot
-  std::vector<int> order_;      // 2 objectives: the slots by first objective
+  std::vector<int> order_;      // the slots by first objective (see keepsSorted)
   std::vector<int> renumber_;   // removeMarked's new slot of each member
   std::vector<int> dominated_;  // query's answer
+  std::vector<double> sorted_;  // 3 objectives or more: sortedColumn's values
   int size_ = 0;
-  int measure_ = 0;        // the members' constraint measure
-  bool checked_ = false;   // the index holds the members
-  bool usable_ = true;     // it can answer for them
-  bool front_ = true;      // they neither dominate nor equal one another
-  int lastRejector_ = -1;  // 3 objectives or more: the member to try first
+  int measure_ = 0;       // the members' constraint measure
+  bool checked_ = false;  // the index holds the members
+  bool usable_ = true;    // it can answer for them
+  bool front_ = true;     // they neither dominate nor equal one another
 };
 
 }  // namespace microag
