@@ -2,8 +2,8 @@
 // objectives, by the archive's index and by the scan in order (the second
 // argument: 1 index, 0 scan). The archive is filled with points of the unit
 // sphere, then each offer is a fresh point of the sphere moved outwards by up
-// to 1 % or inwards by up to 0.1 %: most are dominated, some dominate members
-// or are placed by the grid. The offers run inside the engine's run (from its
+// to 1 %: dominated by a member, or placed by the grid, so that the archive
+// stays full. The offers run inside the engine's run (from its
 // cycle observer), where the index follows the archive without checking it.
 #include <benchmark/benchmark.h>
 
@@ -48,7 +48,7 @@ void BM_Admission(benchmark::State& state) {
       spherePoint(nObj, t, candidate);
       shift += 0.7548776662466927;
       shift -= std::floor(shift);
-      const double scale = 0.999 + 0.011 * shift;
+      const double scale = 1.0 + 0.01 * shift;
       for (int k = 0; k < nObj; ++k) {
         candidate.objetivos[k] *= scale;
       }
