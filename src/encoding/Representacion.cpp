@@ -8,6 +8,7 @@
 
 #include <microag/encoding/report_stream.hpp>
 #include <microag/random/random.hpp>
+#include "encoding/digit_words.hpp"
 
 namespace {
 
@@ -47,20 +48,45 @@ bool plainBinary(const int* cromosoma, int start, int binary) {
   return first == 0 || first == 1;
 }
 
-// weightedSum for base 2 when plainBinary holds: the Gray step is then an
-// exclusive or, and the weighted sum a word of bits.
-std::uint64_t binarySum(const int* cromosoma, int start, int digits, int& binary) {
+// weightedSum for base 2 when plainBinary holds, for at most 64 digits: the
+// Gray step is then an exclusive or, done on the digits as one word of bits,
+// and the weighted sum is that word. readable is how many ints from start a
+// block may read.
+std::uint64_t binarySum(const int* cromosoma, int start, int digits, int readable, int& binary) {
   if (digits <= 0) {
     return 0;
   }
-  int b = start == 0 ? 0 : binary;
-  std::uint64_t sum = 0;
-  for (int j = 0; j < digits; ++j) {
-    b ^= cromosoma[start + j] == 1 ? 1 : 0;
-    sum |= static_cast<std::uint64_t>(b) << j;
+  const std::uint64_t mask = microag::digitWords::lowBits(digits);
+  std::uint64_t sum = microag::digitWords::parityFromBelow(
+                          microag::digitWords::ones(cromosoma + start, digits, readable)) &
+                      mask;
+  if (start != 0 && binary == 1) {
+    sum ^= mask;
   }
-  binary = b;
+  binary = static_cast<int>((sum >> (digits - 1)) & 1);
   return sum;
+}
+
+// The running binary digit after the Gray digits 0 to start - 1, as the
+// digit-by-digit step leaves it: the first digit as it is, then complemented
+// by every later digit 1 (into 0 or 1 from whatever it was).
+int binaryBefore(const int* cromosoma, int start) {
+  if (start <= 0) {
+    return 0;
+  }
+  std::uint64_t parities = 0;
+  std::uint64_t later = 0;  // any digit 1 after the first
+  for (int i = 0; i < start; i += 64) {
+    const int count = start - i < 64 ? start - i : 64;
+    const std::uint64_t word = microag::digitWords::ones(cromosoma + i, count, start - i);
+    parities ^= word;
+    later |= i == 0 ? word & ~std::uint64_t{1} : word;
+  }
+  const int first = cromosoma[0];
+  if (first != 0 && first != 1 && later == 0) {
+    return first;
+  }
+  return microag::digitWords::parity(parities);
 }
 
 }  // namespace
@@ -193,7 +219,8 @@ double Representacion::variableValue(const int* cromosoma, int start, int v, int
   if (!e.integerSum) {
     sum = weightedSum<double>(cromosoma, start, e.digits, base, binary);
   } else if (base == 2 && plainBinary(cromosoma, start, binary)) {
-    sum = static_cast<double>(binarySum(cromosoma, start, e.digits, binary));
+    const int readable = nBits - start > e.digits ? nBits - start : e.digits;
+    sum = static_cast<double>(binarySum(cromosoma, start, e.digits, readable, binary));
   } else {
     sum = static_cast<double>(weightedSum<std::uint64_t>(cromosoma, start, e.digits, base, binary));
   }
@@ -207,12 +234,7 @@ double Representacion::decodifica(int v, const int* cromosoma) const {
   const int start = variableStart(v);
   // The Gray step runs on the fly: a binary digit is the parity of every Gray
   // digit up to its position, so the digits ahead of the variable count too.
-  int binary = 0;
-  if (base == 2) {
-    for (int i = 0; i < start; ++i) {
-      binary = i == 0 ? cromosoma[0] : nextBinary(binary, cromosoma[i]);
-    }
-  }
+  int binary = base == 2 ? binaryBefore(cromosoma, start) : 0;
   return variableValue(cromosoma, start, v, binary);
 }
 
