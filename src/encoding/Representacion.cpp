@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include <microag/encoding/mutation_skips.hpp>
 #include <microag/encoding/report_stream.hpp>
 #include <microag/random/random.hpp>
 #include "encoding/digit_words.hpp"
@@ -290,6 +291,9 @@ void Representacion::cruza(int* a, int* b, int cut1, int cut2) const {
 }
 
 int Representacion::muta(int* cromosoma, float p) const {
+  if (mutationBySkips) {
+    return microag::mutateBySkips(*this, cromosoma, p);
+  }
   // One trial flip(p) per gene; the trials up to the next success run in one
   // call, and the new digit is drawn right after the trial that chose it.
   const microag::FlipThreshold threshold(p);
