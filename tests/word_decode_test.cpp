@@ -4,6 +4,7 @@
 // and base 3 beside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -199,18 +200,23 @@ Representacion build(int base, const Layout& l) {
 const microag::GrayMode kModes[] = {microag::GrayMode::cromosoma, microag::GrayMode::perVariable};
 
 TEST(WordDecoding, EveryDigitCountFromOneToSixtyFourInBothGrayModes) {
-  std::vector<int> digits;
-  for (int k = 1; k <= 64; ++k) {
-    digits.push_back(k);
-  }
-  Representacion r = build(2, layoutOf(digits));
-  for (int v = 0; v < r.ngenes; ++v) {
-    ASSERT_EQ(r.bitsVar[v], v + 1);
-  }
+  // Up to 53 digits every variable is read by words; a longer one sends
+  // the whole-chromosome step back to the digit-by-digit reading.
   std::mt19937 g(7);
-  for (const microag::GrayMode mode : kModes) {
-    r.modoGray = mode;
-    expectSameDecoding(r, g, 60);
+  for (const int longest : {53, 64}) {
+    std::vector<int> digits;
+    for (int k = 1; k <= longest; ++k) {
+      digits.push_back(k);
+    }
+    std::shuffle(digits.begin(), digits.end(), g);
+    Representacion r = build(2, layoutOf(digits));
+    for (int v = 0; v < r.ngenes; ++v) {
+      ASSERT_EQ(r.bitsVar[v], digits[static_cast<std::size_t>(v)]);
+    }
+    for (const microag::GrayMode mode : kModes) {
+      r.modoGray = mode;
+      expectSameDecoding(r, g, 60);
+    }
   }
 }
 

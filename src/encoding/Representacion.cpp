@@ -244,12 +244,36 @@ void Representacion::decodeAll(const int* cromosoma, double* values) const {
     microag::decodeAllPerVariableGray(*this, cromosoma, values);
     return;
   }
+  if (base == 2 && nBits > 0 && (cromosoma[0] == 0 || cromosoma[0] == 1) &&
+      decodeAllBinary(cromosoma, values)) {
+    return;
+  }
   int start = 0;
   int binary = 0;
   for (int v = 0; v < ngenes; ++v) {
     values[v] = variableValue(cromosoma, start, v, binary);
     start += bitsVar[v];
   }
+}
+
+bool Representacion::decodeAllBinary(const int* cromosoma, double* values) const {
+  // The layout must be the one the scales were computed for, every variable
+  // of at most 53 digits.
+  if (ngenes != static_cast<int>(scales.size()) || (ngenes > 0 && scales[0].base != base)) {
+    return false;
+  }
+  // The first digit is 0 or 1, so every binary digit is the parity of the
+  // Gray digits up to it; they are read once, in order.
+  microag::digitWords::DigitStream<true> binary(cromosoma, nBits);
+  for (int v = 0; v < ngenes; ++v) {
+    const Scale& e = scales[static_cast<std::size_t>(v)];
+    if (e.digits != bitsVar[v] || !e.integerSum) {
+      return false;
+    }
+    const auto sum = static_cast<double>(binary.take(e.digits));
+    values[v] = linf[v] + ((lsup[v] - linf[v]) * sum) / e.divisor;
+  }
+  return true;
 }
 
 void Representacion::imprime(const double* values, int howMany) const {

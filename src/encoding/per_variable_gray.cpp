@@ -36,6 +36,14 @@ double perVariableGrayValue(const Representacion& r, int v, int start, const int
   return r.linf[v] + ((r.lsup[v] - r.linf[v]) * sum) / greater;
 }
 
+void decodeOneByOne(const Representacion& r, const int* cromosoma, double* values) {
+  int start = 0;
+  for (int v = 0; v < r.ngenes; ++v) {
+    values[v] = perVariableGrayValue(r, v, start, cromosoma);
+    start += r.bitsVar[v];
+  }
+}
+
 }  // namespace
 
 double decodePerVariableGray(const Representacion& r, int v, const int* cromosoma) {
@@ -47,10 +55,25 @@ double decodePerVariableGray(const Representacion& r, int v, const int* cromosom
 }
 
 void decodeAllPerVariableGray(const Representacion& r, const int* cromosoma, double* values) {
+  // The digits read once, in order, for the variables of at most 53 digits.
+  digitWords::DigitStream<false> digits(cromosoma, r.nBits);
   int start = 0;
   for (int v = 0; v < r.ngenes; ++v) {
-    values[v] = perVariableGrayValue(r, v, start, cromosoma);
-    start += r.bitsVar[v];
+    const int count = r.bitsVar[v];
+    if (count >= 0 && count <= 53) {
+      const std::uint64_t sum = digitWords::parityFromAbove(digits.take(count));
+      const auto greater = static_cast<double>(digitWords::lowBits(count));
+      values[v] = r.linf[v] + ((r.lsup[v] - r.linf[v]) * static_cast<double>(sum)) / greater;
+    } else {
+      if (count < 0) {
+        // A layout that a caller broke: decoded as it always was.
+        decodeOneByOne(r, cromosoma, values);
+        return;
+      }
+      values[v] = perVariableGrayValue(r, v, start, cromosoma);
+      digits.skip(count);
+    }
+    start += count;
   }
 }
 

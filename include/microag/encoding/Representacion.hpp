@@ -84,6 +84,11 @@ class Representacion {
   // digits are converted from Gray code, binary carrying the binary digit
   // before start in and the variable's last binary digit out.
   double variableValue(const int* cromosoma, int start, int v, int& binary) const;
+  // decodeAll in base 2 for a chromosome whose first digit is 0 or 1, every
+  // digit read once by words; false (values half written) unless the layout
+  // is the constructor's with at most 53 digits a variable, and the caller
+  // then decodes variable by variable.
+  bool decodeAllBinary(const int* cromosoma, double* values) const;
 
   std::vector<Scale> scales;  // one per variable, computed by the constructor
 };
