@@ -1,6 +1,7 @@
 #include "assess/command_line.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -147,7 +148,9 @@ std::string helpFooter() {
          "rank-sum test. With more groups (--group) or problems (JSON results naming several), "
          "per indicator the medians with the best marked, the Kruskal-Wallis test per problem, "
          "Friedman's over the problems, and pairwise rank-sum tests Holm-corrected with "
-         "Vargha and Delaney's A12.\n\nProblems (--problem): " +
+         "Vargha and Delaney's A12. Over several problems, each picture is drawn per problem, "
+         "into its FILE with a dash and the problem's name before the extension (c.png: "
+         "c-zdt1.png, ...).\n\nProblems (--problem): " +
          problemNames() + "\n";
 }
 
@@ -398,57 +401,142 @@ Study assessCommand(const AssessmentOrder& order) {
   }
 }
 
-StudyExtras extrasCommand(const AssessmentOrder& order, const Study& s) {
-  const bool drawn = order.picture || order.convergence || order.runtimeProfile || order.attainment;
-  if (s.problems.size() > 1) {
-    if (drawn) {
-      throw InvalidInput(
-          "the files hold several problems, and a picture shows one: name it with --problem");
-    }
-    return {};
+namespace {
+
+// The problem of the study that the trace was measured on: with one
+// problem, that one (its reference is checked with the trace's measures);
+// with several, the one of the name and number of objectives the trace's
+// reference front names.
+std::size_t problemOfTrace(const Study& s, const RunTrace& r) {
+  if (s.problems.size() == 1) {
+    return 0;
   }
-  const Assessment& e = s.problems.front();
-  try {
-    StudyExtras extras;
-    std::vector<std::vector<RunTrace>> traces(order.arguments.size());
-    bool any = false;
-    for (std::size_t g = 0; g < order.arguments.size(); ++g) {
-      for (const std::string& argument : order.arguments[g]) {
-        for (const std::string& file : resultFiles(argument)) {
-          if (std::optional<Trace> trace = readTrace(file)) {
-            traces[g].push_back({file, std::move(*trace)});
-            any = true;
-          }
+  std::string names;
+  for (std::size_t p = 0; p < s.problems.size(); ++p) {
+    const ChosenReference& chosen = s.problems[p].reference;
+    if (r.trace.reference.problem == chosen.name &&
+        r.trace.reference.nObj == chosen.reference.front.nObj()) {
+      return p;
+    }
+    names += (p == 0 ? "" : ", ") + chosen.name;
+  }
+  throw InvalidInput(r.path + ": its trace was measured against " +
+                     describeReference(r.trace.reference) +
+                     ", which is the reference of none of the study's problems (" + names + ")");
+}
+
+// Each problem's traces, per group.
+std::vector<std::vector<std::vector<RunTrace>>> tracesOfProblems(const AssessmentOrder& order,
+                                                                 const Study& s) {
+  std::vector<std::vector<std::vector<RunTrace>>> traces(
+      s.problems.size(), std::vector<std::vector<RunTrace>>(order.arguments.size()));
+  for (std::size_t g = 0; g < order.arguments.size(); ++g) {
+    for (const std::string& argument : order.arguments[g]) {
+      for (const std::string& file : resultFiles(argument)) {
+        if (std::optional<Trace> trace = readTrace(file)) {
+          RunTrace r{file, std::move(*trace)};
+          traces[problemOfTrace(s, r)][g].push_back(std::move(r));
         }
       }
     }
-    if (any || order.convergence || order.runtimeProfile) {
-      extras.anytime = assessAnytime(e, std::move(traces));
+  }
+  return traces;
+}
+
+}  // namespace
+
+StudyExtras extrasCommand(const AssessmentOrder& order, const Study& s) {
+  const bool several = s.problems.size() > 1;
+  StudyExtras extras;
+  std::string problem;  // named in a refusal when there are several
+  try {
+    std::vector<std::vector<std::vector<RunTrace>>> traces = tracesOfProblems(order, s);
+    bool anySurface = false;
+    for (std::size_t p = 0; p < s.problems.size(); ++p) {
+      const Assessment& e = s.problems[p];
+      problem = several ? e.reference.name + ": " : "";
+      ProblemExtras x;
+      const bool traced = std::any_of(traces[p].begin(), traces[p].end(),
+                                      [](const std::vector<RunTrace>& g) { return !g.empty(); });
+      if (traced || order.convergence || order.runtimeProfile) {
+        x.anytime = assessAnytime(e, std::move(traces[p]));
+      }
+      if (order.attainment && (!several || e.reference.reference.front.nObj() == 2)) {
+        x.attainment =
+            attainmentSurfaces(e, order.attainmentQuartiles ? std::vector<double>{25, 50, 75}
+                                                            : std::vector<double>{50});
+        anySurface = true;
+      } else if (order.attainment) {
+        extras.notes.push_back("--attainment: " + e.reference.name + " has " +
+                               std::to_string(e.reference.reference.front.nObj()) +
+                               " objectives, and attainment surfaces are drawn for 2: left out");
+      }
+      extras.problems.push_back(std::move(x));
     }
-    if (order.attainment) {
-      extras.attainment = attainmentSurfaces(
-          e, order.attainmentQuartiles ? std::vector<double>{25, 50, 75} : std::vector<double>{50});
+    if (order.attainment && !anySurface) {
+      throw InvalidInput(
+          "--attainment: attainment surfaces are drawn for 2 objectives, and none of the "
+          "study's problems has 2");
     }
-    return extras;
+  } catch (const InvalidInput&) {
+    throw;
   } catch (const std::runtime_error& error) {
-    throw InvalidInput(error.what());
+    throw InvalidInput(problem + error.what());
+  }
+  return extras;
+}
+
+void drawCommand(const AssessmentOrder& order, const Study& s, const StudyExtras& extras) {
+  for (std::size_t p = 0; p < s.problems.size(); ++p) {
+    const Assessment& e = s.problems[p];
+    const ProblemExtras& x = extras.problems[p];
+    const auto named = [&](Picture d) {
+      if (s.problems.size() > 1) {
+        d.file = problemPicture(d.file, e.reference.name);
+      }
+      return d;
+    };
+    if (order.picture) {
+      plotStudy(e, named(*order.picture));
+    }
+    if (order.convergence) {
+      plotConvergence(*x.anytime, e.reference.name, named(*order.convergence));
+    }
+    if (order.runtimeProfile) {
+      plotRuntimeProfile(*x.anytime, e.reference.name, named(*order.runtimeProfile));
+    }
+    if (order.attainment && x.attainment) {
+      plotAttainment(e, *x.attainment, named(*order.attainment));
+    }
   }
 }
 
 std::string report(const Study& s, ReportFormat format, const StudyExtras& extras) {
+  const bool several = s.problems.size() > 1;
   if (format == ReportFormat::table) {
-    return report(s, format) + (extras.anytime ? anytimeTable(*extras.anytime) : "");
+    std::string text = report(s, format);
+    for (std::size_t p = 0; p < extras.problems.size(); ++p) {
+      if (extras.problems[p].anytime) {
+        text +=
+            anytimeTable(*extras.problems[p].anytime, several ? s.problems[p].reference.name : "");
+      }
+    }
+    return text;
   }
-  if (format != ReportFormat::json || s.problems.size() > 1) {
+  if (format != ReportFormat::json) {
     return report(s, format);
   }
   nlohmann::ordered_json document = nlohmann::ordered_json::parse(report(s, format));
-  document["reference"]["objectives"] = s.problems.front().reference.reference.front.nObj();
-  if (extras.anytime) {
-    document["anytime"] = nlohmann::ordered_json::parse(anytimeJson(*extras.anytime));
-  }
-  if (extras.attainment) {
-    document["attainment"] = nlohmann::ordered_json::parse(attainmentJson(*extras.attainment));
+  for (std::size_t p = 0; p < s.problems.size(); ++p) {
+    nlohmann::ordered_json& place = several ? document["problems"][p] : document;
+    place["reference"]["objectives"] = s.problems[p].reference.reference.front.nObj();
+    const ProblemExtras* x = p < extras.problems.size() ? &extras.problems[p] : nullptr;
+    if (x != nullptr && x->anytime) {
+      place["anytime"] = nlohmann::ordered_json::parse(anytimeJson(*x->anytime));
+    }
+    if (x != nullptr && x->attainment) {
+      place["attainment"] = nlohmann::ordered_json::parse(attainmentJson(*x->attainment));
+    }
   }
   return document.dump(2) + "\n";
 }

@@ -505,6 +505,12 @@ void runGnuplot(const std::string& gnuplot, const WorkingDirectory& dir) {
 
 }  // namespace
 
+std::string problemPicture(const std::string& file, const std::string& problem) {
+  // The picture's name ends in .png or .svg.
+  const std::size_t dot = file.size() >= 4 ? file.size() - 4 : file.size();
+  return file.substr(0, dot) + "-" + problem + file.substr(dot);
+}
+
 std::string unwritablePicture(const std::string& file) {
   const fs::path path(file);
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");

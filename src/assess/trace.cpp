@@ -367,9 +367,10 @@ Anytime assessAnytime(const Assessment& e, std::vector<std::vector<RunTrace>> tr
   return a;
 }
 
-std::string anytimeTable(const Anytime& a) {
+std::string anytimeTable(const Anytime& a, const std::string& problem) {
   std::ostringstream t;
-  t << "\nanytime: the area under the hypervolume trace, as a share of the reference front's "
+  t << "\nanytime" << (problem.empty() ? "" : " of " + problem)
+    << ": the area under the hypervolume trace, as a share of the reference front's "
        "hypervolume ("
     << sixDigits(a.referenceHypervolume) << ") held over the run; runtime profile of " << kTargets
     << " hypervolume targets\n";
