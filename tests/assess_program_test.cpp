@@ -133,6 +133,30 @@ TEST_F(Study, CsvAndJsonSayTheSame) {
   EXPECT_NE(evalua(arguments({})).salida.find(six), std::string::npos) << six;
 }
 
+// Each --report file holds what --format of its extension prints.
+TEST_F(Study, ReportsIntoFilesInTheFormatOfTheirNames) {
+  std::vector<std::string> reports;
+  for (const char* name : {"r.md", "r.tex", "r.csv", "r.json", "r.txt"}) {
+    reports.insert(reports.end(), {"--report", dir.file(name)});
+  }
+  std::ofstream(dir.file("r.md")) << "an older report, replaced\n";
+  const ProcessResult r = evalua(arguments(reports));
+  ASSERT_EQ(r.state, 0) << r.errors;
+  EXPECT_EQ(r.salida, evalua(arguments({})).salida);
+  const struct {
+    const char* file;
+    const char* format;
+  } formats[] = {{"r.md", "markdown"},
+                 {"r.tex", "latex"},
+                 {"r.csv", "csv"},
+                 {"r.json", "json"},
+                 {"r.txt", "table"}};
+  for (const auto& f : formats) {
+    EXPECT_EQ(readFile(dir.file(f.file)), evalua(arguments({"--format", f.format})).salida)
+        << f.file;
+  }
+}
+
 TEST(AssessProgram, ReferenceFromJsonResultsOrFromAFrontFile) {
   TemporaryDirectory dir;
   const std::string result = dir.file("run.json");
@@ -335,6 +359,12 @@ TEST(AssessProgram, RefusalsWithMessageAndStatus2) {
       {{front, "--problem", "kursawe", "--objectives", "3"}, "kursawe has 2 objectives, not 3"},
       {{front, "--objectives", "3"}, "--objectives 3: only with --problem"},
       {{front, "--problem", "zdt1", "--plot", "front.gif"}, "must end in .png or .svg"},
+      {{front, "--problem", "zdt1", "--report", dir.file("missing/r.md")},
+       "missing/r.md: cannot write the report there"},
+      {{front, "--problem", "zdt1", "--report", dir.path()}, "cannot write the report there"},
+      {{front, "--problem", "zdt1", "--report", dir.file("r.md"), "--report",
+        dir.path() + "/./r.md"},
+       "r.md: given twice"},
       {{front, "--problem", "zdt1", "--plot-size", "800x600"}, "only with --plot"},
       {{front, "--problem", "zdt1", "--scatter"}, "--scatter: only with --plot"},
       {{front, "--problem", "zdt1", "--convergence", "c.gif"}, "must end in .png or .svg"},

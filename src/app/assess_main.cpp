@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
       std::cerr << argv[0] << ": " << note << "\n";
     }
     try {
+      microag::writeReports(*line.order, study, extras);
       microag::drawCommand(*line.order, study, extras);
     } catch (const std::runtime_error& error) {
       std::cerr << argv[0] << ": " << error.what() << "\n";

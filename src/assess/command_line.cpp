@@ -10,6 +10,7 @@
 
 #include <microag/problem/catalogue.hpp>
 #include "assess/report.hpp"
+#include "engine/file_replacement.hpp"
 #include "engine/number_text.hpp"
 
 namespace microag {
@@ -43,6 +44,7 @@ struct Texts {
   std::string point;
   std::string names;
   std::string format = "table";
+  std::vector<std::string> reports;
   std::string alpha = "0.05";
   std::string picture;
   std::string size;
@@ -105,6 +107,11 @@ void declareReport(CLI::App& app, Texts& t) {
       ->type_name("FORMAT")
       ->default_str(t.format)
       ->take_last();
+  app.add_option("--report", t.reports,
+                 "also write the report into this file, in the format its name ends in: .md "
+                 "markdown, .tex latex, .csv, .json, any other the table (repeat for more)")
+      ->type_name("FILE")
+      ->allow_extra_args(false);
   app.add_option("--alpha", t.alpha, "the tests' significance level, in (0, 1)")
       ->type_name("P")
       ->default_str(t.alpha)
@@ -285,6 +292,20 @@ void readReport(const Texts& t, AssessmentOrder& o) {
     o.format = ReportFormat::latex;
   } else {
     refuse("--format", t.format, "must be table, csv, json, markdown or latex");
+  }
+  for (const std::string& file : t.reports) {
+    if (const std::string reason = reasonNotToReplace(file); !reason.empty()) {
+      refuse("--report", file, "cannot write the report there: " + reason);
+    }
+    const auto where = [](const std::string& f) {
+      return std::filesystem::absolute(linkTarget(f)).lexically_normal();
+    };
+    for (const auto& given : o.reports) {
+      if (where(given.first) == where(file)) {
+        refuse("--report", file, "given twice; give each report a file of its own");
+      }
+    }
+    o.reports.emplace_back(file, formatOfFile(file));
   }
   if (!parseWhole(t.alpha, o.alpha) || !(o.alpha > 0.0 && o.alpha < 1.0)) {
     refuse("--alpha", t.alpha, "must be a number above 0 and below 1");
@@ -507,6 +528,31 @@ void drawCommand(const AssessmentOrder& order, const Study& s, const StudyExtras
     }
     if (order.attainment && x.attainment) {
       plotAttainment(e, *x.attainment, named(*order.attainment));
+    }
+  }
+}
+
+ReportFormat formatOfFile(const std::string& file) {
+  const std::string extension = std::filesystem::path(file).extension().string();
+  if (extension == ".md") {
+    return ReportFormat::markdown;
+  }
+  if (extension == ".tex") {
+    return ReportFormat::latex;
+  }
+  if (extension == ".csv") {
+    return ReportFormat::csv;
+  }
+  if (extension == ".json") {
+    return ReportFormat::json;
+  }
+  return ReportFormat::table;
+}
+
+void writeReports(const AssessmentOrder& order, const Study& s, const StudyExtras& extras) {
+  for (const auto& [file, format] : order.reports) {
+    if (const std::string reason = replaceFile(file, report(s, format, extras)); !reason.empty()) {
+      throw std::runtime_error("cannot write the report " + file + ": " + reason);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assess/assessment.hpp"
@@ -23,7 +24,10 @@ struct AssessmentOrder {
   std::vector<std::vector<std::string>> arguments;
   std::vector<std::string> names;  // one per group
   ReferenceRequest reference;
-  ReportFormat format = ReportFormat::table;
+  ReportFormat format = ReportFormat::table;  // on standard output
+  // --report FILE, repeatable: more reports, each written whole to its file
+  // in the format that the file's extension names.
+  std::vector<std::pair<std::string, ReportFormat>> reports;
   double alpha = 0.05;
   std::optional<Picture> picture;
   std::optional<Picture> convergence;     // --convergence
@@ -77,6 +81,15 @@ StudyExtras extrasCommand(const AssessmentOrder& order, const Study& s);
 // several one file per problem (problemPicture). Throws std::runtime_error
 // as plotStudy.
 void drawCommand(const AssessmentOrder& order, const Study& s, const StudyExtras& extras);
+
+// Writes each report of --report into its file, replacing it whole. Throws
+// std::runtime_error naming the file and the reason when one cannot be
+// written (those before it are written).
+void writeReports(const AssessmentOrder& order, const Study& s, const StudyExtras& extras);
+
+// The report's format that a file's extension names: .md markdown, .tex
+// latex, .csv, .json, and the table for any other.
+ReportFormat formatOfFile(const std::string& file);
 
 // The report in the format asked for; the anytime measures follow the
 // table (each problem's), and go under "anytime" in JSON (in each problem's
