@@ -55,6 +55,41 @@ struct Texts {
   bool scatter = false;
 };
 
+// The report's formats by their names for --format and the extensions that
+// name them for --report (the table's: any other).
+struct ReportFormatName {
+  const char* name;
+  const char* extension;
+  ReportFormat format;
+};
+const ReportFormatName kReportFormats[] = {{"table", "", ReportFormat::table},
+                                           {"csv", ".csv", ReportFormat::csv},
+                                           {"json", ".json", ReportFormat::json},
+                                           {"markdown", ".md", ReportFormat::markdown},
+                                           {"latex", ".tex", ReportFormat::latex}};
+
+// The pictures beside --plot, each an option naming its file.
+struct PictureOption {
+  const char* option;
+  const char* help;
+  std::string Texts::*file;
+  std::optional<Picture> AssessmentOrder::*picture;
+};
+const PictureOption kPictureOptions[] = {
+    {"--convergence",
+     "draw each group's median hypervolume and IGD+ traces with their interquartile bands (.png "
+     "or .svg; needs the runs' traces, microag --trace)",
+     &Texts::convergence, &AssessmentOrder::convergence},
+    {"--runtime-profile",
+     "draw each group's runtime profile: the share of (run, hypervolume target) pairs reached "
+     "against the evaluations (.png or .svg; needs the runs' traces)",
+     &Texts::runtimeProfile, &AssessmentOrder::runtimeProfile},
+    {"--attainment",
+     "draw each group's empirical attainment surface of 50 % of the runs over the reference "
+     "front, 2 objectives (.png or .svg; needs gnuplot)",
+     &Texts::attainment, &AssessmentOrder::attainment},
+};
+
 // The result files of the two groups and their names.
 void declareGroups(CLI::App& app, Texts& t) {
   app.add_option("FILE", t.files,
@@ -124,21 +159,9 @@ void declareReport(CLI::App& app, Texts& t) {
                "with --plot, every file's members as points (default: each group's median front "
                "as a line for 2 objectives; for more, the distances to the reference front and "
                "the median run in parallel coordinates)");
-  app.add_option("--convergence", t.convergence,
-                 "draw each group's median hypervolume and IGD+ traces with their interquartile "
-                 "bands (.png or .svg; needs the runs' traces, microag --trace)")
-      ->type_name("FILE")
-      ->take_last();
-  app.add_option("--runtime-profile", t.runtimeProfile,
-                 "draw each group's runtime profile: the share of (run, hypervolume target) pairs "
-                 "reached against the evaluations (.png or .svg; needs the runs' traces)")
-      ->type_name("FILE")
-      ->take_last();
-  app.add_option("--attainment", t.attainment,
-                 "draw each group's empirical attainment surface of 50 % of the runs over the "
-                 "reference front, 2 objectives (.png or .svg; needs gnuplot)")
-      ->type_name("FILE")
-      ->take_last();
+  for (const PictureOption& p : kPictureOptions) {
+    app.add_option(p.option, t.*p.file, p.help)->type_name("FILE")->take_last();
+  }
   app.add_flag("--attainment-quartiles", t.attainmentQuartiles,
                "with --attainment, the surfaces of 25 % and 75 % of the runs too");
   app.add_option("--plot-size", t.size,
@@ -280,19 +303,21 @@ void readReference(const Texts& t, const CLI::App& app, AssessmentOrder& o) {
 
 // The report's format and the test's significance level.
 void readReport(const Texts& t, AssessmentOrder& o) {
-  if (t.format == "table") {
-    o.format = ReportFormat::table;
-  } else if (t.format == "csv") {
-    o.format = ReportFormat::csv;
-  } else if (t.format == "json") {
-    o.format = ReportFormat::json;
-  } else if (t.format == "markdown") {
-    o.format = ReportFormat::markdown;
-  } else if (t.format == "latex") {
-    o.format = ReportFormat::latex;
-  } else {
-    refuse("--format", t.format, "must be table, csv, json, markdown or latex");
+  const ReportFormatName* named = nullptr;
+  std::string names;
+  for (const ReportFormatName& f : kReportFormats) {
+    if (t.format == f.name) {
+      named = &f;
+    }
+    names += std::string(names.empty()                        ? ""
+                         : &f == std::end(kReportFormats) - 1 ? " or "
+                                                              : ", ") +
+             f.name;
   }
+  if (named == nullptr) {
+    refuse("--format", t.format, "must be " + names);
+  }
+  o.format = named->format;
   for (const std::string& file : t.reports) {
     if (const std::string reason = reasonNotToReplace(file); !reason.empty()) {
       refuse("--report", file, "cannot write the report there: " + reason);
@@ -360,14 +385,10 @@ AssessmentOrder orderOf(const Texts& t, const CLI::App& app) {
   readReference(t, app, o);
   readReport(t, o);
   o.picture = readPlot(t, app);
-  if (app.count("--convergence") > 0) {
-    o.convergence = readPicture("--convergence", t.convergence);
-  }
-  if (app.count("--runtime-profile") > 0) {
-    o.runtimeProfile = readPicture("--runtime-profile", t.runtimeProfile);
-  }
-  if (app.count("--attainment") > 0) {
-    o.attainment = readPicture("--attainment", t.attainment);
+  for (const PictureOption& p : kPictureOptions) {
+    if (app.count(p.option) > 0) {
+      o.*p.picture = readPicture(p.option, t.*p.file);
+    }
   }
   if (t.attainmentQuartiles && !o.attainment) {
     throw InvalidInput("--attainment-quartiles: only with --attainment FILE");
@@ -534,17 +555,10 @@ void drawCommand(const AssessmentOrder& order, const Study& s, const StudyExtras
 
 ReportFormat formatOfFile(const std::string& file) {
   const std::string extension = std::filesystem::path(file).extension().string();
-  if (extension == ".md") {
-    return ReportFormat::markdown;
-  }
-  if (extension == ".tex") {
-    return ReportFormat::latex;
-  }
-  if (extension == ".csv") {
-    return ReportFormat::csv;
-  }
-  if (extension == ".json") {
-    return ReportFormat::json;
+  for (const ReportFormatName& f : kReportFormats) {
+    if (extension == f.extension) {
+      return f.format;
+    }
   }
   return ReportFormat::table;
 }
