@@ -1,9 +1,10 @@
 // The microag-assess program: the quality indicators of result files against
 // a reference front, a group's summary and the comparison of groups, as a
-// table, CSV, JSON, Markdown or LaTeX; and, on request, a picture of the
-// fronts. Usage: microag-assess [OPTIONS] FILE... [--versus FILE...], or
-// microag-assess [OPTIONS] --group NAME FILE... --group NAME FILE... ...
-// (microag-assess --help).
+// table, CSV, JSON, Markdown or LaTeX, on standard output and into the
+// --report files; and, on request, pictures of the fronts, the traces and the
+// attainment surfaces, one per problem. Usage: microag-assess [OPTIONS]
+// FILE... [--versus FILE...], or microag-assess [OPTIONS] --group NAME
+// FILE... --group NAME FILE... ... (microag-assess --help).
 #include <iostream>
 
 #include "assess/command_line.hpp"
