@@ -10,21 +10,18 @@ namespace microag {
 
 namespace {
 
-// Variable v's value from its Gray digits as one word, for at most 53
-// digits: the Gray step from the most significant digit down on the word;
-// the sum and 2^digits - 1 are exact, as the doubling below gives them.
-double valueOfWord(const Representacion& r, int v, std::uint64_t gray) {
-  const auto sum = static_cast<double>(digitWords::parityFromAbove(gray));
-  const auto greater = static_cast<double>(digitWords::lowBits(r.bitsVar[v]));
-  return r.linf[v] + ((r.lsup[v] - r.linf[v]) * sum) / greater;
-}
-
 // Variable v's value from its digits, which start at start.
 double perVariableGrayValue(const Representacion& r, int v, int start, const int* cromosoma) {
   const int digits = r.bitsVar[v];
   if (digits >= 0 && digits <= 53) {
+    // The Gray step from the most significant digit down on the digits as
+    // one word; the sum and 2^digits - 1 are exact, as the doubling below
+    // gives them.
     const int readable = r.nBits - start > digits ? r.nBits - start : digits;
-    return valueOfWord(r, v, digitWords::ones(cromosoma + start, digits, readable));
+    const std::uint64_t sum =
+        digitWords::parityFromAbove(digitWords::ones(cromosoma + start, digits, readable));
+    const auto greater = static_cast<double>(digitWords::lowBits(digits));
+    return r.linf[v] + ((r.lsup[v] - r.linf[v]) * static_cast<double>(sum)) / greater;
   }
   // From the most significant digit down, every binary digit is the one above
   // it complemented by a Gray digit 1; the sum is built by doubling, which is
@@ -64,7 +61,9 @@ void decodeAllPerVariableGray(const Representacion& r, const int* cromosoma, dou
   for (int v = 0; v < r.ngenes; ++v) {
     const int count = r.bitsVar[v];
     if (count >= 0 && count <= 53) {
-      values[v] = valueOfWord(r, v, digits.take(count));
+      const std::uint64_t sum = digitWords::parityFromAbove(digits.take(count));
+      const auto greater = static_cast<double>(digitWords::lowBits(count));
+      values[v] = r.linf[v] + ((r.lsup[v] - r.linf[v]) * static_cast<double>(sum)) / greater;
     } else {
       if (count < 0) {
         // A layout that a caller broke: decoded as it always was.
