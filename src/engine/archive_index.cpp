@@ -14,6 +14,12 @@ namespace microag {
 
 namespace {
 
+// Four members' values of one objective, and a comparison's lane masks
+// (vectors of the compilers' own extension).
+constexpr int kLanes = 4;
+typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
+typedef long long Mask __attribute__((vector_size(4 * sizeof(long long))));
+
 bool finite(const double* values, int howMany) {
   for (int k = 0; k < howMany; ++k) {
     if (!std::isfinite(values[k])) {

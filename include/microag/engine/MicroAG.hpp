@@ -341,15 +341,15 @@ class MicroAG : public Representacion {
   // The remedies of configuration.hpp, as the configuration gives them.
   microag::Displacement displacement = microag::Displacement::lowestCell;
   bool offerEveryChild = false;
-  // Whether admission asks the archive's index; false compares every
-  // candidate with the members in order, the reference that the index
-  // reproduces bit for bit.
-  bool indexedAdmission = true;
   bool flipDuplicates = false;
   double sbxShare = 0.0;
   double sbxEta = 20.0;
   double polynomialMutations = 0.0;
   double polynomialEta = 20.0;
+  // Whether admission asks the archive's index; false compares every
+  // candidate with the members in order, the reference that the index
+  // reproduces bit for bit.
+  bool indexedAdmission = true;
   // Takes the configuration's variations: modoGray, cruce, nReinicios, the
   // remedies and, when mutacionesPorCromosoma is set, pMuta =
   // mutacionesPorCromosoma / nBits. The constructor from a configuration and buildProblem call

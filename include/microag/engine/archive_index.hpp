@@ -96,10 +96,6 @@ class ArchiveIndex {
   // The members from `from` to `to` - 1 one by one, as queryMany answers:
   // true at the first that dominates or equals c, the dominated ones kept.
   bool inOrder(const double* c, int from, int to);
-  // Four members' values of one objective, and a comparison's lane masks.
-  static constexpr int kLanes = 4;
-  typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
-  typedef long long Mask __attribute__((vector_size(4 * sizeof(long long))));
 
   std::size_t capacity_;
   int nObj_;
