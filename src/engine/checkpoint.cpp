@@ -293,7 +293,8 @@ class StateAccess {
     e.pob = save(m, m.pob, m.tamPob);
     e.nuevaPob = save(m, m.nuevaPob, m.tamPob);
     for (const auto& [others, otherNew] : m.otherPopulations) {
-      for (auto [list, population] : {std::pair{&e.pob, others}, std::pair{&e.nuevaPob, otherNew}}) {
+      for (auto [list, population] :
+           {std::pair{&e.pob, others}, std::pair{&e.nuevaPob, otherNew}}) {
         std::vector<SavedIndividual> more = save(m, population, m.tamPob);
         list->insert(list->end(), std::make_move_iterator(more.begin()),
                      std::make_move_iterator(more.end()));

@@ -294,8 +294,7 @@ void validateMicroPopulations(const Configuration& c, long long nBits) {
              ": the micro-populations' individuals must be fewer than an int counts"}},
            range(minimum::microPopulations, most));
   }
-  requireMemory(runMemory(c.tamPob, c.nObj, nBits, c.tamPareto, c.tamMemoria, k),
-                machineMemory());
+  requireMemory(runMemory(c.tamPob, c.nObj, nBits, c.tamPareto, c.tamMemoria, k), machineMemory());
 }
 
 }  // namespace
