@@ -123,8 +123,7 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
                                 "sbx_share", "sbx_index", "polynomial_mutations",
                                 "polynomial_index", "micro_populations", "gray", "crossover_type",
                                 "displacement", "offer_every_child", "flip_duplicates",
-                                "mutation_skips", "preset",
-                                "same_variables"]
+                                "mutation_skips", "preset", "same_variables"]
     assert parameters["cycles"]["default"] == 3000 and parameters["mutation"]["type"] == "float"
     assert parameters["gray"]["default"] == "chromosome"
     assert parameters["preset"]["default"] == "study"
