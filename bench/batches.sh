@@ -3,8 +3,9 @@
 # one run of about 10,000 evaluations of a 1 ms objective at 1, 2, 4, 8 and
 # 15 threads, for 1, 2, 4 and 15 micro-populations in lockstep (K); the
 # outside program of --evaluator, kept, on the same 1 ms objective; the Python
-# module's vectorised objective (K = 1, 4, 16, 64) and process pool (K = 1,
-# 2, 4); and the batch path's cost on Kursawe against an older microag.
+# module's vectorised objective (K = 1, 4, 16, 64, with the study and the
+# classic preset) and process pool (K = 1, 2, 4); and the batch path's cost on
+# Kursawe against an older microag.
 #
 #   bench/batches.sh [OLDER_MICROAG]
 #
@@ -82,13 +83,14 @@ def kursawe_many(X):
 zdt1 = [(0.0, 1.0, 4)] * 30
 print("| Python | seconds | |")
 print("|---|---|---|")
-for k in (1, 4, 16, 64):
-    start = time.perf_counter()
-    r = microag.minimize(kursawe_many, [(-5.0, 5.0, 4)] * 3, 2, seed=1, vectorized=True,
-                         evaluations=200000, preset="study", micro_populations=k)
-    t = time.perf_counter() - start
-    print(f"| vectorised Kursawe, K = {k}, {r.evaluations} evaluations | {t:.3f} | "
-          f"{t / r.evaluations * 1e6:.2f} µs per evaluation |")
+for preset in ("study", "classic"):
+    for k in (1, 4, 16, 64):
+        start = time.perf_counter()
+        r = microag.minimize(kursawe_many, [(-5.0, 5.0, 4)] * 3, 2, seed=1, vectorized=True,
+                             evaluations=200000, preset=preset, micro_populations=k)
+        t = time.perf_counter() - start
+        print(f"| vectorised Kursawe, {preset}, K = {k}, {r.evaluations} evaluations | {t:.3f} | "
+              f"{t / r.evaluations * 1e6:.2f} µs per evaluation |")
 for k in (1, 2, 4):
     start = time.perf_counter()
     serial = microag.minimize(slow_zdt1, zdt1, 2, seed=1, evaluations=2000, micro_populations=k)

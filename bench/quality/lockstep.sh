@@ -3,7 +3,8 @@
 # run.sh's groups k1, k2 and k4, made with OPTIONS "--micro-populations K",
 # compared per problem and budget: each group's hypervolume median, the
 # medians of K = 2 and 4 as shares of K = 1's, and the rank-sum verdicts
-# (Wilcoxon, p < 0.05) of K = 2 and 4 against K = 1; then the counts.
+# (Wilcoxon, p < 0.05) of K = 2 and 4 against K = 1; then, per budget and K,
+# the verdicts' counts and the shares' median and lowest.
 #
 #   for k in 1 2 4; do
 #     PEERS=nsga2-deb OPTIONS="--micro-populations $k" NAME=k$k bash bench/quality/run.sh
@@ -35,9 +36,7 @@ share() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", (b > 0 ? a / b : 1) }'
 
 echo "| problem | evaluations | K = 1 | K = 2 (share) | K = 4 (share) | K = 2 vs 1 | K = 4 vs 1 |"
 echo "|---|---|---|---|---|---|---|"
-declare -A count=()
-logs=(0 0)
-cells=0
+rows=()
 for entry in "${suite[@]}"; do
   p=${entry%%:*}
   m=$(objectives_of "$entry")
@@ -50,17 +49,21 @@ for entry in "${suite[@]}"; do
     v4=$(verdict "$v4")
     printf '| %s | %s | %.4g | %.4g (%s) | %.4g (%s) | %s | %s |\n' \
       "$entry" "$b" "$one" "$two" "$s2" "$four" "$s4" "$v2" "$v4"
-    count[2$v2]=$((${count[2$v2]:-0} + 1))
-    count[4$v4]=$((${count[4$v4]:-0} + 1))
-    logs=("$(awk -v l="${logs[0]}" -v s="$s2" 'BEGIN { print l + log(s > 0 ? s : 1) }')"
-      "$(awk -v l="${logs[1]}" -v s="$s4" 'BEGIN { print l + log(s > 0 ? s : 1) }')")
-    cells=$((cells + 1))
+    rows+=("$b $s2 $v2 $s4 $v4")
   done
 done
+# Per budget and K: the rank-sum verdicts, the median share and the lowest.
 echo
-for k in 2 4; do
-  i=$((k / 2 - 1))
-  echo "K = $k against K = 1 over $cells cells: ${count[${k}win]:-0} wins," \
-    "${count[${k}tie]:-0} ties, ${count[${k}loss]:-0} losses; geometric mean of the median's" \
-    "share $(awk -v l="${logs[$i]}" -v n="$cells" 'BEGIN { printf "%.4f", exp(l / n) }')."
+echo "| evaluations | K | wins, ties, losses against K = 1 | median share | lowest share | cells within 1 % |"
+echo "|---|---|---|---|---|---|"
+for b in "${budgets[@]}"; do
+  for k in 2 4; do
+    printf '%s\n' "${rows[@]}" | awk -v b="$b" -v k="$k" '
+      $1 == b { n++; s[n] = (k == 2 ? $2 : $4); v = (k == 2 ? $3 : $5); c[v]++
+                if (s[n] >= 0.99 && s[n] <= 1.01) w++ }
+      END { for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (s[j] < s[i]) { t = s[i]; s[i] = s[j]; s[j] = t }
+            med = n % 2 ? s[(n + 1) / 2] : (s[n / 2] + s[n / 2 + 1]) / 2
+            printf "| %s | %s | %d, %d, %d | %.4f | %.4f | %d of %d |\n", b, k, c["win"], c["tie"],
+              c["loss"], med, s[1], w, n }'
+  done
 done
