@@ -218,6 +218,7 @@ struct WholeRun {
   // 40 cycles; 2: a stop every 40 cycles, the caller rewriting one before
   // continueAlg.
   int outside;
+  int microPopulations = 1;
 };
 
 std::uint64_t digestOf(const WholeRun& r, bool indexedAdmission) {
@@ -225,6 +226,7 @@ std::uint64_t digestOf(const WholeRun& r, bool indexedAdmission) {
   Configuration c = configuration(p->variables(r.nObj), r.nObj, r.preset);
   c.tamPareto = r.tamPareto;
   c.nCiclos = r.cycles;
+  c.microPopulations = r.microPopulations;
   setSeedTime(17);
   std::unique_ptr<MicroAG> e = createProblem(*p, c, nullptr);
   e->report = nullptr;
@@ -265,6 +267,7 @@ TEST(ArchiveIndex, RunsEndAsWithTheScan) {
       {"osyczka-kundu", 2, "study", 100, 300, 0}, {"tanaka", 2, "classic", 100, 600, 0},
       {"zdt1", 2, "study", 100, 300, 1},          {"dtlz2", 3, "study", 100, 300, 1},
       {"kursawe", 2, "classic", 100, 400, 2},     {"dtlz2", 3, "classic", 100, 400, 2},
+      {"dtlz2", 3, "study", 200, 200, 0, 3},
   };
   for (const WholeRun& r : runs) {
     EXPECT_EQ(digestOf(r, true), digestOf(r, false))
