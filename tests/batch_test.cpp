@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <microag/encoding/report_stream.hpp>
@@ -118,13 +122,15 @@ TEST(Batches, EveryEvaluatorWidthAndOrderEndsInTheSameState) {
         EXPECT_EQ(wholeRun(p, c, &scrambled), expected)
             << p.name << (study ? " study" : "") << " width " << width;
       }
-      for (const int threads : {1, 2, 4, 15}) {
+      // A limit that no evaluation reaches changes nothing either.
+      for (const auto& [threads, limit] :
+           {std::pair{1, 0.0}, {2, 0.0}, {4, 0.0}, {15, 0.0}, {1, 60.0}, {3, 60.0}}) {
         const auto engine = engineOf(p, c);
-        ThreadPoolEvaluator pool(threads, concurrentEvaluation(p, *engine));
+        ThreadPoolEvaluator pool(threads, concurrentEvaluation(p, *engine), limit);
         engine->evaluator = &pool;
         engine->Alg();
         EXPECT_EQ(stateOf(*engine), expected)
-            << p.name << (study ? " study" : "") << " threads " << threads;
+            << p.name << (study ? " study" : "") << " threads " << threads << " limit " << limit;
       }
     }
   }
@@ -229,6 +235,55 @@ TEST(Batches, AThreadPoolNamesThePointThatFailed) {
     EXPECT_NE(rest.front()->objetivos[0], -1.0) << threads;
   }
   EXPECT_THROW(ThreadPoolEvaluator(0, own), std::invalid_argument);
+  EXPECT_THROW(ThreadPoolEvaluator(2, own, -1.0), std::invalid_argument);
+}
+
+// An evaluation past the limit fails the batch at once, whatever the others
+// do; its thread runs on without touching the engine, the pool refuses the
+// next batch, and its destructor does not wait for that thread.
+TEST(Batches, AThreadPoolLeavesALateEvaluationRunning) {
+  const Problem& p = *findProblem("zdt1");
+  const Configuration c = configuration(p, false);
+  const auto engine = engineOf(p, c);
+  RunSteps steps(*engine);
+  ASSERT_TRUE(steps.start());
+  const std::vector<Individuo*> batch = steps.batch();
+  const ConcurrentEvaluation own = concurrentEvaluation(p, *engine);
+  static std::atomic<bool> release{false};
+  static std::atomic<bool> returned{false};
+  const std::string before = stateOf(*engine);
+  {
+    ThreadPoolEvaluator pool(
+        3,
+        [&](const int* cromosoma, double* f) {
+          const int violation = own(cromosoma, f);
+          if (std::equal(cromosoma, cromosoma + engine->retBits(), batch[2]->cromosoma)) {
+            for (int i = 0; i < 1000 && !release.load(); ++i) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            returned = true;
+          }
+          return violation;
+        },
+        0.05);
+    try {
+      pool.evaluate(*engine, batch);
+      ADD_FAILURE() << "no failure";
+    } catch (const LateEvaluation& e) {
+      EXPECT_EQ(std::string(e.what()), "the evaluation of point 3 of a batch of " +
+                                           std::to_string(batch.size()) +
+                                           " did not finish within 0.05 seconds; its thread is "
+                                           "left running");
+    }
+    EXPECT_FALSE(returned.load());
+    EXPECT_THROW(pool.evaluate(*engine, batch), EvaluationError);
+  }
+  release = true;
+  while (!returned.load()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the worker's way out
+  EXPECT_EQ(stateOf(*engine), before) << "the late thread wrote into the engine";
 }
 
 // A state saved between two cycles keeps the form it had: it ends where the
