@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -23,6 +25,7 @@
 #include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
 #include "arguments.hpp"
+#include "engine/checkpoint.hpp"
 
 namespace microag::python {
 
@@ -759,6 +762,38 @@ bool AskTellRun::finished() const {
 py::dict AskTellRun::result() const {
   return minimiseResult(engine_->solutions(), configuration_, seed_, engine_->nEvaluaciones,
                         preset_);
+}
+
+void AskTellRun::save(const std::string& path, const std::string& identity) {
+  if (!driver_->asked() && !driver_->finished()) {
+    driver_->ask();
+  }
+  saveStateToFile(*engine_, identity, path);
+}
+
+void AskTellRun::restore(const std::string& path, const std::string& identity) {
+  if (driver_->asked() || engine_->pob != nullptr) {
+    throw std::logic_error("AskTell: a state is restored only into a run not yet asked");
+  }
+  try {
+    restoreStateFromFile(*engine_, identity, path);
+  } catch (const InvalidState& refusal) {
+    throw py::value_error(refusal.what());
+  }
+  driver_ = std::make_unique<AskTell>(*engine_);
+  driver_->ask();
+}
+
+std::string savedStateIdentity(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw py::value_error("state '" + path + "': cannot be read: " + std::strerror(errno));
+  }
+  try {
+    return savedIdentity(in);
+  } catch (const InvalidState& refusal) {
+    throw py::value_error("state '" + path + "': " + refusal.what());
+  }
 }
 
 double generatorStream(py::handle seed) {

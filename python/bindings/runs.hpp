@@ -79,6 +79,15 @@ class AskTellRun {
   void tell(const py::object& objectives, const py::object& measures);
   bool finished() const;
   py::dict result() const;
+  // The run's whole state into the file at `path`, in the checkpoint format
+  // of microag ask and tell (engine/checkpoint.hpp) under `identity`; a run
+  // not yet asked is started first, so that the state waits for its batch.
+  void save(const std::string& path, const std::string& identity);
+  // The state saved by save into this run, which must not have been asked:
+  // the batch that it waited for is then asked again, and may be told
+  // without a new ask. ValueError names the file and the reason when the
+  // state is not a run of this configuration and identity.
+  void restore(const std::string& path, const std::string& identity);
 
  private:
   bool owner_ = false;
@@ -97,6 +106,10 @@ class AskTellRun {
 py::dict run(const std::string& problem, py::handle seed, const py::dict& parameters,
              const py::object& nObj, const py::object& variables, const py::object& salida,
              const py::object& nVar, const py::object& nPosition, const RunOptions& options);
+
+// The identity under which the checkpoint at `path` was saved; ValueError
+// names the file and the reason when it is no checkpoint.
+std::string savedStateIdentity(const std::string& path);
 
 // The generator seed that the seed gives (seed_time.hpp): two seeds with the
 // same one give the same run. Raises RuntimeError while a run is in

@@ -2,6 +2,7 @@
 of the catalogue (run), their result, and what the engine offers."""
 
 import functools
+import json
 import os
 import time
 
@@ -313,6 +314,42 @@ class AskTell:
     def result(self):
         """The archive reached, as ``minimize`` gives it."""
         return Result(**self._run.result())
+
+    def _identity(self):
+        configuration = self._run.result()["configuration"]
+        return json.dumps({"microag AskTell": {"seed": self.seed, "configuration": configuration}},
+                          sort_keys=True)
+
+    def save(self, path):
+        """Saves the run's whole state to the file ``path`` (a str or
+        path-like), replaced only once complete, in the checkpoint format of
+        ``microag ask``/``tell``: most usefully between an ask and its tell,
+        while the points are evaluated elsewhere. ``AskTell.load(path)``
+        goes on from it."""
+        self._run.save(os.fsdecode(path), self._identity())
+
+    @classmethod
+    def load(cls, path):
+        """The run saved by ``save``, restored: it waits for the batch it
+        waited for, which ``ask()`` gives again and ``tell`` takes without a
+        new ask. The run goes on to the archive of the run never saved. As
+        with a new ``AskTell``, no other run may exist in the process (let
+        the saved one go first). Raises OSError when the file cannot be
+        read, ValueError when it is not a saved ``AskTell``."""
+        path = os.fsdecode(path)
+        with open(path, "rb"):
+            pass
+        identity = _microag.saved_identity(path)
+        try:
+            saved = json.loads(identity)["microag AskTell"]
+        except (ValueError, KeyError, TypeError):
+            raise ValueError(f"state '{path}': not the state of a microag.AskTell run, but of "
+                             f"{identity[:60]!r}") from None
+        parameters = dict(saved["configuration"])
+        run = cls(parameters.pop("variables"), parameters.pop("n_obj"), saved["seed"],
+                  **parameters)
+        run._run.restore(path, run._identity())
+        return run
 
 
 def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,

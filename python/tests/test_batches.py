@@ -89,3 +89,31 @@ def test_ask_and_tell_reach_the_archive_of_minimize(expected):
     same(run.result(), expected)
     del run
     microag.minimize(binh_korn, **dict(RUN, cycles=1))  # the process's run is free again
+
+
+def test_ask_and_tell_saved_between_an_ask_and_its_tell_reach_the_same_archive(expected,
+                                                                               tmp_path):
+    state = tmp_path / "state"
+    run = microag.AskTell(variables=BINH, n_obj=2, seed=11, cycles=150, preset="classic")
+    for k in range(200):
+        X = run.ask()
+        if k in (0, 37, 199):
+            run.save(state)
+            del run
+            run = microag.AskTell.load(state)
+            assert numpy.array_equal(run.ask(), X)
+            if k == 37:
+                run = None
+                run = microag.AskTell.load(state)  # told without a new ask
+        run.tell(binh_korn_many(X), binh_korn_violations_many(X))
+    while (X := run.ask()) is not None:
+        run.tell(binh_korn_many(X), binh_korn_violations_many(X))
+    same(run.result(), expected)
+    run.save(state)
+    run = None
+    assert microag.AskTell.load(state).finished
+    (tmp_path / "other").write_text("microag checkpoint\nnot one\n")
+    with pytest.raises(ValueError, match="other"):
+        microag.AskTell.load(tmp_path / "other")
+    with pytest.raises(FileNotFoundError):
+        microag.AskTell.load(tmp_path / "missing")
