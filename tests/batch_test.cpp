@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -24,6 +26,7 @@
 #include <microag/engine/thread_pool_evaluator.hpp>
 #include <microag/problem/catalogue.hpp>
 #include "engine/checkpoint.hpp"
+#include "engine/result_lines.hpp"
 
 using namespace microag;
 
@@ -383,6 +386,71 @@ TEST(AskTell, RefusesATellWithoutAnAskOrOfAnotherShape) {
   EXPECT_EQ(refusal(good, {}), "accepted");
   EXPECT_EQ(driver.batchNumber(), before + static_cast<std::int64_t>(n));
   EXPECT_EQ(refusal(good, {}), "tell without an ask: ask for the points first");
+}
+
+// The protocol's lines, which ask and tell and --evaluator share: a point's
+// values written read back as the same doubles, and a line of results is
+// read, skipped or refused with the reason.
+TEST(ResultLines, ReadBackWhatIsWrittenAndNameWhatIsNoResult) {
+  const double x[] = {0.1,
+                      -0.0,
+                      1.0 / 3.0,
+                      1e-300,
+                      std::numeric_limits<double>::denorm_min(),
+                      std::numeric_limits<double>::max(),
+                      123456789.0};
+  std::string text;
+  appendPointLine(text, x, 7);
+  ASSERT_EQ(text.back(), '\n');
+  ResultLine read;
+  ASSERT_EQ(readResultLine(text, 6, read), "") << text;
+  EXPECT_TRUE(read.measured);  // the seventh value, a whole number, is a measure
+  EXPECT_EQ(read.measure, 123456789);
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(std::signbit(read.objectives[i]), std::signbit(x[i]));
+    EXPECT_EQ(read.objectives[i], x[i]) << text;
+  }
+  const std::string longNumber = "0." + std::string(80, '5');
+  struct Case {
+    std::string line;
+    std::string error;  // empty: read
+    std::vector<double> objectives;
+    int measure;  // -1: none given
+  };
+  const Case cases[] = {
+      {"1 2", "", {1, 2}, -1},
+      {" +1\t2e0 7\r", "", {1, 2}, 7},
+      {"inf -2 0", "", {std::numeric_limits<double>::infinity(), -2}, 0},
+      {longNumber + " 2", "", {0.5555555555555556, 2}, -1},
+      {"1 2x", "'2x' is not a number", {}, 0},
+      {"1 " + longNumber + "x", "'" + longNumber + "x' is not a number", {}, 0},
+      {"1",
+       "1 values; a point is answered with 2 objectives and, optionally, its constraint "
+       "measure",
+       {},
+       0},
+      {"1 2 3 4",
+       "4 values; a point is answered with 2 objectives and, optionally, its constraint "
+       "measure",
+       {},
+       0},
+      {"1 2 -1", "the constraint measure must be a whole number, 0 or more", {}, 0},
+      {"1 2 1.5", "the constraint measure must be a whole number, 0 or more", {}, 0},
+      {"1 2 3e9", "the constraint measure must be a whole number, 0 or more", {}, 0},
+      {"1 2 nan", "the constraint measure must be a whole number, 0 or more", {}, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readResultLine(c.line, 2, read), c.error) << c.line;
+    if (c.error.empty()) {
+      EXPECT_EQ(read.objectives, c.objectives) << c.line;
+      EXPECT_EQ(read.measure, std::max(c.measure, 0)) << c.line;
+      EXPECT_EQ(read.measured, c.measure >= 0) << c.line;
+    }
+  }
+  for (const char* skipped : {"", "  \t\r", "# a comment", "  # indented"}) {
+    EXPECT_TRUE(isSkippedLine(skipped)) << skipped;
+  }
+  EXPECT_FALSE(isSkippedLine(" 1 2"));
 }
 
 }  // namespace
