@@ -209,8 +209,10 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
             per member, its objective values each followed by a blank.
         vectorized: True when ``fun`` takes a batch of points, an ``(n, d)``
             array, and returns their objectives, an ``(n, n_obj)`` array
-            (and ``constraints``, when given, their ``n`` measures): one call
-            per batch of the run (docs/evaluators.md).
+            (and ``constraints``, when given, the batch's constraints: ``n``
+            integer measures, or their real-valued constraints as an ``(n,
+            k)`` array of g_i values, or ``(n,)`` for one constraint): one
+            call per batch of the run (docs/evaluators.md).
         pool: None, or something with a ``map`` method that evaluates a
             batch's points at once: a ``concurrent.futures`` executor (a
             ``ProcessPoolExecutor`` needs ``fun`` and ``constraints`` to be
@@ -301,8 +303,10 @@ class AskTell:
 
     def tell(self, F, CV=None):
         """The results of the points asked, in their order: ``F`` of shape
-        ``(n, n_obj)``, and ``CV`` None (all feasible) or their ``n``
-        constraint measures. Raises ValueError for a tell without an ask or
+        ``(n, n_obj)``, and ``CV`` None (all feasible), their ``n`` integer
+        constraint measures, or their real-valued constraints (an ``(n, k)``
+        array of g_i values, ``(n,)`` for one), as ``minimize``'s
+        ``constraints``. Raises ValueError for a tell without an ask or
         of another shape, with nothing changed."""
         self._run.tell(F, CV)
 

@@ -117,3 +117,40 @@ def test_ask_and_tell_saved_between_an_ask_and_its_tell_reach_the_same_archive(e
         microag.AskTell.load(tmp_path / "other")
     with pytest.raises(FileNotFoundError):
         microag.AskTell.load(tmp_path / "missing")
+
+
+def binh_korn_g(x):
+    """Binh and Korn's constraints g_i(x) <= 0 as reals."""
+    return [(x[0] - 5.0) * (x[0] - 5.0) + x[1] * x[1] - 25.0,
+            7.7 - (x[0] - 8.0) * (x[0] - 8.0) - (x[1] + 3.0) * (x[1] + 3.0)]
+
+
+def binh_korn_g_many(X):
+    return numpy.array([binh_korn_g(x) for x in X])
+
+
+def test_real_valued_constraints_give_the_same_archive_and_cv_on_every_path():
+    run = dict(RUN, cycles=400, seed=3)
+    one = microag.minimize(binh_korn, constraints=binh_korn_g, **run)
+    assert one.CV.dtype == numpy.float64 and len(one.F) > 20
+    integer = microag.minimize(binh_korn, constraints=binh_korn_violations, **run)
+    assert not numpy.array_equal(integer.F, one.F), "the real violations steer the run"
+    many = microag.minimize(binh_korn_many, constraints=binh_korn_g_many, vectorized=True, **run)
+    with concurrent.futures.ThreadPoolExecutor(2) as pool:
+        pooled = microag.minimize(binh_korn, constraints=binh_korn_g, pool=pool, **run)
+    # One constraint as a float per point, or (n,) floats at once.
+    first = microag.minimize(binh_korn, constraints=lambda x: binh_korn_g(x)[0], **run)
+    first_many = microag.minimize(binh_korn_many, constraints=lambda X: binh_korn_g_many(X)[:, 0],
+                                  vectorized=True, **run)
+    same(first_many, first)
+    assert first_many.CV.dtype == numpy.float64
+    driven = microag.AskTell(**run)
+    while (X := driven.ask()) is not None:
+        driven.tell(binh_korn_many(X), binh_korn_g_many(X))
+    for r in (many, pooled, driven.result()):
+        same(r, one)
+        assert r.CV.dtype == numpy.float64 and numpy.array_equal(r.CV, one.CV)
+    driven = None
+    with pytest.raises(TypeError, match="the same kind at every call"):
+        microag.minimize(binh_korn_many, vectorized=True, **run,
+                         constraints=lambda X: [1] + [[0.0, 0.0]] * (len(X) - 1))
