@@ -176,6 +176,20 @@ def _keep_history(outcome, trace):
     return outcome
 
 
+def _timed_run(engine, seed, trace, trace_every, callback, **fields):
+    """What minimize and run share around the engine's call: the seed (drawn
+    when None), the trace's spacing, the callback as the engine calls it, the
+    run's wall-clock time and the trace's file. ``engine(seed, every,
+    per_cycle)`` makes the run; ``fields`` go to the Result."""
+    seed = draw_seed() if seed is None else seed
+    every = _trace_every(trace, trace_every)
+    per_cycle = _per_cycle(callback)
+    start = time.perf_counter()
+    outcome = engine(seed, every, per_cycle)
+    elapsed = time.perf_counter() - start
+    return Result(**_keep_history(outcome, trace), time=elapsed, **fields)
+
+
 def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, vectorized=False,
              pool=None, evaluations=None, callback=None, verbose=False, name=None, trace=None,
              trace_every=_DEFAULT_TRACE_EVERY, reference_front=None, reference_point=None,
@@ -263,17 +277,16 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
         Any exception raised by ``fun`` or ``constraints`` ends the run and
         reaches the caller unchanged.
     """
-    seed = draw_seed() if seed is None else seed
-    batch = _batches(fun, constraints, vectorized, pool)
-    every = _trace_every(trace, trace_every)
-    start = time.perf_counter()
-    outcome = _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output,
-                                batch, every, reference_front, reference_point, "", evaluations,
-                                _per_cycle(callback), bool(verbose))
-    elapsed = time.perf_counter() - start
     if name is not None and not isinstance(name, str):
         raise TypeError(f"name must be a str, not {type(name).__name__}")
-    return Result(**_keep_history(outcome, trace), problem=name, time=elapsed)
+    batch = _batches(fun, constraints, vectorized, pool)
+
+    def engine(seed, every, per_cycle):
+        return _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output,
+                                 batch, every, reference_front, reference_point, "", evaluations,
+                                 per_cycle, bool(verbose))
+
+    return _timed_run(engine, seed, trace, trace_every, callback, problem=name)
 
 
 class AskTell:
@@ -410,13 +423,11 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,
         as ``minimize``. KeyboardInterrupt (Ctrl-C) ends the run at the end of
         the current cycle.
     """
-    seed = draw_seed() if seed is None else seed
-    every = _trace_every(trace, trace_every)
-    start = time.perf_counter()
-    outcome = _microag.run(problem, seed, parameters, n_obj, variables, output, n_var, n_position,
-                           every, evaluations, _per_cycle(callback), bool(verbose))
-    elapsed = time.perf_counter() - start
-    return Result(**_keep_history(outcome, trace), time=elapsed)
+    def engine(seed, every, per_cycle):
+        return _microag.run(problem, seed, parameters, n_obj, variables, output, n_var,
+                            n_position, every, evaluations, per_cycle, bool(verbose))
+
+    return _timed_run(engine, seed, trace, trace_every, callback)
 
 
 def catalogue():
