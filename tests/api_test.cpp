@@ -10,21 +10,9 @@
 #include <microag/encoding/report_stream.hpp>
 #include <microag/engine/seed_time.hpp>
 
+#include "support/schaffer.hpp"
+
 namespace {
-
-void schaffer(const double* x, double* f) {
-  f[0] = x[0] * x[0];
-  f[1] = (x[0] - 2) * (x[0] - 2);
-}
-
-class Schaffer : public MicroAG {
- public:
-  using MicroAG::MicroAG;
-  void evalua(int* cromosoma, double* objetivos) override {
-    double x = decodifica(0, cromosoma);
-    schaffer(&x, objetivos);
-  }
-};
 
 // The engine's own run of the configuration at that seed, as a Result.
 microag::Result engineRun(const microag::Configuration& c, std::uint32_t seed) {

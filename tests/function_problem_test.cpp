@@ -19,26 +19,11 @@
 #include "support/allocation_counter.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
+#include "support/schaffer.hpp"
 
 using namespace microag;
 
 namespace {
-
-void schaffer(const double* x, double* f) {
-  f[0] = x[0] * x[0];
-  f[1] = (x[0] - 2) * (x[0] - 2);
-}
-
-// The same problem as a derived class, the way the README shows it.
-class Schaffer : public MicroAG {
- public:
-  using MicroAG::MicroAG;
-  void evalua(int* cromosoma, double* objetivos) override {
-    const double x = decodifica(0, cromosoma);
-    schaffer(&x, objetivos);
-  }
-  void salida(Individuo* file) override { writeObjectivesPerLine(*this, file); }
-};
 
 Configuration configuration(int nVariables = 1) {
   Configuration c = builtInConfiguration();

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include <microag/engine/configuration.hpp>
@@ -47,6 +49,16 @@ SimplexLattice simplexLattice(int nObj, std::size_t mostPoints);
 // values a side (at least 2) that give at most `mostPoints` points: dims
 // coordinates a point, one point after another.
 std::vector<double> unitGrid(int dims, std::size_t mostPoints);
+
+// The member of a family whose runtime id is `id`, made by `make` from the id
+// as a compile-time constant (std::integral_constant<int, Id>), for families
+// whose members are template instances; nullopt for an id not among Ids.
+template <class Member, int... Ids, class Make>
+std::optional<Member> familyMember(int id, Make make) {
+  std::optional<Member> found;
+  (void)((id == Ids && (found = make(std::integral_constant<int, Ids>{}), true)) || ...);
+  return found;
+}
 
 // The points of `points` (nObj values each) that no other one dominates,
 // each once, in their order.

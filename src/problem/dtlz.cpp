@@ -302,22 +302,11 @@ void evaluateDtlz(int id, const double* x, int n, int nObj, double* f) {
 }
 
 Problem dtlzProblem(int id) {
-  switch (id) {
-    case 1:
-      return problemOf<1>();
-    case 3:
-      return problemOf<3>();
-    case 4:
-      return problemOf<4>();
-    case 5:
-      return problemOf<5>();
-    case 6:
-      return problemOf<6>();
-    case 7:
-      return problemOf<7>();
-    default:
-      refuse(id);
+  if (auto problem = familyMember<Problem, 1, 3, 4, 5, 6, 7>(
+          id, [](auto tag) { return problemOf<decltype(tag)::value>(); })) {
+    return *problem;
   }
+  refuse(id);
 }
 
 }  // namespace microag

@@ -399,28 +399,11 @@ void evaluateWfg(int id, const double* x, int n, int nObj, int k, double* f,
 }
 
 Problem wfgProblem(int id) {
-  switch (id) {
-    case 1:
-      return problemOf<1>();
-    case 2:
-      return problemOf<2>();
-    case 3:
-      return problemOf<3>();
-    case 4:
-      return problemOf<4>();
-    case 5:
-      return problemOf<5>();
-    case 6:
-      return problemOf<6>();
-    case 7:
-      return problemOf<7>();
-    case 8:
-      return problemOf<8>();
-    case 9:
-      return problemOf<9>();
-    default:
-      refuse(id);
+  if (auto problem = familyMember<Problem, 1, 2, 3, 4, 5, 6, 7, 8, 9>(
+          id, [](auto tag) { return problemOf<decltype(tag)::value>(); })) {
+    return *problem;
   }
+  refuse(id);
 }
 
 }  // namespace microag

@@ -149,20 +149,11 @@ void evaluateZdt(int id, const double* x, int n, double f[2]) {
 }
 
 Problem zdtProblem(int id) {
-  switch (id) {
-    case 1:
-      return problemOf<1>();
-    case 2:
-      return problemOf<2>();
-    case 3:
-      return problemOf<3>();
-    case 4:
-      return problemOf<4>();
-    case 6:
-      return problemOf<6>();
-    default:
-      refuse(id);
+  if (auto problem = familyMember<Problem, 1, 2, 3, 4, 6>(
+          id, [](auto tag) { return problemOf<decltype(tag)::value>(); })) {
+    return *problem;
   }
+  refuse(id);
 }
 
 }  // namespace microag
