@@ -218,7 +218,7 @@ TEST(BatchProgram, AnOutsideEvaluatorGivesTheArchiveOfTheRunInside) {
   }
 }
 
-// An evaluation on --threads past --evaluator-timeout ends the run at once,
+// An evaluation on --threads past --evaluator-timeout ends the run,
 // its checkpoint the state before the batch; resumed, the run ends as the
 // run inside. (5,000 variables make an evaluation of ZDT1 far slower than a
 // microsecond.)
@@ -234,9 +234,12 @@ TEST(BatchProgram, ALateEvaluationOnThreadsEndsTheRunWithItsCheckpoint) {
   const ProcessResult late = microagIn(
       {"--threads", "2", "--evaluator-timeout", "0.000001", "--checkpoint", "state", "late.txt"});
   EXPECT_EQ(late.state, 1);
-  EXPECT_NE(late.errors.find(" of a batch of 54 did not finish within 1e-06 seconds; its thread "
-                             "is left running; state holds the run's state before that batch"),
+  // Its thread is left running when the late evaluation had not returned
+  // when the run saw it.
+  EXPECT_NE(late.errors.find(" of a batch of 54 did not finish within 1e-06 seconds"),
             std::string::npos)
+      << late.errors;
+  EXPECT_NE(late.errors.find("state holds the run's state before that batch"), std::string::npos)
       << late.errors;
   EXPECT_FALSE(std::ifstream(dir.file("late.txt")).good()) << "no half-written result";
   const ProcessResult resumed = runProgram(

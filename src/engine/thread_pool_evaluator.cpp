@@ -56,7 +56,8 @@ struct ThreadPoolEvaluator::Pool {
   std::atomic<long long> published{0};
   std::atomic<std::size_t> active{0};
   std::size_t failedPoint = 0;
-  std::string failure;  // empty: none failed
+  std::string failure;      // empty: none failed
+  bool failedLate = false;  // failedPoint ran past the limit
 
   // The batch's points as the workers see them: the individuals' own arrays,
   // or with a limit copies in genes and values.
@@ -74,9 +75,10 @@ struct ThreadPoolEvaluator::Pool {
   // Takes points until none is left; `slot` is the worker's index.
   void work(std::size_t slot) {
     for (std::size_t i = next.fetch_add(1); i < size; i = next.fetch_add(1)) {
+      const std::int64_t start = limited ? nowTicks() : 0;
       if (limited) {
         pointOf[slot].store(i);
-        began[slot].store(nowTicks());
+        began[slot].store(start);
       }
       try {
         measures[i] = evaluation(chromosomes[i], objectives[i]);
@@ -87,17 +89,30 @@ struct ThreadPoolEvaluator::Pool {
       }
       if (limited) {
         began[slot].store(0);
+        // Late, though back before the caller saw it: late all the same.
+        if (nowTicks() - start >= limit.count()) {
+          fail(i, "", true);
+        }
       }
     }
   }
 
-  void fail(std::size_t point, const std::string& reason) {
+  void fail(std::size_t point, const std::string& reason, bool late = false) {
     next.store(size);  // the points not begun are left
     const std::lock_guard<std::mutex> lock(mutex);
     if (failure.empty() || point < failedPoint) {
       failedPoint = point;
       failure = reason.empty() ? "no reason given" : reason;
+      failedLate = late;
     }
+  }
+
+  // Why a point failed for lateness.
+  std::string lateText(std::size_t point, std::size_t batchSize) const {
+    std::ostringstream seconds;
+    seconds << std::chrono::duration<double>(limit).count();
+    return "the evaluation of point " + std::to_string(point + 1) + " of a batch of " +
+           std::to_string(batchSize) + " did not finish within " + seconds.str() + " seconds";
   }
 
   // A batch follows the last one within microseconds while the run goes on:
@@ -154,12 +169,8 @@ struct ThreadPoolEvaluator::Pool {
         if (now - start >= ticks) {
           abandoned = true;
           next.store(size);
-          std::ostringstream seconds;
-          seconds << std::chrono::duration<double>(limit).count();
-          throw LateEvaluation("the evaluation of point " + std::to_string(pointOf[w].load() + 1) +
-                               " of a batch of " + std::to_string(batchSize) +
-                               " did not finish within " + seconds.str() +
-                               " seconds; its thread is left running");
+          throw LateEvaluation(lateText(pointOf[w].load(), batchSize) +
+                               "; its thread is left running");
         }
         earliest = std::min(earliest, start + ticks);
       }
@@ -275,6 +286,9 @@ void ThreadPoolEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*
     p.watch(lock, n);
   } else {
     p.batchDone.wait(lock, [&] { return p.reported == p.active.load(); });
+  }
+  if (!p.failure.empty() && p.failedLate) {
+    throw EvaluationError(p.lateText(p.failedPoint, n));
   }
   if (!p.failure.empty()) {
     throw EvaluationError("the evaluation of point " + std::to_string(p.failedPoint + 1) +

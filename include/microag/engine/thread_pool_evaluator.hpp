@@ -30,8 +30,9 @@ class ThreadPoolEvaluator : public Evaluator {
   // Every point of the batch, each by whichever thread is free. When an
   // evaluation throws, the points not yet begun are left and, once the
   // others are done, EvaluationError names the first point that failed and
-  // its reason. With a limit, an evaluation still running past it throws
-  // LateEvaluation at once: its thread cannot be stopped and is left
+  // its reason. With a limit, an evaluation that took longer fails the batch
+  // as one that threw; one still running past it throws LateEvaluation at
+  // once: its thread cannot be stopped and is left
   // running (on copies of the point held by the pool), the pool evaluates
   // no more, and its destructor does not wait for that thread. What the
   // evaluation reads (for concurrentEvaluation, the engine) must then stay
