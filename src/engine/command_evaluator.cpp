@@ -157,6 +157,18 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
   ResultLine& answer = p.answer;
   std::string& in = p.pending;
   while (answered < batch.size()) {
+    // Sent without waiting: a batch mostly fits in the socket's buffer at
+    // once, and a poll first would cost a system call on every batch.
+    if (written < out.size()) {
+      const ssize_t n =
+          send(p.fd, out.data() + written, out.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        written += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        ended = true;  // it no longer reads: what it answered tells more
+        written = out.size();
+      }
+    }
     if (written == out.size() && start_ == Start::perBatch && !closed) {
       shutdown(p.fd, SHUT_WR);  // the program reads the batch to its end
       closed = true;
@@ -167,40 +179,34 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
                             std::to_string(batch.size()) + " points of a batch" +
                             (status >= 0 ? " (" + statusText(status) + ")" : ""));
     }
-    pollfd watch{p.fd, static_cast<short>(POLLIN | (written < out.size() ? POLLOUT : 0)), 0};
-    int wait = -1;
-    if (limited) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) {
-        std::ostringstream seconds;
-        seconds << timeout_;
-        throw EvaluationError(who + " did not answer the " + std::to_string(batch.size()) +
-                              " points of a batch within " + seconds.str() + " seconds (" +
-                              std::to_string(answered) + " answered)");
+    // All sent and no deadline: a read waits for the answers by itself.
+    bool readable = !limited && written == out.size();
+    if (!readable) {
+      pollfd watch{p.fd, static_cast<short>(POLLIN | (written < out.size() ? POLLOUT : 0)), 0};
+      int wait = -1;
+      if (limited) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+          std::ostringstream seconds;
+          seconds << timeout_;
+          throw EvaluationError(who + " did not answer the " + std::to_string(batch.size()) +
+                                " points of a batch within " + seconds.str() + " seconds (" +
+                                std::to_string(answered) + " answered)");
+        }
+        wait = static_cast<int>(left);
       }
-      wait = static_cast<int>(left);
-    }
-    const int ready = poll(&watch, 1, wait);
-    if (ready < 0) {
-      if (errno == EINTR) {
-        continue;
+      const int ready = poll(&watch, 1, wait);
+      if (ready < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        throw EvaluationError(who + ": " + std::strerror(errno));
       }
-      throw EvaluationError(who + ": " + std::strerror(errno));
+      // Nothing yet: the deadline is checked above; writable: sent above.
+      readable = (watch.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
     }
-    if (ready == 0) {
-      continue;  // the deadline is checked above
-    }
-    if ((watch.revents & POLLOUT) != 0) {
-      const ssize_t n = send(p.fd, out.data() + written, out.size() - written, MSG_NOSIGNAL);
-      if (n < 0 && errno != EAGAIN && errno != EINTR) {
-        ended = true;  // it no longer reads: what it answered tells more
-        written = out.size();
-      } else if (n > 0) {
-        written += static_cast<std::size_t>(n);
-      }
-    }
-    if ((watch.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    if (readable) {
       char buffer[65536];
       const ssize_t n = read(p.fd, buffer, sizeof buffer);
       if (n <= 0) {
