@@ -133,6 +133,30 @@ TEST_F(Study, CsvAndJsonSayTheSame) {
   EXPECT_NE(evalua(arguments({})).salida.find(six), std::string::npos) << six;
 }
 
+// Each --report file holds what --format of its extension prints.
+TEST_F(Study, ReportsIntoFilesInTheFormatOfTheirNames) {
+  std::vector<std::string> reports;
+  for (const char* name : {"r.md", "r.tex", "r.csv", "r.json", "r.txt"}) {
+    reports.insert(reports.end(), {"--report", dir.file(name)});
+  }
+  std::ofstream(dir.file("r.md")) << "an older report, replaced\n";
+  const ProcessResult r = evalua(arguments(reports));
+  ASSERT_EQ(r.state, 0) << r.errors;
+  EXPECT_EQ(r.salida, evalua(arguments({})).salida);
+  const struct {
+    const char* file;
+    const char* format;
+  } formats[] = {{"r.md", "markdown"},
+                 {"r.tex", "latex"},
+                 {"r.csv", "csv"},
+                 {"r.json", "json"},
+                 {"r.txt", "table"}};
+  for (const auto& f : formats) {
+    EXPECT_EQ(readFile(dir.file(f.file)), evalua(arguments({"--format", f.format})).salida)
+        << f.file;
+  }
+}
+
 TEST(AssessProgram, ReferenceFromJsonResultsOrFromAFrontFile) {
   TemporaryDirectory dir;
   const std::string result = dir.file("run.json");
@@ -307,6 +331,14 @@ TEST(AssessProgram, RefusalsWithMessageAndStatus2) {
   std::ofstream(zdt1) << R"({"problem": "zdt1", "members": []})";
   const std::string zdt2 = dir.file("zdt2.json");
   std::ofstream(zdt2) << R"({"problem": "zdt2", "members": []})";
+  const std::string kursawe = dir.file("kursawe.csv");
+  std::ofstream(kursawe) << "# reference point: -13.8801,1.16273\n"
+                            "# reference front: kursawe, 2 objectives, 958 points\n"
+                            "evaluations,cycles,members,hypervolume,igd+\n100,1,1,0.5,1\n";
+  const std::string dtlz1 = dir.file("dtlz1.json");
+  std::ofstream(dtlz1) << R"({"problem": "dtlz1", "members": [{"objectives": [1, 1, 1]}]})";
+  const std::string dtlz2 = dir.file("dtlz2.json");
+  std::ofstream(dtlz2) << R"({"problem": "dtlz2", "members": [{"objectives": [1, 1, 1]}]})";
   const struct {
     std::vector<std::string> arguments;
     const char* message;
@@ -327,6 +359,12 @@ TEST(AssessProgram, RefusalsWithMessageAndStatus2) {
       {{front, "--problem", "kursawe", "--objectives", "3"}, "kursawe has 2 objectives, not 3"},
       {{front, "--objectives", "3"}, "--objectives 3: only with --problem"},
       {{front, "--problem", "zdt1", "--plot", "front.gif"}, "must end in .png or .svg"},
+      {{front, "--problem", "zdt1", "--report", dir.file("missing/r.md")},
+       "missing/r.md: cannot write the report there"},
+      {{front, "--problem", "zdt1", "--report", dir.path()}, "cannot write the report there"},
+      {{front, "--problem", "zdt1", "--report", dir.file("r.md"), "--report",
+        dir.path() + "/./r.md"},
+       "r.md: given twice"},
       {{front, "--problem", "zdt1", "--plot-size", "800x600"}, "only with --plot"},
       {{front, "--problem", "zdt1", "--scatter"}, "--scatter: only with --plot"},
       {{front, "--problem", "zdt1", "--convergence", "c.gif"}, "must end in .png or .svg"},
@@ -341,8 +379,13 @@ TEST(AssessProgram, RefusalsWithMessageAndStatus2) {
       {{"--group", "a", zdt1, zdt2, "--group", "b", zdt1}, "the group b has no runs of zdt2"},
       {{"--group", "a", zdt1, zdt2, "--group", "b", zdt1, zdt2, "--reference-point", "1,1"},
        "a reference point fits one problem, and the files hold 2 (zdt1, zdt2)"},
-      {{"--group", "a", zdt1, zdt2, "--group", "b", zdt1, zdt2, "--plot", "a.png"},
-       "the files hold several problems, and a picture shows one"},
+      {{"--group", "a", zdt1, zdt2, kursawe, "--group", "b", zdt1, zdt2},
+       "kursawe.csv: its trace was measured against reference point (-13.8801, 1.16273); "
+       "reference front kursawe, 2 objectives, 958 points, which is the reference of none of the "
+       "study's problems (zdt1, zdt2)"},
+      {{"--group", "a", dtlz2, dtlz1, "--group", "b", dtlz2, dtlz1, "--attainment", "a.png"},
+       "--attainment: attainment surfaces are drawn for 2 objectives, and none of the study's "
+       "problems has 2"},
       {{"--group", "a", zdt1, "--group", "a", zdt2}, "--group a: two groups have this name"},
       {{"--group", "a", zdt1, "--group", "b"}, "--group"},
       {{zdt1, "--group", "a", zdt1}, "give every group with --group, without FILE..."},
@@ -418,6 +461,60 @@ TEST(AssessProgram, PicturesOfThreeAndFourObjectives) {
       evalua({three, "--problem", "dtlz2", "--plot", dir.file("d.png"), "--versus", three}).state,
       0);
   EXPECT_EQ(pngSize(readFile(dir.file("d.png"))), std::make_pair(1560u, 500u));
+}
+
+// Two groups of traced runs of zdt1 and dtlz2 (3 objectives): the report
+// gives each problem's anytime measures, and each picture is drawn once per
+// problem, its name taking the problem's before the extension; attainment
+// surfaces only for zdt1, dtlz2's left out with a note.
+TEST(AssessProgram, OnePicturePerProblem) {
+  TemporaryDirectory dir;
+  std::vector<std::string> arguments;
+  for (const char* mutation : {"0.02", "0.05"}) {
+    arguments.insert(arguments.end(), {"--group", std::string("pm") + mutation});
+    for (const char* problem : {"zdt1", "dtlz2"}) {
+      const std::string folder = dir.file(std::string(mutation) + "-" + problem) + "/";
+      ASSERT_EQ(runProgram("/bin/mkdir", {folder}).state, 0);
+      const ProcessResult run =
+          runProgram(MICROAG_PROGRAM, {"--problem", problem, "--evaluations", "2000", "--quiet",
+                                       "--seed", "1", "--runs", "3", "--jobs", "1", "--mutation",
+                                       mutation, "--trace", folder, "--format", "json", folder});
+      ASSERT_EQ(run.state, 0) << run.errors;
+      arguments.push_back(folder);
+    }
+  }
+  const ProcessResult table = evalua(arguments);
+  ASSERT_EQ(table.state, 0) << table.errors;
+  for (const char* problem : {"zdt1", "dtlz2"}) {
+    EXPECT_NE(table.salida.find(std::string("\nanytime of ") + problem + ": the area under"),
+              std::string::npos)
+        << table.salida;
+  }
+  std::vector<std::string> json = arguments;
+  json.insert(json.end(), {"--format", "json"});
+  const nlohmann::json d = nlohmann::json::parse(evalua(json).salida);
+  ASSERT_EQ(d["problems"].size(), 2u);
+  EXPECT_EQ(d["problems"][1]["reference"]["objectives"], 3);
+  EXPECT_EQ(d["problems"][1]["anytime"]["groups"][1]["runs"].size(), 3u);
+
+  if (microag::findGnuplot().empty()) {
+    GTEST_SKIP() << "gnuplot is not installed";
+  }
+  arguments.insert(arguments.end(), {"--plot", dir.file("front.png"), "--convergence",
+                                     dir.file("c.svg"), "--runtime-profile",
+                                     dir.file("profile.png"), "--attainment", dir.file("eaf.png")});
+  const ProcessResult r = evalua(arguments);
+  ASSERT_EQ(r.state, 0) << r.errors;
+  EXPECT_EQ(r.errors,
+            std::string(MICROAG_ASSESS_PROGRAM) +
+                ": --attainment: dtlz2 has 3 objectives, and attainment surfaces are drawn for 2: "
+                "left out\n");
+  for (const char* made : {"front-zdt1.png", "front-dtlz2.png", "c-zdt1.svg", "c-dtlz2.svg",
+                           "profile-zdt1.png", "profile-dtlz2.png", "eaf-zdt1.png"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file(made))) << made;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("eaf-dtlz2.png")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("front.png")));
 }
 
 TEST_F(Study, WithoutGnuplotSaysWhatToInstallAndTheReportStays) {

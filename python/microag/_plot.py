@@ -99,6 +99,40 @@ def _front_axes(ax, F, reference, colour, label):
     ax.grid(alpha=0.3)
 
 
+def _distances(F, reference):
+    """Each member's Euclidean distance to the nearest reference point."""
+    F = np.asarray(F, dtype=float).reshape(-1, reference.shape[1])
+    F = F[np.isfinite(F).all(axis=1)]
+    out = np.empty(len(F))
+    for start in range(0, len(F), 256):  # a block at a time: members x reference points
+        block = F[start:start + 256]
+        gaps = block[:, None, :] - reference[None, :, :]
+        out[start:start + 256] = np.sqrt((gaps ** 2).sum(axis=2).min(axis=1))
+    return out
+
+
+def _distance_axes(ax, runs, reference):
+    """In 3 objectives or more, how close each setting came: the share of its
+    members (all runs) within each distance of the reference front, as
+    microag-assess --plot draws it; overlaid lines stay readable where
+    overlaid fronts would not."""
+    reference = np.asarray(reference, dtype=float)
+    for g, (setting, group) in enumerate(runs.items()):
+        d = np.sort(np.concatenate([_distances(r.F, reference) for r in group]))
+        if len(d) == 0:
+            continue
+        shown = np.maximum(d, d[d > 0].min()) if np.any(d > 0) else d
+        ax.step(shown, np.arange(1, len(d) + 1) / len(d), where="post", lw=2,
+                color=COLOURS[g % len(COLOURS)], label=f"{setting} ({len(d)} members)")
+    if ax.lines and all(np.all(line.get_xdata() > 0) for line in ax.lines):
+        ax.set_xscale("log")
+    ax.set_xlabel("Euclidean distance to the nearest reference point")
+    ax.set_ylabel("share of the setting's members")
+    ax.set_ylim(0, 1.02)
+    ax.legend(loc="best")
+    ax.grid(alpha=0.3)
+
+
 def _trace_axes(axes, histories, names):
     """Each history's hypervolume and IGD+ (a group's median and band when it
     holds several runs)."""
@@ -118,6 +152,10 @@ def _trace_axes(axes, histories, names):
                     label=f"{name} ({len(group)} runs)" if len(group) > 1 else name)
     axes[0].set_ylabel("hypervolume")
     axes[1].set_ylabel("IGD+")
+    # IGD+ falls by decades: a log scale shows its end, as microag-assess does.
+    igd = [h["igd_plus"] for group in histories for h in group]
+    if igd and all(np.all(np.asarray(v) > 0) and np.all(np.isfinite(v)) for v in igd):
+        axes[1].set_yscale("log")
     for ax in axes:
         ax.set_xlabel("evaluations")
         ax.grid(alpha=0.3)
@@ -151,7 +189,9 @@ def _plot_study(plt, s):
                 for setting in settings}
         ax = axes[p][0]
         n_obj = next(r.F.shape[1] for group in runs.values() for r in group)
-        reference = _reference(problem, n_obj)
+        reference = s.reference_fronts.get(problem)  # a Problem of one's own gives its own
+        if reference is None:
+            reference = _reference(problem, n_obj)
         if n_obj == 2:
             every = [F for group in runs.values() for F in (r.F for r in group) if len(F)]
             points = np.concatenate(every + ([reference] if reference is not None else []))
@@ -168,8 +208,11 @@ def _plot_study(plt, s):
             ax.set_xlabel("f1")
             ax.set_ylabel("f2")
             ax.set_title(f"{problem}: median fronts")
-            ax.legend(loc="upper right")
+            ax.legend(loc="best")
             ax.grid(alpha=0.3)
+        elif reference is not None:
+            _distance_axes(ax, runs, reference)
+            ax.set_title(f"{problem}: distance of each member to the reference front")
         else:
             for g, (setting, group) in enumerate(runs.items()):
                 median = sorted(group, key=lambda r: len(r.F))[len(group) // 2]

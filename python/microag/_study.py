@@ -9,6 +9,8 @@ import warnings
 from dataclasses import dataclass
 from typing import Callable, Optional, Sequence
 
+import numpy as np
+
 from . import _microag
 from ._api import catalogue, minimize, run
 
@@ -45,12 +47,15 @@ class Study:
         rows: one dict per run, keyed by the columns
             (``pandas.DataFrame(s.rows)`` makes a data frame of them).
         results: the runs' ``Result`` objects, in the order of the rows.
+        reference_fronts: the reference fronts that the study's ``Problem``
+            objects of one's own give, by name, for ``microag.plot``.
     """
 
-    def __init__(self, columns, rows, results):
+    def __init__(self, columns, rows, results, reference_fronts=None):
         self.columns = columns
         self.rows = rows
         self.results = results
+        self.reference_fronts = dict(reference_fronts or {})
 
     def to_csv(self, path):
         """Writes the rows as CSV with a header line; numbers read back to
@@ -204,8 +209,10 @@ def study(problems, settings, seeds, client=None, output=None, measures=None):
             gathered = _gather(own, runs, measures)
     else:
         gathered = _gather(client, runs, measures)
+    own_fronts = {p.name: np.asarray(p.reference_front, dtype=float) for p in problems
+                  if isinstance(p, Problem) and p.reference_front is not None}
     outcome = Study(list(COLUMNS) + list(measures), [row for row, _ in gathered],
-                    [result for _, result in gathered])
+                    [result for _, result in gathered], own_fronts)
     if output is not None:
         outcome.to_csv(output)
     return outcome

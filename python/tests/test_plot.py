@@ -31,5 +31,16 @@ def test_a_result_and_a_study_are_drawn(tmp_path):
                       [r, microag.run("dtlz2", seed=2, cycles=50)])
     figure = microag.plot(s, tmp_path / "study.svg")
     assert len(figure.axes) == 6 and (tmp_path / "study.svg").read_text().startswith("<?xml")
+    # dtlz2's row: the members' distances to its reference front, on a log
+    # scale; the traced IGD+, above 0 throughout, on a log scale too.
+    assert figure.axes[3].get_xscale() == "log" and figure.axes[2].get_yscale() == "log"
+
+    # A Problem of one's own: its reference front is drawn under the fronts.
+    t = np.linspace(0, 2, 21)
+    s = microag.Study(["problem", "setting", "seed"],
+                      [{"problem": "schaffer", "setting": "a", "seed": 1}], [own],
+                      {"schaffer": np.c_[t ** 2, (t - 2) ** 2]})
+    labels = [line.get_label() for line in microag.plot(s).axes[0].lines]
+    assert labels[0] == "reference front"
     with pytest.raises(TypeError, match="a Result or a Study, not list"):
         microag.plot([r])

@@ -88,16 +88,19 @@ def test_without_a_client_the_study_starts_and_closes_a_cluster_of_its_own(tmp_p
 
 
 def test_colliding_seeds_are_skipped_and_problems_and_measures_are_named(client):
+    front = [[0.0, 50.0], [136.0, 4.0]]  # for microag.plot, which the study keeps
     own = microag.Problem("python-binh-korn", conftest.binh_korn,
-                               [(0.0, 5.0, 4), (0.0, 3.0, 4)], 2)
+                          [(0.0, 5.0, 4), (0.0, 3.0, 4)], 2, reference_front=front)
     # 1700003053 gives the generator stream of 1700001030.
     with pytest.warns(UserWarning, match="seed 1700003053 skipped: .* seed 1700001030"):
         s = microag.study([own], {"short": {"cycles": 5}}, [1700001030, 1700003053, 8],
                           client=client)
     assert [row["seed"] for row in s.rows] == [1700001030, 8]
     assert {r.problem for r in s.results} == {"python-binh-korn"}
+    assert s.reference_fronts["python-binh-korn"].tolist() == front
 
-    # The README's measure on a problem of one's own, which has no reference front.
+    # The README's measure on a problem of one's own, for which the catalogue has no
+    # reference front.
     with pytest.raises(microag.MeasureError) as caught:
         microag.study([own], {"short": {"cycles": 5}}, [3], client=client,
                       measures={"hv": lambda r: microag.indicators(r.F, r.problem)["hypervolume"]})

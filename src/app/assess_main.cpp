@@ -1,9 +1,10 @@
 // The microag-assess program: the quality indicators of result files against
 // a reference front, a group's summary and the comparison of groups, as a
-// table, CSV, JSON, Markdown or LaTeX; and, on request, a picture of the
-// fronts. Usage: microag-assess [OPTIONS] FILE... [--versus FILE...], or
-// microag-assess [OPTIONS] --group NAME FILE... --group NAME FILE... ...
-// (microag-assess --help).
+// table, CSV, JSON, Markdown or LaTeX, on standard output and into the
+// --report files; and, on request, pictures of the fronts, the traces and the
+// attainment surfaces, one per problem. Usage: microag-assess [OPTIONS]
+// FILE... [--versus FILE...], or microag-assess [OPTIONS] --group NAME
+// FILE... --group NAME FILE... ... (microag-assess --help).
 #include <iostream>
 
 #include "assess/command_line.hpp"
@@ -26,27 +27,17 @@ int main(int argc, char** argv) {
     }
     const microag::Study study = microag::assessCommand(*line.order);
     const microag::StudyExtras extras = microag::extrasCommand(*line.order, study);
-    const microag::Assessment& evaluation = study.problems.front();
     std::cout << microag::report(study, line.order->format, extras) << std::flush;
     if (!std::cout) {
       std::cerr << argv[0] << ": the report could not be written to standard output\n";
       return kOutputFailureStatus;
     }
+    for (const std::string& note : extras.notes) {
+      std::cerr << argv[0] << ": " << note << "\n";
+    }
     try {
-      if (line.order->picture) {
-        microag::plotStudy(evaluation, *line.order->picture);
-      }
-      if (line.order->convergence) {
-        microag::plotConvergence(*extras.anytime, evaluation.reference.name,
-                                 *line.order->convergence);
-      }
-      if (line.order->runtimeProfile) {
-        microag::plotRuntimeProfile(*extras.anytime, evaluation.reference.name,
-                                    *line.order->runtimeProfile);
-      }
-      if (line.order->attainment) {
-        microag::plotAttainment(evaluation, *extras.attainment, *line.order->attainment);
-      }
+      microag::writeReports(*line.order, study, extras);
+      microag::drawCommand(*line.order, study, extras);
     } catch (const std::runtime_error& error) {
       std::cerr << argv[0] << ": " << error.what() << "\n";
       return kOutputFailureStatus;

@@ -186,7 +186,7 @@ void plotAttainment(const Assessment& e, const std::vector<GroupSurfaces>& surfa
   const std::size_t rows = (surfaces.size() + columns - 1) / columns;
   body << "set grid\nset multiplot layout " << rows << "," << columns << " title "
        << gnuplotText(e.reference.name + ": empirical attainment surfaces") << "\n"
-       << "set xlabel 'f1'\nset ylabel 'f2'\nset key top right\n"
+       << "set xlabel 'f1'\nset ylabel 'f2'\nset key below maxcols 1\n"  // off the surfaces
        << "set xrange [" << roundTripText(edges.low[0]) << ":" << roundTripText(edges.high[0])
        << "]\nset yrange [" << roundTripText(edges.low[1]) << ":" << roundTripText(edges.high[1])
        << "]\n";

@@ -1,6 +1,7 @@
 #include "assess/command_line.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include <microag/problem/catalogue.hpp>
 #include "assess/report.hpp"
+#include "engine/file_replacement.hpp"
 #include "engine/number_text.hpp"
 
 namespace microag {
@@ -42,6 +44,7 @@ struct Texts {
   std::string point;
   std::string names;
   std::string format = "table";
+  std::vector<std::string> reports;
   std::string alpha = "0.05";
   std::string picture;
   std::string size;
@@ -50,6 +53,41 @@ struct Texts {
   std::string attainment;
   bool attainmentQuartiles = false;
   bool scatter = false;
+};
+
+// The report's formats by their names for --format and the extensions that
+// name them for --report (the table's: any other).
+struct ReportFormatName {
+  const char* name;
+  const char* extension;
+  ReportFormat format;
+};
+const ReportFormatName kReportFormats[] = {{"table", "", ReportFormat::table},
+                                           {"csv", ".csv", ReportFormat::csv},
+                                           {"json", ".json", ReportFormat::json},
+                                           {"markdown", ".md", ReportFormat::markdown},
+                                           {"latex", ".tex", ReportFormat::latex}};
+
+// The pictures beside --plot, each an option naming its file.
+struct PictureOption {
+  const char* option;
+  const char* help;
+  std::string Texts::*file;
+  std::optional<Picture> AssessmentOrder::*picture;
+};
+const PictureOption kPictureOptions[] = {
+    {"--convergence",
+     "draw each group's median hypervolume and IGD+ traces with their interquartile bands (.png "
+     "or .svg; needs the runs' traces, microag --trace)",
+     &Texts::convergence, &AssessmentOrder::convergence},
+    {"--runtime-profile",
+     "draw each group's runtime profile: the share of (run, hypervolume target) pairs reached "
+     "against the evaluations (.png or .svg; needs the runs' traces)",
+     &Texts::runtimeProfile, &AssessmentOrder::runtimeProfile},
+    {"--attainment",
+     "draw each group's empirical attainment surface of 50 % of the runs over the reference "
+     "front, 2 objectives (.png or .svg; needs gnuplot)",
+     &Texts::attainment, &AssessmentOrder::attainment},
 };
 
 // The result files of the two groups and their names.
@@ -104,6 +142,11 @@ void declareReport(CLI::App& app, Texts& t) {
       ->type_name("FORMAT")
       ->default_str(t.format)
       ->take_last();
+  app.add_option("--report", t.reports,
+                 "also write the report into this file, in the format its name ends in: .md "
+                 "markdown, .tex latex, .csv, .json, any other the table (repeat for more)")
+      ->type_name("FILE")
+      ->allow_extra_args(false);
   app.add_option("--alpha", t.alpha, "the tests' significance level, in (0, 1)")
       ->type_name("P")
       ->default_str(t.alpha)
@@ -116,21 +159,9 @@ void declareReport(CLI::App& app, Texts& t) {
                "with --plot, every file's members as points (default: each group's median front "
                "as a line for 2 objectives; for more, the distances to the reference front and "
                "the median run in parallel coordinates)");
-  app.add_option("--convergence", t.convergence,
-                 "draw each group's median hypervolume and IGD+ traces with their interquartile "
-                 "bands (.png or .svg; needs the runs' traces, microag --trace)")
-      ->type_name("FILE")
-      ->take_last();
-  app.add_option("--runtime-profile", t.runtimeProfile,
-                 "draw each group's runtime profile: the share of (run, hypervolume target) pairs "
-                 "reached against the evaluations (.png or .svg; needs the runs' traces)")
-      ->type_name("FILE")
-      ->take_last();
-  app.add_option("--attainment", t.attainment,
-                 "draw each group's empirical attainment surface of 50 % of the runs over the "
-                 "reference front, 2 objectives (.png or .svg; needs gnuplot)")
-      ->type_name("FILE")
-      ->take_last();
+  for (const PictureOption& p : kPictureOptions) {
+    app.add_option(p.option, t.*p.file, p.help)->type_name("FILE")->take_last();
+  }
   app.add_flag("--attainment-quartiles", t.attainmentQuartiles,
                "with --attainment, the surfaces of 25 % and 75 % of the runs too");
   app.add_option("--plot-size", t.size,
@@ -147,7 +178,9 @@ std::string helpFooter() {
          "rank-sum test. With more groups (--group) or problems (JSON results naming several), "
          "per indicator the medians with the best marked, the Kruskal-Wallis test per problem, "
          "Friedman's over the problems, and pairwise rank-sum tests Holm-corrected with "
-         "Vargha and Delaney's A12.\n\nProblems (--problem): " +
+         "Vargha and Delaney's A12. Over several problems, each picture is drawn per problem, "
+         "into its FILE with a dash and the problem's name before the extension (c.png: "
+         "c-zdt1.png, ...).\n\nProblems (--problem): " +
          problemNames() + "\n";
 }
 
@@ -270,18 +303,34 @@ void readReference(const Texts& t, const CLI::App& app, AssessmentOrder& o) {
 
 // The report's format and the test's significance level.
 void readReport(const Texts& t, AssessmentOrder& o) {
-  if (t.format == "table") {
-    o.format = ReportFormat::table;
-  } else if (t.format == "csv") {
-    o.format = ReportFormat::csv;
-  } else if (t.format == "json") {
-    o.format = ReportFormat::json;
-  } else if (t.format == "markdown") {
-    o.format = ReportFormat::markdown;
-  } else if (t.format == "latex") {
-    o.format = ReportFormat::latex;
-  } else {
-    refuse("--format", t.format, "must be table, csv, json, markdown or latex");
+  const ReportFormatName* named = nullptr;
+  std::string names;
+  for (const ReportFormatName& f : kReportFormats) {
+    if (t.format == f.name) {
+      named = &f;
+    }
+    names += std::string(names.empty()                        ? ""
+                         : &f == std::end(kReportFormats) - 1 ? " or "
+                                                              : ", ") +
+             f.name;
+  }
+  if (named == nullptr) {
+    refuse("--format", t.format, "must be " + names);
+  }
+  o.format = named->format;
+  for (const std::string& file : t.reports) {
+    if (const std::string reason = reasonNotToReplace(file); !reason.empty()) {
+      refuse("--report", file, "cannot write the report there: " + reason);
+    }
+    const auto where = [](const std::string& f) {
+      return std::filesystem::absolute(linkTarget(f)).lexically_normal();
+    };
+    for (const auto& given : o.reports) {
+      if (where(given.first) == where(file)) {
+        refuse("--report", file, "given twice; give each report a file of its own");
+      }
+    }
+    o.reports.emplace_back(file, formatOfFile(file));
   }
   if (!parseWhole(t.alpha, o.alpha) || !(o.alpha > 0.0 && o.alpha < 1.0)) {
     refuse("--alpha", t.alpha, "must be a number above 0 and below 1");
@@ -336,14 +385,10 @@ AssessmentOrder orderOf(const Texts& t, const CLI::App& app) {
   readReference(t, app, o);
   readReport(t, o);
   o.picture = readPlot(t, app);
-  if (app.count("--convergence") > 0) {
-    o.convergence = readPicture("--convergence", t.convergence);
-  }
-  if (app.count("--runtime-profile") > 0) {
-    o.runtimeProfile = readPicture("--runtime-profile", t.runtimeProfile);
-  }
-  if (app.count("--attainment") > 0) {
-    o.attainment = readPicture("--attainment", t.attainment);
+  for (const PictureOption& p : kPictureOptions) {
+    if (app.count(p.option) > 0) {
+      o.*p.picture = readPicture(p.option, t.*p.file);
+    }
   }
   if (t.attainmentQuartiles && !o.attainment) {
     throw InvalidInput("--attainment-quartiles: only with --attainment FILE");
@@ -398,57 +443,160 @@ Study assessCommand(const AssessmentOrder& order) {
   }
 }
 
-StudyExtras extrasCommand(const AssessmentOrder& order, const Study& s) {
-  const bool drawn = order.picture || order.convergence || order.runtimeProfile || order.attainment;
-  if (s.problems.size() > 1) {
-    if (drawn) {
-      throw InvalidInput(
-          "the files hold several problems, and a picture shows one: name it with --problem");
-    }
-    return {};
+namespace {
+
+// The problem of the study that the trace was measured on: with one
+// problem, that one (its reference is checked with the trace's measures);
+// with several, the one of the name and number of objectives the trace's
+// reference front names.
+std::size_t problemOfTrace(const Study& s, const RunTrace& r) {
+  if (s.problems.size() == 1) {
+    return 0;
   }
-  const Assessment& e = s.problems.front();
-  try {
-    StudyExtras extras;
-    std::vector<std::vector<RunTrace>> traces(order.arguments.size());
-    bool any = false;
-    for (std::size_t g = 0; g < order.arguments.size(); ++g) {
-      for (const std::string& argument : order.arguments[g]) {
-        for (const std::string& file : resultFiles(argument)) {
-          if (std::optional<Trace> trace = readTrace(file)) {
-            traces[g].push_back({file, std::move(*trace)});
-            any = true;
-          }
+  std::string names;
+  for (std::size_t p = 0; p < s.problems.size(); ++p) {
+    const ChosenReference& chosen = s.problems[p].reference;
+    if (r.trace.reference.problem == chosen.name &&
+        r.trace.reference.nObj == chosen.reference.front.nObj()) {
+      return p;
+    }
+    names += (p == 0 ? "" : ", ") + chosen.name;
+  }
+  throw InvalidInput(r.path + ": its trace was measured against " +
+                     describeReference(r.trace.reference) +
+                     ", which is the reference of none of the study's problems (" + names + ")");
+}
+
+// Each problem's traces, per group.
+std::vector<std::vector<std::vector<RunTrace>>> tracesOfProblems(const AssessmentOrder& order,
+                                                                 const Study& s) {
+  std::vector<std::vector<std::vector<RunTrace>>> traces(
+      s.problems.size(), std::vector<std::vector<RunTrace>>(order.arguments.size()));
+  for (std::size_t g = 0; g < order.arguments.size(); ++g) {
+    for (const std::string& argument : order.arguments[g]) {
+      for (const std::string& file : resultFiles(argument)) {
+        if (std::optional<Trace> trace = readTrace(file)) {
+          RunTrace r{file, std::move(*trace)};
+          traces[problemOfTrace(s, r)][g].push_back(std::move(r));
         }
       }
     }
-    if (any || order.convergence || order.runtimeProfile) {
-      extras.anytime = assessAnytime(e, std::move(traces));
+  }
+  return traces;
+}
+
+}  // namespace
+
+StudyExtras extrasCommand(const AssessmentOrder& order, const Study& s) {
+  const bool several = s.problems.size() > 1;
+  StudyExtras extras;
+  std::string problem;  // named in a refusal when there are several
+  try {
+    std::vector<std::vector<std::vector<RunTrace>>> traces = tracesOfProblems(order, s);
+    bool anySurface = false;
+    for (std::size_t p = 0; p < s.problems.size(); ++p) {
+      const Assessment& e = s.problems[p];
+      problem = several ? e.reference.name + ": " : "";
+      ProblemExtras x;
+      const bool traced = std::any_of(traces[p].begin(), traces[p].end(),
+                                      [](const std::vector<RunTrace>& g) { return !g.empty(); });
+      if (traced || order.convergence || order.runtimeProfile) {
+        x.anytime = assessAnytime(e, std::move(traces[p]));
+      }
+      if (order.attainment && (!several || e.reference.reference.front.nObj() == 2)) {
+        x.attainment =
+            attainmentSurfaces(e, order.attainmentQuartiles ? std::vector<double>{25, 50, 75}
+                                                            : std::vector<double>{50});
+        anySurface = true;
+      } else if (order.attainment) {
+        extras.notes.push_back("--attainment: " + e.reference.name + " has " +
+                               std::to_string(e.reference.reference.front.nObj()) +
+                               " objectives, and attainment surfaces are drawn for 2: left out");
+      }
+      extras.problems.push_back(std::move(x));
     }
-    if (order.attainment) {
-      extras.attainment = attainmentSurfaces(
-          e, order.attainmentQuartiles ? std::vector<double>{25, 50, 75} : std::vector<double>{50});
+    if (order.attainment && !anySurface) {
+      throw InvalidInput(
+          "--attainment: attainment surfaces are drawn for 2 objectives, and none of the "
+          "study's problems has 2");
     }
-    return extras;
+  } catch (const InvalidInput&) {
+    throw;
   } catch (const std::runtime_error& error) {
-    throw InvalidInput(error.what());
+    throw InvalidInput(problem + error.what());
+  }
+  return extras;
+}
+
+void drawCommand(const AssessmentOrder& order, const Study& s, const StudyExtras& extras) {
+  for (std::size_t p = 0; p < s.problems.size(); ++p) {
+    const Assessment& e = s.problems[p];
+    const ProblemExtras& x = extras.problems[p];
+    const auto named = [&](Picture d) {
+      if (s.problems.size() > 1) {
+        d.file = problemPicture(d.file, e.reference.name);
+      }
+      return d;
+    };
+    if (order.picture) {
+      plotStudy(e, named(*order.picture));
+    }
+    if (order.convergence) {
+      plotConvergence(*x.anytime, e.reference.name, named(*order.convergence));
+    }
+    if (order.runtimeProfile) {
+      plotRuntimeProfile(*x.anytime, e.reference.name, named(*order.runtimeProfile));
+    }
+    if (order.attainment && x.attainment) {
+      plotAttainment(e, *x.attainment, named(*order.attainment));
+    }
+  }
+}
+
+ReportFormat formatOfFile(const std::string& file) {
+  const std::string extension = std::filesystem::path(file).extension().string();
+  for (const ReportFormatName& f : kReportFormats) {
+    if (extension == f.extension) {
+      return f.format;
+    }
+  }
+  return ReportFormat::table;
+}
+
+void writeReports(const AssessmentOrder& order, const Study& s, const StudyExtras& extras) {
+  for (const auto& [file, format] : order.reports) {
+    if (const std::string reason = replaceFile(file, report(s, format, extras)); !reason.empty()) {
+      throw std::runtime_error("cannot write the report " + file + ": " + reason);
+    }
   }
 }
 
 std::string report(const Study& s, ReportFormat format, const StudyExtras& extras) {
+  const bool several = s.problems.size() > 1;
   if (format == ReportFormat::table) {
-    return report(s, format) + (extras.anytime ? anytimeTable(*extras.anytime) : "");
+    std::string text = report(s, format);
+    for (std::size_t p = 0; p < extras.problems.size(); ++p) {
+      if (extras.problems[p].anytime) {
+        text +=
+            anytimeTable(*extras.problems[p].anytime, several ? s.problems[p].reference.name : "");
+      }
+    }
+    return text;
   }
-  if (format != ReportFormat::json || s.problems.size() > 1) {
+  if (format != ReportFormat::json) {
     return report(s, format);
   }
   nlohmann::ordered_json document = nlohmann::ordered_json::parse(report(s, format));
-  document["reference"]["objectives"] = s.problems.front().reference.reference.front.nObj();
-  if (extras.anytime) {
-    document["anytime"] = nlohmann::ordered_json::parse(anytimeJson(*extras.anytime));
-  }
-  if (extras.attainment) {
-    document["attainment"] = nlohmann::ordered_json::parse(attainmentJson(*extras.attainment));
+  for (std::size_t p = 0; p < s.problems.size(); ++p) {
+    nlohmann::ordered_json& place = several ? document["problems"][p] : document;
+    place["reference"]["objectives"] = s.problems[p].reference.reference.front.nObj();
+    const ProblemExtras* x = p < extras.problems.size() ? &extras.problems[p] : nullptr;
+    if (x != nullptr && x->anytime) {
+      place["anytime"] = nlohmann::ordered_json::parse(anytimeJson(*x->anytime));
+    }
+    if (x != nullptr && x->attainment) {
+      place["attainment"] = nlohmann::ordered_json::parse(attainmentJson(*x->attainment));
+    }
   }
   return document.dump(2) + "\n";
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assess/assessment.hpp"
@@ -23,7 +24,10 @@ struct AssessmentOrder {
   std::vector<std::vector<std::string>> arguments;
   std::vector<std::string> names;  // one per group
   ReferenceRequest reference;
-  ReportFormat format = ReportFormat::table;
+  ReportFormat format = ReportFormat::table;  // on standard output
+  // --report FILE, repeatable: more reports, each written whole to its file
+  // in the format that the file's extension names.
+  std::vector<std::pair<std::string, ReportFormat>> reports;
   double alpha = 0.05;
   std::optional<Picture> picture;
   std::optional<Picture> convergence;     // --convergence
@@ -53,23 +57,44 @@ AssessmentLine readEvaluationLine(int argc, const char* const* argv);
 // does not fit, or a reference that cannot be had.
 Study assessCommand(const AssessmentOrder& order);
 
-// What a study's report and pictures hold beyond the indicators: the
-// anytime measures of the traces among the groups' files (trace CSVs, JSON
-// results that hold one), when a file holds a trace or an anytime picture is
-// asked for; and the attainment surfaces, when asked for.
-struct StudyExtras {
+// What the report and pictures of one problem hold beyond the indicators:
+// the anytime measures of the traces among the groups' files (trace CSVs,
+// JSON results that hold one), when a file holds a trace of the problem or
+// an anytime picture is asked for; and the attainment surfaces, when asked
+// for and the problem has 2 objectives.
+struct ProblemExtras {
   std::optional<Anytime> anytime;
   std::optional<std::vector<GroupSurfaces>> attainment;
 };
 
-// Throws InvalidInput as assessCommand, and for attainment surfaces of a
-// reference without 2 objectives.
-// A picture shows one problem: with several, the pictures are refused.
+struct StudyExtras {
+  std::vector<ProblemExtras> problems;  // one per problem of the study, in its order
+  std::vector<std::string> notes;       // what was left out, for standard error
+};
+
+// Throws InvalidInput as assessCommand, for a trace of none of the study's
+// problems, and for attainment surfaces when no problem has 2 objectives
+// (with several problems, those of more are left out with a note).
 StudyExtras extrasCommand(const AssessmentOrder& order, const Study& s);
 
+// Draws the pictures asked for: with one problem into the files named, with
+// several one file per problem (problemPicture). Throws std::runtime_error
+// as plotStudy.
+void drawCommand(const AssessmentOrder& order, const Study& s, const StudyExtras& extras);
+
+// Writes each report of --report into its file, replacing it whole. Throws
+// std::runtime_error naming the file and the reason when one cannot be
+// written (those before it are written).
+void writeReports(const AssessmentOrder& order, const Study& s, const StudyExtras& extras);
+
+// The report's format that a file's extension names: .md markdown, .tex
+// latex, .csv, .json, and the table for any other.
+ReportFormat formatOfFile(const std::string& file);
+
 // The report in the format asked for; the anytime measures follow the
-// table, and go under "anytime" in JSON, with the attainment surfaces under
-// "attainment" (CSV keeps to the indicators).
+// table (each problem's), and go under "anytime" in JSON (in each problem's
+// object with several), with the attainment surfaces under "attainment"
+// (CSV, Markdown and LaTeX keep to the indicators).
 std::string report(const Study& s, ReportFormat format);
 std::string report(const Study& s, ReportFormat format, const StudyExtras& extras);
 

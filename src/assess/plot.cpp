@@ -261,7 +261,7 @@ void linesDrawing(const Assessment& e, GnuplotDrawing& drawing) {
   drawing.data.emplace_back("reference.dat", frontLine(e.reference.reference.front));
   std::ostringstream t;
   t << "set grid\nset title " << quoted(e.reference.name + ": each group's median front")
-    << "\nset key inside top right\nset xlabel 'f1'\nset ylabel 'f2'\n"
+    << "\nset key below maxcols 1\nset xlabel 'f1'\nset ylabel 'f2'\n"  // the key off the lines
     << "plot 'reference.dat' using 1:2 with lines lw 6 lc rgb '#C8C8C8' title 'reference front'";
   for (std::size_t g = 0; g < e.groups.size(); ++g) {
     std::vector<Front> fronts;
@@ -365,7 +365,7 @@ void manyObjectivesDrawing(const Assessment& e, GnuplotDrawing& drawing) {
     << " title " << quoted(e.reference.name) << "\n"
     << "set title 'distance of each member to the reference front'\n"
     << "set xlabel 'Euclidean distance to the nearest reference point'\n"
-    << "set ylabel 'share of the group''s members'\nset yrange [0:1]\nset key below\n";
+    << "set ylabel 'share of the group''s members'\nset yrange [0:1]\nset key below maxcols 1\n";
   double smallest = INFINITY;
   std::vector<std::vector<double>> distances;
   for (const AssessedGroup& g : e.groups) {
@@ -377,7 +377,7 @@ void manyObjectivesDrawing(const Assessment& e, GnuplotDrawing& drawing) {
     }
   }
   if (std::isfinite(smallest)) {
-    t << "set logscale x\n";
+    t << "set logscale x\nset format x '1e%T'\n";  // short labels: decades from 1e-6 to 10 fit
   }
   t << "plot ";
   for (std::size_t g = 0; g < e.groups.size(); ++g) {
@@ -405,7 +405,7 @@ void manyObjectivesDrawing(const Assessment& e, GnuplotDrawing& drawing) {
       }
     }
   }
-  t << "\nunset logscale x\nset yrange [0:" << roundTripText(1.05 * top)
+  t << "\nunset logscale x\nset format x '% h'\nset yrange [0:" << roundTripText(1.05 * top)
     << "]\nset xrange [0.8:" << m << ".2]\nset xtics (";
   for (std::size_t k = 1; k <= m; ++k) {
     t << (k == 1 ? "" : ", ") << "'f" << k << "' " << k;
@@ -504,6 +504,12 @@ void runGnuplot(const std::string& gnuplot, const WorkingDirectory& dir) {
 }
 
 }  // namespace
+
+std::string problemPicture(const std::string& file, const std::string& problem) {
+  // The picture's name ends in .png or .svg.
+  const std::size_t dot = file.size() >= 4 ? file.size() - 4 : file.size();
+  return file.substr(0, dot) + "-" + problem + file.substr(dot);
+}
 
 std::string unwritablePicture(const std::string& file) {
   const fs::path path(file);

@@ -34,6 +34,10 @@ struct Picture {
 // not a writable folder, or the name is a folder's), or "" when it can.
 std::string unwritablePicture(const std::string& file);
 
+// The picture of one problem among several: the problem's name inserted
+// before the extension ("conv.png", "zdt1": "conv-zdt1.png").
+std::string problemPicture(const std::string& file, const std::string& problem);
+
 // The gnuplot program found on the PATH, or empty.
 std::string findGnuplot();
 

@@ -367,9 +367,10 @@ Anytime assessAnytime(const Assessment& e, std::vector<std::vector<RunTrace>> tr
   return a;
 }
 
-std::string anytimeTable(const Anytime& a) {
+std::string anytimeTable(const Anytime& a, const std::string& problem) {
   std::ostringstream t;
-  t << "\nanytime: the area under the hypervolume trace, as a share of the reference front's "
+  t << "\nanytime" << (problem.empty() ? "" : " of " + problem)
+    << ": the area under the hypervolume trace, as a share of the reference front's "
        "hypervolume ("
     << sixDigits(a.referenceHypervolume) << ") held over the run; runtime profile of " << kTargets
     << " hypervolume targets\n";
@@ -458,9 +459,13 @@ void plotConvergence(const Anytime& a, const std::string& title, const Picture& 
   };
   std::ostringstream body;
   body << "set grid\nset multiplot layout 1,2 title "
-       << gnuplotText(title + ": median and interquartile band over the runs") << "\n"
-       << "set xlabel 'evaluations'\nset key bottom right\n"
-       << panel("hv", "hypervolume") << "set key top right\n"
+       << gnuplotText(title + ": median and interquartile band over the runs")
+       << "\n"
+       // The axes end at the last record, a hypervolume of 0 stays off the
+       // border, and the key stays off the lines.
+       << "set xlabel 'evaluations'\nset autoscale xfix\nset offsets 0, 0, graph 0.03, graph "
+          "0.03\nset key below maxcols 1\n"
+       << panel("hv", "hypervolume") << "set offsets 0, 0, 0, 0\n"
        << (positiveIgd ? "set logscale y\n" : "") << panel("igd", "IGD+") << "unset multiplot\n";
   drawing.body = body.str();
   drawWithGnuplot(d, 1200, 500, drawing);
@@ -492,7 +497,7 @@ void plotRuntimeProfile(const Anytime& a, const std::string& title, const Pictur
                       " hypervolume targets, gaps 1 to 0.001 of the reference front's")
        << "\nset xlabel 'evaluations'\nset ylabel 'share of (run, target) pairs reached'\n"
        << "set logscale x\nset xrange [" << roundTripText(first) << ":" << roundTripText(last)
-       << "]\nset yrange [0:1]\nset key top left\nplot ";
+       << "]\nset yrange [-0.02:1.02]\nset key top left\nplot ";  // 0 and 1 off the border
   for (std::size_t g = 0; g < a.groups.size(); ++g) {
     body << (g == 0 ? "" : ", \\\n     ") << gnuplotText("profile" + std::to_string(g) + ".dat")
          << " using 1:2 with steps lw 2.5 lc rgb " << gnuplotText(groupColour(g)) << " title "

@@ -83,8 +83,9 @@ Anytime assessAnytime(const Assessment& e, std::vector<std::vector<RunTrace>> tr
 
 // The measures as a table: per group, its traced runs, the area under the
 // hypervolume trace (median, interquartile range, minimum, maximum), and the
-// share of (run, target) pairs reached at the end.
-std::string anytimeTable(const Anytime& a);
+// share of (run, target) pairs reached at the end. A problem's name, when
+// given, heads it ("anytime of zdt1: ...").
+std::string anytimeTable(const Anytime& a, const std::string& problem = "");
 // The same as a JSON object (text), with each run's area and each group's
 // runtime profile as (evaluations, share) steps.
 std::string anytimeJson(const Anytime& a);
