@@ -117,6 +117,7 @@ TEST(Options, EachEngineOptionSetsItsOwnParameterOnly) {
        [](Configuration& c) { c.displacement = Displacement::nearestNeighbour; }},
       {{"--offer-every-child", "on"}, [](Configuration& c) { c.offerEveryChild = true; }},
       {{"--flip-duplicates", "on"}, [](Configuration& c) { c.flipDuplicates = true; }},
+      {{"--mutation-skips", "on"}, [](Configuration& c) { c.mutationBySkips = true; }},
       {{"--sbx-share", "0.5"}, [](Configuration& c) { c.sbxShare = 0.5; }},
       {{"--sbx-index", "15"}, [](Configuration& c) { c.sbxEta = 15.0; }},
       {{"--polynomial-mutations", "1"}, [](Configuration& c) { c.polynomialMutations = 1.0; }},

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <iostream>
 
+#include <microag/encoding/mutation_skips.hpp>
 #include <microag/encoding/report_stream.hpp>
 #include <microag/random/random.hpp>
+#include "encoding/digit_words.hpp"
 
 namespace {
 
@@ -47,20 +49,45 @@ bool plainBinary(const int* cromosoma, int start, int binary) {
   return first == 0 || first == 1;
 }
 
-// weightedSum for base 2 when plainBinary holds: the Gray step is then an
-// exclusive or, and the weighted sum a word of bits.
-std::uint64_t binarySum(const int* cromosoma, int start, int digits, int& binary) {
+// weightedSum for base 2 when plainBinary holds, for at most 64 digits: the
+// Gray step is then an exclusive or, done on the digits as one word of bits,
+// and the weighted sum is that word. readable is how many ints from start a
+// block may read.
+std::uint64_t binarySum(const int* cromosoma, int start, int digits, int readable, int& binary) {
   if (digits <= 0) {
     return 0;
   }
-  int b = start == 0 ? 0 : binary;
-  std::uint64_t sum = 0;
-  for (int j = 0; j < digits; ++j) {
-    b ^= cromosoma[start + j] == 1 ? 1 : 0;
-    sum |= static_cast<std::uint64_t>(b) << j;
+  const std::uint64_t mask = microag::digitWords::lowBits(digits);
+  std::uint64_t sum = microag::digitWords::parityFromBelow(
+                          microag::digitWords::ones(cromosoma + start, digits, readable)) &
+                      mask;
+  if (start != 0 && binary == 1) {
+    sum ^= mask;
   }
-  binary = b;
+  binary = static_cast<int>((sum >> (digits - 1)) & 1);
   return sum;
+}
+
+// The running binary digit after the Gray digits 0 to start - 1, as the
+// digit-by-digit step leaves it: the first digit as it is, then complemented
+// by every later digit 1 (into 0 or 1 from whatever it was).
+int binaryBefore(const int* cromosoma, int start) {
+  if (start <= 0) {
+    return 0;
+  }
+  std::uint64_t parities = 0;
+  std::uint64_t later = 0;  // any digit 1 after the first
+  for (int i = 0; i < start; i += 64) {
+    const int count = start - i < 64 ? start - i : 64;
+    const std::uint64_t word = microag::digitWords::ones(cromosoma + i, count, start - i);
+    parities ^= word;
+    later |= i == 0 ? word & ~std::uint64_t{1} : word;
+  }
+  const int first = cromosoma[0];
+  if (first != 0 && first != 1 && later == 0) {
+    return first;
+  }
+  return microag::digitWords::parity(parities);
 }
 
 }  // namespace
@@ -193,7 +220,8 @@ double Representacion::variableValue(const int* cromosoma, int start, int v, int
   if (!e.integerSum) {
     sum = weightedSum<double>(cromosoma, start, e.digits, base, binary);
   } else if (base == 2 && plainBinary(cromosoma, start, binary)) {
-    sum = static_cast<double>(binarySum(cromosoma, start, e.digits, binary));
+    const int readable = nBits - start > e.digits ? nBits - start : e.digits;
+    sum = static_cast<double>(binarySum(cromosoma, start, e.digits, readable, binary));
   } else {
     sum = static_cast<double>(weightedSum<std::uint64_t>(cromosoma, start, e.digits, base, binary));
   }
@@ -207,12 +235,7 @@ double Representacion::decodifica(int v, const int* cromosoma) const {
   const int start = variableStart(v);
   // The Gray step runs on the fly: a binary digit is the parity of every Gray
   // digit up to its position, so the digits ahead of the variable count too.
-  int binary = 0;
-  if (base == 2) {
-    for (int i = 0; i < start; ++i) {
-      binary = i == 0 ? cromosoma[0] : nextBinary(binary, cromosoma[i]);
-    }
-  }
+  int binary = base == 2 ? binaryBefore(cromosoma, start) : 0;
   return variableValue(cromosoma, start, v, binary);
 }
 
@@ -221,12 +244,36 @@ void Representacion::decodeAll(const int* cromosoma, double* values) const {
     microag::decodeAllPerVariableGray(*this, cromosoma, values);
     return;
   }
+  if (base == 2 && nBits > 0 && (cromosoma[0] == 0 || cromosoma[0] == 1) &&
+      decodeAllBinary(cromosoma, values)) {
+    return;
+  }
   int start = 0;
   int binary = 0;
   for (int v = 0; v < ngenes; ++v) {
     values[v] = variableValue(cromosoma, start, v, binary);
     start += bitsVar[v];
   }
+}
+
+bool Representacion::decodeAllBinary(const int* cromosoma, double* values) const {
+  // The layout must be the one the scales were computed for, every variable
+  // of at most 53 digits.
+  if (ngenes != static_cast<int>(scales.size()) || (ngenes > 0 && scales[0].base != base)) {
+    return false;
+  }
+  // The first digit is 0 or 1, so every binary digit is the parity of the
+  // Gray digits up to it; they are read once, in order.
+  microag::digitWords::DigitStream<true> binary(cromosoma, nBits);
+  for (int v = 0; v < ngenes; ++v) {
+    const Scale& e = scales[static_cast<std::size_t>(v)];
+    if (e.digits != bitsVar[v] || !e.integerSum) {
+      return false;
+    }
+    const auto sum = static_cast<double>(binary.take(e.digits));
+    values[v] = linf[v] + ((lsup[v] - linf[v]) * sum) / e.divisor;
+  }
+  return true;
 }
 
 void Representacion::imprime(const double* values, int howMany) const {
@@ -268,6 +315,9 @@ void Representacion::cruza(int* a, int* b, int cut1, int cut2) const {
 }
 
 int Representacion::muta(int* cromosoma, float p) const {
+  if (mutationBySkips) {
+    return microag::mutateBySkips(*this, cromosoma, p);
+  }
   // One trial flip(p) per gene; the trials up to the next success run in one
   // call, and the new digit is drawn right after the trial that chose it.
   const microag::FlipThreshold threshold(p);

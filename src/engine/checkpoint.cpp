@@ -235,6 +235,7 @@ class StateAccess {
     variations.displacement = m.displacement;
     variations.offerEveryChild = m.offerEveryChild;
     variations.flipDuplicates = m.flipDuplicates;
+    variations.mutationBySkips = m.mutationBySkips;
     for (const EngineChoice& e : engineChoices()) {
       if (e.index(variations) != 0) {
         h.emplace_back(e.name, text(e.index(variations)));

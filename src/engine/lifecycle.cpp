@@ -111,6 +111,7 @@ void MicroAG::applyVariations(const microag::Configuration& c) {
   displacement = c.displacement;
   offerEveryChild = c.offerEveryChild;
   flipDuplicates = c.flipDuplicates;
+  mutationBySkips = c.mutationBySkips;
   sbxShare = c.sbxShare;
   sbxEta = c.sbxEta;
   polynomialMutations = c.polynomialMutations;

@@ -53,6 +53,12 @@ const std::vector<EngineChoice>& engineChoices() {
        {"off", "on"},
        [](const C& c) { return c.flipDuplicates ? 1 : 0; },
        [](C& c, int i) { c.flipDuplicates = i == 1; }},
+      {"mutationBySkips",
+       "mutation-skips",
+       "mutate digits by drawing the gap to the next mutated one, not a trial per digit",
+       {"off", "on"},
+       [](const C& c) { return c.mutationBySkips ? 1 : 0; },
+       [](C& c, int i) { c.mutationBySkips = i == 1; }},
   };
   return choices;
 }

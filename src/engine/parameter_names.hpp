@@ -93,8 +93,8 @@ struct EngineChoice {
 
 // The Gray code (modoGray: "chromosome", "per-variable"), the crossover
 // (cruce: "two-point", "per-variable"), the archive's displacement
-// ("lowest-cell", "keep-extremes", "nearest-neighbour") and the two switches
-// offerEveryChild and flipDuplicates ("off", "on").
+// ("lowest-cell", "keep-extremes", "nearest-neighbour") and the switches
+// offerEveryChild, flipDuplicates and mutationBySkips ("off", "on").
 const std::vector<EngineChoice>& engineChoices();
 // The index of the value of that user name in e.values, or -1.
 int valueIndex(const EngineChoice& e, const std::string& value);

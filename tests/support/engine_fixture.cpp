@@ -135,4 +135,5 @@ void expectIguales(const microag::Configuration& a, const microag::Configuration
   EXPECT_EQ(a.sbxEta, b.sbxEta);
   EXPECT_EQ(a.polynomialMutations, b.polynomialMutations);
   EXPECT_EQ(a.polynomialEta, b.polynomialEta);
+  EXPECT_EQ(a.mutationBySkips, b.mutationBySkips);
 }

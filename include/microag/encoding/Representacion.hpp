@@ -47,7 +47,9 @@ class Representacion {
   // Exchanges the genes of a and b from cut1 to cut2, both included.
   void cruza(int* a, int* b, int cut1, int cut2) const;
   // Mutates each gene with probability p into a different digit; returns the
-  // number of genes changed.
+  // number of genes changed. One trial flip(p) per gene, or, with
+  // mutationBySkips, one draw per mutated gene for the gap before it
+  // (mutation_skips.hpp).
   int muta(int* cromosoma, float p) const;
 
   int ngenes;      // number of decision variables
@@ -60,6 +62,9 @@ class Representacion {
   // How base-2 digits are read (per_variable_gray.hpp); other bases are read
   // as they are in either mode.
   microag::GrayMode modoGray = microag::GrayMode::cromosoma;
+  // muta draws the gaps between mutated genes instead of a trial per gene: the
+  // same law from fewer draws, another random stream than the engine's own.
+  bool mutationBySkips = false;
 
  private:
   // What decoding a variable derives from base and its digit count.
@@ -79,6 +84,11 @@ class Representacion {
   // digits are converted from Gray code, binary carrying the binary digit
   // before start in and the variable's last binary digit out.
   double variableValue(const int* cromosoma, int start, int v, int& binary) const;
+  // decodeAll in base 2 for a chromosome whose first digit is 0 or 1, every
+  // digit read once by words; false (values half written) unless the layout
+  // is the constructor's with at most 53 digits a variable, and the caller
+  // then decodes variable by variable.
+  bool decodeAllBinary(const int* cromosoma, double* values) const;
 
   std::vector<Scale> scales;  // one per variable, computed by the constructor
 };

@@ -94,6 +94,10 @@ struct Configuration {
   // polynomialMutations / ngenes; and its distribution index.
   double polynomialMutations = 0.0;
   double polynomialEta = 20.0;
+  // The mutation of digits draws the gap to the next mutated digit instead of
+  // one trial per digit: the same law from fewer draws, another random stream
+  // (microag/encoding/mutation_skips.hpp).
+  bool mutationBySkips = false;
 };
 
 // The smallest value the engine accepts for each integer parameter (tamPob
