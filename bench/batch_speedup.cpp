@@ -1,8 +1,9 @@
 // One run of about 10,000 evaluations of an objective that takes 1 ms (ZDT1
 // followed by a sleep, as a simulator that waits on something else would),
-// timed with the serial evaluator and with the thread pool at several widths;
-// prints a markdown row per evaluator: evaluations, seconds, speed-up over the
-// serial run, and whether its archive is the serial run's.
+// timed with the serial evaluator and with the thread pool at several widths,
+// for 1, 2, 4 and 15 micro-populations in lockstep; prints a markdown row per
+// evaluator: evaluations, seconds, speed-up over the serial run of the same
+// micro-populations, and whether its archive is that run's.
 //
 //   batch_speedup [MILLISECONDS] [EVALUATIONS]
 #include <chrono>
@@ -75,20 +76,24 @@ int main(int argc, char** argv) {
   const double milliseconds = argc > 1 ? std::atof(argv[1]) : 1.0;
   const long evaluations = argc > 2 ? std::atol(argv[2]) : 10000;
   const microag::Problem& p = *microag::findProblem("zdt1");
-  microag::Configuration c = microag::builtInConfiguration();
-  c.nObj = p.nObj;
-  c.variables = p.variables(p.nObj);
-  c.nCiclos = static_cast<int>(microag::cyclesForEvaluations(c, evaluations));
   const auto cost = std::chrono::microseconds(static_cast<long>(milliseconds * 1000));
-  const Timed serial = timedRun(p, c, 0, cost);
-  std::cout << "| evaluator | evaluations | seconds | speed-up | same archive |\n"
-            << "|---|---|---|---|---|\n"
-            << "| serial | " << serial.evaluations << " | " << serial.seconds << " | 1 | yes |\n";
-  for (const int threads : {1, 2, 4, 8, 15}) {
-    const Timed t = timedRun(p, c, threads, cost);
-    std::cout << "| thread pool, " << threads << " | " << t.evaluations << " | " << t.seconds
-              << " | " << serial.seconds / t.seconds << " | "
-              << (t.state == serial.state ? "yes" : "NO") << " |\n";
+  std::cout << "| K | evaluator | evaluations | seconds | speed-up | same archive |\n"
+            << "|---|---|---|---|---|---|\n";
+  for (const int populations : {1, 2, 4, 15}) {
+    microag::Configuration c = microag::builtInConfiguration();
+    c.nObj = p.nObj;
+    c.variables = p.variables(p.nObj);
+    c.microPopulations = populations;
+    c.nCiclos = static_cast<int>(microag::cyclesForEvaluations(c, evaluations));
+    const Timed serial = timedRun(p, c, 0, cost);
+    std::cout << "| " << populations << " | serial | " << serial.evaluations << " | "
+              << serial.seconds << " | 1 | yes |\n";
+    for (const int threads : {1, 2, 4, 8, 15}) {
+      const Timed t = timedRun(p, c, threads, cost);
+      std::cout << "| " << populations << " | thread pool, " << threads << " | " << t.evaluations
+                << " | " << t.seconds << " | " << serial.seconds / t.seconds << " | "
+                << (t.state == serial.state ? "yes" : "NO") << " |\n";
+    }
   }
   return 0;
 }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The evaluators' figures (docs/evaluators.md): the thread pool's speed-up on
 # one run of about 10,000 evaluations of a 1 ms objective at 1, 2, 4, 8 and
-# 15 threads; the outside program of --evaluator, kept, on the same 1 ms
-# objective (EVALUATOR_ROUNDS rounds, default 5, against the simulator fed
-# the same points from a file and against the sleeps alone); the Python module's vectorised objective and process pool; and
-# the batch path's cost on Kursawe against an older microag.
+# 15 threads, for 1, 2, 4 and 15 micro-populations in lockstep (K); the
+# outside program of --evaluator, kept, on the same 1 ms objective
+# (EVALUATOR_ROUNDS rounds, default 5, against the simulator fed the same
+# points from a file and against the sleeps alone); the Python module's
+# vectorised objective (K = 1, 4, 16, 64, with the study and the classic
+# preset) and process pool (K = 1, 2, 4); and the batch path's cost on
+# Kursawe against an older microag.
 #
 #   bench/batches.sh [OLDER_MICROAG]
 #
@@ -100,25 +103,30 @@ def kursawe_many(X):
 zdt1 = [(0.0, 1.0, 4)] * 30
 print("| Python | seconds | |")
 print("|---|---|---|")
-start = time.perf_counter()
-r = microag.minimize(kursawe_many, [(-5.0, 5.0, 4)] * 3, 2, seed=1, vectorized=True,
-                     cycles=50000, preset="study")
-t = time.perf_counter() - start
-print(f"| vectorised Kursawe, {r.evaluations} evaluations | {t:.3f} | "
-      f"{t / r.evaluations * 1e6:.2f} µs per evaluation |")
-start = time.perf_counter()
-serial = microag.minimize(slow_zdt1, zdt1, 2, seed=1, cycles=125)
-base = time.perf_counter() - start
-print(f"| 1 ms ZDT1 one point a call, {serial.evaluations} evaluations | {base:.3f} | 1× |")
-for workers in (2, 4, 8, 15):
-    with concurrent.futures.ProcessPoolExecutor(workers) as pool:
-        pool.submit(int).result()
+for preset in ("study", "classic"):
+    for k in (1, 4, 16, 64):
         start = time.perf_counter()
-        pooled = microag.minimize(slow_zdt1, zdt1, 2, seed=1, cycles=125, pool=pool)
+        r = microag.minimize(kursawe_many, [(-5.0, 5.0, 4)] * 3, 2, seed=1, vectorized=True,
+                             evaluations=200000, preset=preset, micro_populations=k)
         t = time.perf_counter() - start
-    same = numpy.array_equal(pooled.F, serial.F)
-    print(f"| process pool of {workers} | {t:.3f} | {base / t:.2f}× "
-          f"{'same archive' if same else 'ANOTHER ARCHIVE'} |")
+        print(f"| vectorised Kursawe, {preset}, K = {k}, {r.evaluations} evaluations | {t:.3f} | "
+              f"{t / r.evaluations * 1e6:.2f} µs per evaluation |")
+for k in (1, 2, 4):
+    start = time.perf_counter()
+    serial = microag.minimize(slow_zdt1, zdt1, 2, seed=1, evaluations=2000, micro_populations=k)
+    base = time.perf_counter() - start
+    print(f"| K = {k}: 1 ms ZDT1 one point a call, {serial.evaluations} evaluations | {base:.3f} "
+          f"| 1× |")
+    for workers in (2, 4, 8, 15):
+        with concurrent.futures.ProcessPoolExecutor(workers) as pool:
+            pool.submit(int).result()
+            start = time.perf_counter()
+            pooled = microag.minimize(slow_zdt1, zdt1, 2, seed=1, evaluations=2000, pool=pool,
+                                      micro_populations=k)
+            t = time.perf_counter() - start
+        same = numpy.array_equal(pooled.F, serial.F)
+        print(f"| K = {k}: process pool of {workers} | {t:.3f} | {base / t:.2f}× "
+              f"{'same archive' if same else 'ANOTHER ARCHIVE'} |")
 PY
 fi
 

@@ -78,9 +78,10 @@ class FailingEvaluator : public Evaluator {
 };
 
 // A short run of the problem that fills its archive, with the engine's own
-// algorithm or with the "study" preset.
-Configuration configuration(const Problem& p, bool study) {
+// algorithm or with the "study" preset, of `populations` micro-populations.
+Configuration configuration(const Problem& p, bool study, int populations = 1) {
   Configuration c = builtInConfiguration();
+  c.microPopulations = populations;
   c.nObj = p.nObj;
   c.variables = p.variables(p.nObj);
   c.tamPareto = 8;
@@ -116,36 +117,59 @@ std::string wholeRun(const Problem& p, const Configuration& c, Evaluator* evalua
 TEST(Batches, EveryEvaluatorWidthAndOrderEndsInTheSameState) {
   for (const Problem& p : catalogue()) {
     for (const bool study : {false, true}) {
-      const Configuration c = configuration(p, study);
-      const std::string expected = wholeRun(p, c, nullptr);
-      SerialEvaluator serial;
-      EXPECT_EQ(wholeRun(p, c, &serial), expected) << p.name << " serial";
-      for (const std::size_t width : {1, 3, 4, 7, 1000}) {
-        ScrambledEvaluator scrambled(width);
-        EXPECT_EQ(wholeRun(p, c, &scrambled), expected)
-            << p.name << (study ? " study" : "") << " width " << width;
-      }
-      // A limit that no evaluation reaches changes nothing either.
-      for (const auto& [threads, limit] :
-           {std::pair{1, 0.0}, {2, 0.0}, {4, 0.0}, {15, 0.0}, {1, 60.0}, {3, 60.0}}) {
-        const auto engine = engineOf(p, c);
-        ThreadPoolEvaluator pool(threads, concurrentEvaluation(p, *engine), limit);
-        engine->evaluator = &pool;
-        engine->Alg();
-        EXPECT_EQ(stateOf(*engine), expected)
-            << p.name << (study ? " study" : "") << " threads " << threads << " limit " << limit;
+      for (const int populations : {1, 2, 4}) {
+        const Configuration c = configuration(p, study, populations);
+        const std::string run =
+            std::string(p.name) + (study ? " study" : "") + " K " + std::to_string(populations);
+        const std::string expected = wholeRun(p, c, nullptr);
+        SerialEvaluator serial;
+        EXPECT_EQ(wholeRun(p, c, &serial), expected) << run << " serial";
+        for (const std::size_t width : {1, 3, 4, 7, 1000}) {
+          ScrambledEvaluator scrambled(width);
+          EXPECT_EQ(wholeRun(p, c, &scrambled), expected) << run << " width " << width;
+        }
+        // A limit that no evaluation reaches changes nothing either.
+        for (const auto& [threads, limit] :
+             {std::pair{1, 0.0}, {2, 0.0}, {4, 0.0}, {15, 0.0}, {1, 60.0}, {3, 60.0}}) {
+          const auto engine = engineOf(p, c);
+          ThreadPoolEvaluator pool(threads, concurrentEvaluation(p, *engine), limit);
+          engine->evaluator = &pool;
+          engine->Alg();
+          EXPECT_EQ(stateOf(*engine), expected)
+              << run << " threads " << threads << " limit " << limit;
+        }
       }
     }
   }
 }
 
+// Lockstep micro-populations are not copies of one another, and each of
+// them matters: the archive of K = 2 is neither K = 1's nor K = 3's.
+TEST(Batches, EachNumberOfMicroPopulationsIsARunOfItsOwn) {
+  const Problem& p = *findProblem("zdt1");
+  std::vector<std::vector<Solution>> fronts;
+  for (const int populations : {1, 2, 3}) {
+    const auto engine = engineOf(p, configuration(p, false, populations));
+    engine->Alg();
+    fronts.push_back(engine->solutions());
+  }
+  const auto same = [](const std::vector<Solution>& a, const std::vector<Solution>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const Solution& x, const Solution& y) { return x.objetivos == y.objetivos; });
+  };
+  EXPECT_FALSE(same(fronts[0], fronts[1]));
+  EXPECT_FALSE(same(fronts[1], fronts[2]));
+}
+
 TEST(Batches, GatherTheStartThenEachMicroGenerationsChildren) {
   struct Case {
-    int tamPob, nGenMicro, nCiclos;
+    int tamPob, nGenMicro, nCiclos, microPopulations;
   };
   const Problem& kursawe = *findProblem("kursawe");
-  for (const Case k : {Case{4, 4, 6}, Case{6, 2, 3}, Case{2, 0, 4}, Case{8, 1, 5}}) {
-    Configuration c = configuration(kursawe, false);
+  for (const Case k : {Case{4, 4, 6, 1}, Case{6, 2, 3, 1}, Case{2, 0, 4, 1}, Case{8, 1, 5, 1},
+                       Case{4, 4, 6, 3}, Case{2, 0, 4, 2}, Case{6, 1, 2, 16}}) {
+    Configuration c = configuration(kursawe, false, k.microPopulations);
     c.tamPob = k.tamPob;
     c.nGenMicro = k.nGenMicro;
     c.nCiclos = k.nCiclos;
@@ -153,15 +177,18 @@ TEST(Batches, GatherTheStartThenEachMicroGenerationsChildren) {
     ScrambledEvaluator counting(1);
     engine->evaluator = &counting;
     engine->Alg();
-    const auto children = static_cast<std::size_t>(k.tamPob);
+    // The start holds the first micro-population only: the others are
+    // drawn from the memory before they are evaluated.
+    const auto children = static_cast<std::size_t>(k.tamPob * k.microPopulations);
     std::vector<std::size_t> expected{static_cast<std::size_t>(k.tamPob + c.tamMemoria)};
     expected.resize(1 + static_cast<std::size_t>(k.nCiclos * k.nGenMicro), children);
-    EXPECT_EQ(counting.sizes, expected) << "tamPob " << k.tamPob;
+    EXPECT_EQ(counting.sizes, expected) << "tamPob " << k.tamPob << " K " << k.microPopulations;
     std::int64_t evaluations = 0;
     for (const std::size_t n : counting.sizes) {
       evaluations += static_cast<std::int64_t>(n);
     }
     EXPECT_EQ(engine->nEvaluaciones, evaluations);
+    EXPECT_EQ(runEvaluations(c), evaluations);
   }
 }
 
@@ -169,9 +196,10 @@ TEST(Batches, GatherTheStartThenEachMicroGenerationsChildren) {
 // seed and continued, ends as the run without a stop; so does the state saved
 // when an evaluator fails batch k, continued with one that does not.
 TEST(Batches, AStateSavedWhileABatchWaitsGoesOnWithThatBatch) {
-  for (const char* name : {"zdt1", "osyczka-kundu"}) {
+  const std::pair<const char*, int> runs[] = {{"zdt1", 1}, {"osyczka-kundu", 1}, {"zdt1", 3}};
+  for (const auto& [name, populations] : runs) {
     const Problem& p = *findProblem(name);
-    const Configuration c = configuration(p, false);
+    const Configuration c = configuration(p, false, populations);
     const std::string expected = wholeRun(p, c, nullptr);
     for (const int k : {0, 1, 2, 37, 99}) {
       std::string waiting;
@@ -201,7 +229,7 @@ TEST(Batches, AStateSavedWhileABatchWaitsGoesOnWithThatBatch) {
         restoreState(*engine, "batch", origin);
         EXPECT_EQ(engine->position.waiting, k == 0 ? Waiting::start : Waiting::children);
         engine->continueAlg();
-        EXPECT_EQ(stateOf(*engine), expected) << name << " batch " << k;
+        EXPECT_EQ(stateOf(*engine), expected) << name << " K " << populations << " batch " << k;
       }
     }
   }
@@ -320,9 +348,10 @@ namespace {
 // the state saved and restored into a new engine between the ask and the tell
 // of every seventh batch.
 TEST(AskTell, DrivesTheRunToTheArchiveOfTheInternalRun) {
-  for (const char* name : {"kursawe", "tanaka"}) {
+  const std::pair<const char*, int> runs[] = {{"kursawe", 1}, {"tanaka", 1}, {"tanaka", 4}};
+  for (const auto& [name, populations] : runs) {
     const Problem& p = *findProblem(name);
-    const Configuration c = configuration(p, true);
+    const Configuration c = configuration(p, true, populations);
     const std::string expected = wholeRun(p, c, nullptr);
     std::unique_ptr<MicroAG> engine = engineOf(p, c);
     auto driver = std::make_unique<AskTell>(*engine);
@@ -351,7 +380,7 @@ TEST(AskTell, DrivesTheRunToTheArchiveOfTheInternalRun) {
       driver->tell(objectives, constraints);
     }
     EXPECT_TRUE(driver->finished());
-    EXPECT_EQ(stateOf(*engine), expected) << name;
+    EXPECT_EQ(stateOf(*engine), expected) << name << " K " << populations;
   }
 }
 

@@ -122,6 +122,7 @@ TEST_F(Checkpoint, RefusesAStateItCannotTrustAndChangesNothing) {
     std::string identity;
     int nCiclos;
     std::string reasonFor;
+    int microPopulations = 1;
   } testCases[] = {
       {"empty", "", "kursawe", 60, "not a microag checkpoint"},
       {"truncated", state.substr(0, state.size() - 7), "kursawe", 60, "truncated"},
@@ -131,10 +132,13 @@ TEST_F(Checkpoint, RefusesAStateItCannotTrustAndChangesNothing) {
       {"another problem", state, "zdt1", 60, "saved by a run of kursawe, not of zdt1"},
       {"another configuration", state, "kursawe", 61,
        "another configuration: nCiclos was 60, here 61"},
+      {"another number of micro-populations", state, "kursawe", 60,
+       "another configuration: microPopulations was 1, here 2", 2},
   };
   for (const auto& testCase : testCases) {
     Configuration c = configuration(p);
     c.nCiclos = testCase.nCiclos;
+    c.microPopulations = testCase.microPopulations;
     const auto engine = createProblem(p, c, nullptr);
     std::istringstream origin(testCase.state);
     try {

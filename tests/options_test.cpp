@@ -122,6 +122,7 @@ TEST(Options, EachEngineOptionSetsItsOwnParameterOnly) {
       {{"--sbx-index", "15"}, [](Configuration& c) { c.sbxEta = 15.0; }},
       {{"--polynomial-mutations", "1"}, [](Configuration& c) { c.polynomialMutations = 1.0; }},
       {{"--polynomial-index", "30"}, [](Configuration& c) { c.polynomialEta = 30.0; }},
+      {{"--micro-populations", "4"}, [](Configuration& c) { c.microPopulations = 4; }},
   };
   for (const auto& testCase : testCases) {
     SCOPED_TRACE(testCase.arguments.front());
@@ -278,6 +279,10 @@ TEST(Options, EngineRefusalsNameTheOptionAndTheTextGiven) {
       {{"--polynomial-mutations", "6"},
        "--polynomial-mutations 6: must be from 0 to the number of variables (5)"},
       {{"--polynomial-index", "-1"}, "--polynomial-index -1: must be a distribution index"},
+      {{"--micro-populations", "0"}, "--micro-populations 0: must be an integer from 1 to"},
+      {{"--micro-populations", "300000000"},
+       "--micro-populations 300000000: must be at most 268435455 with --population = 4: the "
+       "micro-populations' individuals must be fewer than an int counts"},
   };
   const char* engineNames[] = {"tamPob",
                                "pCruza",

@@ -90,12 +90,15 @@ Arguments shortRun(const std::string& problem) {
           "--divisions", "5",       "--format",         "csv"};
 }
 
-// Cycle 10 refills the memory, 20 is the first without elitism, 60 the last.
+// Cycle 10 refills the memory, 20 is the first without elitism, 60 the last;
+// of one micro-population, and of three in lockstep.
 TEST(ResumeProgram, AResumedRunEndsAsTheRunWithoutAStop) {
   TemporaryDirectory dir;
-  for (const char* problem : {"kursawe", "binh-korn"}) {
-    SCOPED_TRACE(problem);
-    const Arguments options = shortRun(problem);
+  const std::pair<const char*, const char*> runs[] = {
+      {"kursawe", "1"}, {"binh-korn", "1"}, {"kursawe", "3"}};
+  for (const auto& [problem, populations] : runs) {
+    SCOPED_TRACE(std::string(problem) + " K " + populations);
+    const Arguments options = joined(shortRun(problem), {"--micro-populations", populations});
     const ProcessResult whole = microag(joined(options, {"entera.csv"}), dir.path());
     ASSERT_EQ(whole.state, 0) << whole.errors;
     const std::string file = readFile(dir.file("entera.csv"));
@@ -151,6 +154,11 @@ TEST(ResumeProgram, ACheckpointThatCannotBeTrustedOrOtherOptionsAreRefused) {
        state,
        {"--cycles", "61"},
        {"--resume k.ckpt: the run saved has cycles 60, not 61 as --cycles gives"}},
+      {"another number of micro-populations",
+       state,
+       {"--micro-populations", "2"},
+       {"--resume k.ckpt: the run saved has micro-populations 1, not 2 as --micro-populations "
+        "gives"}},
       {"another problem",
        state,
        {"--problem", "zdt1"},

@@ -190,6 +190,9 @@ TEST(RunMemory, AConfigurationBeyondTheMachineIsRefusedAtTheDoor) {
   Configuration c = testConfiguration();
   c.tamMemoria = 2000000000;
   EXPECT_EQ(refusalOf(c).first, "tamMemoria") << refusalOf(c).second;
+  c = testConfiguration();
+  c.microPopulations = std::numeric_limits<int>::max() / (2 * c.tamPob);
+  EXPECT_EQ(refusalOf(c).first, "microPopulations") << refusalOf(c).second;
 }
 
 TEST(RunMemory, ByteCountsReadInThreeDigits) {

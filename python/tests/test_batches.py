@@ -49,6 +49,22 @@ def test_a_vectorised_objective_is_called_once_a_batch(expected):
     assert len(sizes) == 1 + 150 * 4
 
 
+def test_lockstep_micro_populations_widen_the_batches_to_the_same_archive():
+    run = dict(RUN, micro_populations=3, cycles=50)
+    one = microag.minimize(binh_korn, constraints=binh_korn_violations, **run)
+    sizes = []
+
+    def counted(X):
+        sizes.append(X.shape)
+        return binh_korn_many(X)
+
+    many = microag.minimize(counted, constraints=binh_korn_violations_many, vectorized=True, **run)
+    same(many, one)
+    assert sizes[0] == (54, 2) and set(sizes[1:]) == {(12, 2)}
+    assert one.evaluations == 54 + 50 * 4 * 12
+    assert one.configuration["micro_populations"] == 3
+
+
 def test_a_process_pool_and_a_dask_client_give_the_same_archive(expected):
     with concurrent.futures.ProcessPoolExecutor(2) as pool:
         same(microag.minimize(binh_korn, constraints=binh_korn_violations, pool=pool, **RUN),

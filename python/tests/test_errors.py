@@ -84,6 +84,8 @@ CONFIGURATION_ERRORS = [
      "mutation = '421/L': K of K/L must be from 0 to the chromosome's length L (420 genes)"),
     (lambda: run(variable_resets=31), "variable_resets",
      "variable_resets = 31: must be from 0 to the number of variables (30)"),
+    (lambda: run(micro_populations=0), "micro_populations",
+     "micro_populations = 0: must be at least 1"),
 ]
 
 

@@ -121,9 +121,9 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
                                 "mutation", "archive", "memory", "divisions", "base",
                                 "elitism_period", "non_replaceable", "variable_resets",
                                 "sbx_share", "sbx_index", "polynomial_mutations",
-                                "polynomial_index", "gray", "crossover_type", "displacement",
-                                "offer_every_child", "flip_duplicates", "mutation_skips", "preset",
-                                "same_variables"]
+                                "polynomial_index", "micro_populations", "gray", "crossover_type",
+                                "displacement", "offer_every_child", "flip_duplicates",
+                                "mutation_skips", "preset", "same_variables"]
     assert parameters["cycles"]["default"] == 3000 and parameters["mutation"]["type"] == "float"
     assert parameters["gray"]["default"] == "chromosome"
     assert parameters["preset"]["default"] == "study"

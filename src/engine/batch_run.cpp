@@ -1,21 +1,24 @@
 // The run in steps. The draws are made in the order of the engine's own loop;
 // only the evaluations, which draw nothing, move to the end of their batch.
+// With several micro-populations each step runs for each of them in turn.
 #include <microag/engine/batch.hpp>
 
 #include <algorithm>
 #include <string>
+#include <utility>
+
+#include <microag/engine/configuration.hpp>
 
 namespace microag {
 
 namespace {
 
-// Gathers the evaluations that evaluateIndividual is asked for while it
-// lives, even when the operation in between throws.
+// Gathers into the batch the evaluations that evaluateIndividual is asked
+// for while it lives, even when the operation in between throws.
 class Gathering {
  public:
   Gathering(std::vector<Individuo*>*& deferred, std::vector<Individuo*>& batch)
       : deferred_(deferred) {
-    batch.clear();
     deferred_ = &batch;
   }
   Gathering(const Gathering&) = delete;
@@ -43,6 +46,10 @@ bool RunSteps::start() {
     gatherWaiting();
     return true;
   }
+  if (m_.microPopulations < minimum::microPopulations) {
+    throw InvalidConfiguration("microPopulations", std::to_string(m_.microPopulations),
+                               "must be at least 1");
+  }
   // generaPoblacion's and iniciaMemoria's draws, in their order.
   m_.pob = new Individuo[m_.tamPob]();
   m_.nuevaPob = new Individuo[m_.tamPob]();
@@ -57,6 +64,17 @@ bool RunSteps::start() {
   }
   for (int i = 0; i < m_.tamMemoria; ++i) {
     m_.createIndividual(m_.memoria[i], m_.genera());
+  }
+  // The other micro-populations draw nothing: the memory fills them before
+  // they are read.
+  for (int k = 1; k < m_.microPopulations; ++k) {
+    auto& [others, otherNew] = m_.otherPopulations.emplace_back(nullptr, nullptr);
+    for (Individuo** population : {&others, &otherNew}) {
+      *population = new Individuo[m_.tamPob]();
+      for (int i = 0; i < m_.tamPob; ++i) {
+        m_.createIndividual((*population)[i], m_.inicializa());
+      }
+    }
   }
   m_.position = {Waiting::start, 0};
   gatherWaiting();
@@ -74,10 +92,38 @@ void RunSteps::gatherWaiting() {
     }
   } else if (m_.position.waiting == Waiting::children) {
     // cruzaYMutacion evaluates both children of every pair.
-    for (int i = 0; i + 1 < m_.tamPob; i += 2) {
-      batch_.push_back(&m_.nuevaPob[i]);
-      batch_.push_back(&m_.nuevaPob[i + 1]);
-    }
+    eachPopulation([this] {
+      for (int i = 0; i + 1 < m_.tamPob; i += 2) {
+        batch_.push_back(&m_.nuevaPob[i]);
+        batch_.push_back(&m_.nuevaPob[i + 1]);
+      }
+    });
+  }
+}
+
+template <class Step>
+void RunSteps::eachPopulation(const Step& step) {
+  step();
+  // Each other micro-population takes the place of the first while its step
+  // runs, and gives it back however the step ends.
+  for (std::pair<Individuo*, Individuo*>& other : m_.otherPopulations) {
+    struct Exchange {
+      MicroAG& m;
+      std::pair<Individuo*, Individuo*>& other;
+      void swap() {
+        std::swap(m.pob, other.first);
+        std::swap(m.nuevaPob, other.second);
+      }
+      Exchange(MicroAG& engine, std::pair<Individuo*, Individuo*>& population)
+          : m(engine), other(population) {
+        swap();
+      }
+      Exchange(const Exchange&) = delete;
+      Exchange& operator=(const Exchange&) = delete;
+      ~Exchange() { swap(); }
+    };
+    const Exchange exchange(m_, other);
+    step();
   }
 }
 
@@ -102,7 +148,7 @@ bool RunSteps::goOn() {
       if (m_.cyclesRun >= m_.nCiclos || m_.stopRequested) {
         return false;
       }
-      m_.obtPoblacion();
+      eachPopulation([this] { m_.obtPoblacion(); });
     }
     if (m_.position.generation >= m_.nGenMicro) {
       endCycle();  // a cycle without micro-generations
@@ -117,34 +163,39 @@ bool RunSteps::goOn() {
 }
 
 void RunSteps::formChildren() {
-  m_.seleccion();
-  {
+  batch_.clear();
+  eachPopulation([this] {
+    m_.seleccion();
     const Gathering gathering(m_.deferred, batch_);
     m_.cruzaYMutacion();
-  }
+  });
   m_.position.waiting = Waiting::children;
 }
 
 void RunSteps::completeGeneration() {
   m_.position.waiting = Waiting::nothing;
-  if (m_.offerEveryChild) {
-    m_.offerChildren();
-  }
-  if (m_.cyclesRun < 2LL * m_.periodoElitismo) {
-    m_.elitismo();
-  }
-  m_.nuevaGeneracion();
+  eachPopulation([this] {
+    if (m_.offerEveryChild) {
+      m_.offerChildren();
+    }
+    if (m_.cyclesRun < 2LL * m_.periodoElitismo) {
+      m_.elitismo();
+    }
+    m_.nuevaGeneracion();
+  });
   if (++m_.position.generation >= m_.nGenMicro) {
     endCycle();
   }
 }
 
 void RunSteps::endCycle() {
-  int first = 0;
-  int second = -1;
-  m_.Mejores(&first, &second);
-  m_.memorizarMejores(first, second);
-  m_.guardaPobEnPareto(first, second);
+  eachPopulation([this] {
+    int first = 0;
+    int second = -1;
+    m_.Mejores(&first, &second);
+    m_.memorizarMejores(first, second);
+    m_.guardaPobEnPareto(first, second);
+  });
   m_.sdoElitismo(m_.cyclesRun + 1);
   m_.position = {};
   ++m_.cyclesRun;

@@ -142,6 +142,13 @@ struct State {
   }
 };
 
+template <typename T>
+std::string text(T value) {
+  std::ostringstream s;
+  s << std::hexfloat << value;
+  return s.str();
+}
+
 // The value of the entry of that name, or nullptr.
 const std::string* valueOf(const Fingerprint& h, const std::string& name) {
   for (const auto& [n, v] : h) {
@@ -152,9 +159,18 @@ const std::string* valueOf(const Fingerprint& h, const std::string& name) {
   return nullptr;
 }
 
+// The value of the entry of that name; a variation that a state does not name
+// has its default.
 std::string textOf(const Fingerprint& h, const std::string& name) {
-  const std::string* v = valueOf(h, name);
-  return v != nullptr ? *v : "nothing";
+  if (const std::string* v = valueOf(h, name)) {
+    return *v;
+  }
+  const EngineParameter* p = findParameter(name);
+  if (p != nullptr && p->variation) {
+    return p->engineInt != nullptr ? std::to_string(static_cast<int>(p->variationDefault))
+                                   : text(p->variationDefault);
+  }
+  return "nothing";
 }
 
 std::uint64_t fnv1a(const std::string& data) {
@@ -164,13 +180,6 @@ std::uint64_t fnv1a(const std::string& data) {
     h *= 1099511628211ull;
   }
   return h;
-}
-
-template <typename T>
-std::string text(T value) {
-  std::ostringstream s;
-  s << std::hexfloat << value;
-  return s.str();
 }
 
 // A text of the payload as a message shows it: bytes outside printable
@@ -242,7 +251,12 @@ class StateAccess {
       }
     }
     for (const EngineParameter& p : kEngineParameters) {
-      if (p.variation && m.*p.engineReal != p.variationDefault) {
+      if (!p.variation) {
+        continue;
+      }
+      if (p.engineInt != nullptr && m.*p.engineInt != static_cast<int>(p.variationDefault)) {
+        h.emplace_back(p.name, text(m.*p.engineInt));
+      } else if (p.engineReal != nullptr && m.*p.engineReal != p.variationDefault) {
         h.emplace_back(p.name, text(m.*p.engineReal));
       }
     }
@@ -275,8 +289,17 @@ class StateAccess {
     e.cyclesRun = m.cyclesRun;
     e.waiting = static_cast<int>(m.position.waiting);
     e.generation = m.position.generation;
+    // The micro-populations one after another, the first first.
     e.pob = save(m, m.pob, m.tamPob);
     e.nuevaPob = save(m, m.nuevaPob, m.tamPob);
+    for (const auto& [others, otherNew] : m.otherPopulations) {
+      for (auto [list, population] :
+           {std::pair{&e.pob, others}, std::pair{&e.nuevaPob, otherNew}}) {
+        std::vector<SavedIndividual> more = save(m, population, m.tamPob);
+        list->insert(list->end(), std::make_move_iterator(more.begin()),
+                     std::make_move_iterator(more.end()));
+      }
+    }
     e.memoria = save(m, m.memoria, m.tamMemoria);
     e.pareto = save(m, m.pareto, m.tamPareto);
     e.anchoDiv.assign(m.anchoDiv, m.anchoDiv + m.nObj);
@@ -304,7 +327,8 @@ class StateAccess {
       throw InvalidState("saved by a run of another configuration: " + printable(name) + " was " +
                          printable(textOf(e.configuration, name)) + ", here " + textOf(own, name));
     }
-    const bool sizes = fits(m, e.pob, m.tamPob) && fits(m, e.nuevaPob, m.tamPob) &&
+    const int populations = m.tamPob * m.microPopulations;
+    const bool sizes = fits(m, e.pob, populations) && fits(m, e.nuevaPob, populations) &&
                        fits(m, e.memoria, m.tamMemoria) && fits(m, e.pareto, m.tamPareto) &&
                        e.anchoDiv.size() == static_cast<std::size_t>(m.nObj) &&
                        e.inicioDiv.size() == static_cast<std::size_t>(m.nObj);
@@ -342,10 +366,16 @@ class StateAccess {
     if (m.pob != nullptr) {
       throw std::logic_error("restoreState: the engine has run; construct a new one");
     }
-    m.pob = restore(m, e.pob);
-    m.nuevaPob = restore(m, e.nuevaPob);
-    m.memoria = restore(m, e.memoria);
-    m.pareto = restore(m, e.pareto);
+    const auto size = static_cast<std::size_t>(m.tamPob);
+    m.pob = restore(m, e.pob, 0, size);
+    m.nuevaPob = restore(m, e.nuevaPob, 0, size);
+    for (int k = 1; k < m.microPopulations; ++k) {
+      auto& [others, otherNew] = m.otherPopulations.emplace_back(nullptr, nullptr);
+      others = restore(m, e.pob, static_cast<std::size_t>(k) * size, size);
+      otherNew = restore(m, e.nuevaPob, static_cast<std::size_t>(k) * size, size);
+    }
+    m.memoria = restore(m, e.memoria, 0, e.memoria.size());
+    m.pareto = restore(m, e.pareto, 0, e.pareto.size());
     std::copy(e.anchoDiv.begin(), e.anchoDiv.end(), m.anchoDiv);
     std::copy(e.inicioDiv.begin(), e.inicioDiv.end(), m.inicioDiv);
     m.nCruzas = e.nCruzas;
@@ -411,7 +441,8 @@ class StateAccess {
   static bool plausibleDraws(const MicroAG& m, const State& e) {
     constexpr double kDrawsPerEvaluation = 1024;
     const double initial = static_cast<double>(m.tamPob) + m.tamMemoria;
-    const double perCycle = static_cast<double>(m.nGenMicro) * m.tamPob + initial;
+    const double perCycle =
+        static_cast<double>(m.nGenMicro) * m.tamPob * m.microPopulations + initial;
     // A cycle in progress counts whole.
     const double cycles = static_cast<double>(e.cyclesRun) + (e.waiting != 0 ? 1 : 0);
     const double evaluations = initial + cycles * perCycle;
@@ -421,15 +452,17 @@ class StateAccess {
                1 + kDrawsPerEvaluation * static_cast<double>(e.nEvaluaciones);
   }
 
-  static Individuo* restore(MicroAG& m, const std::vector<SavedIndividual>& saved) {
-    const std::size_t n = saved.size();
+  // The n individuals saved from `first` on.
+  static Individuo* restore(MicroAG& m, const std::vector<SavedIndividual>& saved,
+                            std::size_t first, std::size_t n) {
     Individuo* inds = new Individuo[n]();
     for (std::size_t i = 0; i < n; ++i) {
+      const SavedIndividual& g = saved[first + i];
       m.createIndividual(inds[i], m.inicializa());
-      std::copy(saved[i].objetivos.begin(), saved[i].objetivos.end(), inds[i].objetivos);
-      std::copy(saved[i].cromosoma.begin(), saved[i].cromosoma.end(), inds[i].cromosoma);
-      inds[i].loc = saved[i].loc;
-      inds[i].violacion = saved[i].violacion;
+      std::copy(g.objetivos.begin(), g.objetivos.end(), inds[i].objetivos);
+      std::copy(g.cromosoma.begin(), g.cromosoma.end(), inds[i].cromosoma);
+      inds[i].loc = g.loc;
+      inds[i].violacion = g.violacion;
     }
     return inds;
   }

@@ -277,6 +277,26 @@ void validateRealVariation(const Configuration& c) {
   }
 }
 
+// The lockstep micro-populations: at least one, their individuals countable
+// by an int and held in the machine's memory.
+void validateMicroPopulations(const Configuration& c, long long nBits) {
+  const int k = c.microPopulations;
+  requireMinimum("microPopulations", k, minimum::microPopulations);
+  if (k == 1) {
+    return;
+  }
+  const int most = std::numeric_limits<int>::max() / (2 * c.tamPob);
+  if (k > most) {
+    refuse("microPopulations", k,
+           {{"must be at most " + std::to_string(most) + " with "},
+            parameterPart("tamPob"),
+            {" = " + std::to_string(c.tamPob) +
+             ": the micro-populations' individuals must be fewer than an int counts"}},
+           range(minimum::microPopulations, most));
+  }
+  requireMemory(runMemory(c.tamPob, c.nObj, nBits, c.tamPareto, c.tamMemoria, k), machineMemory());
+}
+
 }  // namespace
 
 void validateConfiguration(const Configuration& c, VariableDigits digits) {
@@ -306,6 +326,7 @@ void validateConfiguration(const Configuration& c, VariableDigits digits) {
            range(0.0, ngenes));
   }
   validateRealVariation(c);
+  validateMicroPopulations(c, nBits);
   if (digits == VariableDigits::required) {
     requireDigits(c);
   }
@@ -320,7 +341,7 @@ std::int64_t initialEvaluations(const Configuration& c) {
 }
 
 std::int64_t evaluationsPerCycle(const Configuration& c) {
-  return static_cast<std::int64_t>(c.nGenMicro) * c.tamPob;
+  return static_cast<std::int64_t>(c.nGenMicro) * c.tamPob * c.microPopulations;
 }
 
 std::int64_t cyclesForEvaluations(const Configuration& c, std::int64_t evaluations) {

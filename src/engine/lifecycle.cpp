@@ -116,6 +116,7 @@ void MicroAG::applyVariations(const microag::Configuration& c) {
   sbxEta = c.sbxEta;
   polynomialMutations = c.polynomialMutations;
   polynomialEta = c.polynomialEta;
+  microPopulations = c.microPopulations;
   if (c.mutacionesPorCromosoma) {
     pMuta = *c.mutacionesPorCromosoma / nBits;
   }
@@ -138,6 +139,11 @@ void MicroAG::freeAll() {
   freeIndividuals(nuevaPob, tamPob);
   freeIndividuals(pareto, tamPareto);
   freeIndividuals(memoria, tamMemoria);
+  for (auto& [others, otherNew] : otherPopulations) {
+    freeIndividuals(others, tamPob);
+    freeIndividuals(otherNew, tamPob);
+  }
+  otherPopulations.clear();
   delete[] anchoDiv;
   delete[] inicioDiv;
   anchoDiv = nullptr;

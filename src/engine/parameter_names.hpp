@@ -29,8 +29,9 @@ struct EngineParameter {
   // names them): one of the two is set, as for the configuration's field.
   int MicroAG::*engineInt;
   double MicroAG::*engineReal;
-  // A variation beyond the engine's own algorithm, which a saved state names
-  // only when its value differs from the engine's own, variationDefault.
+  // A variation beyond the engine's own algorithm (or the lockstep
+  // micro-populations), which a saved state names only when its value
+  // differs from the engine's own, variationDefault.
   bool variation = false;
   double variationDefault = 0.0;
 };
@@ -77,6 +78,12 @@ inline constexpr EngineParameter kEngineParameters[] = {
      0.0},
     {"polynomialEta", "polynomial-index", "distribution index of polynomial mutation", nullptr,
      &Configuration::polynomialEta, 0, nullptr, &MicroAG::polynomialEta, true, 20.0},
+    {"microPopulations", "micro-populations",
+     "micro-populations evolving in lockstep against the one memory and archive: each "
+     "micro-generation evaluates the children of all of them as one batch; a cycle is a cycle of "
+     "all of them",
+     &Configuration::microPopulations, nullptr, minimum::microPopulations,
+     &MicroAG::microPopulations, nullptr, true, 1.0},
 };
 
 // A parameter that takes one of a few named values: the variations that are

@@ -77,7 +77,7 @@ std::string count(double howMany, const char* what) {
 }  // namespace
 
 std::vector<MemoryPart> runMemory(int tamPob, int nObj, long long nBits, int tamPareto,
-                                  int tamMemoria) {
+                                  int tamMemoria, int microPopulations) {
   const double individual = static_cast<double>(sizeof(Individuo)) +
                             block(static_cast<double>(nObj) * sizeof(double)) +
                             block(static_cast<double>(nBits) * sizeof(int));
@@ -85,9 +85,14 @@ std::vector<MemoryPart> runMemory(int tamPob, int nObj, long long nBits, int tam
   // A member's grid cell count at most: its entry (cell and count) and two
   // slots of the counts' hash table, which is at most half full.
   const double cellCount = sizeof(long long) + integer + 2 * (sizeof(long long) + integer + 4);
+  // Past one micro-population, their number is what makes the part large.
+  const double populations = 2.0 * tamPob * microPopulations;
+  const bool lockstep = microPopulations > 1;
   return {
-      {"the micro-populations", "tamPob", std::to_string(tamPob),
-       count(2.0 * tamPob, "individuals"), 2.0 * tamPob * (individual + 2 * integer)},
+      {"the micro-populations", lockstep ? "microPopulations" : "tamPob",
+       std::to_string(lockstep ? microPopulations : tamPob), count(populations, "individuals"),
+       lockstep ? populations * individual + 4.0 * tamPob * integer
+                : 2.0 * tamPob * (individual + 2 * integer)},
       {"the population memory", "tamMemoria", std::to_string(tamMemoria),
        count(tamMemoria, "individuals"), tamMemoria * individual},
       {"the archive", "tamPareto", std::to_string(tamPareto), count(tamPareto, "members"),

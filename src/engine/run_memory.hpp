@@ -21,9 +21,9 @@ struct MemoryPart {
 // the tournament draws), the population memory and the archive (with its
 // removal marks and the grid's counts, which are kept for occupied cells
 // only). Each individual is counted with its two arrays and the allocator's
-// overhead.
+// overhead. The micro-populations are microPopulations pairs of tamPob.
 std::vector<MemoryPart> runMemory(int tamPob, int nObj, long long nBits, int tamPareto,
-                                  int tamMemoria);
+                                  int tamMemoria, int microPopulations = 1);
 
 // Bytes this process can still obtain: the memory and swap that the machine
 // has available now (not its total: a run that takes nearly all of it would

@@ -63,7 +63,7 @@ void applyStudyPreset(Configuration& c) {
   c.sbxEta = 20.0;
   // The fewest cycles that reach the budget; a population the engine would
   // refuse is left to its check.
-  const std::int64_t perCycle = std::max(1, c.nGenMicro * c.tamPob);
+  const std::int64_t perCycle = std::max<std::int64_t>(1, evaluationsPerCycle(c));
   const std::int64_t lacks = std::max<std::int64_t>(0, budget - c.tamMemoria - c.tamPob);
   const std::int64_t cycles = (lacks + perCycle - 1) / perCycle;
   c.nCiclos = static_cast<int>(std::min<std::int64_t>(cycles, std::numeric_limits<int>::max()));

@@ -27,6 +27,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <microag/encoding/Representacion.hpp>
@@ -154,7 +155,12 @@ class MicroAG : public Representacion {
   // each micro-generation's children. An evaluation draws no random number,
   // so the archive is the same, bit for bit, whatever evaluates the batches.
   // An evaluator's exception ends the run with the batch still waiting
-  // (`position`): a state saved then goes on with that batch.
+  // (`position`): a state saved then goes on with that batch. With
+  // microPopulations K above 1, a cycle runs each step for the K
+  // micro-populations in turn: each is drawn from the memory, each makes its
+  // children, the children of all K go as one batch, then each takes them in
+  // (elitismo, nuevaGeneracion), and at the cycle's end each goes to the
+  // memory and the archive; sdoElitismo follows once.
   void Alg();
   // The cycles from cyclesRun to nCiclos of a run whose state was
   // restored (checkpoint.hpp) or that `stopRequested` stopped, then salida and the
@@ -301,7 +307,8 @@ class MicroAG : public Representacion {
   microag::CellCounts cuentaLoc;
 
   // Calls of evalua made by the engine: tamPob + tamMemoria before the first
-  // cycle, then nGenMicro * tamPob per cycle (runEvaluations). This
+  // cycle, then nGenMicro * tamPob * microPopulations per cycle
+  // (runEvaluations). This
   // and the two other counters are 64-bit: an int would overflow in a long
   // run (nMutaciones after about 320,000 cycles of a 420-gene chromosome
   // mutated with probability 1).
@@ -344,8 +351,12 @@ class MicroAG : public Representacion {
   double sbxEta = 20.0;
   double polynomialMutations = 0.0;
   double polynomialEta = 20.0;
+  // Micro-populations evolving in lockstep (Configuration::microPopulations):
+  // pob and nuevaPob hold the first, otherPopulations the others. Set before
+  // the run starts.
+  int microPopulations = 1;
   // Takes the configuration's variations: modoGray, cruce, nReinicios, the
-  // remedies and, when mutacionesPorCromosoma is set, pMuta =
+  // remedies, microPopulations and, when mutacionesPorCromosoma is set, pMuta =
   // mutacionesPorCromosoma / nBits. The constructor from a configuration and buildProblem call
   // it; a caller of the 18-parameter constructor may, or may set the fields.
   void applyVariations(const microag::Configuration& c);
@@ -409,6 +420,10 @@ class MicroAG : public Representacion {
   int memberToDisplace();
 
   std::string outputName;
+  // The micro-populations past the first, each its pob and nuevaPob: the run
+  // exchanges one with pob and nuevaPob while that micro-population's steps
+  // run (batch.hpp), so that every operator works on pob and nuevaPob.
+  std::vector<std::pair<Individuo*, Individuo*>> otherPopulations;
   std::vector<int> tournamentIndices;  // the 2 * tamPob tournament draws of seleccion
   std::vector<int> paretoMarks;        // removal marks of the dominance scan
   // Copies left per occupied grid cell in the share-out of sdoElitismo.

@@ -10,6 +10,8 @@
 //
 // An evaluation draws no random number, so neither the evaluator, nor its
 // width, nor the order in which it fills in the results changes the archive.
+// With microPopulations K, a micro-generation's batch holds the children of
+// the K micro-populations, the first's first.
 // A run saved (checkpoint.hpp) while a batch waits goes on with that batch.
 #pragma once
 
@@ -70,7 +72,8 @@ class RunSteps {
  public:
   explicit RunSteps(MicroAG& engine) : m_(engine) {}
 
-  // Creates the populations of an engine that has not run, or takes up the
+  // Creates the populations of an engine that has not run (throws
+  // InvalidConfiguration for a microPopulations below 1), or takes up the
   // batch a restored engine waits for, or goes on to the next batch: true
   // with a batch waiting, false when the run's cycles are over (or
   // stopRequested stopped them).
@@ -95,6 +98,10 @@ class RunSteps {
   // Mejores, memorizarMejores, guardaPobEnPareto, sdoElitismo, the cycle
   // counted and cycleObserver.
   void endCycle();
+  // The step for each micro-population in turn, the first first, each in
+  // the place of pob and nuevaPob while its step runs.
+  template <class Step>
+  void eachPopulation(const Step& step);
 
   MicroAG& m_;
   std::vector<Individuo*> batch_;

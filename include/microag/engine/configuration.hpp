@@ -98,6 +98,12 @@ struct Configuration {
   // one trial per digit: the same law from fewer draws, another random stream
   // (microag/encoding/mutation_skips.hpp).
   bool mutationBySkips = false;
+
+  // Micro-populations per cycle, evolving in lockstep against the one memory
+  // and archive: each micro-generation's children of all of them make one
+  // batch of microPopulations * tamPob evaluations, and a cycle evaluates
+  // microPopulations times as many points. 1 is the engine's own algorithm.
+  int microPopulations = 1;
 };
 
 // The smallest value the engine accepts for each integer parameter (tamPob
@@ -112,6 +118,7 @@ constexpr int tamMemoria = 1;
 constexpr int nDivisiones = 2;
 constexpr int base = 2;
 constexpr int periodoElitismo = 1;
+constexpr int microPopulations = 1;
 }  // namespace minimum
 
 // The built-in configuration of the truss2 program: 3000 cycles of 4
@@ -209,15 +216,17 @@ long long countCells(int nDivisiones, int nObj);
 enum class VariableDigits { unchecked, required };
 // The same check of a configuration value, and of its variations: a
 // per-variable Gray code needs base 2, mutacionesPorCromosoma lies from 0 to
-// the chromosome's length and nReinicios from 0 to the number of variables;
-// last, when asked, a variable that gets no digit (VariableFault says why).
+// the chromosome's length, nReinicios from 0 to the number of variables and
+// microPopulations is at least 1, its micro-populations within the machine's
+// memory; last, when asked, a variable that gets no digit (VariableFault says why).
 void validateConfiguration(const Configuration& c,
                            VariableDigits digits = VariableDigits::unchecked);
 // The chromosome's length of the configuration's variables, base and iguales.
 long long chromosomeLength(const Configuration& c);
 // The evaluations a run of the configuration makes: initialEvaluations
 // (pob and the memory, before the first cycle) plus nCiclos times
-// evaluationsPerCycle (every micro-generation evaluates nuevaPob).
+// evaluationsPerCycle (every micro-generation evaluates the nuevaPob of each
+// of the microPopulations micro-populations).
 std::int64_t runEvaluations(const Configuration& c);
 std::int64_t initialEvaluations(const Configuration& c);
 std::int64_t evaluationsPerCycle(const Configuration& c);
