@@ -165,7 +165,7 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
       if (n > 0) {
         written += static_cast<std::size_t>(n);
       } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        ended = true;  // it no longer reads: what it answered tells more
+        // It no longer reads: what it answered, read to its end, tells more.
         written = out.size();
       }
     }
