@@ -2,9 +2,11 @@
 # The evaluators' figures (docs/evaluators.md): the thread pool's speed-up on
 # one run of about 10,000 evaluations of a 1 ms objective at 1, 2, 4, 8 and
 # 15 threads, for 1, 2, 4 and 15 micro-populations in lockstep (K); the
-# outside program of --evaluator, kept, on the same 1 ms objective; the Python
-# module's vectorised objective (K = 1, 4, 16, 64, with the study and the
-# classic preset) and process pool (K = 1, 2, 4); and the batch path's cost on
+# outside program of --evaluator, kept, on the same 1 ms objective
+# (EVALUATOR_ROUNDS rounds, default 5, against the simulator fed the same
+# points from a file and against the sleeps alone); the Python module's
+# vectorised objective (K = 1, 4, 16, 64, with the study and the classic
+# preset) and process pool (K = 1, 2, 4); and the batch path's cost on
 # Kursawe against an older microag.
 #
 #   bench/batches.sh [OLDER_MICROAG]
@@ -45,21 +47,39 @@ PY
 cat > "$work/alone.py" <<'PY'
 import sys, time
 # The same sleeps alone: what the evaluations cost without microag.
-start = time.perf_counter()
 for _ in range(int(sys.argv[1])):
     time.sleep(0.001)
-print(time.perf_counter() - start)
 PY
-start=$(date +%s.%N)
-"$MICROAG" --problem zdt1 --seed 17 --evaluations 10000 --quiet \
-  --evaluator "python3 $work/simulator.py" "$work/out.txt" >/dev/null
-end=$(date +%s.%N)
-alone=$(python3 "$work/alone.py" 10006)
-echo "| run | seconds | per evaluation (ms) |"
+seconds() {  # the wall-clock seconds of a command
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+median() { printf "%s\n" "$@" | sort -g | sed -n "$((($# + 1) / 2))p"; }
+evaluator_run() {
+  "$MICROAG" --problem zdt1 --seed 17 --evaluations 10000 --quiet --evaluator "$1" "$work/out.txt"
+}
+# The points the run sends, recorded once: the simulator fed them from a
+# file does its own work (reading, computing, printing) without waiting on
+# microag, so that the difference is microag's: its steps, the lines and
+# the round trips.
+evaluator_run "tee $work/points.txt | python3 $work/simulator.py" >/dev/null
+EVALUATOR_ROUNDS=${EVALUATOR_ROUNDS:-5}
+runs=() simulator=() sleeps=()
+for _ in $(seq "$EVALUATOR_ROUNDS"); do
+  runs+=("$(seconds evaluator_run "python3 $work/simulator.py")")
+  simulator+=("$(seconds sh -c "python3 $work/simulator.py < $work/points.txt")")
+  sleeps+=("$(seconds python3 "$work/alone.py" 10006)")
+done
+mr=$(median "${runs[@]}") ms=$(median "${simulator[@]}") ma=$(median "${sleeps[@]}")
+echo "| median of $EVALUATOR_ROUNDS rounds, 10,006 evaluations | seconds | per evaluation (ms) |"
 echo "|---|---|---|"
-echo "| the sleeps alone | $alone | $(echo "$alone / 10.006" | bc -l | cut -c1-6) |"
-whole=$(echo "$end - $start" | bc -l)
-echo "| microag --evaluator (kept) | $whole | $(echo "$whole / 10.006" | bc -l | cut -c1-6) |"
+echo "| the sleeps alone | $ma | $(echo "$ma / 10.006" | bc -l | cut -c1-6) |"
+echo "| the simulator alone, fed the run's points from a file | $ms | $(echo "$ms / 10.006" | bc -l | cut -c1-6) |"
+echo "| microag --evaluator (kept) | $mr | $(echo "$mr / 10.006" | bc -l | cut -c1-6) |"
+echo "microag's overhead: $(echo "100 * ($mr - $ms) / $ms" | bc -l | cut -c1-5) % against the simulator alone, $(echo "100 * ($mr - $ma) / $ma" | bc -l | cut -c1-5) % against the sleeps alone"
 
 if [ -d build/release/python/microag ]; then
   echo

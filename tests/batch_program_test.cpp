@@ -207,7 +207,7 @@ TEST(BatchProgram, AnOutsideEvaluatorGivesTheArchiveOfTheRunInside) {
       {{"--evaluator", "echo 1 2"}, 1, "ended after 1 of the 54 points of a batch"},
       {{"--evaluator", "cat", "--evaluator-start", "sometimes"}, 2, "must be once or batch"},
       {{"--evaluator", "cat", "--threads", "2"}, 2, "cannot go with --evaluator"},
-      {{"--evaluator-timeout", "3"}, 2, "needs --evaluator COMMAND"},
+      {{"--evaluator-timeout", "3"}, 2, "needs --evaluator COMMAND or --threads N"},
   };
   for (const Failure& f : failures) {
     Arguments a = f.options;
@@ -216,6 +216,36 @@ TEST(BatchProgram, AnOutsideEvaluatorGivesTheArchiveOfTheRunInside) {
     EXPECT_EQ(r.state, f.state) << f.message;
     EXPECT_NE(r.errors.find(f.message), std::string::npos) << r.errors;
   }
+}
+
+// An evaluation on --threads past --evaluator-timeout ends the run,
+// its checkpoint the state before the batch; resumed, the run ends as the
+// run inside. (5,000 variables make an evaluation of ZDT1 far slower than a
+// microsecond.)
+TEST(BatchProgram, ALateEvaluationOnThreadsEndsTheRunWithItsCheckpoint) {
+  TemporaryDirectory dir;
+  const Arguments run{"--problem", "zdt1", "--variable-count", "5000", "--preset", "classic",
+                      "--seed",    "5",    "--cycles",         "3",    "--quiet"};
+  const auto microagIn = [&](Arguments a) {
+    a.insert(a.begin(), run.begin(), run.end());
+    return runProgram(MICROAG_PROGRAM, a, dir.path());
+  };
+  ASSERT_EQ(microagIn({"inside.txt"}).state, 0);
+  const ProcessResult late = microagIn(
+      {"--threads", "2", "--evaluator-timeout", "0.000001", "--checkpoint", "state", "late.txt"});
+  EXPECT_EQ(late.state, 1);
+  // Its thread is left running when the late evaluation had not returned
+  // when the run saw it.
+  EXPECT_NE(late.errors.find(" of a batch of 54 did not finish within 1e-06 seconds"),
+            std::string::npos)
+      << late.errors;
+  EXPECT_NE(late.errors.find("state holds the run's state before that batch"), std::string::npos)
+      << late.errors;
+  EXPECT_FALSE(std::ifstream(dir.file("late.txt")).good()) << "no half-written result";
+  const ProcessResult resumed = runProgram(
+      MICROAG_PROGRAM, {"--resume", "state", "--threads", "2", "resumed.txt"}, dir.path());
+  ASSERT_EQ(resumed.state, 0) << resumed.errors;
+  EXPECT_EQ(readFile(dir.file("resumed.txt")), readFile(dir.file("inside.txt")));
 }
 
 }  // namespace

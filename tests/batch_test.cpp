@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <microag/encoding/report_stream.hpp>
@@ -20,6 +26,7 @@
 #include <microag/engine/thread_pool_evaluator.hpp>
 #include <microag/problem/catalogue.hpp>
 #include "engine/checkpoint.hpp"
+#include "engine/result_lines.hpp"
 
 using namespace microag;
 
@@ -121,12 +128,15 @@ TEST(Batches, EveryEvaluatorWidthAndOrderEndsInTheSameState) {
           ScrambledEvaluator scrambled(width);
           EXPECT_EQ(wholeRun(p, c, &scrambled), expected) << run << " width " << width;
         }
-        for (const int threads : {1, 2, 4, 15}) {
+        // A limit that no evaluation reaches changes nothing either.
+        for (const auto& [threads, limit] :
+             {std::pair{1, 0.0}, {2, 0.0}, {4, 0.0}, {15, 0.0}, {1, 60.0}, {3, 60.0}}) {
           const auto engine = engineOf(p, c);
-          ThreadPoolEvaluator pool(threads, concurrentEvaluation(p, *engine));
+          ThreadPoolEvaluator pool(threads, concurrentEvaluation(p, *engine), limit);
           engine->evaluator = &pool;
           engine->Alg();
-          EXPECT_EQ(stateOf(*engine), expected) << run << " threads " << threads;
+          EXPECT_EQ(stateOf(*engine), expected)
+              << run << " threads " << threads << " limit " << limit;
         }
       }
     }
@@ -256,6 +266,55 @@ TEST(Batches, AThreadPoolNamesThePointThatFailed) {
     EXPECT_NE(rest.front()->objetivos[0], -1.0) << threads;
   }
   EXPECT_THROW(ThreadPoolEvaluator(0, own), std::invalid_argument);
+  EXPECT_THROW(ThreadPoolEvaluator(2, own, -1.0), std::invalid_argument);
+}
+
+// An evaluation past the limit fails the batch at once, whatever the others
+// do; its thread runs on without touching the engine, the pool refuses the
+// next batch, and its destructor does not wait for that thread.
+TEST(Batches, AThreadPoolLeavesALateEvaluationRunning) {
+  const Problem& p = *findProblem("zdt1");
+  const Configuration c = configuration(p, false);
+  const auto engine = engineOf(p, c);
+  RunSteps steps(*engine);
+  ASSERT_TRUE(steps.start());
+  const std::vector<Individuo*> batch = steps.batch();
+  const ConcurrentEvaluation own = concurrentEvaluation(p, *engine);
+  static std::atomic<bool> release{false};
+  static std::atomic<bool> returned{false};
+  const std::string before = stateOf(*engine);
+  {
+    ThreadPoolEvaluator pool(
+        3,
+        [&](const int* cromosoma, double* f) {
+          const int violation = own(cromosoma, f);
+          if (std::equal(cromosoma, cromosoma + engine->retBits(), batch[2]->cromosoma)) {
+            for (int i = 0; i < 1000 && !release.load(); ++i) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            returned = true;
+          }
+          return violation;
+        },
+        0.05);
+    try {
+      pool.evaluate(*engine, batch);
+      ADD_FAILURE() << "no failure";
+    } catch (const LateEvaluation& e) {
+      EXPECT_EQ(std::string(e.what()), "the evaluation of point 3 of a batch of " +
+                                           std::to_string(batch.size()) +
+                                           " did not finish within 0.05 seconds; its thread is "
+                                           "left running");
+    }
+    EXPECT_FALSE(returned.load());
+    EXPECT_THROW(pool.evaluate(*engine, batch), EvaluationError);
+  }
+  release = true;
+  while (!returned.load()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the worker's way out
+  EXPECT_EQ(stateOf(*engine), before) << "the late thread wrote into the engine";
 }
 
 // A state saved between two cycles keeps the form it had: it ends where the
@@ -356,6 +415,71 @@ TEST(AskTell, RefusesATellWithoutAnAskOrOfAnotherShape) {
   EXPECT_EQ(refusal(good, {}), "accepted");
   EXPECT_EQ(driver.batchNumber(), before + static_cast<std::int64_t>(n));
   EXPECT_EQ(refusal(good, {}), "tell without an ask: ask for the points first");
+}
+
+// The protocol's lines, which ask and tell and --evaluator share: a point's
+// values written read back as the same doubles, and a line of results is
+// read, skipped or refused with the reason.
+TEST(ResultLines, ReadBackWhatIsWrittenAndNameWhatIsNoResult) {
+  const double x[] = {0.1,
+                      -0.0,
+                      1.0 / 3.0,
+                      1e-300,
+                      std::numeric_limits<double>::denorm_min(),
+                      std::numeric_limits<double>::max(),
+                      123456789.0};
+  std::string text;
+  appendPointLine(text, x, 7);
+  ASSERT_EQ(text.back(), '\n');
+  ResultLine read;
+  ASSERT_EQ(readResultLine(text, 6, read), "") << text;
+  EXPECT_TRUE(read.measured);  // the seventh value, a whole number, is a measure
+  EXPECT_EQ(read.measure, 123456789);
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(std::signbit(read.objectives[i]), std::signbit(x[i]));
+    EXPECT_EQ(read.objectives[i], x[i]) << text;
+  }
+  const std::string longNumber = "0." + std::string(80, '5');
+  struct Case {
+    std::string line;
+    std::string error;  // empty: read
+    std::vector<double> objectives;
+    int measure;  // -1: none given
+  };
+  const Case cases[] = {
+      {"1 2", "", {1, 2}, -1},
+      {" +1\t2e0 7\r", "", {1, 2}, 7},
+      {"inf -2 0", "", {std::numeric_limits<double>::infinity(), -2}, 0},
+      {longNumber + " 2", "", {0.5555555555555556, 2}, -1},
+      {"1 2x", "'2x' is not a number", {}, 0},
+      {"1 " + longNumber + "x", "'" + longNumber + "x' is not a number", {}, 0},
+      {"1",
+       "1 values; a point is answered with 2 objectives and, optionally, its constraint "
+       "measure",
+       {},
+       0},
+      {"1 2 3 4",
+       "4 values; a point is answered with 2 objectives and, optionally, its constraint "
+       "measure",
+       {},
+       0},
+      {"1 2 -1", "the constraint measure must be a whole number, 0 or more", {}, 0},
+      {"1 2 1.5", "the constraint measure must be a whole number, 0 or more", {}, 0},
+      {"1 2 3e9", "the constraint measure must be a whole number, 0 or more", {}, 0},
+      {"1 2 nan", "the constraint measure must be a whole number, 0 or more", {}, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readResultLine(c.line, 2, read), c.error) << c.line;
+    if (c.error.empty()) {
+      EXPECT_EQ(read.objectives, c.objectives) << c.line;
+      EXPECT_EQ(read.measure, std::max(c.measure, 0)) << c.line;
+      EXPECT_EQ(read.measured, c.measure >= 0) << c.line;
+    }
+  }
+  for (const char* skipped : {"", "  \t\r", "# a comment", "  # indented"}) {
+    EXPECT_TRUE(isSkippedLine(skipped)) << skipped;
+  }
+  EXPECT_FALSE(isSkippedLine(" 1 2"));
 }
 
 }  // namespace

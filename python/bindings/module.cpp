@@ -155,7 +155,11 @@ PYBIND11_MODULE(_microag, m) {
       .def("ask", &AskTellRun::ask)
       .def("tell", &AskTellRun::tell, py::arg("F"), py::arg("CV") = py::none())
       .def_property_readonly("finished", &AskTellRun::finished)
-      .def("result", &AskTellRun::result);
+      .def("result", &AskTellRun::result)
+      .def("save", &AskTellRun::save, py::arg("path"), py::arg("identity"))
+      .def("restore", &AskTellRun::restore, py::arg("path"), py::arg("identity"));
+  m.def("saved_identity", &savedStateIdentity, py::arg("path"),
+        "The identity under which the checkpoint at path was saved.");
   py::register_exception<AskTellError>(m, "AskTellError", PyExc_ValueError);
   defineIndicators(m);
   // The stops cannot be reached through a run of a consistent engine; the

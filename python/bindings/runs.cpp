@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -23,6 +25,7 @@
 #include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
 #include "arguments.hpp"
+#include "engine/checkpoint.hpp"
 
 namespace microag::python {
 
@@ -218,8 +221,9 @@ py::dict result(const std::vector<Solution>& file, const Configuration& c, std::
 }  // namespace
 
 py::dict minimiseResult(const std::vector<Solution>& file, const Configuration& c,
-                        std::uint32_t seedValue, long long evaluations, const std::string& preset) {
-  return result(file, c, seedValue, evaluations, preset);
+                        std::uint32_t seedValue, long long evaluations, const std::string& preset,
+                        bool realViolations) {
+  return result(file, c, seedValue, evaluations, preset, realViolations);
 }
 
 namespace {
@@ -346,7 +350,8 @@ py::array_t<double> batchArray(const MicroAG& engine, const std::vector<Individu
 // A batch's results: F of shape (n, nObj) and CV, None or n measures, written
 // into the batch's individuals. `who` names what returned them.
 void readBatchResults(const py::object& objectives, const py::object& measures,
-                      const std::vector<Individuo*>& batch, int nObj, const std::string& who) {
+                      const std::vector<Individuo*>& batch, int nObj, const std::string& who,
+                      ConstraintReader& reader) {
   using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
   const auto n = static_cast<py::ssize_t>(batch.size());
   Array f;
@@ -371,13 +376,19 @@ void readBatchResults(const py::object& objectives, const py::object& measures,
   }
   std::vector<int> cv(batch.size(), 0);
   if (!measures.is_none()) {
-    const py::list values(py::module_::import("numpy").attr("asarray")(measures).attr("tolist")());
+    // A point's item, as constraints returns it for one point: an integer
+    // measure, a float or a row of constraint values. A list (a pool's) is
+    // taken as it is, so that its rows may be arrays.
+    const py::list values =
+        py::isinstance<py::list>(measures) || py::isinstance<py::tuple>(measures)
+            ? py::list(measures)
+            : py::list(py::module_::import("numpy").attr("asarray")(measures).attr("tolist")());
     if (static_cast<py::ssize_t>(values.size()) != n) {
       throw py::value_error(who + " gave " + std::to_string(values.size()) +
                             " constraint measures for " + std::to_string(n) + " points");
     }
     for (std::size_t i = 0; i < cv.size(); ++i) {
-      cv[i] = readMeasure(values[i]);
+      cv[i] = reader.measure(values[i]);
     }
   }
   const double* values = f.data();
@@ -392,79 +403,18 @@ void readBatchResults(const py::object& objectives, const py::object& measures,
 // points, gives (F, CV), F of shape (n, n_obj) and CV None or n measures.
 class PythonBatchEvaluator : public Evaluator {
  public:
-  PythonBatchEvaluator(py::object batch, long long& evaluations)
-      : batch_(std::move(batch)), evaluations_(evaluations) {}
+  PythonBatchEvaluator(py::object batch, long long& evaluations, ConstraintReader& reader)
+      : batch_(std::move(batch)), evaluations_(evaluations), reader_(reader) {}
   void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override {
     const py::tuple returned = batch_(batchArray(engine, batch));
-    readBatchResults(returned[0], returned[1], batch, engine.nObj, "fun");
+    readBatchResults(returned[0], returned[1], batch, engine.nObj, "fun", reader_);
     evaluations_ += static_cast<long long>(batch.size());
   }
 
  private:
   py::object batch_;
   long long& evaluations_;
-};
-
-// What constraints returns, in the kind its first value had: an integer
-// measure (an int or a bool), or real-valued constraints g_i(x) <= 0 (a
-// float, or a sequence or one-dimensional array of numbers), whose violation
-// is the sum of max(0, g_i).
-class ConstraintReader {
- public:
-  int measure(const py::object& returnedValue) {
-    const bool integer = PyBool_Check(returnedValue.ptr()) == 1 ||
-                         PyLong_Check(returnedValue.ptr()) == 1 ||
-                         py::isinstance(returnedValue, integerType());
-    if (!kind_) {
-      kind_ = integer ? Kind::measure : Kind::real;
-    }
-    if ((*kind_ == Kind::measure) != integer) {
-      throw py::type_error(std::string("constraints returned ") +
-                           (integer ? "an integer" : "real values") + " after " +
-                           (*kind_ == Kind::measure ? "an integer measure" : "real values") +
-                           " before: it must return the same kind at every call");
-    }
-    if (integer) {
-      return readMeasure(returnedValue);
-    }
-    return violationMeasure(violationOf(returnedValue));
-  }
-  bool real() const { return kind_ == Kind::real; }
-
- private:
-  enum class Kind { measure, real };
-
-  static py::object integerType() { return py::module_::import("numpy").attr("integer"); }
-
-  static double violationOf(const py::object& returnedValue) {
-    using Values = py::array_t<double, py::array::c_style | py::array::forcecast>;
-    Values g;
-    try {
-      g = Values(returnedValue);
-    } catch (py::error_already_set& reason) {
-      if (!reason.matches(PyExc_Exception)) {
-        throw;
-      }
-      throw py::type_error("constraints returned " + typeName(returnedValue) +
-                           ": it must return an integer measure, or the values g_i(x) of the "
-                           "constraints g_i(x) <= 0 as numbers");
-    }
-    if (g.ndim() > 1) {
-      throw py::value_error("constraints returned an array of " + std::to_string(g.ndim()) +
-                            " dimensions; the values g_i(x) go in one dimension");
-    }
-    double sum = 0.0;
-    for (py::ssize_t i = 0; i < g.size(); ++i) {
-      const double value = g.data()[i];
-      if (std::isnan(value)) {
-        return std::numeric_limits<double>::infinity();
-      }
-      sum += value > 0.0 ? value : 0.0;
-    }
-    return sum;
-  }
-
-  std::optional<Kind> kind_;
+  ConstraintReader& reader_;
 };
 
 void requireInvocable(const py::object& f, const char* name) {
@@ -541,6 +491,57 @@ std::vector<Variable> ownVariables(const Problem& p, int nObj, const std::option
 
 }  // namespace
 
+// What constraints returns, in the kind its first value had: an integer
+// measure (an int, a bool or a NumPy integer), or real-valued constraints
+// g_i(x) <= 0 (a float, or a sequence or one-dimensional array of numbers),
+// whose violation is the sum of max(0, g_i).
+int ConstraintReader::measure(const py::object& returnedValue) {
+  const bool integer = PyBool_Check(returnedValue.ptr()) == 1 ||
+                       PyLong_Check(returnedValue.ptr()) == 1 ||
+                       py::isinstance(returnedValue, py::module_::import("numpy").attr("integer"));
+  if (!kind_) {
+    kind_ = integer ? Kind::measure : Kind::real;
+  }
+  if ((*kind_ == Kind::measure) != integer) {
+    throw py::type_error(std::string("constraints returned ") +
+                         (integer ? "an integer" : "real values") + " after " +
+                         (*kind_ == Kind::measure ? "an integer measure" : "real values") +
+                         " before: it must return the same kind at every call");
+  }
+  if (integer) {
+    return readMeasure(returnedValue);
+  }
+  return violationMeasure(violationOf(returnedValue));
+}
+
+double ConstraintReader::violationOf(const py::object& returnedValue) {
+  using Values = py::array_t<double, py::array::c_style | py::array::forcecast>;
+  Values g;
+  try {
+    g = Values(returnedValue);
+  } catch (py::error_already_set& reason) {
+    if (!reason.matches(PyExc_Exception)) {
+      throw;
+    }
+    throw py::type_error("constraints returned " + typeName(returnedValue) +
+                         ": it must return an integer measure, or the values g_i(x) of the "
+                         "constraints g_i(x) <= 0 as numbers");
+  }
+  if (g.ndim() > 1) {
+    throw py::value_error("constraints returned an array of " + std::to_string(g.ndim()) +
+                          " dimensions; the values g_i(x) go in one dimension");
+  }
+  double sum = 0.0;
+  for (py::ssize_t i = 0; i < g.size(); ++i) {
+    const double value = g.data()[i];
+    if (std::isnan(value)) {
+      return std::numeric_limits<double>::infinity();
+    }
+    sum += value > 0.0 ? value : 0.0;
+  }
+  return sum;
+}
+
 RunInProgress::RunInProgress()
     : std::runtime_error(
           "microag: another run is in progress in this process; the engine's random generators "
@@ -578,7 +579,7 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   }
   std::unique_ptr<PythonBatchEvaluator> batches;
   if (!batch.is_none()) {
-    batches = std::make_unique<PythonBatchEvaluator>(batch, evaluations);
+    batches = std::make_unique<PythonBatchEvaluator>(batch, evaluations, reader);
   }
   if (options.traceEvery > 0) {
     if (!options.referenceFront) {
@@ -744,7 +745,7 @@ void AskTellRun::tell(const py::object& objectives, const py::object& measures) 
     scratch[i].objetivos = f[i].data();
     batch.push_back(&scratch[i]);
   }
-  readBatchResults(objectives, measures, batch, engine_->nObj, "tell");
+  readBatchResults(objectives, measures, batch, engine_->nObj, "tell", reader_);
   std::vector<int> cv;
   for (const Individuo& ind : scratch) {
     cv.push_back(ind.violacion);
@@ -758,7 +759,39 @@ bool AskTellRun::finished() const {
 
 py::dict AskTellRun::result() const {
   return minimiseResult(engine_->solutions(), configuration_, seed_, engine_->nEvaluaciones,
-                        preset_);
+                        preset_, reader_.real());
+}
+
+void AskTellRun::save(const std::string& path, const std::string& identity) {
+  if (!driver_->asked() && !driver_->finished()) {
+    driver_->ask();
+  }
+  saveStateToFile(*engine_, identity, path);
+}
+
+void AskTellRun::restore(const std::string& path, const std::string& identity) {
+  if (driver_->asked() || engine_->pob != nullptr) {
+    throw std::logic_error("AskTell: a state is restored only into a run not yet asked");
+  }
+  try {
+    restoreStateFromFile(*engine_, identity, path);
+  } catch (const InvalidState& refusal) {
+    throw py::value_error(refusal.what());
+  }
+  driver_ = std::make_unique<AskTell>(*engine_);
+  driver_->ask();
+}
+
+std::string savedStateIdentity(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw py::value_error("state '" + path + "': cannot be read: " + std::strerror(errno));
+  }
+  try {
+    return savedIdentity(in);
+  } catch (const InvalidState& refusal) {
+    throw py::value_error("state '" + path + "': " + refusal.what());
+  }
 }
 
 double generatorStream(py::handle seed) {

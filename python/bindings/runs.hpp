@@ -24,6 +24,25 @@ namespace microag::python {
 
 namespace py = pybind11;
 
+// What constraints returns for a point, in the kind its first value had: an
+// integer measure (an int, a bool or a NumPy integer), or the values of
+// real-valued constraints g_i(x) <= 0 (a float, or a sequence or
+// one-dimensional array of numbers), whose violation is the sum of
+// max(0, g_i) (violationMeasure). A value of the other kind later is a
+// TypeError. The one-point calls, the batches and tell read it alike.
+class ConstraintReader {
+ public:
+  // The engine's constraint measure of the value.
+  int measure(const py::object& returnedValue);
+  // Whether the values were real-valued constraints.
+  bool real() const { return kind_ == Kind::real; }
+
+ private:
+  enum class Kind { measure, real };
+  static double violationOf(const py::object& returnedValue);
+  std::optional<Kind> kind_;
+};
+
 // A run refused because another one is running in the process.
 class RunInProgress : public std::runtime_error {
  public:
@@ -61,9 +80,11 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
                   const py::object& constraints, py::handle seed, const py::dict& parameters,
                   const py::object& salida, const py::object& batch, const RunOptions& options);
 
-// The result dict of minimise for an archive.
+// The result dict of minimise for an archive; CV reals for real-valued
+// constraints.
 py::dict minimiseResult(const std::vector<Solution>& file, const Configuration& c,
-                        std::uint32_t seedValue, long long evaluations, const std::string& preset);
+                        std::uint32_t seedValue, long long evaluations, const std::string& preset,
+                        bool realViolations);
 
 // A run driven by ask and tell (engine/batch.hpp). It is the process's run
 // for its lifetime: no other run starts until it goes.
@@ -79,6 +100,15 @@ class AskTellRun {
   void tell(const py::object& objectives, const py::object& measures);
   bool finished() const;
   py::dict result() const;
+  // The run's whole state into the file at `path`, in the checkpoint format
+  // of microag ask and tell (engine/checkpoint.hpp) under `identity`; a run
+  // not yet asked is started first, so that the state waits for its batch.
+  void save(const std::string& path, const std::string& identity);
+  // The state saved by save into this run, which must not have been asked:
+  // the batch that it waited for is then asked again, and may be told
+  // without a new ask. ValueError names the file and the reason when the
+  // state is not a run of this configuration and identity.
+  void restore(const std::string& path, const std::string& identity);
 
  private:
   bool owner_ = false;
@@ -87,6 +117,7 @@ class AskTellRun {
   Configuration configuration_;
   std::unique_ptr<MicroAG> engine_;
   std::unique_ptr<AskTell> driver_;
+  ConstraintReader reader_;
 };
 
 // The catalogue's problem of that name, with its own variables and number of
@@ -97,6 +128,10 @@ class AskTellRun {
 py::dict run(const std::string& problem, py::handle seed, const py::dict& parameters,
              const py::object& nObj, const py::object& variables, const py::object& salida,
              const py::object& nVar, const py::object& nPosition, const RunOptions& options);
+
+// The identity under which the checkpoint at `path` was saved; ValueError
+// names the file and the reason when it is no checkpoint.
+std::string savedStateIdentity(const std::string& path);
 
 // The generator seed that the seed gives (seed_time.hpp): two seeds with the
 // same one give the same run. Raises RuntimeError while a run is in

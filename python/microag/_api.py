@@ -2,6 +2,7 @@
 of the catalogue (run), their result, and what the engine offers."""
 
 import functools
+import json
 import os
 import time
 
@@ -175,6 +176,20 @@ def _keep_history(outcome, trace):
     return outcome
 
 
+def _timed_run(engine, seed, trace, trace_every, callback, **fields):
+    """What minimize and run share around the engine's call: the seed (drawn
+    when None), the trace's spacing, the callback as the engine calls it, the
+    run's wall-clock time and the trace's file. ``engine(seed, every,
+    per_cycle)`` makes the run; ``fields`` go to the Result."""
+    seed = draw_seed() if seed is None else seed
+    every = _trace_every(trace, trace_every)
+    per_cycle = _per_cycle(callback)
+    start = time.perf_counter()
+    outcome = engine(seed, every, per_cycle)
+    elapsed = time.perf_counter() - start
+    return Result(**_keep_history(outcome, trace), time=elapsed, **fields)
+
+
 def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, vectorized=False,
              pool=None, evaluations=None, callback=None, verbose=False, name=None, trace=None,
              trace_every=_DEFAULT_TRACE_EVERY, reference_front=None, reference_point=None,
@@ -208,8 +223,10 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
             per member, its objective values each followed by a blank.
         vectorized: True when ``fun`` takes a batch of points, an ``(n, d)``
             array, and returns their objectives, an ``(n, n_obj)`` array
-            (and ``constraints``, when given, their ``n`` measures): one call
-            per batch of the run (docs/evaluators.md).
+            (and ``constraints``, when given, the batch's constraints: ``n``
+            integer measures, or their real-valued constraints as an ``(n,
+            k)`` array of g_i values, or ``(n,)`` for one constraint): one
+            call per batch of the run (docs/evaluators.md).
         pool: None, or something with a ``map`` method that evaluates a
             batch's points at once: a ``concurrent.futures`` executor (a
             ``ProcessPoolExecutor`` needs ``fun`` and ``constraints`` to be
@@ -260,17 +277,16 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
         Any exception raised by ``fun`` or ``constraints`` ends the run and
         reaches the caller unchanged.
     """
-    seed = draw_seed() if seed is None else seed
-    batch = _batches(fun, constraints, vectorized, pool)
-    every = _trace_every(trace, trace_every)
-    start = time.perf_counter()
-    outcome = _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output,
-                                batch, every, reference_front, reference_point, "", evaluations,
-                                _per_cycle(callback), bool(verbose))
-    elapsed = time.perf_counter() - start
     if name is not None and not isinstance(name, str):
         raise TypeError(f"name must be a str, not {type(name).__name__}")
-    return Result(**_keep_history(outcome, trace), problem=name, time=elapsed)
+    batch = _batches(fun, constraints, vectorized, pool)
+
+    def engine(seed, every, per_cycle):
+        return _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output,
+                                 batch, every, reference_front, reference_point, "", evaluations,
+                                 per_cycle, bool(verbose))
+
+    return _timed_run(engine, seed, trace, trace_every, callback, problem=name)
 
 
 class AskTell:
@@ -300,8 +316,10 @@ class AskTell:
 
     def tell(self, F, CV=None):
         """The results of the points asked, in their order: ``F`` of shape
-        ``(n, n_obj)``, and ``CV`` None (all feasible) or their ``n``
-        constraint measures. Raises ValueError for a tell without an ask or
+        ``(n, n_obj)``, and ``CV`` None (all feasible), their ``n`` integer
+        constraint measures, or their real-valued constraints (an ``(n, k)``
+        array of g_i values, ``(n,)`` for one), as ``minimize``'s
+        ``constraints``. Raises ValueError for a tell without an ask or
         of another shape, with nothing changed."""
         self._run.tell(F, CV)
 
@@ -313,6 +331,42 @@ class AskTell:
     def result(self):
         """The archive reached, as ``minimize`` gives it."""
         return Result(**self._run.result())
+
+    def _identity(self):
+        configuration = self._run.result()["configuration"]
+        return json.dumps({"microag AskTell": {"seed": self.seed, "configuration": configuration}},
+                          sort_keys=True)
+
+    def save(self, path):
+        """Saves the run's whole state to the file ``path`` (a str or
+        path-like), replaced only once complete, in the checkpoint format of
+        ``microag ask``/``tell``: most usefully between an ask and its tell,
+        while the points are evaluated elsewhere. ``AskTell.load(path)``
+        goes on from it."""
+        self._run.save(os.fsdecode(path), self._identity())
+
+    @classmethod
+    def load(cls, path):
+        """The run saved by ``save``, restored: it waits for the batch it
+        waited for, which ``ask()`` gives again and ``tell`` takes without a
+        new ask. The run goes on to the archive of the run never saved. As
+        with a new ``AskTell``, no other run may exist in the process (let
+        the saved one go first). Raises OSError when the file cannot be
+        read, ValueError when it is not a saved ``AskTell``."""
+        path = os.fsdecode(path)
+        with open(path, "rb"):
+            pass
+        identity = _microag.saved_identity(path)
+        try:
+            saved = json.loads(identity)["microag AskTell"]
+        except (ValueError, KeyError, TypeError):
+            raise ValueError(f"state '{path}': not the state of a microag.AskTell run, but of "
+                             f"{identity[:60]!r}") from None
+        parameters = dict(saved["configuration"])
+        run = cls(parameters.pop("variables"), parameters.pop("n_obj"), saved["seed"],
+                  **parameters)
+        run._run.restore(path, run._identity())
+        return run
 
 
 def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,
@@ -369,13 +423,11 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,
         as ``minimize``. KeyboardInterrupt (Ctrl-C) ends the run at the end of
         the current cycle.
     """
-    seed = draw_seed() if seed is None else seed
-    every = _trace_every(trace, trace_every)
-    start = time.perf_counter()
-    outcome = _microag.run(problem, seed, parameters, n_obj, variables, output, n_var, n_position,
-                           every, evaluations, _per_cycle(callback), bool(verbose))
-    elapsed = time.perf_counter() - start
-    return Result(**_keep_history(outcome, trace), time=elapsed)
+    def engine(seed, every, per_cycle):
+        return _microag.run(problem, seed, parameters, n_obj, variables, output, n_var,
+                            n_position, every, evaluations, per_cycle, bool(verbose))
+
+    return _timed_run(engine, seed, trace, trace_every, callback)
 
 
 def catalogue():

@@ -105,3 +105,68 @@ def test_ask_and_tell_reach_the_archive_of_minimize(expected):
     same(run.result(), expected)
     del run
     microag.minimize(binh_korn, **dict(RUN, cycles=1))  # the process's run is free again
+
+
+def test_ask_and_tell_saved_between_an_ask_and_its_tell_reach_the_same_archive(expected,
+                                                                               tmp_path):
+    state = tmp_path / "state"
+    run = microag.AskTell(variables=BINH, n_obj=2, seed=11, cycles=150, preset="classic")
+    for k in range(200):
+        X = run.ask()
+        if k in (0, 37, 199):
+            run.save(state)
+            del run
+            run = microag.AskTell.load(state)
+            assert numpy.array_equal(run.ask(), X)
+            if k == 37:
+                run = None
+                run = microag.AskTell.load(state)  # told without a new ask
+        run.tell(binh_korn_many(X), binh_korn_violations_many(X))
+    while (X := run.ask()) is not None:
+        run.tell(binh_korn_many(X), binh_korn_violations_many(X))
+    same(run.result(), expected)
+    run.save(state)
+    run = None
+    assert microag.AskTell.load(state).finished
+    (tmp_path / "other").write_text("microag checkpoint\nnot one\n")
+    with pytest.raises(ValueError, match="other"):
+        microag.AskTell.load(tmp_path / "other")
+    with pytest.raises(FileNotFoundError):
+        microag.AskTell.load(tmp_path / "missing")
+
+
+def binh_korn_g(x):
+    """Binh and Korn's constraints g_i(x) <= 0 as reals."""
+    return [(x[0] - 5.0) * (x[0] - 5.0) + x[1] * x[1] - 25.0,
+            7.7 - (x[0] - 8.0) * (x[0] - 8.0) - (x[1] + 3.0) * (x[1] + 3.0)]
+
+
+def binh_korn_g_many(X):
+    return numpy.array([binh_korn_g(x) for x in X])
+
+
+def test_real_valued_constraints_give_the_same_archive_and_cv_on_every_path():
+    run = dict(RUN, cycles=400, seed=3)
+    one = microag.minimize(binh_korn, constraints=binh_korn_g, **run)
+    assert one.CV.dtype == numpy.float64 and len(one.F) > 20
+    integer = microag.minimize(binh_korn, constraints=binh_korn_violations, **run)
+    assert not numpy.array_equal(integer.F, one.F), "the real violations steer the run"
+    many = microag.minimize(binh_korn_many, constraints=binh_korn_g_many, vectorized=True, **run)
+    with concurrent.futures.ThreadPoolExecutor(2) as pool:
+        pooled = microag.minimize(binh_korn, constraints=binh_korn_g, pool=pool, **run)
+    # One constraint as a float per point, or (n,) floats at once.
+    first = microag.minimize(binh_korn, constraints=lambda x: binh_korn_g(x)[0], **run)
+    first_many = microag.minimize(binh_korn_many, constraints=lambda X: binh_korn_g_many(X)[:, 0],
+                                  vectorized=True, **run)
+    same(first_many, first)
+    assert first_many.CV.dtype == numpy.float64
+    driven = microag.AskTell(**run)
+    while (X := driven.ask()) is not None:
+        driven.tell(binh_korn_many(X), binh_korn_g_many(X))
+    for r in (many, pooled, driven.result()):
+        same(r, one)
+        assert r.CV.dtype == numpy.float64 and numpy.array_equal(r.CV, one.CV)
+    driven = None
+    with pytest.raises(TypeError, match="the same kind at every call"):
+        microag.minimize(binh_korn_many, vectorized=True, **run,
+                         constraints=lambda X: [1] + [[0.0, 0.0]] * (len(X) - 1))

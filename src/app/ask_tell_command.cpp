@@ -20,6 +20,7 @@
 #include "app/result_formats.hpp"
 #include "app/seeds.hpp"
 #include "engine/checkpoint.hpp"
+#include "engine/result_lines.hpp"
 #include "problem/standard_output.hpp"
 
 namespace microag {
@@ -127,14 +128,11 @@ int ask(const std::string& program, const std::string& state,
   std::cout << kBatchLine << driver.batchNumber() << ": " << points.size() << " points of "
             << run.engine->ngenes << " variables; answer each with " << run.engine->nObj
             << " objectives and, for a constrained problem, its constraint measure\n";
-  char number[32];
+  std::string lines;
   for (const std::vector<double>& x : points) {
-    for (std::size_t i = 0; i < x.size(); ++i) {
-      std::snprintf(number, sizeof number, "%.17g", x[i]);
-      std::cout << (i == 0 ? "" : " ") << number;
-    }
-    std::cout << "\n";
+    appendPointLine(lines, x.data(), static_cast<int>(x.size()));
   }
+  std::cout << lines;
   finishStandardOutput();
   return 0;
 }
@@ -154,6 +152,7 @@ Told readResults(const std::string& file, int nObj) {
   }
   Told told;
   bool anyMeasure = false;
+  ResultLine read;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     const std::string where = "results '" + file + "' line " + std::to_string(number) + ": ";
@@ -165,41 +164,20 @@ Told readResults(const std::string& file, int nObj) {
       told.batch = std::strtoll(line.c_str() + std::strlen(kBatchLine), &end, 10);
       continue;
     }
-    if (line.empty() || line[0] == '#') {
+    if (isSkippedLine(line)) {
       continue;
     }
     if (told.batch == -1) {
       throw Refusal("results '" + file + "': they do not begin with the line '" + kBatchLine +
                     "N' of the ask they answer");
     }
-    std::istringstream words(line);
-    std::vector<double> values;
-    std::string word;
-    while (words >> word) {
-      char* end = nullptr;
-      const double v = std::strtod(word.c_str(), &end);
-      if (end == word.c_str() || *end != '\0') {
-        throw Refusal(where + "'" + word + "' is not a number");
-      }
-      values.push_back(v);
+    const std::string error = readResultLine(line, nObj, read);
+    if (!error.empty()) {
+      throw Refusal(where + error);
     }
-    if (values.size() != static_cast<std::size_t>(nObj) &&
-        values.size() != static_cast<std::size_t>(nObj) + 1) {
-      throw Refusal(where + std::to_string(values.size()) + " values; a point is answered with " +
-                    std::to_string(nObj) + " objectives and, optionally, its constraint measure");
-    }
-    int measure = 0;
-    if (values.size() > static_cast<std::size_t>(nObj)) {
-      const double m = values.back();
-      values.pop_back();
-      if (!(m >= 0.0) || m != static_cast<double>(static_cast<int>(m))) {
-        throw Refusal(where + "the constraint measure must be a whole number, 0 or more");
-      }
-      measure = static_cast<int>(m);
-      anyMeasure = true;
-    }
-    told.objectives.push_back(values);
-    told.constraints.push_back(measure);
+    anyMeasure = anyMeasure || read.measured;
+    told.objectives.push_back(read.objectives);
+    told.constraints.push_back(read.measure);
   }
   if (told.batch == -1) {
     throw Refusal("results '" + file + "': they do not begin with the line '" + kBatchLine +

@@ -170,8 +170,8 @@ void addOutput(std::vector<OptionRow>& rows) {
   start.defaultText = "once";
   rows.push_back(start);
   rows.push_back(row(kEvaluatorTimeout, OptionType::real, OptionKey::none, "SECONDS",
-                     "a batch that the --evaluator program has not answered within SECONDS "
-                     "fails the run"));
+                     "a batch that the --evaluator program has not answered within SECONDS, "
+                     "or an evaluation of --threads not done within SECONDS, fails the run"));
   rows.push_back(row(kCheckpoint, OptionType::path, OptionKey::none, "FILE",
                      "save the run's whole state to FILE every --checkpoint-every cycles, at the "
                      "end and when interrupted, for --resume; with --runs, a file per run "

@@ -320,10 +320,13 @@ void readEvaluator(const GivenOptions& given, Options& o) {
     }
     o.evaluatorCommand = command;
   }
-  for (const char* option : {kEvaluatorStart, kEvaluatorTimeout}) {
-    if (given.given(option) && !given.given(kEvaluator)) {
-      refuseOption(given.name(option), given.text(option), "needs --evaluator COMMAND");
-    }
+  if (given.given(kEvaluatorStart) && !given.given(kEvaluator)) {
+    refuseOption(given.name(kEvaluatorStart), given.text(kEvaluatorStart),
+                 "needs --evaluator COMMAND");
+  }
+  if (given.given(kEvaluatorTimeout) && !given.given(kEvaluator) && !given.given(kThreads)) {
+    refuseOption(given.name(kEvaluatorTimeout), given.text(kEvaluatorTimeout),
+                 "needs --evaluator COMMAND or --threads N");
   }
   if (given.given(kEvaluatorStart)) {
     o.evaluatorPerBatch = given.value<NameIndex>(kEvaluatorStart).index == 1;

@@ -54,7 +54,8 @@ struct Options {
   std::optional<int> jobs;     // --jobs: runs at a time; empty: one per processor
   std::optional<int> threads;  // --threads: each run's evaluations on that many threads
   // --evaluator: an outside program evaluates the points; --evaluator-start
-  // batch starts it for each batch; --evaluator-timeout, 0 for none.
+  // batch starts it for each batch; --evaluator-timeout (also the limit of
+  // one evaluation of --threads), 0 for none.
   std::optional<std::string> evaluatorCommand;
   bool evaluatorPerBatch = false;
   double evaluatorTimeout = 0.0;

@@ -165,7 +165,8 @@ class RunParts {
     if (options_.threads) {
       threads_ = std::make_unique<ThreadPoolEvaluator>(
           *options_.threads,
-          concurrentEvaluation(*options_.problem, *built, options_.positionCount));
+          concurrentEvaluation(*options_.problem, *built, options_.positionCount),
+          options_.evaluatorTimeout);
       built->evaluator = threads_.get();
     }
     return built;

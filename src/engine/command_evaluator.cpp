@@ -20,6 +20,8 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/result_lines.hpp"
+
 namespace microag {
 
 namespace {
@@ -38,40 +40,13 @@ std::string statusText(int status) {
 
 }  // namespace
 
-std::string readResultLine(const std::string& line, int nObj, std::vector<double>& objectives,
-                           int& measure) {
-  objectives.clear();
-  std::istringstream words(line);
-  std::string word;
-  while (words >> word) {
-    char* end = nullptr;
-    const double v = std::strtod(word.c_str(), &end);
-    if (end == word.c_str() || *end != '\0') {
-      return "'" + word + "' is not a number";
-    }
-    objectives.push_back(v);
-  }
-  const auto n = static_cast<std::size_t>(nObj);
-  if (objectives.size() != n && objectives.size() != n + 1) {
-    return std::to_string(objectives.size()) + " values; a point is answered with " +
-           std::to_string(nObj) + " objectives and, optionally, its constraint measure";
-  }
-  measure = 0;
-  if (objectives.size() > n) {
-    const double m = objectives.back();
-    objectives.pop_back();
-    if (!(m >= 0.0 && m <= 2147483647.0) || m != std::floor(m)) {
-      return "the constraint measure must be a whole number, 0 or more";
-    }
-    measure = static_cast<int>(m);
-  }
-  return "";
-}
-
 struct CommandEvaluator::Process {
   pid_t pid = -1;
   int fd = -1;
   std::string pending;  // answers read past the last batch's
+  std::string out;      // the batch's lines, kept for their capacity
+  std::vector<double> x;
+  ResultLine answer;
 
   Process(const std::string& command) {
     int pair[2];
@@ -163,17 +138,13 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
     throw EvaluationError(who + ": answered more lines than the batch's points");
   }
 
-  std::string out;
-  std::vector<double> x(static_cast<std::size_t>(engine.ngenes));
-  char number[32];
+  std::string& out = p.out;
+  out.clear();
+  std::vector<double>& x = p.x;
+  x.resize(static_cast<std::size_t>(engine.ngenes));
   for (const Individuo* ind : batch) {
     engine.decodeAll(ind->cromosoma, x.data());
-    for (std::size_t i = 0; i < x.size(); ++i) {
-      std::snprintf(number, sizeof number, "%.17g", x[i]);
-      out += (i == 0 ? "" : " ");
-      out += number;
-    }
-    out += '\n';
+    appendPointLine(out, x.data(), engine.ngenes);
   }
   const bool limited = timeout_ > 0.0;
   const Clock::time_point deadline =
@@ -183,10 +154,21 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
   bool closed = false;
   std::size_t answered = 0;
   bool ended = false;
-  std::string line;
-  std::vector<double> f;
+  ResultLine& answer = p.answer;
   std::string& in = p.pending;
   while (answered < batch.size()) {
+    // Sent without waiting: a batch mostly fits in the socket's buffer at
+    // once, and a poll first would cost a system call on every batch.
+    if (written < out.size()) {
+      const ssize_t n =
+          send(p.fd, out.data() + written, out.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        written += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        // It no longer reads: what it answered, read to its end, tells more.
+        written = out.size();
+      }
+    }
     if (written == out.size() && start_ == Start::perBatch && !closed) {
       shutdown(p.fd, SHUT_WR);  // the program reads the batch to its end
       closed = true;
@@ -197,40 +179,34 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
                             std::to_string(batch.size()) + " points of a batch" +
                             (status >= 0 ? " (" + statusText(status) + ")" : ""));
     }
-    pollfd watch{p.fd, static_cast<short>(POLLIN | (written < out.size() ? POLLOUT : 0)), 0};
-    int wait = -1;
-    if (limited) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) {
-        std::ostringstream seconds;
-        seconds << timeout_;
-        throw EvaluationError(who + " did not answer the " + std::to_string(batch.size()) +
-                              " points of a batch within " + seconds.str() + " seconds (" +
-                              std::to_string(answered) + " answered)");
+    // All sent and no deadline: a read waits for the answers by itself.
+    bool readable = !limited && written == out.size();
+    if (!readable) {
+      pollfd watch{p.fd, static_cast<short>(POLLIN | (written < out.size() ? POLLOUT : 0)), 0};
+      int wait = -1;
+      if (limited) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+          std::ostringstream seconds;
+          seconds << timeout_;
+          throw EvaluationError(who + " did not answer the " + std::to_string(batch.size()) +
+                                " points of a batch within " + seconds.str() + " seconds (" +
+                                std::to_string(answered) + " answered)");
+        }
+        wait = static_cast<int>(left);
       }
-      wait = static_cast<int>(left);
-    }
-    const int ready = poll(&watch, 1, wait);
-    if (ready < 0) {
-      if (errno == EINTR) {
-        continue;
+      const int ready = poll(&watch, 1, wait);
+      if (ready < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        throw EvaluationError(who + ": " + std::strerror(errno));
       }
-      throw EvaluationError(who + ": " + std::strerror(errno));
+      // Nothing yet: the deadline is checked above; writable: sent above.
+      readable = (watch.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
     }
-    if (ready == 0) {
-      continue;  // the deadline is checked above
-    }
-    if ((watch.revents & POLLOUT) != 0) {
-      const ssize_t n = send(p.fd, out.data() + written, out.size() - written, MSG_NOSIGNAL);
-      if (n < 0 && errno != EAGAIN && errno != EINTR) {
-        ended = true;  // it no longer reads: what it answered tells more
-        written = out.size();
-      } else if (n > 0) {
-        written += static_cast<std::size_t>(n);
-      }
-    }
-    if ((watch.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    if (readable) {
       char buffer[65536];
       const ssize_t n = read(p.fd, buffer, sizeof buffer);
       if (n <= 0) {
@@ -244,20 +220,19 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
       std::size_t start = 0;
       for (std::size_t eol = in.find('\n'); eol != std::string::npos && answered < batch.size();
            eol = in.find('\n', start)) {
-        line.assign(in, start, eol - start);
+        const std::string_view line(in.data() + start, eol - start);
         start = eol + 1;
-        if (line.empty() || line[0] == '#') {
+        if (isSkippedLine(line)) {
           continue;
         }
-        int measure = 0;
-        const std::string error = readResultLine(line, engine.nObj, f, measure);
+        const std::string error = readResultLine(line, engine.nObj, answer);
         if (!error.empty()) {
           throw EvaluationError(who + ": the answer to point " + std::to_string(answered + 1) +
                                 " of a batch of " + std::to_string(batch.size()) + ": " + error);
         }
         Individuo& ind = *batch[answered++];
-        std::copy(f.begin(), f.end(), ind.objetivos);
-        ind.violacion = measure;
+        std::copy(answer.objectives.begin(), answer.objectives.end(), ind.objetivos);
+        ind.violacion = answer.measure;
       }
       in.erase(0, start);
     }
@@ -283,7 +258,7 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
     }
     std::istringstream rest(in);
     for (std::string more; std::getline(rest, more);) {
-      if (more.find_first_not_of(" \t\r") != std::string::npos && more[0] != '#') {
+      if (!isSkippedLine(more)) {
         throw EvaluationError(who + ": answered more lines than the batch's points");
       }
     }

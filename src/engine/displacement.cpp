@@ -4,37 +4,12 @@
 // the member displaced among those of the most crowded cells is the one
 // nearest to another member, not the first of the lowest-numbered cell, so
 // that the ends of the front are not eroded one after another.
-#include <cmath>
-#include <limits>
+#include <cstddef>
 #include <vector>
 
 #include <microag/engine/MicroAG.hpp>
 
-namespace {
-
-// The normalised L1 distance from member i to its nearest other member.
-double nearestDistance(const Individuo* members, int howMany, int i, int nObj,
-                       const std::vector<double>& extent) {
-  double nearest = std::numeric_limits<double>::infinity();
-  for (int j = 0; j < howMany; ++j) {
-    if (j == i) {
-      continue;
-    }
-    double d = 0.0;
-    for (int k = 0; k < nObj; ++k) {
-      const double e = extent[static_cast<std::size_t>(k)];
-      if (e > 0.0) {
-        d += std::fabs(members[i].objetivos[k] - members[j].objetivos[k]) / e;
-      }
-    }
-    if (d < nearest) {
-      nearest = d;
-    }
-  }
-  return nearest;
-}
-
-}  // namespace
+#include "engine/nearest_neighbour.hpp"
 
 int MicroAG::memberToDisplace() {
   // The best member in each objective, the first on ties, is protected.
@@ -62,23 +37,23 @@ int MicroAG::memberToDisplace() {
       crowdest = cuentaLoc[pareto[i].loc];
     }
   }
+  if (displacement == microag::Displacement::nearestNeighbour) {
+    std::vector<double> points;
+    points.reserve(static_cast<std::size_t>(nPareto) * static_cast<std::size_t>(nObj));
+    std::vector<char> isCandidate(static_cast<std::size_t>(nPareto), 0);
+    for (int i = 0; i < nPareto; ++i) {
+      points.insert(points.end(), pareto[i].objetivos, pareto[i].objetivos + nObj);
+      isCandidate[static_cast<std::size_t>(i)] =
+          kept[static_cast<std::size_t>(i)] == 0 && cuentaLoc[pareto[i].loc] == crowdest;
+    }
+    return microag::nearestToAnother(points, nObj, isCandidate, extent);
+  }
+  // The engine's order: the lowest-numbered cell, its first member.
   int chosen = -1;
-  double chosenDistance = 0.0;
   for (int i = 0; i < nPareto; ++i) {
-    if (kept[static_cast<std::size_t>(i)] != 0 || cuentaLoc[pareto[i].loc] != crowdest) {
-      continue;
-    }
-    if (displacement == microag::Displacement::keepExtremes) {
-      // The engine's order: the lowest-numbered cell, its first member.
-      if (chosen == -1 || pareto[i].loc < pareto[chosen].loc) {
-        chosen = i;
-      }
-      continue;
-    }
-    const double d = nearestDistance(pareto, nPareto, i, nObj, extent);
-    if (chosen == -1 || d < chosenDistance) {
+    if (kept[static_cast<std::size_t>(i)] == 0 && cuentaLoc[pareto[i].loc] == crowdest &&
+        (chosen == -1 || pareto[i].loc < pareto[chosen].loc)) {
       chosen = i;
-      chosenDistance = d;
     }
   }
   return chosen;

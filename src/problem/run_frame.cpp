@@ -1,5 +1,6 @@
 #include "problem/run_frame.hpp"
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -49,6 +50,12 @@ int runFrame(const std::string& program, const RunHooks& run,
     }
     flushStandardOutput();
     std::cerr << program << ": " << failure.what() << more << "\n";
+    if (dynamic_cast<const LateEvaluation*>(&failure) != nullptr) {
+      // A thread still runs the late evaluation and reads the engine: the
+      // program ends here, the engine and the evaluator left as they are.
+      std::cerr.flush();
+      std::_Exit(kOutputFailureStatus);
+    }
   } catch (const std::bad_alloc&) {
     flushStandardOutput();
     // One write each: the runs of a study share standard error.

@@ -42,7 +42,9 @@ constexpr int kOutputFailureStatus = 1;
 // after a diagnostic stop of the archive (engine/diagnostic_stop.hpp), whose
 // output() it prints to standard output and flushes; kOutputFailureStatus
 // after an evaluator's failure (with evaluationFailed's words) and otherwise (with a line
-// "<programa>: <reason>" on standard error).
+// "<programa>: <reason>" on standard error). After a LateEvaluation, whose
+// thread still reads the engine, it ends the process with
+// kOutputFailureStatus once the message is out, without destroying anything.
 int runFrame(const std::string& program, const RunHooks& run,
              const std::function<std::unique_ptr<MicroAG>()>& create);
 

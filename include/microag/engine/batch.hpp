@@ -32,6 +32,15 @@ class EvaluationError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An evaluation still running past the evaluator's limit, whose thread could
+// not be stopped and runs on (ThreadPoolEvaluator): what that evaluation
+// reads must outlive it, so a program ends the process without destroying
+// the engine.
+class LateEvaluation : public EvaluationError {
+ public:
+  using EvaluationError::EvaluationError;
+};
+
 // Evaluates batches of individuals, as pagmo2's batch fitness evaluator does:
 // each individual's nObj objectives go to its objetivos and its constraint
 // measure to its violacion, in any order and on any thread; the engine reads

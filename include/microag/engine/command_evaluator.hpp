@@ -46,9 +46,4 @@ class CommandEvaluator : public Evaluator {
   std::unique_ptr<Process> kept_;
 };
 
-// Reads one line of results: nObj objectives and, optionally, a constraint
-// measure. Returns an empty string, or why the line is not a point's results.
-std::string readResultLine(const std::string& line, int nObj, std::vector<double>& objectives,
-                           int& measure);
-
 }  // namespace microag

@@ -18,9 +18,11 @@ using ConcurrentEvaluation = std::function<int(const int* cromosoma, double* obj
 
 class ThreadPoolEvaluator : public Evaluator {
  public:
-  // `threads` threads evaluate (the calling one among them): at least 1.
-  // Throws std::invalid_argument for fewer, or an empty evaluation.
-  ThreadPoolEvaluator(int threads, ConcurrentEvaluation evaluation);
+  // `threads` threads evaluate (the calling one among them, unless there is
+  // a limit): at least 1. timeoutSeconds above 0 is the limit of one
+  // evaluation. Throws std::invalid_argument for fewer threads, an empty
+  // evaluation or a negative limit.
+  ThreadPoolEvaluator(int threads, ConcurrentEvaluation evaluation, double timeoutSeconds = 0.0);
   ThreadPoolEvaluator(const ThreadPoolEvaluator&) = delete;
   ThreadPoolEvaluator& operator=(const ThreadPoolEvaluator&) = delete;
   ~ThreadPoolEvaluator() override;
@@ -28,14 +30,21 @@ class ThreadPoolEvaluator : public Evaluator {
   // Every point of the batch, each by whichever thread is free. When an
   // evaluation throws, the points not yet begun are left and, once the
   // others are done, EvaluationError names the first point that failed and
-  // its reason.
+  // its reason. With a limit, an evaluation that took longer fails the batch
+  // as one that threw; one still running past it throws LateEvaluation at
+  // once: its thread cannot be stopped and is left
+  // running (on copies of the point held by the pool), the pool evaluates
+  // no more, and its destructor does not wait for that thread. What the
+  // evaluation reads (for concurrentEvaluation, the engine) must then stay
+  // valid until the process ends: the programs end it straight after the
+  // failure's message (run_frame.hpp).
   void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override;
 
   int threads() const;
 
  private:
   struct Pool;
-  std::unique_ptr<Pool> pool_;
+  std::shared_ptr<Pool> pool_;  // shared with the workers
 };
 
 }  // namespace microag

@@ -1,0 +1,32 @@
+// The lines of the evaluation protocol that microag ask and tell and
+// --evaluator share (docs/evaluators.md): a point's decoded variables out,
+// one line each, and a point's results in.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace microag {
+
+// Appends the line of a point's n decoded values: each in the shortest text
+// that reads back as the same double, separated by one blank, then '\n'.
+void appendPointLine(std::string& text, const double* x, int n);
+
+// Whether a line of results is to be skipped: blank, or a comment (#).
+bool isSkippedLine(std::string_view line);
+
+// A point's results as a line gives them.
+struct ResultLine {
+  std::vector<double> objectives;
+  int measure = 0;        // the constraint measure: 0 when not given
+  bool measured = false;  // whether the line gave one
+};
+
+// Reads one line of results: nObj objectives and, optionally, a constraint
+// measure (a whole number, 0 or more), separated by blanks, each number as
+// C's strtod reads it (inf and nan too). Returns an empty string, or why the
+// line is not a point's results.
+std::string readResultLine(std::string_view line, int nObj, ResultLine& read);
+
+}  // namespace microag

@@ -1,0 +1,130 @@
+// The nearest-neighbour choice of the archive's displacement, which walks the
+// points sorted by one objective and stops early, against the choice of the
+// plain scan of every pair on point sets that test its stops: fronts of 2
+// objectives, sets in 3 to 5 objectives, repeated values and points, an
+// objective without extent, and values that are not finite.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "engine/nearest_neighbour.hpp"
+
+namespace {
+
+// The scan of every pair, as the archive made the choice before.
+int everyPair(const std::vector<double>& points, int nObj, const std::vector<char>& isCandidate,
+              const std::vector<double>& extent) {
+  const int n = static_cast<int>(isCandidate.size());
+  int chosen = -1;
+  double chosenDistance = 0.0;
+  for (int i = 0; i < n; ++i) {
+    if (isCandidate[static_cast<std::size_t>(i)] == 0) {
+      continue;
+    }
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int j = 0; j < n; ++j) {
+      if (j == i) {
+        continue;
+      }
+      double d = 0.0;
+      for (int k = 0; k < nObj; ++k) {
+        const double e = extent[static_cast<std::size_t>(k)];
+        if (e > 0.0) {
+          d += std::fabs(points[static_cast<std::size_t>(i * nObj + k)] -
+                         points[static_cast<std::size_t>(j * nObj + k)]) /
+               e;
+        }
+      }
+      if (d < nearest) {
+        nearest = d;
+      }
+    }
+    if (chosen == -1 || nearest < chosenDistance) {
+      chosen = i;
+      chosenDistance = nearest;
+    }
+  }
+  return chosen;
+}
+
+std::vector<double> extentOf(const std::vector<double>& points, int nObj) {
+  std::vector<double> extent(static_cast<std::size_t>(nObj), 0.0);
+  const std::size_t n = points.size() / static_cast<std::size_t>(nObj);
+  for (int k = 0; k < nObj; ++k) {
+    double low = points[static_cast<std::size_t>(k)];
+    double high = low;
+    for (std::size_t i = 1; i < n; ++i) {
+      const double v = points[i * static_cast<std::size_t>(nObj) + static_cast<std::size_t>(k)];
+      low = v < low ? v : low;
+      high = v > high ? v : high;
+    }
+    extent[static_cast<std::size_t>(k)] = high - low;
+  }
+  return extent;
+}
+
+enum class Shape { front2, randomSet, coarseValues, flatFirstObjective, notFinite };
+
+std::vector<double> pointsOf(Shape shape, int n, int nObj, std::mt19937_64& random) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> points;
+  for (int i = 0; i < n; ++i) {
+    const double t = unit(random);
+    for (int k = 0; k < nObj; ++k) {
+      double v = unit(random);
+      switch (shape) {
+        case Shape::front2:
+          v = k == 0 ? t : 1.0 - std::sqrt(t);
+          break;
+        case Shape::coarseValues:
+          v = std::floor(v * 4.0) / 4.0;  // many equal values and equal points
+          break;
+        case Shape::flatFirstObjective:
+          v = k == 0 ? 0.5 : v;
+          break;
+        case Shape::notFinite:
+          if (unit(random) < 0.05) {
+            v = unit(random) < 0.5 ? std::numeric_limits<double>::quiet_NaN()
+                                   : std::numeric_limits<double>::infinity();
+          }
+          break;
+        case Shape::randomSet:
+          break;
+      }
+      points.push_back(v);
+    }
+  }
+  return points;
+}
+
+TEST(NearestNeighbour, ChoosesAsTheScanOfEveryPair) {
+  std::mt19937_64 random(2024);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const Shape shapes[] = {Shape::front2, Shape::randomSet, Shape::coarseValues,
+                          Shape::flatFirstObjective, Shape::notFinite};
+  for (const Shape shape : shapes) {
+    for (const int nObj : {2, 3, 5}) {
+      for (const int n : {1, 2, 3, 10, 100}) {
+        for (int trial = 0; trial < 40; ++trial) {
+          const std::vector<double> points = pointsOf(shape, n, nObj, random);
+          const std::vector<double> extent = extentOf(points, nObj);
+          std::vector<char> isCandidate(static_cast<std::size_t>(n));
+          const double share = trial % 2 == 0 ? 1.0 : 0.3;
+          for (char& c : isCandidate) {
+            c = unit(random) < share ? 1 : 0;
+          }
+          ASSERT_EQ(microag::nearestToAnother(points, nObj, isCandidate, extent),
+                    everyPair(points, nObj, isCandidate, extent))
+              << "shape " << static_cast<int>(shape) << ", " << nObj << " objectives, " << n
+              << " points, trial " << trial;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
