@@ -1,8 +1,10 @@
 // Admission of candidates to the bounded Pareto archive. Once the archive is
 // full, the adaptive grid decides which member a non-dominated candidate
 // displaces: one from the most crowded cell.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <microag/engine/MicroAG.hpp>
 #include <microag/engine/diagnostic_stop.hpp>
@@ -34,19 +36,20 @@ void MicroAG::FunPARETO(Individuo* candidate) {
   if (!finiteObjectives(candidate, nObj)) {
     return;
   }
+  const bool indexed = indexReady(*candidate);
   if (nPareto == 0) {
-    gPARETO(candidate);
+    writeMember(nPareto++, candidate);
     return;
   }
-  if (dominaAPareto(candidate) != 0) {
+  if (admitCandidate(candidate, indexed) != 0) {
     return;
   }
   if (nPareto + 1 < tamPareto) {
-    gPARETO(candidate);
+    writeMember(nPareto++, candidate);
     return;
   }
   if (nPareto + 1 == tamPareto) {
-    gPARETO(candidate);
+    writeMember(nPareto++, candidate);
     actualizaLoc();
     return;
   }
@@ -64,7 +67,7 @@ void MicroAG::FunPARETO(Individuo* candidate) {
                                         ", the most crowded, and the candidate is outside the grid",
                                     "aqui se sale\n");
     }
-    copiaxxx(&pareto[k], candidate);
+    writeMember(k, candidate);
     actualizaLoc();
     return;
   }
@@ -80,13 +83,49 @@ void MicroAG::FunPARETO(Individuo* candidate) {
                                   fullestText + " -1 " + count + "\naqui se sale2\n");
   }
   candidate->loc = cell;
-  copiaxxx(&pareto[k], candidate);
+  writeMember(k, candidate);
   --cuentaLoc[fullest];
   ++cuentaLoc[cell];
 }
 
+bool MicroAG::indexReady(const Individuo& candidate) {
+  if (indexedAdmission && archiveIndex.prepare(pareto, nPareto, versionsTrusted) &&
+      archiveIndex.answers(candidate)) {
+    return true;
+  }
+  archiveIndex.forget();
+  return false;
+}
+
 int MicroAG::dominaAPareto(Individuo* candidate) {
-  const bool full = nPareto == tamPareto;
+  return admitCandidate(candidate, indexReady(*candidate));
+}
+
+int MicroAG::admitCandidate(Individuo* candidate, bool indexed) {
+  if (!indexed) {
+    return scanArchive(candidate);
+  }
+  const bool rejected = archiveIndex.query(*candidate);
+  const std::vector<int>& dominated = archiveIndex.dominated();
+  if (!dominated.empty()) {
+    takePlaceOf(dominated[0], candidate);
+  }
+  if (rejected) {
+    return -1;
+  }
+  const int count = static_cast<int>(dominated.size());
+  if (count > 1) {
+    std::fill(paretoMarks.begin(), paretoMarks.begin() + nPareto, 0);
+    for (int k = 1; k < count; ++k) {
+      paretoMarks[static_cast<std::size_t>(dominated[static_cast<std::size_t>(k)])] = 1;
+    }
+    archiveIndex.removeMarked(paretoMarks.data());
+    eliminaDominados(paretoMarks.data());
+  }
+  return count;
+}
+
+int MicroAG::scanArchive(Individuo* candidate) {
   int dominated = 0;
   for (int i = 0; i < nPareto; ++i) {
     const int code = Domina(candidate, &pareto[i]);
@@ -96,20 +135,7 @@ int MicroAG::dominaAPareto(Individuo* candidate) {
     }
     paretoMarks[i] = 0;
     if (code == microag::kDomina && dominated == 0) {
-      // The candidate takes the place of the first member it dominates.
-      if (full) {
-        --cuentaLoc[pareto[i].loc];
-      }
-      copiaxxx(&pareto[i], candidate);
-      candidate->loc = full ? cualLoc(candidate) : 0;
-      if (candidate->loc == -1) {
-        actualizaLoc();
-      } else {
-        pareto[i].loc = candidate->loc;
-        if (full) {
-          ++cuentaLoc[candidate->loc];
-        }
-      }
+      takePlaceOf(i, candidate);
       dominated = 1;
     } else if (code == microag::kDomina) {
       paretoMarks[i] = 1;
@@ -120,6 +146,29 @@ int MicroAG::dominaAPareto(Individuo* candidate) {
     eliminaDominados(paretoMarks.data());
   }
   return dominated;
+}
+
+void MicroAG::takePlaceOf(int i, Individuo* candidate) {
+  // The candidate takes the place of the first member it dominates.
+  const bool full = nPareto == tamPareto;
+  if (full) {
+    --cuentaLoc[pareto[i].loc];
+  }
+  writeMember(i, candidate);
+  candidate->loc = full ? cualLoc(candidate) : 0;
+  if (candidate->loc == -1) {
+    actualizaLoc();
+  } else {
+    pareto[i].loc = candidate->loc;
+    if (full) {
+      ++cuentaLoc[candidate->loc];
+    }
+  }
+}
+
+void MicroAG::writeMember(int slot, const Individuo* origin) {
+  copiaxxx(&pareto[slot], origin);
+  archiveIndex.write(slot, pareto[slot]);
 }
 
 void MicroAG::eliminaDominados(int* marks) {

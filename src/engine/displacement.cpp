@@ -69,7 +69,7 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
   if (cell == -1) {
     // Outside the grid: the candidate extends the front, and the grid is
     // rebuilt over it.
-    copiaxxx(&pareto[k], candidate);
+    writeMember(k, candidate);
     actualizaLoc();
     return;
   }
@@ -77,7 +77,7 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
     return;
   }
   candidate->loc = cell;
-  copiaxxx(&pareto[k], candidate);
+  writeMember(k, candidate);
   --cuentaLoc[displacedCell];
   ++cuentaLoc[cell];
 }

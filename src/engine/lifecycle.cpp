@@ -82,7 +82,8 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
       nEvaluaciones(0),
       report(microag::reportOff() ? nullptr : &microag::reportDestination()),
       tournamentIndices(2 * static_cast<std::size_t>(tamPob_)),
-      paretoMarks(static_cast<std::size_t>(tamPareto_)) {
+      paretoMarks(static_cast<std::size_t>(tamPareto_)),
+      archiveIndex(tamPareto_, nObj_) {
   cellBudget.reserve(static_cast<std::size_t>(tamPareto_));
   try {
     // Zeroed until the archive first fills and builds the grid, so that a

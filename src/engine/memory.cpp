@@ -40,6 +40,7 @@ void MicroAG::forgetVersions() {
     version = ++lastVersion;
   }
   ++archiveChanges;
+  archiveIndex.forget();
 }
 
 void MicroAG::noteWrite(const Individuo* destination) {

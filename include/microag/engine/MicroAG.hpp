@@ -31,6 +31,7 @@
 #include <vector>
 
 #include <microag/encoding/Representacion.hpp>
+#include <microag/engine/archive_index.hpp>
 #include <microag/engine/cell_counts.hpp>
 #include <microag/engine/configuration.hpp>
 #include <microag/engine/diagnostic_stop.hpp>
@@ -254,7 +255,8 @@ class MicroAG : public Representacion {
   // Compares the candidate with the members in order: -1 as soon as one
   // dominates or equals it; otherwise the number of members it dominates,
   // having taken the place of the first and removed the others; 0 when it
-  // dominates none.
+  // dominates none. The archive's index (archive_index.hpp) finds the same
+  // members without a comparison per member where it can.
   int dominaAPareto(Individuo* candidate);
   // Removes the members whose mark (one per member) is 1, closing the gaps in
   // order; every kept member's loc becomes 0.
@@ -351,6 +353,10 @@ class MicroAG : public Representacion {
   double sbxEta = 20.0;
   double polynomialMutations = 0.0;
   double polynomialEta = 20.0;
+  // Whether admission asks the archive's index; false compares every
+  // candidate with the members in order, the reference that the index
+  // reproduces bit for bit.
+  bool indexedAdmission = true;
   // Micro-populations evolving in lockstep (Configuration::microPopulations):
   // pob and nuevaPob hold the first, otherPopulations the others. Set before
   // the run starts.
@@ -426,6 +432,22 @@ class MicroAG : public Representacion {
   std::vector<std::pair<Individuo*, Individuo*>> otherPopulations;
   std::vector<int> tournamentIndices;  // the 2 * tamPob tournament draws of seleccion
   std::vector<int> paretoMarks;        // removal marks of the dominance scan
+  // The members' objective values for admission. Inside Alg and continueAlg
+  // it follows the archive's changes and is checked against the members
+  // after forgetVersions; elsewhere each offer checks it first.
+  microag::ArchiveIndex archiveIndex;
+  // Whether the index answers for this candidate (and holds the members);
+  // when not, it is told to check the members at the next offer.
+  bool indexReady(const Individuo& candidate);
+  // dominaAPareto by the index, or by the scan in order.
+  int admitCandidate(Individuo* candidate, bool indexed);
+  int scanArchive(Individuo* candidate);
+  // The candidate takes the place of member i, which it dominates, as the
+  // scan has it: the member's count leaves its cell, and the candidate's
+  // cell is found (the grid rebuilt when it is outside).
+  void takePlaceOf(int i, Individuo* candidate);
+  // Member `slot` becomes a copy of the individual, and the index learns it.
+  void writeMember(int slot, const Individuo* origin);
   // Copies left per occupied grid cell in the share-out of sdoElitismo.
   std::vector<int> cellBudget;
   // The remedies' buffers: the parents of a pair, decoded values.
