@@ -101,7 +101,10 @@ row() {
     printf "\n" }'
 }
 
-m="$microag --seed 1 --quiet"
+# The engine's built-in configuration, which the floor and the peers are
+# measured against; the study rows name their preset.
+m="$microag --seed 1 --quiet --preset classic"
+study="$microag --seed 1 --quiet --preset study"
 row "kursawe vs evaluation only ($E evaluations)" "$ROUNDS" \
   "$m --problem kursawe $out/a" "$evaluation kursawe $E" count
 row "kursawe vs pagmo2 NSGA-II" "$ROUNDS" \
@@ -120,7 +123,7 @@ row "dtlz2 vs evaluation only" "$ROUNDS" \
 # evaluations (the preset sets its cycles so): the cost per evaluation.
 for problem in kursawe zdt1; do
   row "$problem --preset study vs built-in, per evaluation" "$ROUNDS" \
-    "$m --preset study --problem $problem $out/a" "$m --problem $problem $out/b" count
+    "$study --problem $problem $out/a" "$m --problem $problem $out/b" count
 done
 
 # The grid's share of a 3-objective run, in instructions (callgrind), which a
