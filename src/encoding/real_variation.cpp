@@ -1,6 +1,7 @@
 #include <microag/encoding/real_variation.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -53,6 +54,22 @@ void writeDigits(double share, int base, int count, int* digits) {
     digits[j] = static_cast<int>(d);
     rest -= d;
   }
+}
+
+// 10^precision as std::pow gives it, from a table for the usual precisions:
+// encodeAll needs it for every variable it writes.
+double powerOfTen(int precision) {
+  static const std::array<double, 23> table = [] {
+    std::array<double, 23> powers{};
+    for (std::size_t k = 0; k < powers.size(); ++k) {
+      powers[k] = std::pow(10.0, static_cast<double>(k));
+    }
+    return powers;
+  }();
+  if (precision >= 0 && precision < static_cast<int>(table.size())) {
+    return table[static_cast<std::size_t>(precision)];
+  }
+  return std::pow(10.0, static_cast<double>(precision));
 }
 
 }  // namespace
@@ -126,14 +143,19 @@ int encodeAll(const Representacion& r, const double* values, int* cromosoma) {
   // The plain digits of every variable: a kept variable's as the chromosome
   // gives them (its binary digits under the whole-chromosome Gray code, which
   // a change before it would otherwise move), the others from their values.
-  std::vector<int> plain(cromosoma, cromosoma + nBits);
+  // Scratch kept between calls: this runs for every child that polynomial
+  // mutation or SBX changes.
+  thread_local std::vector<int> plain;
+  thread_local std::vector<char> kept;
+  thread_local std::vector<int> coded;
+  plain.assign(cromosoma, cromosoma + nBits);
   if (wholeGray) {
     for (std::size_t i = 0; i < nBits; ++i) {
       const int gray = cromosoma[i] == 1 ? 1 : 0;
       plain[i] = i == 0 ? gray : plain[i - 1] ^ gray;
     }
   }
-  std::vector<char> kept(static_cast<std::size_t>(r.ngenes), 0);
+  kept.assign(static_cast<std::size_t>(r.ngenes), 0);
   int start = 0;
   for (int v = 0; v < r.ngenes; ++v) {
     const int count = r.bitsVar[v];
@@ -142,7 +164,7 @@ int encodeAll(const Representacion& r, const double* values, int* cromosoma) {
     if (count == 0 || !usable(values[v], low, high)) {
       kept[static_cast<std::size_t>(v)] = 1;
     } else {
-      const double scale = std::pow(10.0, static_cast<double>(r.precision[v]));
+      const double scale = powerOfTen(r.precision[v]);
       const double rounded =
           std::isfinite(scale) ? std::round(values[v] * scale) / scale : values[v];
       const double share = std::clamp((rounded - low) / (high - low), 0.0, 1.0);
@@ -154,7 +176,7 @@ int encodeAll(const Representacion& r, const double* values, int* cromosoma) {
   // one, over the whole chromosome (lowest position first: g[0] = b[0], g[i] =
   // b[i] XOR b[i-1]) or per variable (most significant first: g[k-1] =
   // b[k-1], g[j] = b[j] XOR b[j+1]; a kept variable's digits stay).
-  std::vector<int> coded(plain);
+  coded = plain;
   if (wholeGray) {
     for (std::size_t i = 1; i < nBits; ++i) {
       coded[i] = plain[i] ^ plain[i - 1];

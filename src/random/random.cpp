@@ -120,7 +120,21 @@ int flip(float p) {
   return randomperc() <= p ? 1 : 0;
 }
 
-microag::FlipThreshold::FlipThreshold(float p) : value(largestPassing(p)) {}
+// A run mutates every child with the same probability: the last threshold
+// is kept, keyed by the float's bits.
+microag::FlipThreshold::FlipThreshold(float p) {
+  thread_local bool known = false;
+  thread_local std::uint32_t lastBits = 0;
+  thread_local double last = 0.0;
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &p, sizeof bits);
+  if (!known || bits != lastBits) {
+    last = largestPassing(p);
+    lastBits = bits;
+    known = true;
+  }
+  value = last;
+}
 
 int microag::failedTrials(float p, int howMany) {
   return failedTrials(FlipThreshold(p), howMany);
