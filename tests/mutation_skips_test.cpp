@@ -6,9 +6,9 @@
 #include <vector>
 
 #include <microag/encoding/Representacion.hpp>
-#include <microag/encoding/mutation_skips.hpp>
 #include <microag/encoding/report_stream.hpp>
 #include <microag/random/random.hpp>
+#include "encoding/mutation_skips.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 #include "support/generator_state.hpp"

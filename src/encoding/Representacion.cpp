@@ -6,10 +6,10 @@
 #include <cstring>
 #include <iostream>
 
-#include <microag/encoding/mutation_skips.hpp>
 #include <microag/encoding/report_stream.hpp>
 #include <microag/random/random.hpp>
 #include "encoding/digit_words.hpp"
+#include "encoding/mutation_skips.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include <microag/encoding/mutation_skips.hpp>
+#include "encoding/mutation_skips.hpp"
 
 #include <cmath>
 
