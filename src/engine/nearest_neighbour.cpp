@@ -32,25 +32,19 @@ double distance(const double* a, const double* b, int nObj, const std::vector<do
   return d;
 }
 
-// Every pair, for what the sorted walk cannot order: values or extents that
-// are not finite.
-int byEveryPair(const std::vector<double>& points, int nObj, const std::vector<char>& isCandidate,
-                const std::vector<double>& extent) {
-  const int n = static_cast<int>(isCandidate.size());
-  const auto at = [&](int i) { return points.data() + static_cast<std::ptrdiff_t>(i) * nObj; };
+// The first candidate whose distance to its nearest other point is least.
+// nearestOf(i, below) gives candidate i's nearest distance exactly when that
+// is below `below`, the least distance of the earlier candidates, which a
+// later one must undercut; otherwise any value not below it.
+template <class NearestOf>
+int firstLeast(const std::vector<char>& isCandidate, NearestOf nearestOf) {
   int chosen = -1;
-  double chosenDistance = 0.0;
-  for (int i = 0; i < n; ++i) {
+  double chosenDistance = kNone;
+  for (int i = 0; i < static_cast<int>(isCandidate.size()); ++i) {
     if (isCandidate[static_cast<std::size_t>(i)] == 0) {
       continue;
     }
-    double nearest = kNone;
-    for (int j = 0; j < n; ++j) {
-      const double d = j == i ? kNone : distance(at(i), at(j), nObj, extent);
-      if (d < nearest) {
-        nearest = d;
-      }
-    }
+    const double nearest = nearestOf(i, chosenDistance);
     if (chosen == -1 || nearest < chosenDistance) {
       chosen = i;
       chosenDistance = nearest;
@@ -68,12 +62,23 @@ int nearestToAnother(const std::vector<double>& points, int nObj,
       std::all_of(points.begin(), points.end(), [](double v) { return std::isfinite(v); }) &&
       std::all_of(extent.begin(), extent.end(), [](double e) { return std::isfinite(e); });
   const auto axis = std::find_if(extent.begin(), extent.end(), [](double e) { return e > 0.0; });
+  const auto at = [&](int i) { return points.data() + static_cast<std::ptrdiff_t>(i) * nObj; };
   if (!finite || axis == extent.end()) {
-    return byEveryPair(points, nObj, isCandidate, extent);
+    // Every pair, for what the sorted walk cannot order: values or extents
+    // that are not finite, or no objective with an extent.
+    return firstLeast(isCandidate, [&](int i, double) {
+      double nearest = kNone;
+      for (int j = 0; j < n; ++j) {
+        const double d = j == i ? kNone : distance(at(i), at(j), nObj, extent);
+        if (d < nearest) {
+          nearest = d;
+        }
+      }
+      return nearest;
+    });
   }
   const int k0 = static_cast<int>(axis - extent.begin());
   const double e0 = *axis;
-  const auto at = [&](int i) { return points.data() + static_cast<std::ptrdiff_t>(i) * nObj; };
   std::vector<int> order(static_cast<std::size_t>(n));
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [&](int a, int b) {
@@ -83,17 +88,12 @@ int nearestToAnother(const std::vector<double>& points, int nObj,
   for (int p = 0; p < n; ++p) {
     place[static_cast<std::size_t>(order[static_cast<std::size_t>(p)])] = p;
   }
-  int chosen = -1;
-  double chosenDistance = kNone;
-  for (int i = 0; i < n; ++i) {
-    if (isCandidate[static_cast<std::size_t>(i)] == 0) {
-      continue;
-    }
+  return firstLeast(isCandidate, [&](int i, double below) {
     const double* a = at(i);
     double nearest = kNone;
     // A distance at or above this can change nothing: it neither lowers the
     // nearest nor lets this candidate undercut the one chosen.
-    const auto bound = [&] { return std::min(nearest, chosenDistance); };
+    const auto bound = [&] { return std::min(nearest, below); };
     for (const int step : {-1, 1}) {
       for (int p = place[static_cast<std::size_t>(i)] + step; p >= 0 && p < n; p += step) {
         const double* b = at(order[static_cast<std::size_t>(p)]);
@@ -106,12 +106,8 @@ int nearestToAnother(const std::vector<double>& points, int nObj,
         }
       }
     }
-    if (chosen == -1 || nearest < chosenDistance) {
-      chosen = i;
-      chosenDistance = nearest;
-    }
-  }
-  return chosen;
+    return nearest;
+  });
 }
 
 }  // namespace microag
