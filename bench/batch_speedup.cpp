@@ -67,7 +67,7 @@ Timed timedRun(const microag::Problem& p, const microag::Configuration& c, int t
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::ostringstream state;
   microag::saveState(*engine, "bench", state);
-  return {seconds, state.str(), static_cast<long long>(engine->nEvaluaciones)};
+  return {seconds, state.str(), static_cast<long long>(engine->evaluationCount)};
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ microag::Result engineRun(const microag::Configuration& c, std::uint32_t seed) {
   microag::FunctionProblem problem(c, schaffer);
   problem.Alg();
   microag::Result r;
-  r.evaluations = problem.nEvaluaciones;
+  r.evaluations = problem.evaluationCount;
   for (const microag::Solution& s : problem.solutions()) {
     r.x.push_back(s.variables);
     r.f.push_back(s.objetivos);

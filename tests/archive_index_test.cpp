@@ -203,7 +203,7 @@ std::uint64_t runDigest(MicroAG& e) {
     bytes(e.memoria[i].cromosoma, sizeof(int) * static_cast<std::size_t>(e.nBits));
     bytes(e.memoria[i].objetivos, sizeof(double) * static_cast<std::size_t>(e.nObj));
   }
-  bytes(&e.nEvaluaciones, sizeof e.nEvaluaciones);
+  bytes(&e.evaluationCount, sizeof e.evaluationCount);
   bytes(&e.posMemoria, sizeof e.posMemoria);
   return h;
 }

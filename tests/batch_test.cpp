@@ -187,7 +187,7 @@ TEST(Batches, GatherTheStartThenEachMicroGenerationsChildren) {
     for (const std::size_t n : counting.sizes) {
       evaluations += static_cast<std::int64_t>(n);
     }
-    EXPECT_EQ(engine->nEvaluaciones, evaluations);
+    EXPECT_EQ(engine->evaluationCount, evaluations);
     EXPECT_EQ(runEvaluations(c), evaluations);
   }
 }

@@ -36,7 +36,7 @@ struct Final {
   int nPareto;
   std::int64_t nCruzas;
   std::int64_t nMutaciones;
-  std::int64_t nEvaluaciones;
+  std::int64_t evaluationCount;
 };
 
 Final wholeRun(const Problem& p, const std::string& path) {
@@ -45,7 +45,7 @@ Final wholeRun(const Problem& p, const std::string& path) {
   engine->Alg();
   engine->terminaSalida();
   return {readFile(path), engine->nPareto, engine->nCruzas, engine->nMutaciones,
-          engine->nEvaluaciones};
+          engine->evaluationCount};
 }
 
 // The state at the end of cycle k of the run.
@@ -79,7 +79,7 @@ Final resumedRun(const Problem& p, const std::string& state, const std::string& 
   engine->continueAlg();
   engine->terminaSalida();
   return {readFile(path), engine->nPareto, engine->nCruzas, engine->nMutaciones,
-          engine->nEvaluaciones};
+          engine->evaluationCount};
 }
 
 class Checkpoint : public ::testing::Test {
@@ -104,7 +104,7 @@ TEST_F(Checkpoint, ResumedRunsEndAsTheRunWithoutAStop) {
       EXPECT_EQ(resumed.nPareto, whole.nPareto) << where;
       EXPECT_EQ(resumed.nCruzas, whole.nCruzas) << where;
       EXPECT_EQ(resumed.nMutaciones, whole.nMutaciones) << where;
-      EXPECT_EQ(resumed.nEvaluaciones, whole.nEvaluaciones) << where;
+      EXPECT_EQ(resumed.evaluationCount, whole.evaluationCount) << where;
     }
   }
 }

@@ -48,7 +48,7 @@ std::uint64_t stateDigest(const MicroAG& e) {
   Digest d;
   d.value(e.nPareto);
   d.value(e.posMemoria);
-  d.value(e.nEvaluaciones);
+  d.value(e.evaluationCount);
   d.value(e.nMutaciones);
   d.value(e.nCruzas);
   addIndividuals(d, e, e.pareto, e.nPareto);

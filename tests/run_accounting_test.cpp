@@ -21,7 +21,7 @@ using namespace microag;
 
 // A long run's mutations pass an int.
 static_assert(sizeof(MicroAG::nCruzas) == 8 && sizeof(MicroAG::nMutaciones) == 8 &&
-              sizeof(MicroAG::nEvaluaciones) == 8);
+              sizeof(MicroAG::evaluationCount) == 8);
 
 namespace {
 
@@ -55,11 +55,11 @@ TEST(EvaluationCount, IsEveryCallOfEvaluaAndTheBudgetFormula) {
     c.tamPob = testCase.tamPob;
     setSeedTime(99);
     const auto engine = buildProblem<TestProblem>(c, nullptr);
-    EXPECT_EQ(engine->nEvaluaciones, 0);
+    EXPECT_EQ(engine->evaluationCount, 0);
     engine->report = nullptr;
     engine->Alg();
-    EXPECT_EQ(engine->nEvaluaciones, engine->evaluations);
-    EXPECT_EQ(engine->nEvaluaciones, runEvaluations(c));
+    EXPECT_EQ(engine->evaluationCount, engine->evaluations);
+    EXPECT_EQ(engine->evaluationCount, runEvaluations(c));
   }
   useRealTime();
 }

@@ -74,7 +74,7 @@ py::array_t<double> archiveArray(MicroAG& engine, bool objectives) {
 
 // The line that verbose prints.
 void printProgress(const MicroAG& engine) {
-  py::print("microag: cycle", engine.cyclesRun, "of", engine.nCiclos, "-", engine.nEvaluaciones,
+  py::print("microag: cycle", engine.cyclesRun, "of", engine.nCiclos, "-", engine.evaluationCount,
             "evaluations,", engine.nPareto, "archive members");
 }
 
@@ -94,7 +94,7 @@ void betweenCycles(MicroAG& engine, Watch& watch) {
     py::dict state;
     state["cycle"] = engine.cyclesRun;
     state["cycles"] = engine.nCiclos;
-    state["evaluations"] = engine.nEvaluaciones;
+    state["evaluations"] = engine.evaluationCount;
     state["F"] = archiveArray(engine, true);
     state["X"] = archiveArray(engine, false);
     if (PyObject_IsTrue(watch.callback(state).ptr()) == 1) {
@@ -170,7 +170,7 @@ std::vector<Solution> execute(std::uint32_t seedValue,
     printProgress(*engine);
   }
   engine->terminaSalida();
-  evaluations = engine->nEvaluaciones;
+  evaluations = engine->evaluationCount;
   cycles = engine->cyclesRun;
   return engine->solutions();
 }
@@ -758,7 +758,7 @@ bool AskTellRun::finished() const {
 }
 
 py::dict AskTellRun::result() const {
-  return minimiseResult(engine_->solutions(), configuration_, seed_, engine_->nEvaluaciones,
+  return minimiseResult(engine_->solutions(), configuration_, seed_, engine_->evaluationCount,
                         preset_, reader_.real());
 }
 

@@ -50,7 +50,7 @@ Result runEngine(const Configuration& c, const RunSettings& settings,
   }
   engine->Alg();
   Result r;
-  r.evaluations = engine->nEvaluaciones;
+  r.evaluations = engine->evaluationCount;
   for (Solution& s : engine->solutions()) {
     r.x.push_back(std::move(s.variables));
     r.f.push_back(std::move(s.objetivos));

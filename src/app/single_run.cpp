@@ -190,7 +190,7 @@ class RunParts {
   // on standard error when the archive is empty.
   void finish(const std::string& program, MicroAG& m) {
     result_.seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-    result_.evaluations = m.nEvaluaciones;
+    result_.evaluations = m.evaluationCount;
     result_.cycles = m.cyclesRun;
     result_.members = m.solutions();
     if (tracing_) {
@@ -285,7 +285,7 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
   run.after = [&](MicroAG& m) {
     parts.finish(program, m);
     report << "preset " << o.preset << "\n";
-    report << "evaluations " << m.nEvaluaciones << "\n";
+    report << "evaluations " << m.evaluationCount << "\n";
     if (const std::optional<Indicators>& indicators = parts.result().indicators) {
       for (const IndicatorDescription& d : indicatorDescriptions()) {
         report << d.name << " " << (*indicators).*d.value << "\n";
@@ -349,7 +349,7 @@ int studyRun(const std::string& program, const Options& o, std::uint32_t seed,
   run.after = [&](MicroAG& m) {
     parts.finish(program, m);
     send(destination.studyDescriptor, std::string(kEndLine) + " " + std::to_string(m.nPareto) +
-                                          " " + std::to_string(m.nEvaluaciones) + " " +
+                                          " " + std::to_string(m.evaluationCount) + " " +
                                           std::to_string(m.cyclesRun));
   };
   run.evaluationFailed = [&](MicroAG& m) { return parts.evaluationFailed(program, m); };

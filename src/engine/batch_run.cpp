@@ -128,7 +128,7 @@ void RunSteps::eachPopulation(const Step& step) {
 }
 
 bool RunSteps::advance() {
-  m_.nEvaluaciones += static_cast<std::int64_t>(batch_.size());
+  m_.evaluationCount += static_cast<std::int64_t>(batch_.size());
   batch_.clear();
   if (m_.position.waiting == Waiting::start) {
     // iniciaMemoria offers each memory individual to the archive in turn.

@@ -63,7 +63,7 @@ struct State {
   long long extractions = 0;
   std::int64_t nCruzas = 0;
   std::int64_t nMutaciones = 0;
-  std::int64_t nEvaluaciones = 0;
+  std::int64_t evaluationCount = 0;
   int posMemoria = 0;
   int nPareto = 0;
   long long cyclesRun = 0;
@@ -82,7 +82,7 @@ struct State {
   template <class Archive>
   void save(Archive& a) const {
     a(version, identity, configuration, oldrand, jrand, rseed, rndx2, rndcalcflag, secondarySeed,
-      secondaryStarted, randSeed, extractions, nCruzas, nMutaciones, nEvaluaciones, posMemoria,
+      secondaryStarted, randSeed, extractions, nCruzas, nMutaciones, evaluationCount, posMemoria,
       nPareto, cyclesRun, pob, nuevaPob, memoria, pareto, anchoDiv, inicioDiv);
     if (waiting != 0) {
       a(waiting, generation);
@@ -101,7 +101,7 @@ struct State {
       loadText(a, value);
     }
     a(oldrand, jrand, rseed, rndx2, rndcalcflag, secondarySeed, secondaryStarted, randSeed,
-      extractions, nCruzas, nMutaciones, nEvaluaciones, posMemoria, nPareto, cyclesRun);
+      extractions, nCruzas, nMutaciones, evaluationCount, posMemoria, nPareto, cyclesRun);
     for (std::vector<SavedIndividual>* list : {&pob, &nuevaPob, &memoria, &pareto}) {
       // Two lengths, a loc and a violation at the least.
       list->resize(loadLength(a, 2 * sizeof(cereal::size_type) + sizeof(long long) + sizeof(int)));
@@ -283,7 +283,7 @@ class StateAccess {
     e.extractions = secondary.extractions;
     e.nCruzas = m.nCruzas;
     e.nMutaciones = m.nMutaciones;
-    e.nEvaluaciones = m.nEvaluaciones;
+    e.evaluationCount = m.evaluationCount;
     e.posMemoria = m.posMemoria;
     e.nPareto = m.nPareto;
     e.cyclesRun = m.cyclesRun;
@@ -380,7 +380,7 @@ class StateAccess {
     std::copy(e.inicioDiv.begin(), e.inicioDiv.end(), m.inicioDiv);
     m.nCruzas = e.nCruzas;
     m.nMutaciones = e.nMutaciones;
-    m.nEvaluaciones = e.nEvaluaciones;
+    m.evaluationCount = e.evaluationCount;
     m.posMemoria = e.posMemoria;
     m.nPareto = e.nPareto;
     m.cyclesRun = static_cast<long>(e.cyclesRun);
@@ -446,10 +446,10 @@ class StateAccess {
     // A cycle in progress counts whole.
     const double cycles = static_cast<double>(e.cyclesRun) + (e.waiting != 0 ? 1 : 0);
     const double evaluations = initial + cycles * perCycle;
-    return e.nEvaluaciones >= 0 && static_cast<double>(e.nEvaluaciones) <= evaluations &&
+    return e.evaluationCount >= 0 && static_cast<double>(e.evaluationCount) <= evaluations &&
            e.extractions >= 0 &&
            static_cast<double>(e.extractions) <=
-               1 + kDrawsPerEvaluation * static_cast<double>(e.nEvaluaciones);
+               1 + kDrawsPerEvaluation * static_cast<double>(e.evaluationCount);
   }
 
   // The n individuals saved from `first` on.

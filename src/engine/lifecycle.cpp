@@ -79,7 +79,7 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
       anchoDiv(nullptr),
       inicioDiv(nullptr),
       cuentaLoc(tamPareto_),
-      nEvaluaciones(0),
+      evaluationCount(0),
       report(microag::reportOff() ? nullptr : &microag::reportDestination()),
       tournamentIndices(2 * static_cast<std::size_t>(tamPob_)),
       paretoMarks(static_cast<std::size_t>(tamPareto_)),
@@ -162,7 +162,7 @@ void MicroAG::iniciar(const char* outputFileName) {
 
   nCruzas = 0;
   nMutaciones = 0;
-  nEvaluaciones = 0;
+  evaluationCount = 0;
   posMemoria = 0;
   nPareto = 0;
 }
@@ -251,7 +251,7 @@ void MicroAG::evaluateIndividual(Individuo& ind) {
   }
   evalua(ind.cromosoma, ind.objetivos);
   ind.violacion = restricciones(ind.cromosoma);
-  ++nEvaluaciones;
+  ++evaluationCount;
 }
 
 void MicroAG::salida(Individuo* /*individuals*/) {}

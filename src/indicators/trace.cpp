@@ -53,13 +53,13 @@ TraceRecorder::TraceRecorder(Reference reference, ReferenceUsed used, std::int64
 }
 
 void TraceRecorder::afterCycle(const MicroAG& engine) {
-  if (trace_.records.empty() || engine.nEvaluaciones >= next_) {
+  if (trace_.records.empty() || engine.evaluationCount >= next_) {
     record(engine);
   }
 }
 
 void TraceRecorder::atEnd(const MicroAG& engine) {
-  if (trace_.records.empty() || trace_.records.back().evaluations != engine.nEvaluaciones) {
+  if (trace_.records.empty() || trace_.records.back().evaluations != engine.evaluationCount) {
     record(engine);
   }
 }
@@ -72,9 +72,9 @@ void TraceRecorder::record(const MicroAG& engine) {
     front.add(engine.pareto[i].objetivos);
   }
   trace_.records.push_back(
-      {engine.nEvaluaciones, engine.cyclesRun, static_cast<std::size_t>(engine.nPareto),
+      {engine.evaluationCount, engine.cyclesRun, static_cast<std::size_t>(engine.nPareto),
        hypervolume(front, reference_.point), igdPlus(front, reference_.front)});
-  next_ = (engine.nEvaluaciones / trace_.every + 1) * trace_.every;
+  next_ = (engine.evaluationCount / trace_.every + 1) * trace_.every;
 }
 
 std::string traceCsv(const Trace& trace) {

@@ -119,7 +119,7 @@ class MicroAG : public Representacion {
   // std::runtime_error, engine/file_error.hpp) naming the file and the reason
   // when it cannot; seeds rand, the secondary generator and the subtractive
   // generator from two readings of the seed time (seed_time.hpp); zeroes
-  // nCruzas, nMutaciones, nEvaluaciones, posMemoria and nPareto.
+  // nCruzas, nMutaciones, evaluationCount, posMemoria and nPareto.
   // Called once, by the constructor.
   void iniciar(const char* outputFileName);
   // Exchanges the arrays pob and nuevaPob; nothing is copied.
@@ -188,7 +188,7 @@ class MicroAG : public Representacion {
   // crossPerVariable (nCruzas += 1), then mutation of both (nMutaciones +=
   // genes changed), with nReinicios above 0 resetVariables of both
   // (nMutaciones += digits changed), then evaluation of both
-  // (nEvaluaciones += 2).
+  // (evaluationCount += 2).
   void cruzaYMutacion();
   // Index of the first individual of p (tamPob entries) that dominates p[0];
   // 0 when none does.
@@ -206,12 +206,12 @@ class MicroAG : public Representacion {
   // Populations and memory (memory.cpp). Slots 0 to nReemplazable - 1 of the
   // memory are replaceable; the others keep their random start individuals.
 
-  // Creates pob (random, evaluated: nEvaluaciones += tamPob) and nuevaPob
+  // Creates pob (random, evaluated: evaluationCount += tamPob) and nuevaPob
   // (random, not evaluated), then calls iniciaMemoria. Alg makes the same
   // draws in the same order and evaluates the two populations as one batch.
   void generaPoblacion();
   // Creates the archive's tamPareto slots and fills the memory with random
-  // individuals, evaluating each (nEvaluaciones += tamMemoria) and offering
+  // individuals, evaluating each (evaluationCount += tamMemoria) and offering
   // it to the archive before the next is made.
   void iniciaMemoria();
   // Every entry of pob becomes a copy of a memory individual drawn at random.
@@ -287,8 +287,8 @@ class MicroAG : public Representacion {
   double pCruza;             // crossover probability of a pair
   double pMuta;              // mutation probability of a gene
   int nCiclos;               // cycles of Alg
-  std::int64_t nCruzas;      // crossovers performed (64-bit, see nEvaluaciones)
-  std::int64_t nMutaciones;  // genes changed by mutation (64-bit, see nEvaluaciones)
+  std::int64_t nCruzas;      // crossovers performed (64-bit, see evaluationCount)
+  std::int64_t nMutaciones;  // genes changed by mutation (64-bit, see evaluationCount)
   int posMemoria;            // next replaceable memory slot that memoriza offers
   int tamPareto;             // archive capacity
   int tamMemoria;            // population memory size
@@ -314,7 +314,7 @@ class MicroAG : public Representacion {
   // and the two other counters are 64-bit: an int would overflow in a long
   // run (nMutaciones after about 320,000 cycles of a 420-gene chromosome
   // mutated with probability 1).
-  std::int64_t nEvaluaciones;
+  std::int64_t evaluationCount;
 
   // Called by Alg after every cycle with the number of cycles completed, when
   // set; programs use it to report progress. Costs nothing when empty.

@@ -79,7 +79,7 @@ class RunSteps {
   // stopRequested stopped them).
   bool start();
   // Once every individual of batch() holds its results: counts them
-  // (nEvaluaciones), takes them in and goes on to the next batch; false when
+  // (evaluationCount), takes them in and goes on to the next batch; false when
   // the cycles are over.
   bool advance();
   // The individuals waiting for evaluation, in the engine's order.
@@ -138,7 +138,7 @@ class AskTell {
   bool finished() const { return finished_; }
   // The evaluations made before the batch waiting: it tells one batch of the
   // run from another (a tell for a batch whose results are in already).
-  std::int64_t batchNumber() const { return engine_.nEvaluaciones; }
+  std::int64_t batchNumber() const { return engine_.evaluationCount; }
   // Whether the batch waiting was asked.
   bool asked() const { return asked_; }
 
