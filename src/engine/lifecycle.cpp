@@ -106,18 +106,9 @@ MicroAG::MicroAG(const microag::Configuration& c, const char* outputFileName)
 }
 
 void MicroAG::applyVariations(const microag::Configuration& c) {
+  static_cast<microag::AlgorithmVariations&>(*this) = c;
   modoGray = c.modoGray;
-  cruce = c.cruce;
-  nReinicios = c.nReinicios;
-  displacement = c.displacement;
-  offerEveryChild = c.offerEveryChild;
-  flipDuplicates = c.flipDuplicates;
   mutationBySkips = c.mutationBySkips;
-  sbxShare = c.sbxShare;
-  sbxEta = c.sbxEta;
-  polynomialMutations = c.polynomialMutations;
-  polynomialEta = c.polynomialEta;
-  microPopulations = c.microPopulations;
   if (c.mutacionesPorCromosoma) {
     pMuta = *c.mutacionesPorCromosoma / nBits;
   }

@@ -75,7 +75,7 @@ struct Solution {
 
 }  // namespace microag
 
-class MicroAG : public Representacion {
+class MicroAG : public Representacion, public microag::AlgorithmVariations {
  public:
   // The 18 parameters of a run. Checks them first (validateConfiguration) and
   // throws microag::InvalidConfiguration, a std::invalid_argument naming the
@@ -339,32 +339,16 @@ class MicroAG : public Representacion {
   // run saved while it waits for a batch goes on with that batch.
   microag::RunPosition position;
 
-  // Variations beyond the engine's own algorithm (configuration.hpp); the
-  // defaults keep it. modoGray, inherited from Representacion, is the third.
-  microag::Crossover cruce = microag::Crossover::twoPoint;  // how cruzaYMutacion crosses a pair
-  // Expected variables of a child drawn anew after its mutation, each with
-  // probability nReinicios / ngenes; 0 draws nothing.
-  double nReinicios = 0.0;
-  // The remedies of configuration.hpp, as the configuration gives them.
-  microag::Displacement displacement = microag::Displacement::lowestCell;
-  bool offerEveryChild = false;
-  bool flipDuplicates = false;
-  double sbxShare = 0.0;
-  double sbxEta = 20.0;
-  double polynomialMutations = 0.0;
-  double polynomialEta = 20.0;
   // Whether admission asks the archive's index; false compares every
   // candidate with the members in order, the reference that the index
   // reproduces bit for bit.
   bool indexedAdmission = true;
-  // Micro-populations evolving in lockstep (Configuration::microPopulations):
-  // pob and nuevaPob hold the first, otherPopulations the others. Set before
-  // the run starts.
-  int microPopulations = 1;
-  // Takes the configuration's variations: modoGray, cruce, nReinicios, the
-  // remedies, microPopulations and, when mutacionesPorCromosoma is set, pMuta =
-  // mutacionesPorCromosoma / nBits. The constructor from a configuration and buildProblem call
-  // it; a caller of the 18-parameter constructor may, or may set the fields.
+  // Takes the configuration's variations: its microag::AlgorithmVariations (this
+  // class's base: cruce, nReinicios, the remedies, microPopulations, set
+  // before the run starts), modoGray and mutationBySkips (Representacion's)
+  // and, when mutacionesPorCromosoma is set, pMuta = mutacionesPorCromosoma
+  // / nBits. The constructor from a configuration and buildProblem call it;
+  // a caller of the 18-parameter constructor may, or may set the fields.
   void applyVariations(const microag::Configuration& c);
 
  private:

@@ -46,30 +46,12 @@ inline bool operator!=(const Variable& a, const Variable& b) {
   return !(a == b);
 }
 
-struct Configuration {
-  int nCiclos;
-  int nGenMicro;
-  int tamPob;
-  double pCruza;
-  double pMuta;
-  int nObj;
-  int tamPareto;
-  int tamMemoria;
-  int nDivisiones;
-  int base;
-  std::vector<Variable> variables;  // their count is ngenes
-  int iguales;
-  int periodoElitismo;
-  double pNoReemplazable;
-
-  // Variations beyond the engine's own algorithm, for studies that compare
-  // fronts at equal evaluations (docs/quality.md).
-  // The defaults are the engine's own algorithm, exactly.
-  GrayMode modoGray = GrayMode::cromosoma;  // how base-2 digits are read
-  Crossover cruce = Crossover::twoPoint;    // how a pair of children is crossed
-  // K of a mutation probability K/L, L the chromosome's length: when set, it
-  // takes the place of pMuta.
-  std::optional<double> mutacionesPorCromosoma;
+// Variations beyond the engine's own algorithm, for studies that compare
+// fronts at equal evaluations (docs/quality.md), as a configuration gives
+// them and the engine holds them. The defaults are the engine's own
+// algorithm, exactly.
+struct AlgorithmVariations {
+  Crossover cruce = Crossover::twoPoint;  // how a pair of children is crossed
   // The expected number of a child's variables drawn anew after its mutation:
   // each variable with probability nReinicios / ngenes.
   double nReinicios = 0.0;
@@ -94,16 +76,42 @@ struct Configuration {
   // polynomialMutations / ngenes; and its distribution index.
   double polynomialMutations = 0.0;
   double polynomialEta = 20.0;
-  // The mutation of digits draws the gap to the next mutated digit instead of
-  // one trial per digit: the same law from fewer draws, another random stream
-  // (microag/encoding/mutation_skips.hpp).
-  bool mutationBySkips = false;
 
   // Micro-populations per cycle, evolving in lockstep against the one memory
   // and archive: each micro-generation's children of all of them make one
   // batch of microPopulations * tamPob evaluations, and a cycle evaluates
   // microPopulations times as many points. 1 is the engine's own algorithm.
   int microPopulations = 1;
+};
+
+struct Configuration : AlgorithmVariations {
+  int nCiclos;
+  int nGenMicro;
+  int tamPob;
+  double pCruza;
+  double pMuta;
+  int nObj;
+  int tamPareto;
+  int tamMemoria;
+  int nDivisiones;
+  int base;
+  std::vector<Variable> variables;  // their count is ngenes
+  int iguales;
+  int periodoElitismo;
+  double pNoReemplazable;
+
+  // The variations that the engine does not hold as given (the encoding
+  // holds the first and the last; the second sets pMuta): the defaults are
+  // the engine's own algorithm, exactly.
+  GrayMode modoGray = GrayMode::cromosoma;  // how base-2 digits are read
+  // K of a mutation probability K/L, L the chromosome's length: when set, it
+  // takes the place of pMuta.
+  std::optional<double> mutacionesPorCromosoma;
+
+  // The mutation of digits draws the gap to the next mutated digit instead of
+  // one trial per digit: the same law from fewer draws, another random stream
+  // (src/encoding/mutation_skips.hpp).
+  bool mutationBySkips = false;
 };
 
 // The smallest value the engine accepts for each integer parameter (tamPob
