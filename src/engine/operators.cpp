@@ -1,6 +1,5 @@
 // Pareto dominance and the operators of one micro-generation: tournament
 // selection, two-point crossover with mutation, and elitism.
-#include <microag/encoding/variable_operators.hpp>
 #include <microag/engine/MicroAG.hpp>
 #include <microag/random/random.hpp>
 
@@ -63,27 +62,7 @@ void MicroAG::cruzaYMutacion() {
   for (int i = 0; i + 1 < tamPob; i += 2) {
     Individuo& child1 = nuevaPob[i];
     Individuo& child2 = nuevaPob[i + 1];
-    if (extendedVariation()) {
-      varyPair(child1, child2);
-      evaluateIndividual(child1);
-      evaluateIndividual(child2);
-      continue;
-    }
-    if (flip(static_cast<float>(pCruza)) == 1) {
-      ++nCruzas;
-      if (cruce == microag::Crossover::perVariable) {
-        microag::crossPerVariable(*this, child1.cromosoma, child2.cromosoma);
-      } else {
-        crossTwoPoints(child1.cromosoma, child2.cromosoma);
-      }
-    }
-    nMutaciones += muta(child1.cromosoma, static_cast<float>(pMuta));
-    nMutaciones += muta(child2.cromosoma, static_cast<float>(pMuta));
-    if (nReinicios > 0.0) {
-      const auto p = static_cast<float>(nReinicios / ngenes);
-      nMutaciones += microag::resetVariables(*this, child1.cromosoma, p);
-      nMutaciones += microag::resetVariables(*this, child2.cromosoma, p);
-    }
+    varyPair(child1, child2);
     evaluateIndividual(child1);
     evaluateIndividual(child2);
   }

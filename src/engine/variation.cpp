@@ -1,7 +1,8 @@
-// The remedies among the operators of a micro-generation: real-coded
-// variation on the decoded values (SBX, polynomial mutation), the flip of a
-// child identical to a parent, and the offer of every child to an archive
-// that is not full. Each is off in the engine's own algorithm.
+// The variation of a pair of children (crossover, mutation, resets) with the
+// remedies among the operators of a micro-generation: real-coded variation
+// on the decoded values (SBX, polynomial mutation), the flip of a child
+// identical to a parent, and the offer of every child to an archive that is
+// not full. Each remedy is off in the engine's own algorithm.
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -25,10 +26,6 @@ void changeOneDigit(int* cromosoma, int nBits, int base) {
 }
 
 }  // namespace
-
-bool MicroAG::extendedVariation() const {
-  return flipDuplicates || sbxShare > 0.0 || polynomialMutations > 0.0;
-}
 
 void MicroAG::changeDecoded(int* cromosoma, const std::function<void(double* values)>& change) {
   const auto genes = static_cast<std::size_t>(ngenes);

@@ -386,11 +386,11 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
 
   // The remedies (variation.cpp, displacement.cpp).
 
-  // Whether any of the variations of varyPair is asked for.
-  bool extendedVariation() const;
-  // The crossover, mutation and resets of a pair of children as
-  // cruzaYMutacion makes them, with SBX, polynomial mutation and the flip of
-  // duplicates where they are asked for; the evaluation is the caller's.
+  // The crossover, mutation and resets of a pair of children, for
+  // cruzaYMutacion, with SBX, polynomial mutation and the flip of duplicates
+  // where they are asked for (none of them takes a draw when off, so the
+  // engine's own algorithm makes its draws in its order); the evaluation is
+  // the caller's.
   void varyPair(Individuo& child1, Individuo& child2);
   // The decoded values of a chromosome, changed by `change`, written back:
   // each rounded to its variable's precision and encoded.
