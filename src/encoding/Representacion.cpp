@@ -229,14 +229,21 @@ double Representacion::variableValue(const int* cromosoma, int start, int v, int
 }
 
 double Representacion::decodifica(int v, const int* cromosoma) const {
+  return decodeAt(v, variableStart(v), cromosoma);
+}
+
+double Representacion::decodeAt(int v, int start, const int* cromosoma) const {
   if (modoGray == microag::GrayMode::perVariable && base == 2) {
-    return microag::decodePerVariableGray(*this, v, cromosoma);
+    return microag::decodePerVariableGrayAt(*this, v, start, cromosoma);
   }
-  const int start = variableStart(v);
   // The Gray step runs on the fly: a binary digit is the parity of every Gray
   // digit up to its position, so the digits ahead of the variable count too.
   int binary = base == 2 ? binaryBefore(cromosoma, start) : 0;
   return variableValue(cromosoma, start, v, binary);
+}
+
+double Representacion::digitSumLimit(int v) const {
+  return scaleOf(v).divisor;
 }
 
 void Representacion::decodeAll(const int* cromosoma, double* values) const {

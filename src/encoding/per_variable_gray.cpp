@@ -54,27 +54,12 @@ double decodePerVariableGray(const Representacion& r, int v, const int* cromosom
   return perVariableGrayValue(r, v, start, cromosoma);
 }
 
+double decodePerVariableGrayAt(const Representacion& r, int v, int start, const int* cromosoma) {
+  return perVariableGrayValue(r, v, start, cromosoma);
+}
+
 void decodeAllPerVariableGray(const Representacion& r, const int* cromosoma, double* values) {
-  // The digits read once, in order, for the variables of at most 53 digits.
-  digitWords::DigitStream<false> digits(cromosoma, r.nBits);
-  int start = 0;
-  for (int v = 0; v < r.ngenes; ++v) {
-    const int count = r.bitsVar[v];
-    if (count >= 0 && count <= 53) {
-      const std::uint64_t sum = digitWords::parityFromAbove(digits.take(count));
-      const auto greater = static_cast<double>(digitWords::lowBits(count));
-      values[v] = r.linf[v] + ((r.lsup[v] - r.linf[v]) * static_cast<double>(sum)) / greater;
-    } else {
-      if (count < 0) {
-        // A layout that a caller broke: decoded as it always was.
-        decodeOneByOne(r, cromosoma, values);
-        return;
-      }
-      values[v] = perVariableGrayValue(r, v, start, cromosoma);
-      digits.skip(count);
-    }
-    start += count;
-  }
+  decodeOneByOne(r, cromosoma, values);
 }
 
 }  // namespace microag

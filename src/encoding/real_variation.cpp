@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <microag/encoding/Representacion.hpp>
@@ -31,10 +32,93 @@ bool usable(double value, double low, double high) {
   return std::isfinite(value) && std::isfinite(low) && std::isfinite(high) && high > low;
 }
 
-// The digit sum of the variable's value: 0 to base^digits - 1 read as the
-// share of the range, least significant digit first into `digits`.
-void writeDigits(double share, int base, int count, int* digits) {
-  const double divisor = std::pow(static_cast<double>(base), static_cast<double>(count)) - 1.0;
+// SBX of one variable that the first flip chose: the values a and b cross
+// when both are usable and differ (one draw, then the flip of the exchange).
+void crossValues(double& a, double& b, double low, double high, double eta) {
+  if (!usable(a, low, high) || !usable(b, low, high) || std::fabs(a - b) <= 1e-14) {
+    return;
+  }
+  const double y1 = std::min(a, b);
+  const double y2 = std::max(a, b);
+  const double u = randomperc();
+  const double c1 =
+      0.5 *
+      ((y1 + y2) - spread(u, alphaFor(1.0 + 2.0 * (y1 - low) / (y2 - y1), eta), eta) * (y2 - y1));
+  const double c2 =
+      0.5 *
+      ((y1 + y2) + spread(u, alphaFor(1.0 + 2.0 * (high - y2) / (y2 - y1), eta), eta) * (y2 - y1));
+  const double first = std::clamp(c1, low, high);
+  const double second = std::clamp(c2, low, high);
+  if (flip(0.5f) == 1) {
+    a = second;
+    b = first;
+  } else {
+    a = first;
+    b = second;
+  }
+}
+
+// Polynomial mutation of one usable value x (one draw); exponent is
+// 1 / (eta + 1).
+double mutatedValue(double x, double low, double high, double eta, double exponent) {
+  const double range = high - low;
+  const double u = randomperc();
+  double delta = 0.0;
+  if (u <= 0.5) {
+    const double rest = 1.0 - (x - low) / range;
+    const double value = 2.0 * u + (1.0 - 2.0 * u) * std::pow(rest, eta + 1.0);
+    delta = std::pow(value, exponent) - 1.0;
+  } else {
+    const double rest = 1.0 - (high - x) / range;
+    const double value = 2.0 * (1.0 - u) + 2.0 * (u - 0.5) * std::pow(rest, eta + 1.0);
+    delta = 1.0 - std::pow(value, exponent);
+  }
+  return std::clamp(x + delta * range, low, high);
+}
+
+// The two variations over n variables, on values reached through Values:
+// get(v) and set(v, value), v rising.
+template <typename Values>
+void crossEach(Values& a, Values& b, const double* linf, const double* lsup, int n, double eta) {
+  for (int i = 0; i < n; ++i) {
+    if (flip(0.5f) != 1) {
+      continue;
+    }
+    double x = a.get(i);
+    double y = b.get(i);
+    crossValues(x, y, linf[i], lsup[i], eta);
+    a.set(i, x);
+    b.set(i, y);
+  }
+}
+
+template <typename Values>
+int mutateEach(Values& x, const double* linf, const double* lsup, int n, float p, double eta) {
+  int moved = 0;
+  const double exponent = 1.0 / (eta + 1.0);
+  for (int i = 0; i < n; ++i) {
+    if (flip(p) != 1) {
+      continue;
+    }
+    const double value = x.get(i);
+    if (usable(value, linf[i], lsup[i])) {
+      x.set(i, mutatedValue(value, linf[i], lsup[i], eta, exponent));
+      ++moved;
+    }
+  }
+  return moved;
+}
+
+// Values held in an array.
+struct ArrayValues {
+  double* x;
+  double get(int v) const { return x[v]; }
+  void set(int v, double value) const { x[v] = value; }
+};
+
+// The digit sum of the variable's value: 0 to divisor (base^count - 1) read
+// as the share of the range, least significant digit first into `digits`.
+void writeDigits(double share, double divisor, int base, int count, int* digits) {
   constexpr double exact = 9007199254740992.0;  // 2^53
   if (divisor < exact) {
     auto sum = static_cast<std::uint64_t>(std::llround(share * divisor));
@@ -72,69 +156,152 @@ double powerOfTen(int precision) {
   return std::pow(10.0, static_cast<double>(precision));
 }
 
+// Whether variable v of the representation takes the value: it has digits
+// and the value is usable within its bounds.
+bool writable(const Representacion& r, int v, double value) {
+  return r.bitsVar[v] != 0 && usable(value, r.linf[v], r.lsup[v]);
+}
+
+// The plain digits of a writable value of variable v: rounded to its
+// precision, then to the nearest digit sum.
+void plainDigits(const Representacion& r, int v, double value, int* digits) {
+  const double low = r.linf[v];
+  const double high = r.lsup[v];
+  const double scale = powerOfTen(r.precision[v]);
+  const double rounded = std::isfinite(scale) ? std::round(value * scale) / scale : value;
+  const double share = std::clamp((rounded - low) / (high - low), 0.0, 1.0);
+  writeDigits(share, r.digitSumLimit(v), r.base, r.bitsVar[v], digits);
+}
+
+// A variable's plain binary digits made its reflected Gray code, in place:
+// most significant first, g[k-1] = b[k-1] and g[j] = b[j] XOR b[j+1].
+void grayOfVariable(int* digits, int count) {
+  for (int j = 0; j + 1 < count; ++j) {
+    digits[j] ^= digits[j + 1];
+  }
+}
+
+// Whether every variable's digits hold its value alone, whatever the digits
+// of the others: all but base 2 under the whole-chromosome Gray code.
+bool variablesApart(const Representacion& r) {
+  return r.base != 2 || r.modoGray == GrayMode::perVariable;
+}
+
+// A chromosome's variables, for a representation whose variables lie apart,
+// read and written one at a time, rising: a value is decoded when asked for,
+// and written back when it changed. Counts the digits that changed.
+class VariableDigits {
+ public:
+  VariableDigits(const Representacion& r, int* cromosoma) : r_(r), cromosoma_(cromosoma) {}
+
+  double get(int v) {
+    moveTo(v);
+    value_ = r_.decodeAt(v, start_, cromosoma_);
+    return value_;
+  }
+
+  // After get(v): writes value when it differs from the value read.
+  void set(int v, double value) {
+    const int count = r_.bitsVar[v];
+    if (value == value_ || count < 0 || !writable(r_, v, value)) {
+      return;  // as encodeAll, which writes nothing for a negative count
+    }
+    thread_local std::vector<int> digits;
+    digits.resize(static_cast<std::size_t>(count));
+    plainDigits(r_, v, value, digits.data());
+    if (r_.base == 2) {
+      grayOfVariable(digits.data(), count);
+    }
+    int* written = cromosoma_ + start_;
+    for (int j = 0; j < count; ++j) {
+      changed_ += written[j] != digits[static_cast<std::size_t>(j)] ? 1 : 0;
+      written[j] = digits[static_cast<std::size_t>(j)];
+    }
+  }
+
+  int changed() const { return changed_; }
+
+ private:
+  void moveTo(int v) {
+    for (; next_ < v; ++next_) {
+      start_ += r_.bitsVar[next_];
+    }
+  }
+
+  const Representacion& r_;
+  int* cromosoma_;
+  int next_ = 0;  // the variable whose first digit is start_
+  int start_ = 0;
+  double value_ = 0.0;  // the value last read
+  int changed_ = 0;
+};
+
+// A chromosome's values, all decoded, for a representation whose variables
+// do not lie apart; written back by writeBack.
+struct DecodedValues {
+  DecodedValues(const Representacion& r, const int* cromosoma, std::vector<double>& values,
+                std::vector<double>& before)
+      : array{nullptr} {
+    const auto n = static_cast<std::size_t>(r.ngenes);
+    values.resize(n);
+    r.decodeAll(cromosoma, values.data());
+    before = values;
+    array.x = values.data();
+  }
+  ArrayValues array;
+};
+
+// Writes back the values of `after` that differ from `before` (which `after`
+// loses); returns the digits changed.
+int writeBack(const Representacion& r, const std::vector<double>& before,
+              std::vector<double>& after, int* cromosoma) {
+  for (std::size_t v = 0; v < after.size(); ++v) {
+    if (after[v] == before[v]) {
+      after[v] = std::numeric_limits<double>::quiet_NaN();
+    }
+  }
+  return encodeAll(r, after.data(), cromosoma);
+}
+
 }  // namespace
 
 void simulatedBinaryCrossover(double* a, double* b, const double* linf, const double* lsup, int n,
                               double eta) {
-  for (int i = 0; i < n; ++i) {
-    if (flip(0.5f) != 1) {
-      continue;
-    }
-    const double low = linf[i];
-    const double high = lsup[i];
-    if (!usable(a[i], low, high) || !usable(b[i], low, high) || std::fabs(a[i] - b[i]) <= 1e-14) {
-      continue;
-    }
-    const double y1 = std::min(a[i], b[i]);
-    const double y2 = std::max(a[i], b[i]);
-    const double u = randomperc();
-    const double c1 =
-        0.5 *
-        ((y1 + y2) - spread(u, alphaFor(1.0 + 2.0 * (y1 - low) / (y2 - y1), eta), eta) * (y2 - y1));
-    const double c2 =
-        0.5 * ((y1 + y2) +
-               spread(u, alphaFor(1.0 + 2.0 * (high - y2) / (y2 - y1), eta), eta) * (y2 - y1));
-    const double first = std::clamp(c1, low, high);
-    const double second = std::clamp(c2, low, high);
-    if (flip(0.5f) == 1) {
-      a[i] = second;
-      b[i] = first;
-    } else {
-      a[i] = first;
-      b[i] = second;
-    }
-  }
+  ArrayValues first{a};
+  ArrayValues second{b};
+  crossEach(first, second, linf, lsup, n, eta);
 }
 
 int polynomialMutation(double* x, const double* linf, const double* lsup, int n, float p,
                        double eta) {
-  int moved = 0;
-  const double exponent = 1.0 / (eta + 1.0);
-  for (int i = 0; i < n; ++i) {
-    if (flip(p) != 1) {
-      continue;
-    }
-    const double low = linf[i];
-    const double high = lsup[i];
-    if (!usable(x[i], low, high)) {
-      continue;
-    }
-    const double range = high - low;
-    const double u = randomperc();
-    double delta = 0.0;
-    if (u <= 0.5) {
-      const double rest = 1.0 - (x[i] - low) / range;
-      const double value = 2.0 * u + (1.0 - 2.0 * u) * std::pow(rest, eta + 1.0);
-      delta = std::pow(value, exponent) - 1.0;
-    } else {
-      const double rest = 1.0 - (high - x[i]) / range;
-      const double value = 2.0 * (1.0 - u) + 2.0 * (u - 0.5) * std::pow(rest, eta + 1.0);
-      delta = 1.0 - std::pow(value, exponent);
-    }
-    x[i] = std::clamp(x[i] + delta * range, low, high);
-    ++moved;
+  ArrayValues values{x};
+  return mutateEach(values, linf, lsup, n, p, eta);
+}
+
+int simulatedBinaryCrossover(const Representacion& r, int* a, int* b, double eta) {
+  if (variablesApart(r)) {
+    VariableDigits first(r, a);
+    VariableDigits second(r, b);
+    crossEach(first, second, r.linf, r.lsup, r.ngenes, eta);
+    return first.changed() + second.changed();
   }
-  return moved;
+  thread_local std::vector<double> firstValues, firstBefore, secondValues, secondBefore;
+  DecodedValues first(r, a, firstValues, firstBefore);
+  DecodedValues second(r, b, secondValues, secondBefore);
+  crossEach(first.array, second.array, r.linf, r.lsup, r.ngenes, eta);
+  return writeBack(r, firstBefore, firstValues, a) + writeBack(r, secondBefore, secondValues, b);
+}
+
+int polynomialMutation(const Representacion& r, int* cromosoma, float p, double eta) {
+  if (variablesApart(r)) {
+    VariableDigits values(r, cromosoma);
+    mutateEach(values, r.linf, r.lsup, r.ngenes, p, eta);
+    return values.changed();
+  }
+  thread_local std::vector<double> values, before;
+  DecodedValues decoded(r, cromosoma, values, before);
+  mutateEach(decoded.array, r.linf, r.lsup, r.ngenes, p, eta);
+  return writeBack(r, before, values, cromosoma);
 }
 
 int encodeAll(const Representacion& r, const double* values, int* cromosoma) {
@@ -158,24 +325,17 @@ int encodeAll(const Representacion& r, const double* values, int* cromosoma) {
   kept.assign(static_cast<std::size_t>(r.ngenes), 0);
   int start = 0;
   for (int v = 0; v < r.ngenes; ++v) {
-    const int count = r.bitsVar[v];
-    const double low = r.linf[v];
-    const double high = r.lsup[v];
-    if (count == 0 || !usable(values[v], low, high)) {
-      kept[static_cast<std::size_t>(v)] = 1;
+    if (writable(r, v, values[v])) {
+      plainDigits(r, v, values[v], plain.data() + start);
     } else {
-      const double scale = powerOfTen(r.precision[v]);
-      const double rounded =
-          std::isfinite(scale) ? std::round(values[v] * scale) / scale : values[v];
-      const double share = std::clamp((rounded - low) / (high - low), 0.0, 1.0);
-      writeDigits(share, r.base, count, plain.data() + start);
+      kept[static_cast<std::size_t>(v)] = 1;
     }
-    start += count;
+    start += r.bitsVar[v];
   }
   // The digits to write: the Gray code of the plain digits where base 2 has
   // one, over the whole chromosome (lowest position first: g[0] = b[0], g[i] =
-  // b[i] XOR b[i-1]) or per variable (most significant first: g[k-1] =
-  // b[k-1], g[j] = b[j] XOR b[j+1]; a kept variable's digits stay).
+  // b[i] XOR b[i-1]) or per variable (grayOfVariable; a kept variable's
+  // digits stay).
   coded = plain;
   if (wholeGray) {
     for (std::size_t i = 1; i < nBits; ++i) {
@@ -184,14 +344,10 @@ int encodeAll(const Representacion& r, const double* values, int* cromosoma) {
   } else if (r.base == 2) {
     start = 0;
     for (int v = 0; v < r.ngenes; ++v) {
-      const int count = r.bitsVar[v];
       if (kept[static_cast<std::size_t>(v)] == 0) {
-        for (int j = 0; j + 1 < count; ++j) {
-          const auto i = static_cast<std::size_t>(start + j);
-          coded[i] = plain[i] ^ plain[i + 1];
-        }
+        grayOfVariable(coded.data() + start, r.bitsVar[v]);
       }
-      start += count;
+      start += r.bitsVar[v];
     }
   }
   int changed = 0;

@@ -4,7 +4,6 @@
 // identical to a parent, and the offer of every child to an archive that is
 // not full. Each remedy is off in the engine's own algorithm.
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include <microag/encoding/real_variation.hpp>
@@ -27,42 +26,6 @@ void changeOneDigit(int* cromosoma, int nBits, int base) {
 
 }  // namespace
 
-void MicroAG::changeDecoded(int* cromosoma, const std::function<void(double* values)>& change) {
-  const auto genes = static_cast<std::size_t>(ngenes);
-  decodedA.resize(genes);
-  decodedB.resize(genes);
-  decodeAll(cromosoma, decodedA.data());
-  std::copy(decodedA.begin(), decodedA.end(), decodedB.begin());
-  change(decodedA.data());
-  nMutaciones += writeChanged(cromosoma, decodedB.data(), decodedA.data());
-}
-
-int MicroAG::writeChanged(int* cromosoma, const double* before, double* after) {
-  // Only the variables that moved are rounded and written back; the others
-  // keep their digits (encodeAll keeps a value that is not a number).
-  for (int v = 0; v < ngenes; ++v) {
-    if (after[v] == before[v]) {
-      after[v] = std::numeric_limits<double>::quiet_NaN();
-    }
-  }
-  return microag::encodeAll(*this, after, cromosoma);
-}
-
-void MicroAG::crossDecoded(int* a, int* b) {
-  const auto genes = static_cast<std::size_t>(ngenes);
-  decodedA.resize(genes);
-  decodedB.resize(genes);
-  std::vector<double>& first = decodedA;
-  std::vector<double>& second = decodedB;
-  decodeAll(a, first.data());
-  decodeAll(b, second.data());
-  const std::vector<double> firstBefore = first;
-  const std::vector<double> secondBefore = second;
-  microag::simulatedBinaryCrossover(first.data(), second.data(), linf, lsup, ngenes, sbxEta);
-  writeChanged(a, firstBefore.data(), first.data());
-  writeChanged(b, secondBefore.data(), second.data());
-}
-
 void MicroAG::varyPair(Individuo& child1, Individuo& child2) {
   const auto n = static_cast<std::size_t>(nBits);
   if (flipDuplicates) {
@@ -73,7 +36,7 @@ void MicroAG::varyPair(Individuo& child1, Individuo& child2) {
   if (flip(static_cast<float>(pCruza)) == 1) {
     ++nCruzas;
     if (sbxShare > 0.0 && flip(static_cast<float>(sbxShare)) == 1) {
-      crossDecoded(child1.cromosoma, child2.cromosoma);
+      microag::simulatedBinaryCrossover(*this, child1.cromosoma, child2.cromosoma, sbxEta);
     } else if (cruce == microag::Crossover::perVariable) {
       microag::crossPerVariable(*this, child1.cromosoma, child2.cromosoma);
     } else {
@@ -82,11 +45,8 @@ void MicroAG::varyPair(Individuo& child1, Individuo& child2) {
   }
   if (polynomialMutations > 0.0) {
     const auto p = static_cast<float>(polynomialMutations / ngenes);
-    for (Individuo* child : {&child1, &child2}) {
-      changeDecoded(child->cromosoma, [&](double* values) {
-        microag::polynomialMutation(values, linf, lsup, ngenes, p, polynomialEta);
-      });
-    }
+    nMutaciones += microag::polynomialMutation(*this, child1.cromosoma, p, polynomialEta);
+    nMutaciones += microag::polynomialMutation(*this, child2.cromosoma, p, polynomialEta);
   } else {
     nMutaciones += muta(child1.cromosoma, static_cast<float>(pMuta));
     nMutaciones += muta(child2.cromosoma, static_cast<float>(pMuta));

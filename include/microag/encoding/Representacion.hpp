@@ -35,6 +35,12 @@ class Representacion {
   // Real value of variable v of the chromosome, within its bounds. Allocates
   // nothing.
   double decodifica(int v, const int* cromosoma) const;
+  // decodifica of variable v whose first digit is at start (the digit counts
+  // of the variables before it added up), without the walk that finds it.
+  double decodeAt(int v, int start, const int* cromosoma) const;
+  // base^digits - 1 for variable v's digits (std::pow's, as the decoding
+  // divides by it): the digit sum of its upper bound.
+  double digitSumLimit(int v) const;
   // The values of all ngenes variables into values, in one pass over the
   // chromosome: what decodifica gives for each. Allocates nothing.
   void decodeAll(const int* cromosoma, double* values) const;

@@ -26,6 +26,8 @@ enum class GrayMode {
 // S = the sum of b[j] 2^j, the scaling of the engine's own decoding.
 // Allocates nothing.
 double decodePerVariableGray(const Representacion& r, int v, const int* cromosoma);
+// The same for a variable whose first digit is at start.
+double decodePerVariableGrayAt(const Representacion& r, int v, int start, const int* cromosoma);
 // The values of all variables in one pass; what decodePerVariableGray
 // gives for each.
 void decodeAllPerVariableGray(const Representacion& r, const int* cromosoma, double* values);

@@ -22,6 +22,16 @@ void simulatedBinaryCrossover(double* a, double* b, const double* linf, const do
 int polynomialMutation(double* x, const double* linf, const double* lsup, int n, float p,
                        double eta);
 
+// The same two variations on chromosomes: on the values that
+// Representacion::decodeAll gives, with the values they move written back as
+// encodeAll writes them, the others' digits kept; the same draws and digits
+// as decoding, varying and encoding the whole chromosomes. Where each
+// variable's digits hold its value alone (base 2 with the per-variable Gray
+// code, or another base), only the variables drawn are decoded and written.
+// Each returns the number of digits that changed.
+int simulatedBinaryCrossover(const Representacion& r, int* a, int* b, double eta);
+int polynomialMutation(const Representacion& r, int* cromosoma, float p, double eta);
+
 // Writes the ngenes values into the chromosome's digits: each value rounded
 // to its variable's precision, then to the nearest value its digits can hold
 // within its bounds, in the representation's base and Gray code. A variable

@@ -392,14 +392,6 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // engine's own algorithm makes its draws in its order); the evaluation is
   // the caller's.
   void varyPair(Individuo& child1, Individuo& child2);
-  // The decoded values of a chromosome, changed by `change`, written back:
-  // each rounded to its variable's precision and encoded.
-  void changeDecoded(int* cromosoma, const std::function<void(double* values)>& change);
-  // SBX of two chromosomes on their decoded values, written back.
-  void crossDecoded(int* a, int* b);
-  // Writes back the values of `after` that differ from `before` (which
-  // `after` loses); returns the digits changed.
-  int writeChanged(int* cromosoma, const double* before, double* after);
   // While the archive is not full, offers it the children of nuevaPob.
   void offerChildren();
   // A full archive's admission of a non-dominated candidate under the
@@ -434,10 +426,8 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   void writeMember(int slot, const Individuo* origin);
   // Copies left per occupied grid cell in the share-out of sdoElitismo.
   std::vector<int> cellBudget;
-  // The remedies' buffers: the parents of a pair, decoded values.
+  // The remedies' buffer: the parents of a pair.
   std::vector<int> parentDigits;
-  std::vector<double> decodedA;
-  std::vector<double> decodedB;
 
   // What lets the refill skip the chromosomes that it copied before. Every
   // write of the engine to an archive member's chromosome (copiaxxx onto it,
