@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <microag/encoding/Representacion.hpp>
@@ -102,6 +103,81 @@ TEST(RealCoding, SbxAndPolynomialMutationStayWithinTheBounds) {
   double x[3] = {0.0, 0.5, 3.0};
   EXPECT_EQ(polynomialMutation(x, kLow, kHigh, 3, 0.0f, 20.0), 0);
   EXPECT_EQ(x[1], 0.5);
+}
+
+namespace {
+
+// SBX of two chromosomes and polynomial mutation of the first as the plain
+// computation has them: every variable decoded, the values varied, those
+// that changed encoded. Returns the digits changed.
+int writeBack(const Representacion& r, const std::vector<double>& before, std::vector<double> after,
+              int* digits) {
+  for (std::size_t v = 0; v < after.size(); ++v) {
+    if (after[v] == before[v]) {
+      after[v] = std::numeric_limits<double>::quiet_NaN();
+    }
+  }
+  return encodeAll(r, after.data(), digits);
+}
+
+int plainVariation(const Representacion& r, int* a, int* b, float p, double eta) {
+  const auto n = static_cast<std::size_t>(r.ngenes);
+  std::vector<double> x(n);
+  std::vector<double> y(n);
+  r.decodeAll(a, x.data());
+  r.decodeAll(b, y.data());
+  const std::vector<double> x0 = x;
+  const std::vector<double> y0 = y;
+  simulatedBinaryCrossover(x.data(), y.data(), r.linf, r.lsup, r.ngenes, eta);
+  int changed = writeBack(r, x0, x, a) + writeBack(r, y0, y, b);
+  r.decodeAll(a, x.data());
+  const std::vector<double> x1 = x;
+  polynomialMutation(x.data(), r.linf, r.lsup, r.ngenes, p, eta);
+  return changed + writeBack(r, x1, x, a);
+}
+
+}  // namespace
+
+TEST(RealCoding, VariationOfChromosomesIsTheDecodedValuesVariedAndWrittenBack) {
+  // Four variables, the third without digits; SBX and mutation decode and
+  // write only the variables they draw where each variable's digits hold it
+  // alone, and must leave the same digits, counts and draws.
+  const double low[] = {-1.0, 0.0, 0.0, 2.0};
+  const double high[] = {2.0, 1.0, 0.5, 7.5};
+  const int precision[] = {3, 4, 0, 2};
+  for (const Layout& l : {Layout{2, GrayMode::cromosoma}, Layout{2, GrayMode::perVariable},
+                          Layout{3, GrayMode::cromosoma}}) {
+    SCOPED_TRACE(std::to_string(l.base) + (l.gray == GrayMode::perVariable ? " per variable" : ""));
+    const ReportDestination silenced(nullptr);
+    Representacion r(l.base, 4, low, high, precision, 0);
+    r.modoGray = l.gray;
+    ASSERT_EQ(r.bitsVar[2], 0);
+    std::mt19937 g(3);
+    for (int trial = 0; trial < 300; ++trial) {
+      std::vector<int> a(static_cast<std::size_t>(r.nBits));
+      std::vector<int> b(a.size());
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        a[i] = static_cast<int>(g() % static_cast<unsigned>(l.base));
+        // Now and then equal parents, whose variables SBX leaves.
+        b[i] = trial % 7 == 0 ? a[i] : static_cast<int>(g() % static_cast<unsigned>(l.base));
+      }
+      std::vector<int> plainA = a;
+      std::vector<int> plainB = b;
+      const double eta = trial % 2 == 0 ? 20.0 : 1.0;
+      // randomize clears the table that warmup_random fills in part.
+      Rseed = 0.125f + 0.001f * static_cast<float>(trial);
+      randomize();
+      const int plainChanged = plainVariation(r, plainA.data(), plainB.data(), 0.5f, eta);
+      const float plainNext = randomperc();
+      randomize();
+      const int changed = simulatedBinaryCrossover(r, a.data(), b.data(), eta) +
+                          polynomialMutation(r, a.data(), 0.5f, eta);
+      ASSERT_EQ(randomperc(), plainNext) << "trial " << trial;
+      ASSERT_EQ(a, plainA) << "trial " << trial;
+      ASSERT_EQ(b, plainB) << "trial " << trial;
+      ASSERT_EQ(changed, plainChanged) << "trial " << trial;
+    }
+  }
 }
 
 namespace {

@@ -220,6 +220,22 @@ TEST(WordDecoding, EveryDigitCountFromOneToSixtyFourInBothGrayModes) {
   }
 }
 
+TEST(WordDecoding, ChromosomesAroundTheLongestGatheredAtOnce) {
+  // Up to 4096 digits the chromosome is gathered into bits in one go;
+  // beyond, it is read variable by variable.
+  std::mt19937 g(5);
+  for (const int nBits : {4095, 4096, 4097}) {
+    std::vector<int> digits(static_cast<std::size_t>(nBits / 53), 53);
+    digits.push_back(nBits % 53);
+    Representacion r = build(2, layoutOf(digits));
+    ASSERT_EQ(r.nBits, nBits);
+    for (const microag::GrayMode mode : kModes) {
+      r.modoGray = mode;
+      expectSameDecoding(r, g, 6);
+    }
+  }
+}
+
 TEST(WordDecoding, RandomLayoutsInBothGrayModes) {
   std::mt19937 g(11);
   for (int layout = 0; layout < 40; ++layout) {

@@ -269,16 +269,22 @@ bool Representacion::decodeAllBinary(const int* cromosoma, double* values) const
   if (ngenes != static_cast<int>(scales.size()) || (ngenes > 0 && scales[0].base != base)) {
     return false;
   }
+  if (nBits > microag::digitWords::DigitBits::kMaxDigits) {
+    return false;
+  }
   // The first digit is 0 or 1, so every binary digit is the parity of the
-  // Gray digits up to it; they are read once, in order.
-  microag::digitWords::DigitStream<true> binary(cromosoma, nBits);
+  // Gray digits up to it; they are gathered once.
+  microag::digitWords::DigitBits binary(cromosoma, nBits);
+  binary.binary();
+  int start = 0;
   for (int v = 0; v < ngenes; ++v) {
     const Scale& e = scales[static_cast<std::size_t>(v)];
-    if (e.digits != bitsVar[v] || !e.integerSum) {
+    if (e.digits != bitsVar[v] || !e.integerSum || e.digits > nBits - start) {
       return false;
     }
-    const auto sum = static_cast<double>(binary.take(e.digits));
+    const auto sum = static_cast<double>(binary.take(start, e.digits));
     values[v] = linf[v] + ((lsup[v] - linf[v]) * sum) / e.divisor;
+    start += e.digits;
   }
   return true;
 }

@@ -3,7 +3,9 @@
 // bit exactly when it is 1, as the digit-by-digit Gray step reads it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,6 +18,25 @@ inline std::uint64_t lowBits(int count) {
   return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
+// Bit j set where digits[j] is 1, for j from 0 to 15.
+inline std::uint64_t sixteenOnes(const int* digits) {
+#if defined(__SSE2__)
+  const __m128i one = _mm_set1_epi32(1);
+  const auto block = [&](int at) {
+    return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits + at)), one);
+  };
+  const __m128i low = _mm_packs_epi32(block(0), block(4));
+  const __m128i high = _mm_packs_epi32(block(8), block(12));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+#else
+  std::uint64_t word = 0;
+  for (int j = 0; j < 16; ++j) {
+    word |= static_cast<std::uint64_t>(digits[j] == 1 ? 1 : 0) << j;
+  }
+  return word;
+#endif
+}
+
 // Bit j set where digits[j] is 1, for j below count (0 to 64). Blocks may
 // read digits up to readable (at least count), never further; the bits of
 // digits from count on are cleared.
@@ -23,16 +44,13 @@ inline std::uint64_t ones(const int* digits, int count, int readable) {
   std::uint64_t word = 0;
   int j = 0;
 #if defined(__SSE2__)
+  for (; j < count && j + 16 <= readable; j += 16) {
+    word |= sixteenOnes(digits + j) << j;
+  }
   const __m128i one = _mm_set1_epi32(1);
   const auto block = [&](int at) {
     return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits + at)), one);
   };
-  for (; j < count && j + 16 <= readable; j += 16) {
-    const __m128i low = _mm_packs_epi32(block(j), block(j + 4));
-    const __m128i high = _mm_packs_epi32(block(j + 8), block(j + 12));
-    const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
-    word |= static_cast<std::uint64_t>(bits) << j;
-  }
   for (; j < count && j + 4 <= readable; j += 4) {
     const auto bits = static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(block(j))));
     word |= static_cast<std::uint64_t>(bits) << j;
@@ -43,87 +61,6 @@ inline std::uint64_t ones(const int* digits, int count, int readable) {
   }
   return word & lowBits(count);
 }
-
-// A chromosome's digits read in order as words of bits, the first digit of a
-// word its lowest bit: the Gray digits as they are, or, with Binary, the
-// binary digits of the whole-chromosome Gray step (each the parity of every
-// Gray digit up to it, for a chromosome whose first digit is 0 or 1). Each
-// digit is gathered once, 16 at a time from the digits below blockEnd (the
-// last 16 of them where fewer are left, so that nothing past blockEnd is
-// read), one by one beyond.
-template <bool Binary>
-class DigitStream {
- public:
-  DigitStream(const int* digits, int blockEnd) : digits_(digits), blockEnd_(blockEnd) {}
-
-  // The next count digits, count from 0 to 56.
-  std::uint64_t take(int count) {
-    while (have_ < count) {
-      fill();
-    }
-    const std::uint64_t word = pending_ & ((std::uint64_t{1} << count) - 1);
-    pending_ >>= count;
-    have_ -= count;
-    return word;
-  }
-
-  // Passes over the next count digits (0 or more) without reading them; for
-  // Gray digits only, since the binary ones depend on every digit before.
-  void skip(int count) {
-    static_assert(!Binary, "binary digits depend on the digits passed over");
-    if (count < have_) {
-      pending_ >>= count;
-      have_ -= count;
-      return;
-    }
-    next_ += count - have_;
-    pending_ = 0;
-    have_ = 0;
-  }
-
- private:
-  // Gathers at least one more digit and at most as many as keep have_ at
-  // most 64.
-  void fill() {
-#if defined(__SSE2__)
-    if (next_ < blockEnd_ && blockEnd_ >= 16) {
-      const int at = next_ + 16 <= blockEnd_ ? next_ : blockEnd_ - 16;
-      const int fresh = at + 16 - next_;
-      const int room = 64 - have_;
-      const int count = fresh < room ? fresh : room;
-      const std::uint64_t mask = (std::uint64_t{1} << count) - 1;  // count is at most 16
-      std::uint64_t bits = ones(digits_ + at, 16, 16) >> (next_ - at) & mask;
-      if (Binary) {
-        bits ^= bits << 1;
-        bits ^= bits << 2;
-        bits ^= bits << 4;
-        bits ^= bits << 8;
-        bits = (bits ^ (std::uint64_t{0} - carry_)) & mask;
-        carry_ = bits >> (count - 1) & 1;
-      }
-      pending_ |= bits << have_;
-      next_ += count;
-      have_ += count;
-      return;
-    }
-#endif
-    std::uint64_t bit = digits_[next_] == 1 ? 1 : 0;
-    if (Binary) {
-      bit ^= carry_;
-      carry_ = bit;
-    }
-    pending_ |= bit << have_;
-    ++next_;
-    ++have_;
-  }
-
-  const int* digits_;
-  int blockEnd_;
-  int next_ = 0;               // the first digit not gathered
-  std::uint64_t pending_ = 0;  // gathered digits not taken, the next lowest
-  int have_ = 0;               // how many
-  std::uint64_t carry_ = 0;    // Binary: the binary digit before next_
-};
 
 // Bit j becomes the parity of bits 0 to j: the Gray step from the lowest
 // position up.
@@ -153,5 +90,104 @@ inline std::uint64_t parityFromAbove(std::uint64_t x) {
 inline int parity(std::uint64_t x) {
   return static_cast<int>(parityFromAbove(x) & 1);
 }
+
+// Eight bytes as a word, the first byte its lowest, and back: a plain move
+// where the machine orders a word's bytes so.
+inline std::uint64_t loadWord(const unsigned char* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
+
+inline void storeWord(unsigned char* bytes, std::uint64_t word) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  std::memcpy(bytes, &word, sizeof word);
+}
+
+// The digits of a chromosome of at most kMaxDigits digits as bits, digit i
+// bit i % 8 of byte i / 8, set where it is 1: the Gray digits as they are,
+// or, after binary(), the binary digits of the whole-chromosome Gray step
+// (each the parity of every Gray digit up to it, for a chromosome whose first
+// digit is 0 or 1), or after fromAbove() the parities that give the
+// per-variable Gray code's binary digits. Gathered 16 digits at a time, the last 16 again where
+// fewer are left, so that nothing past the chromosome is read; any run of
+// digits is then one load and a shift away.
+class DigitBits {
+ public:
+  static constexpr int kMaxDigits = 4096;
+
+  // count from 0 to kMaxDigits.
+  DigitBits(const int* digits, int count) : count_(count) {
+    int at = 0;
+    for (; at + 16 <= count; at += 16) {
+      putSixteen(at, sixteenOnes(digits + at));
+    }
+    // The bytes from here on that binary() and take() read, 0 but for the
+    // last digits.
+    const auto first = static_cast<std::size_t>(at / 8);
+    std::memset(bytes_ + first, 0, static_cast<std::size_t>(count / 8 + 9) - first);
+    if (at < count) {
+      putSixteen(at, count >= 16 ? sixteenOnes(digits + count - 16) >> (at + 16 - count)
+                                 : ones(digits + at, count - at, count - at));
+    }
+  }
+
+  // The Gray step from the lowest position up, a word of 64 digits at a time.
+  void binary() {
+    std::uint64_t carry = 0;  // every bit the binary digit before the word
+    for (int at = 0; at < count_; at += 64) {
+      unsigned char* bytes = bytes_ + at / 8;
+      const std::uint64_t word = parityFromBelow(loadWord(bytes)) ^ carry;
+      storeWord(bytes, word);
+      carry = std::uint64_t{0} - (word >> 63);
+    }
+  }
+
+  // The per-variable Gray step from the highest position down, over the
+  // whole chromosome: bit i becomes the parity of digits i to the last. The
+  // binary digits of a variable's own reflected Gray code from digit s to
+  // s + k - 1 are then those bits, each complemented by the bit at s + k.
+  void fromAbove() {
+    std::uint64_t carry = 0;  // every bit the parity of the digits above the word
+    for (int at = (count_ - 1) / 64 * 64; at >= 0; at -= 64) {
+      unsigned char* bytes = bytes_ + at / 8;
+      const std::uint64_t word = parityFromAbove(loadWord(bytes)) ^ carry;
+      storeWord(bytes, word);
+      carry = std::uint64_t{0} - (word & 1);
+    }
+  }
+
+  // The count digits (0 to 57) from digit at, at + count at most one past
+  // the chromosome's length (a bit 0 there), as a word: digit at is its
+  // lowest bit.
+  std::uint64_t take(int at, int count) const {
+    return window(at) & ((std::uint64_t{1} << count) - 1);
+  }
+
+  // The digits from at on, as many as a word holds (57 at least): digit at
+  // is its lowest bit, and the bits past the chromosome's length are not
+  // given.
+  std::uint64_t window(int at) const {
+    const auto position = static_cast<unsigned>(at);
+    return loadWord(bytes_ + position / 8) >> (position % 8);
+  }
+
+ private:
+  // The 16 bits of `bits` as the digits from at, a multiple of 16.
+  void putSixteen(int at, std::uint64_t bits) {
+    bytes_[at / 8] = static_cast<unsigned char>(bits & 0xff);
+    bytes_[at / 8 + 1] = static_cast<unsigned char>(bits >> 8);
+  }
+
+  int count_;
+  // The digits' bytes and the 8 after them that take() reads, and those of
+  // the last word of binary(), within them.
+  unsigned char bytes_[kMaxDigits / 8 + 9];
+};
 
 }  // namespace microag::digitWords

@@ -10,18 +10,24 @@ namespace microag {
 
 namespace {
 
+// Variable v's value from the binary digits of its at most 53 digits as a
+// word, digit j bit j. The sum and 2^digits - 1 are exact, as the doubling of
+// the longer variables below gives them.
+double scaled(const Representacion& r, int v, std::uint64_t binary, int digits) {
+  const auto sum = static_cast<double>(binary);
+  const auto greater = static_cast<double>(digitWords::lowBits(digits));
+  return r.linf[v] + ((r.lsup[v] - r.linf[v]) * sum) / greater;
+}
+
 // Variable v's value from its digits, which start at start.
 double perVariableGrayValue(const Representacion& r, int v, int start, const int* cromosoma) {
   const int digits = r.bitsVar[v];
   if (digits >= 0 && digits <= 53) {
-    // The Gray step from the most significant digit down on the digits as
-    // one word; the sum and 2^digits - 1 are exact, as the doubling below
-    // gives them.
     const int readable = r.nBits - start > digits ? r.nBits - start : digits;
-    const std::uint64_t sum =
-        digitWords::parityFromAbove(digitWords::ones(cromosoma + start, digits, readable));
-    const auto greater = static_cast<double>(digitWords::lowBits(digits));
-    return r.linf[v] + ((r.lsup[v] - r.linf[v]) * static_cast<double>(sum)) / greater;
+    // The Gray step from the most significant digit down on the digits as
+    // one word.
+    const std::uint64_t gray = digitWords::ones(cromosoma + start, digits, readable);
+    return scaled(r, v, digitWords::parityFromAbove(gray), digits);
   }
   // From the most significant digit down, every binary digit is the one above
   // it complemented by a Gray digit 1; the sum is built by doubling, which is
@@ -59,7 +65,29 @@ double decodePerVariableGrayAt(const Representacion& r, int v, int start, const 
 }
 
 void decodeAllPerVariableGray(const Representacion& r, const int* cromosoma, double* values) {
-  decodeOneByOne(r, cromosoma, values);
+  if (r.nBits < 0 || r.nBits > digitWords::DigitBits::kMaxDigits) {
+    decodeOneByOne(r, cromosoma, values);
+    return;
+  }
+  // The digits gathered into words once and their Gray step taken over the
+  // whole chromosome, for the variables of at most 53 digits; the layout
+  // checked as it goes, since a caller may break it.
+  digitWords::DigitBits parities(cromosoma, r.nBits);
+  parities.fromAbove();
+  int start = 0;
+  for (int v = 0; v < r.ngenes; ++v) {
+    const int count = r.bitsVar[v];
+    if (count >= 0 && count <= 53 && start >= 0 && count <= r.nBits - start) {
+      // The parities of the variable's digits and of the digits past it.
+      const std::uint64_t word = parities.window(start);
+      const std::uint64_t binary =
+          (word ^ (std::uint64_t{0} - ((word >> count) & 1))) & digitWords::lowBits(count);
+      values[v] = scaled(r, v, binary, count);
+    } else {
+      values[v] = perVariableGrayValue(r, v, start, cromosoma);
+    }
+    start += count;
+  }
 }
 
 }  // namespace microag
