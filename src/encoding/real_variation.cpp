@@ -9,6 +9,7 @@
 
 #include <microag/encoding/Representacion.hpp>
 #include <microag/random/random.hpp>
+#include "encoding/kept_threshold.hpp"
 
 namespace microag {
 
@@ -78,12 +79,13 @@ double mutatedValue(double x, double low, double high, double eta, double expone
 
 // The two variations over n variables, on values reached through Values:
 // get(v) and set(v, value), v rising.
+// Each runs its trials flip(p) over the variables as failedTrials does, in
+// one call up to the next success.
 template <typename Values>
 void crossEach(Values& a, Values& b, const double* linf, const double* lsup, int n, double eta) {
-  for (int i = 0; i < n; ++i) {
-    if (flip(0.5f) != 1) {
-      continue;
-    }
+  thread_local KeptThreshold kept;
+  const FlipThreshold& half = kept.of(0.5f);
+  for (int i = failedTrials(half, n); i < n; i += 1 + failedTrials(half, n - i - 1)) {
     double x = a.get(i);
     double y = b.get(i);
     crossValues(x, y, linf[i], lsup[i], eta);
@@ -96,10 +98,9 @@ template <typename Values>
 int mutateEach(Values& x, const double* linf, const double* lsup, int n, float p, double eta) {
   int moved = 0;
   const double exponent = 1.0 / (eta + 1.0);
-  for (int i = 0; i < n; ++i) {
-    if (flip(p) != 1) {
-      continue;
-    }
+  thread_local KeptThreshold kept;
+  const FlipThreshold& threshold = kept.of(p);
+  for (int i = failedTrials(threshold, n); i < n; i += 1 + failedTrials(threshold, n - i - 1)) {
     const double value = x.get(i);
     if (usable(value, linf[i], lsup[i])) {
       x.set(i, mutatedValue(value, linf[i], lsup[i], eta, exponent));
@@ -116,12 +117,22 @@ struct ArrayValues {
   void set(int v, double value) const { x[v] = value; }
 };
 
-// The digit sum of the variable's value: 0 to divisor (base^count - 1) read
-// as the share of the range, least significant digit first into `digits`.
+// Whether the digit sum of a variable whose upper bound's is divisor
+// (base^count - 1) is an exact integer in a double.
+bool exactSum(double divisor) {
+  return divisor < 9007199254740992.0;  // 2^53
+}
+
+// The digit sum of a share of the range, for an exact divisor.
+std::uint64_t digitSum(double share, double divisor) {
+  return static_cast<std::uint64_t>(std::llround(share * divisor));
+}
+
+// The digits of the variable's value: 0 to divisor read as the share of the
+// range, least significant digit first into `digits`.
 void writeDigits(double share, double divisor, int base, int count, int* digits) {
-  constexpr double exact = 9007199254740992.0;  // 2^53
-  if (divisor < exact) {
-    auto sum = static_cast<std::uint64_t>(std::llround(share * divisor));
+  if (exactSum(divisor)) {
+    std::uint64_t sum = digitSum(share, divisor);
     const auto b = static_cast<std::uint64_t>(base);
     for (int j = 0; j < count; ++j) {
       digits[j] = static_cast<int>(sum % b);
@@ -162,15 +173,32 @@ bool writable(const Representacion& r, int v, double value) {
   return r.bitsVar[v] != 0 && usable(value, r.linf[v], r.lsup[v]);
 }
 
-// The plain digits of a writable value of variable v: rounded to its
-// precision, then to the nearest digit sum.
-void plainDigits(const Representacion& r, int v, double value, int* digits) {
+// The share of variable v's range that a writable value takes, rounded to
+// its precision.
+double shareOf(const Representacion& r, int v, double value) {
   const double low = r.linf[v];
   const double high = r.lsup[v];
   const double scale = powerOfTen(r.precision[v]);
   const double rounded = std::isfinite(scale) ? std::round(value * scale) / scale : value;
-  const double share = std::clamp((rounded - low) / (high - low), 0.0, 1.0);
-  writeDigits(share, r.digitSumLimit(v), r.base, r.bitsVar[v], digits);
+  return std::clamp((rounded - low) / (high - low), 0.0, 1.0);
+}
+
+// The plain digits of a writable value of variable v: rounded to its
+// precision, then to the nearest digit sum.
+void plainDigits(const Representacion& r, int v, double value, int* digits) {
+  writeDigits(shareOf(r, v, value), r.digitSumLimit(v), r.base, r.bitsVar[v], digits);
+}
+
+// Writes bit j of `bits` as digit j, for j below count; returns the number
+// of digits that changed.
+int writeBits(std::uint64_t bits, int count, int* digits) {
+  int changed = 0;
+  for (int j = 0; j < count; ++j) {
+    const auto digit = static_cast<int>((bits >> j) & 1);
+    changed += digits[j] != digit ? 1 : 0;
+    digits[j] = digit;
+  }
+  return changed;
 }
 
 // A variable's plain binary digits made its reflected Gray code, in place:
@@ -206,13 +234,21 @@ class VariableDigits {
     if (value == value_ || count < 0 || !writable(r_, v, value)) {
       return;  // as encodeAll, which writes nothing for a negative count
     }
+    int* written = cromosoma_ + start_;
+    const double divisor = r_.digitSumLimit(v);
+    if (r_.base == 2 && exactSum(divisor)) {
+      // The digit sum's bits, in the variable's reflected Gray code
+      // (grayOfVariable on a word).
+      const std::uint64_t sum = digitSum(shareOf(r_, v, value), divisor);
+      changed_ += writeBits(sum ^ (sum >> 1), count, written);
+      return;
+    }
     thread_local std::vector<int> digits;
     digits.resize(static_cast<std::size_t>(count));
     plainDigits(r_, v, value, digits.data());
     if (r_.base == 2) {
       grayOfVariable(digits.data(), count);
     }
-    int* written = cromosoma_ + start_;
     for (int j = 0; j < count; ++j) {
       changed_ += written[j] != digits[static_cast<std::size_t>(j)] ? 1 : 0;
       written[j] = digits[static_cast<std::size_t>(j)];
