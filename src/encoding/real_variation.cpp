@@ -86,6 +86,9 @@ void crossEach(Values& a, Values& b, const double* linf, const double* lsup, int
   thread_local KeptThreshold kept;
   const FlipThreshold& half = kept.of(0.5f);
   for (int i = failedTrials(half, n); i < n; i += 1 + failedTrials(half, n - i - 1)) {
+    if (a.sameDigits(b, i)) {
+      continue;  // equal values, which SBX leaves without a draw
+    }
     double x = a.get(i);
     double y = b.get(i);
     crossValues(x, y, linf[i], lsup[i], eta);
@@ -115,6 +118,8 @@ struct ArrayValues {
   double* x;
   double get(int v) const { return x[v]; }
   void set(int v, double value) const { x[v] = value; }
+  // Without digits, no shortcut.
+  bool sameDigits(const ArrayValues& /*other*/, int /*v*/) const { return false; }
 };
 
 // Whether the digit sum of a variable whose upper bound's is divisor
@@ -253,6 +258,15 @@ class VariableDigits {
       changed_ += written[j] != digits[static_cast<std::size_t>(j)] ? 1 : 0;
       written[j] = digits[static_cast<std::size_t>(j)];
     }
+  }
+
+  // Whether variable v has the same digits in the other chromosome, and
+  // so the same value; v rising from call to call, as get's.
+  bool sameDigits(VariableDigits& other, int v) {
+    moveTo(v);
+    other.moveTo(v);
+    const int* mine = cromosoma_ + start_;
+    return std::equal(mine, mine + std::max(r_.bitsVar[v], 0), other.cromosoma_ + other.start_);
   }
 
   int changed() const { return changed_; }
