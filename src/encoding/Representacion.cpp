@@ -276,6 +276,8 @@ bool Representacion::decodeAllBinary(const int* cromosoma, double* values) const
   // Gray digits up to it; they are gathered once.
   microag::digitWords::DigitBits binary(cromosoma, nBits);
   binary.binary();
+  const double* low = linf;
+  const double* high = lsup;
   int start = 0;
   for (int v = 0; v < ngenes; ++v) {
     const Scale& e = scales[static_cast<std::size_t>(v)];
@@ -283,7 +285,7 @@ bool Representacion::decodeAllBinary(const int* cromosoma, double* values) const
       return false;
     }
     const auto sum = static_cast<double>(binary.take(start, e.digits));
-    values[v] = linf[v] + ((lsup[v] - linf[v]) * sum) / e.divisor;
+    values[v] = low[v] + ((high[v] - low[v]) * sum) / e.divisor;
     start += e.digits;
   }
   return true;

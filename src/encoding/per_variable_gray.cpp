@@ -10,13 +10,11 @@ namespace microag {
 
 namespace {
 
-// Variable v's value from the binary digits of its at most 53 digits as a
-// word, digit j bit j. The sum and 2^digits - 1 are exact, as the doubling of
-// the longer variables below gives them.
-double scaled(const Representacion& r, int v, std::uint64_t binary, int digits) {
-  const auto sum = static_cast<double>(binary);
-  const auto greater = static_cast<double>(digitWords::lowBits(digits));
-  return r.linf[v] + ((r.lsup[v] - r.linf[v]) * sum) / greater;
+// A variable's value from the binary digits of its at most 53 digits as a
+// word (digit j bit j) and greater, 2^digits - 1: both exact in a double, as
+// the doubling of the longer variables below gives them.
+double scaled(double low, double high, std::uint64_t binary, std::uint64_t greater) {
+  return low + ((high - low) * static_cast<double>(binary)) / static_cast<double>(greater);
 }
 
 // Variable v's value from its digits, which start at start.
@@ -27,7 +25,8 @@ double perVariableGrayValue(const Representacion& r, int v, int start, const int
     // The Gray step from the most significant digit down on the digits as
     // one word.
     const std::uint64_t gray = digitWords::ones(cromosoma + start, digits, readable);
-    return scaled(r, v, digitWords::parityFromAbove(gray), digits);
+    return scaled(r.linf[v], r.lsup[v], digitWords::parityFromAbove(gray),
+                  digitWords::lowBits(digits));
   }
   // From the most significant digit down, every binary digit is the one above
   // it complemented by a Gray digit 1; the sum is built by doubling, which is
@@ -74,15 +73,17 @@ void decodeAllPerVariableGray(const Representacion& r, const int* cromosoma, dou
   // checked as it goes, since a caller may break it.
   digitWords::DigitBits parities(cromosoma, r.nBits);
   parities.fromAbove();
+  const double* linf = r.linf;
+  const double* lsup = r.lsup;
   int start = 0;
   for (int v = 0; v < r.ngenes; ++v) {
     const int count = r.bitsVar[v];
     if (count >= 0 && count <= 53 && start >= 0 && count <= r.nBits - start) {
       // The parities of the variable's digits and of the digits past it.
       const std::uint64_t word = parities.window(start);
-      const std::uint64_t binary =
-          (word ^ (std::uint64_t{0} - ((word >> count) & 1))) & digitWords::lowBits(count);
-      values[v] = scaled(r, v, binary, count);
+      const std::uint64_t greater = (std::uint64_t{1} << count) - 1;
+      const std::uint64_t binary = (word ^ (std::uint64_t{0} - ((word >> count) & 1))) & greater;
+      values[v] = scaled(linf[v], lsup[v], binary, greater);
     } else {
       values[v] = perVariableGrayValue(r, v, start, cromosoma);
     }
