@@ -161,6 +161,9 @@ TEST(RealCoding, VariationOfChromosomesIsTheDecodedValuesVariedAndWrittenBack) {
         // Now and then equal parents, whose variables SBX leaves.
         b[i] = trial % 7 == 0 ? a[i] : static_cast<int>(g() % static_cast<unsigned>(l.base));
       }
+      if (trial % 5 == 1) {
+        a[g() % a.size()] = l.base;  // a digit out of range, read as decoding reads it
+      }
       std::vector<int> plainA = a;
       std::vector<int> plainB = b;
       const double eta = trial % 2 == 0 ? 20.0 : 1.0;

@@ -62,6 +62,35 @@ inline std::uint64_t ones(const int* digits, int count, int readable) {
   return word & lowBits(count);
 }
 
+// Writes bit j of `bits` as digit j (0 or 1), for j below count (0 to 64);
+// returns the number of digits that changed. Four digits at a time with
+// SSE2: each lane's bit of the nibble picked by its mask.
+inline int writeBits(std::uint64_t bits, int count, int* digits) {
+  int changed = 0;
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128i lanes = _mm_setr_epi32(1, 2, 4, 8);
+  const __m128i one = _mm_set1_epi32(1);
+  __m128i same = _mm_setzero_si128();  // per lane, minus the digits that stayed
+  for (; j + 4 <= count; j += 4) {
+    const __m128i nibble = _mm_set1_epi32(static_cast<int>((bits >> j) & 15));
+    const __m128i digit = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(nibble, lanes), lanes), one);
+    auto* at = reinterpret_cast<__m128i*>(digits + j);
+    same = _mm_add_epi32(same, _mm_cmpeq_epi32(_mm_loadu_si128(at), digit));
+    _mm_storeu_si128(at, digit);
+  }
+  same = _mm_add_epi32(same, _mm_shuffle_epi32(same, _MM_SHUFFLE(1, 0, 3, 2)));
+  same = _mm_add_epi32(same, _mm_shuffle_epi32(same, _MM_SHUFFLE(2, 3, 0, 1)));
+  changed = j + _mm_cvtsi128_si32(same);
+#endif
+  for (; j < count; ++j) {
+    const auto digit = static_cast<int>((bits >> j) & 1);
+    changed += digits[j] != digit ? 1 : 0;
+    digits[j] = digit;
+  }
+  return changed;
+}
+
 // Bit j becomes the parity of bits 0 to j: the Gray step from the lowest
 // position up.
 inline std::uint64_t parityFromBelow(std::uint64_t x) {

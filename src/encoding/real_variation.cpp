@@ -9,6 +9,7 @@
 
 #include <microag/encoding/Representacion.hpp>
 #include <microag/random/random.hpp>
+#include "encoding/digit_words.hpp"
 #include "encoding/kept_threshold.hpp"
 
 namespace microag {
@@ -77,10 +78,10 @@ double mutatedValue(double x, double low, double high, double eta, double expone
   return std::clamp(x + delta * range, low, high);
 }
 
-// The two variations over n variables, on values reached through Values:
-// get(v) and set(v, value), v rising.
-// Each runs its trials flip(p) over the variables as failedTrials does, in
-// one call up to the next success.
+// The two variations over n variables, on values reached through Values
+// (get(v), set(v, value) and, for SBX, sameDigits(other, v), v rising).
+// Each runs its trials flip(p) over the variables as failedTrials does, up
+// to the next success in one call.
 template <typename Values>
 void crossEach(Values& a, Values& b, const double* linf, const double* lsup, int n, double eta) {
   thread_local KeptThreshold kept;
@@ -194,18 +195,6 @@ void plainDigits(const Representacion& r, int v, double value, int* digits) {
   writeDigits(shareOf(r, v, value), r.digitSumLimit(v), r.base, r.bitsVar[v], digits);
 }
 
-// Writes bit j of `bits` as digit j, for j below count; returns the number
-// of digits that changed.
-int writeBits(std::uint64_t bits, int count, int* digits) {
-  int changed = 0;
-  for (int j = 0; j < count; ++j) {
-    const auto digit = static_cast<int>((bits >> j) & 1);
-    changed += digits[j] != digit ? 1 : 0;
-    digits[j] = digit;
-  }
-  return changed;
-}
-
 // A variable's plain binary digits made its reflected Gray code, in place:
 // most significant first, g[k-1] = b[k-1] and g[j] = b[j] XOR b[j+1].
 void grayOfVariable(int* digits, int count) {
@@ -245,7 +234,7 @@ class VariableDigits {
       // The digit sum's bits, in the variable's reflected Gray code
       // (grayOfVariable on a word).
       const std::uint64_t sum = digitSum(shareOf(r_, v, value), divisor);
-      changed_ += writeBits(sum ^ (sum >> 1), count, written);
+      changed_ += digitWords::writeBits(sum ^ (sum >> 1), count, written);
       return;
     }
     thread_local std::vector<int> digits;
