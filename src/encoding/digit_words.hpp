@@ -3,7 +3,6 @@
 // bit exactly when it is 1, as the digit-by-digit Gray step reads it.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -156,10 +155,10 @@ class DigitBits {
     for (; at + 16 <= count; at += 16) {
       putSixteen(at, sixteenOnes(digits + at));
     }
-    // The bytes from here on that binary() and take() read, 0 but for the
-    // last digits.
-    const auto first = static_cast<std::size_t>(at / 8);
-    std::memset(bytes_ + first, 0, static_cast<std::size_t>(count / 8 + 9) - first);
+    // The bytes from here on that binary() and take() read, up to byte
+    // count / 8 + 8 (at most 10 of them), 0 but for the last digits.
+    storeWord(bytes_ + at / 8, 0);
+    storeWord(bytes_ + at / 8 + 8, 0);
     if (at < count) {
       putSixteen(at, count >= 16 ? sixteenOnes(digits + count - 16) >> (at + 16 - count)
                                  : ones(digits + at, count - at, count - at));
@@ -214,9 +213,10 @@ class DigitBits {
   }
 
   int count_;
-  // The digits' bytes and the 8 after them that take() reads, and those of
-  // the last word of binary(), within them.
-  unsigned char bytes_[kMaxDigits / 8 + 9];
+  // The digits' bytes and the 8 after them that take() reads (those of the
+  // last word of binary() within them), and the rest of the 16 bytes that
+  // the constructor clears.
+  unsigned char bytes_[kMaxDigits / 8 + 16];
 };
 
 }  // namespace microag::digitWords
