@@ -10,6 +10,7 @@
 #include <microag/random/random.hpp>
 #include "encoding/digit_words.hpp"
 #include "encoding/mutation_skips.hpp"
+#include "random/trials.hpp"
 
 namespace {
 
@@ -318,18 +319,17 @@ int Representacion::muta(int* cromosoma, float p) const {
   if (mutationBySkips) {
     return microag::mutateBySkips(*this, cromosoma, p);
   }
-  // One trial flip(p) per gene; the trials up to the next success run in one
-  // call, and the new digit is drawn right after the trial that chose it.
-  const microag::FlipThreshold threshold(p);
+  // One trial flip(p) per gene; the new digit is drawn right after the trial
+  // that chose it.
   int changed = 0;
-  for (int i = microag::failedTrials(threshold, nBits); i < nBits;
-       i += 1 + microag::failedTrials(threshold, nBits - i - 1)) {
+  microag::trials::run(nBits, microag::FlipThreshold(p), [&](int i) {
     ++changed;
     int digit = rnd(0, base - 1);
     while (digit == cromosoma[i]) {
       digit = rnd(0, base - 1);
     }
     cromosoma[i] = digit;
-  }
+    return true;
+  });
   return changed;
 }

@@ -1,10 +1,22 @@
 #include <microag/random/random.hpp>
 
+#include "random/trials.hpp"
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+// AVX where the compiler can target it for one function and tell at run time
+// whether the processor has it.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define MICROAG_REFRESH_AVX 1
+#endif
 
 double oldrand[55];
 int jrand = 0;
@@ -53,34 +65,80 @@ double largestPassing(float p) {
                           : std::nextafter(middle, -std::numeric_limits<double>::infinity());
 }
 
-// The first of the n table values from oldrand[from] on that passes against
-// the threshold, or n: four at a time, with one branch for the four.
-int firstPassing(int from, int n, double threshold) {
-  const double* t = oldrand + from;
-  int k = 0;
-  for (; k + 4 <= n; k += 4) {
-    if ((t[k] <= threshold) | (t[k + 1] <= threshold) | (t[k + 2] <= threshold) |
-        (t[k + 3] <= threshold)) {
-      break;
-    }
+// One refresh of the table: entries 0 to 23 lose entry j + 31, then entries
+// 24 to 54 entry j - 24, each modulo 1. No entry depends on another less than
+// 24 places before it, so they are computed two or four at a time with the
+// same operations as subtractModulo1 (a subtraction, a comparison with 0, the
+// addition of 1 or 0), which gives the same doubles.
+void refreshScalar(int firstFrom, int secondFrom) {
+  for (int j = firstFrom; j < 24; ++j) {
+    oldrand[j] = subtractModulo1(oldrand[j], oldrand[j + 31]);
   }
-  for (; k < n; ++k) {
-    if (t[k] <= threshold) {
-      return k;
-    }
+  for (int j = secondFrom; j < 55; ++j) {
+    oldrand[j] = subtractModulo1(oldrand[j], oldrand[j - 24]);
   }
-  return n;
 }
+
+#if defined(__SSE2__)
+__m128d subtractModulo1(__m128d a, __m128d b) {
+  const __m128d x = _mm_sub_pd(a, b);
+  return _mm_add_pd(x, _mm_and_pd(_mm_cmplt_pd(x, _mm_setzero_pd()), _mm_set1_pd(1.0)));
+}
+
+void refreshSse2() {
+  for (int j = 0; j < 24; j += 2) {
+    _mm_storeu_pd(oldrand + j,
+                  subtractModulo1(_mm_loadu_pd(oldrand + j), _mm_loadu_pd(oldrand + j + 31)));
+  }
+  for (int j = 24; j < 54; j += 2) {
+    _mm_storeu_pd(oldrand + j,
+                  subtractModulo1(_mm_loadu_pd(oldrand + j), _mm_loadu_pd(oldrand + j - 24)));
+  }
+  refreshScalar(24, 54);
+}
+#endif
+
+#if defined(MICROAG_REFRESH_AVX)
+__attribute__((target("avx"))) __m256d subtractModulo1(__m256d a, __m256d b) {
+  const __m256d x = _mm256_sub_pd(a, b);
+  return _mm256_add_pd(
+      x, _mm256_and_pd(_mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_LT_OQ), _mm256_set1_pd(1.0)));
+}
+
+__attribute__((target("avx"))) void refreshAvx() {
+  for (int j = 0; j < 24; j += 4) {
+    _mm256_storeu_pd(oldrand + j, subtractModulo1(_mm256_loadu_pd(oldrand + j),
+                                                  _mm256_loadu_pd(oldrand + j + 31)));
+  }
+  for (int j = 24; j < 52; j += 4) {
+    _mm256_storeu_pd(oldrand + j, subtractModulo1(_mm256_loadu_pd(oldrand + j),
+                                                  _mm256_loadu_pd(oldrand + j - 24)));
+  }
+  refreshScalar(24, 52);
+}
+
+// Whether the processor and the system run AVX instructions: asked once.
+bool avxUsable() {
+  static const bool usable = __builtin_cpu_supports("avx") != 0;
+  return usable;
+}
+#endif
 
 }  // namespace
 
 void advance_random() {
-  for (int j = 0; j < 24; ++j) {
-    oldrand[j] = subtractModulo1(oldrand[j], oldrand[j + 31]);
+  ++microag::trials::refreshes;
+#if defined(MICROAG_REFRESH_AVX)
+  if (avxUsable()) {
+    refreshAvx();
+    return;
   }
-  for (int j = 24; j < 55; ++j) {
-    oldrand[j] = subtractModulo1(oldrand[j], oldrand[j - 24]);
-  }
+#endif
+#if defined(__SSE2__)
+  refreshSse2();
+#else
+  refreshScalar(0, 24);
+#endif
 }
 
 void warmup_random(float seed) {
@@ -107,19 +165,6 @@ void randomize() {
   warmup_random(Rseed);
 }
 
-float randomperc() {
-  ++jrand;
-  if (jrand >= 55) {
-    jrand = 1;
-    advance_random();
-  }
-  return static_cast<float>(oldrand[jrand]);
-}
-
-int flip(float p) {
-  return randomperc() <= p ? 1 : 0;
-}
-
 // A run mutates every child with the same probability: the last threshold
 // is kept, keyed by the float's bits.
 microag::FlipThreshold::FlipThreshold(float p) {
@@ -141,36 +186,10 @@ int microag::failedTrials(float p, int howMany) {
 }
 
 int microag::failedTrials(const FlipThreshold& threshold, int howMany) {
-  // The trials read the table entries after jrand up to entry 54, then the
-  // refreshed table from entry 1, as randomperc hands them out.
-  int failed = 0;
-  while (failed < howMany) {
-    if (jrand >= 54) {
-      jrand = 0;
-      advance_random();
-    }
-    const int available = 54 - jrand;
-    const int n = available < howMany - failed ? available : howMany - failed;
-    const int k = firstPassing(jrand + 1, n, threshold.value);
-    if (k < n) {
-      jrand += k + 1;
-      return failed + k;
-    }
-    jrand += n;
-    failed += n;
-  }
-  return failed;
+  return trials::run(howMany, threshold, [](int) { return false; });
 }
 
-int rnd(int low, int high) {
-  if (low >= high) {
-    return low;
-  }
-  // The product of a float and an int below 2^29 is exact in double.
-  const double product = static_cast<double>(randomperc()) * (high - low + 1);
-  const int i = static_cast<int>(product) + low;
-  return i > high ? high : i;
-}
+std::uint64_t microag::trials::refreshes = 0;
 
 double rndreal(float lo, float hi) {
   return static_cast<double>(randomperc()) * (static_cast<double>(hi) - lo) + lo;
