@@ -1,5 +1,6 @@
 #include <microag/random/random.hpp>
 
+#include "random/refresh.hpp"
 #include "random/trials.hpp"
 
 #include <cfloat>
@@ -69,14 +70,24 @@ double largestPassing(float p) {
 // 24 to 54 entry j - 24, each modulo 1. No entry depends on another less than
 // 24 places before it, so they are computed two or four at a time with the
 // same operations as subtractModulo1 (a subtraction, a comparison with 0, the
-// addition of 1 or 0), which gives the same doubles.
-void refreshScalar(int firstFrom, int secondFrom) {
+// addition of 1 or 0), which gives the same doubles. With Passing, each new
+// entry j is also compared with the threshold: bit j of the result.
+template <bool Passing>
+std::uint64_t refreshScalar(int firstFrom, int secondFrom, double threshold) {
+  std::uint64_t bits = 0;
+  const auto step = [&](int j, int lag) {
+    oldrand[j] = subtractModulo1(oldrand[j], oldrand[j + lag]);
+    if (Passing) {
+      bits |= static_cast<std::uint64_t>(oldrand[j] <= threshold ? 1 : 0) << j;
+    }
+  };
   for (int j = firstFrom; j < 24; ++j) {
-    oldrand[j] = subtractModulo1(oldrand[j], oldrand[j + 31]);
+    step(j, 31);
   }
   for (int j = secondFrom; j < 55; ++j) {
-    oldrand[j] = subtractModulo1(oldrand[j], oldrand[j - 24]);
+    step(j, -24);
   }
+  return bits;
 }
 
 #if defined(__SSE2__)
@@ -85,16 +96,26 @@ __m128d subtractModulo1(__m128d a, __m128d b) {
   return _mm_add_pd(x, _mm_and_pd(_mm_cmplt_pd(x, _mm_setzero_pd()), _mm_set1_pd(1.0)));
 }
 
-void refreshSse2() {
+template <bool Passing>
+void pairStep(int j, int lag, __m128d limit, std::uint64_t& bits) {
+  const __m128d value = subtractModulo1(_mm_loadu_pd(oldrand + j), _mm_loadu_pd(oldrand + j + lag));
+  _mm_storeu_pd(oldrand + j, value);
+  if (Passing) {
+    bits |= static_cast<std::uint64_t>(_mm_movemask_pd(_mm_cmple_pd(value, limit))) << j;
+  }
+}
+
+template <bool Passing>
+std::uint64_t refreshSse2(double threshold) {
+  const __m128d limit = _mm_set1_pd(threshold);
+  std::uint64_t bits = 0;
   for (int j = 0; j < 24; j += 2) {
-    _mm_storeu_pd(oldrand + j,
-                  subtractModulo1(_mm_loadu_pd(oldrand + j), _mm_loadu_pd(oldrand + j + 31)));
+    pairStep<Passing>(j, 31, limit, bits);
   }
   for (int j = 24; j < 54; j += 2) {
-    _mm_storeu_pd(oldrand + j,
-                  subtractModulo1(_mm_loadu_pd(oldrand + j), _mm_loadu_pd(oldrand + j - 24)));
+    pairStep<Passing>(j, -24, limit, bits);
   }
-  refreshScalar(24, 54);
+  return bits | refreshScalar<Passing>(24, 54, threshold);
 }
 #endif
 
@@ -105,40 +126,90 @@ __attribute__((target("avx"))) __m256d subtractModulo1(__m256d a, __m256d b) {
       x, _mm256_and_pd(_mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_LT_OQ), _mm256_set1_pd(1.0)));
 }
 
-__attribute__((target("avx"))) void refreshAvx() {
-  for (int j = 0; j < 24; j += 4) {
-    _mm256_storeu_pd(oldrand + j, subtractModulo1(_mm256_loadu_pd(oldrand + j),
-                                                  _mm256_loadu_pd(oldrand + j + 31)));
+template <bool Passing>
+__attribute__((target("avx"))) void quadStep(int j, int lag, __m256d limit, std::uint64_t& bits) {
+  const __m256d value =
+      subtractModulo1(_mm256_loadu_pd(oldrand + j), _mm256_loadu_pd(oldrand + j + lag));
+  _mm256_storeu_pd(oldrand + j, value);
+  if (Passing) {
+    bits |= static_cast<std::uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(value, limit, _CMP_LE_OQ)))
+            << j;
   }
-  for (int j = 24; j < 52; j += 4) {
-    _mm256_storeu_pd(oldrand + j, subtractModulo1(_mm256_loadu_pd(oldrand + j),
-                                                  _mm256_loadu_pd(oldrand + j - 24)));
-  }
-  refreshScalar(24, 52);
 }
 
-// Whether the processor and the system run AVX instructions: asked once.
-bool avxUsable() {
-  static const bool usable = __builtin_cpu_supports("avx") != 0;
-  return usable;
+template <bool Passing>
+__attribute__((target("avx"))) std::uint64_t refreshAvx(double threshold) {
+  const __m256d limit = _mm256_set1_pd(threshold);
+  std::uint64_t bits = 0;
+  for (int j = 0; j < 24; j += 4) {
+    quadStep<Passing>(j, 31, limit, bits);
+  }
+  for (int j = 24; j < 52; j += 4) {
+    quadStep<Passing>(j, -24, limit, bits);
+  }
+  return bits | refreshScalar<Passing>(24, 52, threshold);
 }
 #endif
+
+template <bool Passing>
+std::uint64_t refreshBy(microag::refresh::Path path, double threshold) {
+  ++microag::trials::refreshes;
+  switch (path) {
+#if defined(MICROAG_REFRESH_AVX)
+    case microag::refresh::Path::avx:
+      return refreshAvx<Passing>(threshold);
+#endif
+#if defined(__SSE2__)
+    case microag::refresh::Path::sse2:
+      return refreshSse2<Passing>(threshold);
+#endif
+    default:
+      return refreshScalar<Passing>(0, 24, threshold);
+  }
+}
+
+// The fastest path, chosen once.
+microag::refresh::Path fastest() {
+  using microag::refresh::Path;
+  static const Path path = microag::refresh::available(Path::avx)    ? Path::avx
+                           : microag::refresh::available(Path::sse2) ? Path::sse2
+                                                                     : Path::scalar;
+  return path;
+}
 
 }  // namespace
 
-void advance_random() {
-  ++microag::trials::refreshes;
+bool microag::refresh::available(Path path) {
+  switch (path) {
+    case Path::avx:
 #if defined(MICROAG_REFRESH_AVX)
-  if (avxUsable()) {
-    refreshAvx();
-    return;
-  }
-#endif
-#if defined(__SSE2__)
-  refreshSse2();
+      // Whether the processor and the system run AVX instructions.
+      return __builtin_cpu_supports("avx") != 0;
 #else
-  refreshScalar(0, 24);
+      return false;
 #endif
+    case Path::sse2:
+#if defined(__SSE2__)
+      return true;
+#else
+      return false;
+#endif
+    default:
+      return true;
+  }
+}
+
+std::uint64_t microag::refresh::run(Path path, double threshold) {
+  return available(path) ? refreshBy<true>(path, threshold)
+                         : refreshBy<true>(Path::scalar, threshold);
+}
+
+std::uint64_t microag::refresh::passing(double threshold) {
+  return refreshBy<true>(fastest(), threshold);
+}
+
+void advance_random() {
+  refreshBy<false>(fastest(), 0.0);
 }
 
 void warmup_random(float seed) {

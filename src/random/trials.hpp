@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include <microag/random/random.hpp>
+#include "random/refresh.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -81,23 +82,30 @@ int run(int howMany, const FlipThreshold& threshold, OnSuccess onSuccess) {
   int trial = 0;
   while (trial < howMany) {
     // The trials read the table entries after jrand up to entry 54, then
-    // the refreshed table from entry 1, as randomperc hands them out.
+    // the refreshed table from entry 1, as randomperc hands them out. A
+    // refresh made here compares its new entries as it makes them.
+    std::uint64_t passing = 0;  // bit k: entry k passes, for k below known
+    int known = jrand + 1;
     if (jrand >= 54) {
       jrand = 0;
-      advance_random();
+      passing = refresh::passing(threshold.value);
+      known = 55;
     }
     const std::uint64_t table = refreshes;
     int from = jrand + 1;
     int end = howMany - trial < 55 - from ? from + howMany - trial : 55;
-    // The entries of the trials left in this table, compared up to end.
-    std::uint64_t passing = passingEntries(from, end, threshold.value);
     for (;;) {
-      if (passing == 0) {
+      if (end > known) {
+        passing |= passingEntries(known, end, threshold.value);
+        known = end;
+      }
+      const std::uint64_t window = passing & lowBits(end) & ~lowBits(from);
+      if (window == 0) {
         trial += end - from;
         jrand = end - 1;
         break;
       }
-      const int k = lowestBit(passing);
+      const int k = lowestBit(window);
       trial += k - from;
       jrand = k;
       if (!onSuccess(trial)) {
@@ -109,12 +117,7 @@ int run(int howMany, const FlipThreshold& threshold, OnSuccess onSuccess) {
       }
       // What onSuccess drew moves the trials left further into the table.
       from = jrand + 1;
-      const int known = end;
       end = howMany - trial < 55 - from ? from + howMany - trial : 55;
-      if (end > known) {
-        passing |= passingEntries(known, end, threshold.value);
-      }
-      passing &= ~lowBits(from);
     }
   }
   return trial;
