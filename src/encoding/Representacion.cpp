@@ -320,15 +320,17 @@ int Representacion::muta(int* cromosoma, float p) const {
     return microag::mutateBySkips(*this, cromosoma, p);
   }
   // One trial flip(p) per gene; the new digit is drawn right after the trial
-  // that chose it.
+  // that chose it, until it differs from the old one.
   int changed = 0;
+  const int highest = base - 1;
   microag::trials::run(nBits, microag::FlipThreshold(p), [&](int i) {
-    ++changed;
-    int digit = rnd(0, base - 1);
-    while (digit == cromosoma[i]) {
-      digit = rnd(0, base - 1);
+    const int old = cromosoma[i];
+    int digit = rnd(0, highest);
+    while (digit == old) {
+      digit = rnd(0, highest);
     }
     cromosoma[i] = digit;
+    ++changed;
     return true;
   });
   return changed;

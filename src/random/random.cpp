@@ -183,7 +183,10 @@ bool microag::refresh::available(Path path) {
   switch (path) {
     case Path::avx:
 #if defined(MICROAG_REFRESH_AVX)
-      // Whether the processor and the system run AVX instructions.
+      // Whether the processor and the system run AVX instructions (asked
+      // after the processor's features are read, which a call before main
+      // may need).
+      __builtin_cpu_init();
       return __builtin_cpu_supports("avx") != 0;
 #else
       return false;
