@@ -126,14 +126,23 @@ __attribute__((target("avx"))) __m256d subtractModulo1(__m256d a, __m256d b) {
       x, _mm256_and_pd(_mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_LT_OQ), _mm256_set1_pd(1.0)));
 }
 
+// Entries j to j + 3 less entries j + lag to j + lag + 3; with `from` 1,
+// entry j is left as it is (it was made before, and its new value would
+// subtract twice).
 template <bool Passing>
-__attribute__((target("avx"))) void quadStep(int j, int lag, __m256d limit, std::uint64_t& bits) {
+__attribute__((target("avx"))) void quadStep(int j, int lag, int from, __m256d limit,
+                                             std::uint64_t& bits) {
   const __m256d value =
       subtractModulo1(_mm256_loadu_pd(oldrand + j), _mm256_loadu_pd(oldrand + j + lag));
-  _mm256_storeu_pd(oldrand + j, value);
+  if (from == 0) {
+    _mm256_storeu_pd(oldrand + j, value);
+  } else {
+    _mm256_maskstore_pd(oldrand + j, _mm256_set_epi64x(-1, -1, -1, 0), value);
+  }
   if (Passing) {
-    bits |= static_cast<std::uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(value, limit, _CMP_LE_OQ)))
-            << j;
+    const auto passing =
+        static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(value, limit, _CMP_LE_OQ)));
+    bits |= static_cast<std::uint64_t>(passing >> from << from) << j;
   }
 }
 
@@ -142,12 +151,14 @@ __attribute__((target("avx"))) std::uint64_t refreshAvx(double threshold) {
   const __m256d limit = _mm256_set1_pd(threshold);
   std::uint64_t bits = 0;
   for (int j = 0; j < 24; j += 4) {
-    quadStep<Passing>(j, 31, limit, bits);
+    quadStep<Passing>(j, 31, 0, limit, bits);
   }
   for (int j = 24; j < 52; j += 4) {
-    quadStep<Passing>(j, -24, limit, bits);
+    quadStep<Passing>(j, -24, 0, limit, bits);
   }
-  return bits | refreshScalar<Passing>(24, 52, threshold);
+  // Entries 52 to 54, as the last three of entries 51 to 54.
+  quadStep<Passing>(51, -24, 1, limit, bits);
+  return bits;
 }
 #endif
 
