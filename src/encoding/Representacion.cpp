@@ -323,11 +323,16 @@ int Representacion::muta(int* cromosoma, float p) const {
   // that chose it, until it differs from the old one.
   int changed = 0;
   const int highest = base - 1;
+  // rnd(0, 1) is 1 exactly for a draw of at least 0.5 (the product by 2 is
+  // exact), which base 2 compares directly.
+  const auto newDigit = [highest] {
+    return highest == 1 ? (randomperc() >= 0.5f ? 1 : 0) : rnd(0, highest);
+  };
   microag::trials::run(nBits, microag::FlipThreshold(p), [&](int i) {
     const int old = cromosoma[i];
-    int digit = rnd(0, highest);
+    int digit = newDigit();
     while (digit == old) {
-      digit = rnd(0, highest);
+      digit = newDigit();
     }
     cromosoma[i] = digit;
     ++changed;
