@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <microag/random/random.hpp>
+#include "random/refresh.hpp"
+#include "random/trials.hpp"
 #include "support/generator_state.hpp"
 
 namespace {
@@ -228,6 +232,93 @@ TEST(FailedTrials, AValuePassesExactlyWhenItsFloatDoesNotExceedP) {
       setNext(x);
       const int expected = static_cast<float>(x) <= p ? 0 : 1;
       EXPECT_EQ(microag::failedTrials(p, 1), expected) << x << " against " << p;
+    }
+  }
+}
+
+// Every refresh path against the subtraction modulo 1 written out here, on
+// the tables of several seeds and of several refreshes of each: the same
+// doubles, and a passing bit exactly where a new entry is at most the
+// threshold.
+TEST(Refresh, EveryPathGivesTheTableOfTheSubtractionsModuloOne) {
+  using microag::refresh::Path;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double thresholds[] = {0.0196078, 0.5, 0.0, 1.0, -1.0, nan};
+  for (const float seed : {0.5f, 1.0f, 0.123f, 0.999f}) {
+    randSeed(seed);
+    for (int refresh = 0; refresh < 5; ++refresh) {
+      const std::array<double, 55> before = saveGenerator().table;
+      std::array<double, 55> expected = before;
+      for (int j = 0; j < 55; ++j) {
+        const double x = expected[j] - expected[j < 24 ? j + 31 : j - 24];
+        expected[j] = x < 0.0 ? x + 1.0 : x;
+      }
+      for (const Path path : {Path::scalar, Path::sse2, Path::avx}) {
+        if (!microag::refresh::available(path)) {
+          continue;
+        }
+        for (const double threshold : thresholds) {
+          std::copy(before.begin(), before.end(), oldrand);
+          const std::uint64_t passing = microag::refresh::run(path, threshold);
+          SCOPED_TRACE(::testing::Message()
+                       << "seed " << seed << ", refresh " << refresh << ", path "
+                       << static_cast<int>(path) << ", threshold " << threshold);
+          for (int j = 0; j < 55; ++j) {
+            ASSERT_EQ(oldrand[j], expected[j]) << "entry " << j;
+            ASSERT_EQ((passing >> j & 1) == 1, expected[j] <= threshold) << "entry " << j;
+          }
+          ASSERT_EQ(passing >> 55, 0U);
+        }
+      }
+      std::copy(before.begin(), before.end(), oldrand);
+      advance_random();
+      ASSERT_EQ(saveGenerator().table, expected);
+    }
+  }
+}
+
+// A run of trials whose successes draw (as a mutation draws the new digit)
+// against flip calls with the same draws after each success, from many
+// points of the table: the same successes and the same next draw, with few
+// or many trials, and draws that reach the table's refresh.
+TEST(Trials, ARunWithDrawsAfterEachSuccessTakesTheDrawsOfTheFlips) {
+  struct Case {
+    float p;
+    int howMany;
+    int drawsPerSuccess;
+  };
+  const Case testCases[] = {{0.0196078f, 42, 1}, {0.0196078f, 266, 2}, {0.1f, 300, 3},
+                            {0.5f, 120, 0},      {0.3f, 200, 60},      {1.0f, 70, 1},
+                            {0.0f, 100, 1},      {0.05f, 1, 1},        {0.2f, 0, 1}};
+  for (const Case& testCase : testCases) {
+    SCOPED_TRACE(::testing::Message() << "p " << testCase.p << ", " << testCase.howMany
+                                      << " trials, " << testCase.drawsPerSuccess << " draws");
+    randSeed(0.5f);
+    for (int start = 0; start < 120; ++start) {
+      const auto expected = nextDraws([&] {
+        std::vector<int> successes;
+        for (int trial = 0; trial < testCase.howMany; ++trial) {
+          if (flip(testCase.p) == 1) {
+            successes.push_back(trial);
+            for (int d = 0; d < testCase.drawsPerSuccess; ++d) {
+              randomperc();
+            }
+          }
+        }
+        return std::make_pair(successes, randomperc());
+      });
+      std::vector<int> successes;
+      const int stopped = microag::trials::run(
+          testCase.howMany, microag::FlipThreshold(testCase.p), [&](int trial) {
+            successes.push_back(trial);
+            for (int d = 0; d < testCase.drawsPerSuccess; ++d) {
+              randomperc();
+            }
+            return true;
+          });
+      ASSERT_EQ(stopped, testCase.howMany) << "from " << start;
+      ASSERT_EQ(successes, expected.first) << "from " << start;
+      ASSERT_EQ(randomperc(), expected.second) << "from " << start;
     }
   }
 }

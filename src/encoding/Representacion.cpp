@@ -10,6 +10,7 @@
 #include <microag/random/random.hpp>
 #include "encoding/digit_words.hpp"
 #include "encoding/mutation_skips.hpp"
+#include "random/trials.hpp"
 
 namespace {
 
@@ -333,18 +334,24 @@ int Representacion::muta(int* cromosoma, float p) const {
   if (mutationBySkips) {
     return microag::mutateBySkips(*this, cromosoma, p);
   }
-  // One trial flip(p) per gene; the trials up to the next success run in one
-  // call, and the new digit is drawn right after the trial that chose it.
-  const microag::FlipThreshold threshold(p);
+  // One trial flip(p) per gene; the new digit is drawn right after the trial
+  // that chose it, until it differs from the old one.
   int changed = 0;
-  for (int i = microag::failedTrials(threshold, nBits); i < nBits;
-       i += 1 + microag::failedTrials(threshold, nBits - i - 1)) {
-    ++changed;
-    int digit = rnd(0, base - 1);
-    while (digit == cromosoma[i]) {
-      digit = rnd(0, base - 1);
+  const int highest = base - 1;
+  // rnd(0, 1) is 1 exactly for a draw of at least 0.5 (the product by 2 is
+  // exact), which base 2 compares directly.
+  const auto newDigit = [highest] {
+    return highest == 1 ? (randomperc() >= 0.5f ? 1 : 0) : rnd(0, highest);
+  };
+  microag::trials::run(nBits, microag::FlipThreshold(p), [&](int i) {
+    const int old = cromosoma[i];
+    int digit = newDigit();
+    while (digit == old) {
+      digit = newDigit();
     }
     cromosoma[i] = digit;
-  }
+    ++changed;
+    return true;
+  });
   return changed;
 }

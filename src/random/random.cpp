@@ -1,10 +1,23 @@
 #include <microag/random/random.hpp>
 
+#include "random/refresh.hpp"
+#include "random/trials.hpp"
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+// AVX where the compiler can target it for one function and tell at run time
+// whether the processor has it.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define MICROAG_REFRESH_AVX 1
+#endif
 
 double oldrand[55];
 int jrand = 0;
@@ -53,34 +66,164 @@ double largestPassing(float p) {
                           : std::nextafter(middle, -std::numeric_limits<double>::infinity());
 }
 
-// The first of the n table values from oldrand[from] on that passes against
-// the threshold, or n: four at a time, with one branch for the four.
-int firstPassing(int from, int n, double threshold) {
-  const double* t = oldrand + from;
-  int k = 0;
-  for (; k + 4 <= n; k += 4) {
-    if ((t[k] <= threshold) | (t[k + 1] <= threshold) | (t[k + 2] <= threshold) |
-        (t[k + 3] <= threshold)) {
-      break;
+// One refresh of the table: entries 0 to 23 lose entry j + 31, then entries
+// 24 to 54 entry j - 24, each modulo 1. No entry depends on another less than
+// 24 places before it, so they are computed two or four at a time with the
+// same operations as subtractModulo1 (a subtraction, a comparison with 0, the
+// addition of 1 or 0), which gives the same doubles. With Passing, each new
+// entry j is also compared with the threshold: bit j of the result.
+template <bool Passing>
+std::uint64_t refreshScalar(int firstFrom, int secondFrom, double threshold) {
+  std::uint64_t bits = 0;
+  const auto step = [&](int j, int lag) {
+    oldrand[j] = subtractModulo1(oldrand[j], oldrand[j + lag]);
+    if (Passing) {
+      bits |= static_cast<std::uint64_t>(oldrand[j] <= threshold ? 1 : 0) << j;
     }
+  };
+  for (int j = firstFrom; j < 24; ++j) {
+    step(j, 31);
   }
-  for (; k < n; ++k) {
-    if (t[k] <= threshold) {
-      return k;
-    }
+  for (int j = secondFrom; j < 55; ++j) {
+    step(j, -24);
   }
-  return n;
+  return bits;
+}
+
+#if defined(__SSE2__)
+__m128d subtractModulo1(__m128d a, __m128d b) {
+  const __m128d x = _mm_sub_pd(a, b);
+  return _mm_add_pd(x, _mm_and_pd(_mm_cmplt_pd(x, _mm_setzero_pd()), _mm_set1_pd(1.0)));
+}
+
+template <bool Passing>
+void pairStep(int j, int lag, __m128d limit, std::uint64_t& bits) {
+  const __m128d value = subtractModulo1(_mm_loadu_pd(oldrand + j), _mm_loadu_pd(oldrand + j + lag));
+  _mm_storeu_pd(oldrand + j, value);
+  if (Passing) {
+    bits |= static_cast<std::uint64_t>(_mm_movemask_pd(_mm_cmple_pd(value, limit))) << j;
+  }
+}
+
+template <bool Passing>
+std::uint64_t refreshSse2(double threshold) {
+  const __m128d limit = _mm_set1_pd(threshold);
+  std::uint64_t bits = 0;
+  for (int j = 0; j < 24; j += 2) {
+    pairStep<Passing>(j, 31, limit, bits);
+  }
+  for (int j = 24; j < 54; j += 2) {
+    pairStep<Passing>(j, -24, limit, bits);
+  }
+  return bits | refreshScalar<Passing>(24, 54, threshold);
+}
+#endif
+
+#if defined(MICROAG_REFRESH_AVX)
+__attribute__((target("avx"))) __m256d subtractModulo1(__m256d a, __m256d b) {
+  const __m256d x = _mm256_sub_pd(a, b);
+  return _mm256_add_pd(
+      x, _mm256_and_pd(_mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_LT_OQ), _mm256_set1_pd(1.0)));
+}
+
+// Entries j to j + 3 less entries j + lag to j + lag + 3; with `from` 1,
+// entry j is left as it is (it was made before, and its new value would
+// subtract twice).
+template <bool Passing>
+__attribute__((target("avx"))) void quadStep(int j, int lag, int from, __m256d limit,
+                                             std::uint64_t& bits) {
+  const __m256d value =
+      subtractModulo1(_mm256_loadu_pd(oldrand + j), _mm256_loadu_pd(oldrand + j + lag));
+  if (from == 0) {
+    _mm256_storeu_pd(oldrand + j, value);
+  } else {
+    _mm256_maskstore_pd(oldrand + j, _mm256_set_epi64x(-1, -1, -1, 0), value);
+  }
+  if (Passing) {
+    const auto passing =
+        static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(value, limit, _CMP_LE_OQ)));
+    bits |= static_cast<std::uint64_t>(passing >> from << from) << j;
+  }
+}
+
+template <bool Passing>
+__attribute__((target("avx"))) std::uint64_t refreshAvx(double threshold) {
+  const __m256d limit = _mm256_set1_pd(threshold);
+  std::uint64_t bits = 0;
+  for (int j = 0; j < 24; j += 4) {
+    quadStep<Passing>(j, 31, 0, limit, bits);
+  }
+  for (int j = 24; j < 52; j += 4) {
+    quadStep<Passing>(j, -24, 0, limit, bits);
+  }
+  // Entries 52 to 54, as the last three of entries 51 to 54.
+  quadStep<Passing>(51, -24, 1, limit, bits);
+  return bits;
+}
+#endif
+
+template <bool Passing>
+std::uint64_t refreshBy(microag::refresh::Path path, double threshold) {
+  ++microag::trials::refreshes;
+  switch (path) {
+#if defined(MICROAG_REFRESH_AVX)
+    case microag::refresh::Path::avx:
+      return refreshAvx<Passing>(threshold);
+#endif
+#if defined(__SSE2__)
+    case microag::refresh::Path::sse2:
+      return refreshSse2<Passing>(threshold);
+#endif
+    default:
+      return refreshScalar<Passing>(0, 24, threshold);
+  }
+}
+
+// The fastest path, chosen once.
+microag::refresh::Path fastest() {
+  using microag::refresh::Path;
+  static const Path path = microag::refresh::available(Path::avx)    ? Path::avx
+                           : microag::refresh::available(Path::sse2) ? Path::sse2
+                                                                     : Path::scalar;
+  return path;
 }
 
 }  // namespace
 
+bool microag::refresh::available(Path path) {
+  switch (path) {
+    case Path::avx:
+#if defined(MICROAG_REFRESH_AVX)
+      // Whether the processor and the system run AVX instructions (asked
+      // after the processor's features are read, which a call before main
+      // may need).
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx") != 0;
+#else
+      return false;
+#endif
+    case Path::sse2:
+#if defined(__SSE2__)
+      return true;
+#else
+      return false;
+#endif
+    default:
+      return true;
+  }
+}
+
+std::uint64_t microag::refresh::run(Path path, double threshold) {
+  return available(path) ? refreshBy<true>(path, threshold)
+                         : refreshBy<true>(Path::scalar, threshold);
+}
+
+std::uint64_t microag::refresh::passing(double threshold) {
+  return refreshBy<true>(fastest(), threshold);
+}
+
 void advance_random() {
-  for (int j = 0; j < 24; ++j) {
-    oldrand[j] = subtractModulo1(oldrand[j], oldrand[j + 31]);
-  }
-  for (int j = 24; j < 55; ++j) {
-    oldrand[j] = subtractModulo1(oldrand[j], oldrand[j - 24]);
-  }
+  refreshBy<false>(fastest(), 0.0);
 }
 
 void warmup_random(float seed) {
@@ -107,19 +250,6 @@ void randomize() {
   warmup_random(Rseed);
 }
 
-float randomperc() {
-  ++jrand;
-  if (jrand >= 55) {
-    jrand = 1;
-    advance_random();
-  }
-  return static_cast<float>(oldrand[jrand]);
-}
-
-int flip(float p) {
-  return randomperc() <= p ? 1 : 0;
-}
-
 // A run mutates every child with the same probability: the last threshold
 // is kept, keyed by the float's bits.
 microag::FlipThreshold::FlipThreshold(float p) {
@@ -141,36 +271,10 @@ int microag::failedTrials(float p, int howMany) {
 }
 
 int microag::failedTrials(const FlipThreshold& threshold, int howMany) {
-  // The trials read the table entries after jrand up to entry 54, then the
-  // refreshed table from entry 1, as randomperc hands them out.
-  int failed = 0;
-  while (failed < howMany) {
-    if (jrand >= 54) {
-      jrand = 0;
-      advance_random();
-    }
-    const int available = 54 - jrand;
-    const int n = available < howMany - failed ? available : howMany - failed;
-    const int k = firstPassing(jrand + 1, n, threshold.value);
-    if (k < n) {
-      jrand += k + 1;
-      return failed + k;
-    }
-    jrand += n;
-    failed += n;
-  }
-  return failed;
+  return trials::run(howMany, threshold, [](int) { return false; });
 }
 
-int rnd(int low, int high) {
-  if (low >= high) {
-    return low;
-  }
-  // The product of a float and an int below 2^29 is exact in double.
-  const double product = static_cast<double>(randomperc()) * (high - low + 1);
-  const int i = static_cast<int>(product) + low;
-  return i > high ? high : i;
-}
+std::uint64_t microag::trials::refreshes = 0;
 
 double rndreal(float lo, float hi) {
   return static_cast<double>(randomperc()) * (static_cast<double>(hi) - lo) + lo;

@@ -16,12 +16,35 @@ void randomize();
 void warmup_random(float seed);
 // Replaces all 55 table entries.
 void advance_random();
+
+// The three draws below are defined here, so that each inlines into its
+// caller: they run once per tournament, crossover and mutated gene.
+
 // Uniform draw in [0, 1], single precision.
-float randomperc();
+inline float randomperc() {
+  ++jrand;
+  if (jrand >= 55) {
+    jrand = 1;
+    advance_random();
+  }
+  return static_cast<float>(oldrand[jrand]);
+}
+
 // 1 with probability p (a draw equal to p counts as success), else 0.
-int flip(float p);
+inline int flip(float p) {
+  return randomperc() <= p ? 1 : 0;
+}
+
 // Integer from low to high, both included; draws nothing when low >= high.
-int rnd(int low, int high);
+inline int rnd(int low, int high) {
+  if (low >= high) {
+    return low;
+  }
+  // The product of a float and an int below 2^29 is exact in double.
+  const double product = static_cast<double>(randomperc()) * (high - low + 1);
+  const int i = static_cast<int>(product) + low;
+  return i > high ? high : i;
+}
 
 namespace microag {
 
