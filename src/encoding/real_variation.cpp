@@ -11,6 +11,7 @@
 #include <microag/random/random.hpp>
 #include "encoding/digit_words.hpp"
 #include "encoding/kept_threshold.hpp"
+#include "random/trials.hpp"
 
 namespace microag {
 
@@ -80,22 +81,23 @@ double mutatedValue(double x, double low, double high, double eta, double expone
 
 // The two variations over n variables, on values reached through Values
 // (get(v), set(v, value) and, for SBX, sameDigits(other, v), v rising).
-// Each runs its trials flip(p) over the variables as failedTrials does, up
-// to the next success in one call.
+// Each runs its trials flip(p) over the variables by trials::run, the
+// successes handled as they come.
 template <typename Values>
 void crossEach(Values& a, Values& b, const double* linf, const double* lsup, int n, double eta) {
   thread_local KeptThreshold kept;
   const FlipThreshold& half = kept.of(0.5f);
-  for (int i = failedTrials(half, n); i < n; i += 1 + failedTrials(half, n - i - 1)) {
+  trials::run(n, half, [&](int i) {
     if (a.sameDigits(b, i)) {
-      continue;  // equal values, which SBX leaves without a draw
+      return true;  // equal values, which SBX leaves without a draw
     }
     double x = a.get(i);
     double y = b.get(i);
     crossValues(x, y, linf[i], lsup[i], eta);
     a.set(i, x);
     b.set(i, y);
-  }
+    return true;
+  });
 }
 
 template <typename Values>
@@ -104,13 +106,14 @@ int mutateEach(Values& x, const double* linf, const double* lsup, int n, float p
   const double exponent = 1.0 / (eta + 1.0);
   thread_local KeptThreshold kept;
   const FlipThreshold& threshold = kept.of(p);
-  for (int i = failedTrials(threshold, n); i < n; i += 1 + failedTrials(threshold, n - i - 1)) {
+  trials::run(n, threshold, [&](int i) {
     const double value = x.get(i);
     if (usable(value, linf[i], lsup[i])) {
       x.set(i, mutatedValue(value, linf[i], lsup[i], eta, exponent));
       ++moved;
     }
-  }
+    return true;
+  });
   return moved;
 }
 

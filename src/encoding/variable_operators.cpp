@@ -5,6 +5,7 @@
 #include <microag/encoding/Representacion.hpp>
 #include <microag/random/random.hpp>
 #include "encoding/kept_threshold.hpp"
+#include "random/trials.hpp"
 
 namespace microag {
 
@@ -31,17 +32,18 @@ class VariableStarts {
 
 }  // namespace
 
-// Both run their trials as failedTrials does, in one call up to the next
-// success.
+// Both run their trials flip(p) over the variables by trials::run, the
+// successes handled as they come.
 void crossPerVariable(const Representacion& r, int* a, int* b) {
   thread_local KeptThreshold kept;
   const FlipThreshold& half = kept.of(0.5f);
   VariableStarts starts(r);
   const int n = r.ngenes;
-  for (int v = failedTrials(half, n); v < n; v += 1 + failedTrials(half, n - v - 1)) {
+  trials::run(n, half, [&](int v) {
     const int start = starts.at(v);
     std::swap_ranges(a + start, a + start + r.bitsVar[v], b + start);
-  }
+    return true;
+  });
 }
 
 int resetVariables(const Representacion& r, int* cromosoma, float p) {
@@ -50,14 +52,15 @@ int resetVariables(const Representacion& r, int* cromosoma, float p) {
   const FlipThreshold& threshold = kept.of(p);
   VariableStarts starts(r);
   const int n = r.ngenes;
-  for (int v = failedTrials(threshold, n); v < n; v += 1 + failedTrials(threshold, n - v - 1)) {
+  trials::run(n, threshold, [&](int v) {
     const int start = starts.at(v);
     for (int i = start; i < start + r.bitsVar[v]; ++i) {
       const int digit = rnd(0, r.base - 1);
       changed += digit != cromosoma[i] ? 1 : 0;
       cromosoma[i] = digit;
     }
-  }
+    return true;
+  });
   return changed;
 }
 
