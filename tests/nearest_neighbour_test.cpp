@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/nearest_neighbour.hpp"
+#include <microag/engine/nearest_neighbour.hpp>
 
 namespace {
 

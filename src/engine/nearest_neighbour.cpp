@@ -7,13 +7,17 @@
 // them, so every distance compared is the same double, and the choice is the
 // scan's, in far fewer distances (about two a candidate on a 2-objective
 // front).
-#include "engine/nearest_neighbour.hpp"
+#include <microag/engine/nearest_neighbour.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
+
+#include <microag/engine/MicroAG.hpp>
 
 namespace microag {
 
@@ -53,17 +57,85 @@ int firstLeast(const std::vector<char>& isCandidate, NearestOf nearestOf) {
   return chosen;
 }
 
+// Whether two points hold the same values, bit for bit.
+bool sameBits(const double* a, const double* b, int nObj) {
+  for (int k = 0; k < nObj; ++k) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a + k, sizeof x);
+    std::memcpy(&y, b + k, sizeof y);
+    if (x != y) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The points sorted by objective k0 (ties by number), and each point's place
+// in that order.
+void sortAlong(const std::vector<double>& points, int nObj, int k0, std::vector<int>& order,
+               std::vector<int>& place) {
+  const auto n = place.size();
+  const auto at = [&](int i) { return points.data() + static_cast<std::ptrdiff_t>(i) * nObj; };
+  order.resize(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return at(a)[k0] < at(b)[k0] || (at(a)[k0] == at(b)[k0] && a < b);
+  });
+  for (std::size_t p = 0; p < n; ++p) {
+    place[static_cast<std::size_t>(order[p])] = static_cast<int>(p);
+  }
+}
+
+// Point i's nearest distance when it is below `below`, otherwise a value not
+// below it, and in `neighbour` a point at that distance (-1 for none): the
+// walk along the sorted points, outwards from i, stops in a direction as soon
+// as objective k0's term alone reaches the least of `below` and the nearest
+// found, which a farther point can only exceed.
+double walkFrom(const std::vector<double>& points, int nObj, const std::vector<double>& extent,
+                int k0, const std::vector<int>& order, const std::vector<int>& place, int i,
+                double below, int& neighbour) {
+  const int n = static_cast<int>(order.size());
+  const auto at = [&](int j) { return points.data() + static_cast<std::ptrdiff_t>(j) * nObj; };
+  const double e0 = extent[static_cast<std::size_t>(k0)];
+  const double* a = at(i);
+  double nearest = kNone;
+  neighbour = -1;
+  for (const int step : {-1, 1}) {
+    for (int p = place[static_cast<std::size_t>(i)] + step; p >= 0 && p < n; p += step) {
+      const int j = order[static_cast<std::size_t>(p)];
+      const double* b = at(j);
+      if (std::fabs(a[k0] - b[k0]) / e0 >= std::min(nearest, below)) {
+        break;
+      }
+      const double d = distance(a, b, nObj, extent);
+      if (d < nearest) {
+        nearest = d;
+        neighbour = j;
+      }
+    }
+  }
+  return nearest;
+}
+
+// Whether the sorted walk can order these points: every value and extent
+// finite, and some objective with an extent (its number in k0).
+bool walkable(const std::vector<double>& points, const std::vector<double>& extent, int& k0) {
+  const auto isFinite = [](double v) { return std::isfinite(v); };
+  const auto axis = std::find_if(extent.begin(), extent.end(), [](double e) { return e > 0.0; });
+  k0 = static_cast<int>(axis - extent.begin());
+  return std::all_of(points.begin(), points.end(), isFinite) &&
+         std::all_of(extent.begin(), extent.end(), isFinite) && axis != extent.end();
+}
+
 }  // namespace
 
 int nearestToAnother(const std::vector<double>& points, int nObj,
                      const std::vector<char>& isCandidate, const std::vector<double>& extent) {
   const int n = static_cast<int>(isCandidate.size());
-  const bool finite =
-      std::all_of(points.begin(), points.end(), [](double v) { return std::isfinite(v); }) &&
-      std::all_of(extent.begin(), extent.end(), [](double e) { return std::isfinite(e); });
-  const auto axis = std::find_if(extent.begin(), extent.end(), [](double e) { return e > 0.0; });
   const auto at = [&](int i) { return points.data() + static_cast<std::ptrdiff_t>(i) * nObj; };
-  if (!finite || axis == extent.end()) {
+  int k0 = 0;
+  if (!walkable(points, extent, k0)) {
     // Every pair, for what the sorted walk cannot order: values or extents
     // that are not finite, or no objective with an extent.
     return firstLeast(isCandidate, [&](int i, double) {
@@ -77,37 +149,141 @@ int nearestToAnother(const std::vector<double>& points, int nObj,
       return nearest;
     });
   }
-  const int k0 = static_cast<int>(axis - extent.begin());
-  const double e0 = *axis;
-  std::vector<int> order(static_cast<std::size_t>(n));
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    return at(a)[k0] < at(b)[k0] || (at(a)[k0] == at(b)[k0] && a < b);
-  });
+  std::vector<int> order;
   std::vector<int> place(static_cast<std::size_t>(n));
-  for (int p = 0; p < n; ++p) {
-    place[static_cast<std::size_t>(order[static_cast<std::size_t>(p)])] = p;
-  }
+  sortAlong(points, nObj, k0, order, place);
   return firstLeast(isCandidate, [&](int i, double below) {
+    int neighbour = -1;
+    return walkFrom(points, nObj, extent, k0, order, place, i, below, neighbour);
+  });
+}
+
+int NearestNeighbours::choose(const Individuo* members, int n, int nObj,
+                              const std::vector<char>& isCandidate,
+                              const std::vector<double>& extent) {
+  if (!take(members, n, nObj, extent)) {
+    valid_ = false;
+    return nearestToAnother(points_, nObj, isCandidate, extent);
+  }
+  // The distances are those of nearestToAnother, each exact: the first
+  // candidate with the least is its choice.
+  return firstLeast(isCandidate,
+                    [&](int i, double) { return nearest_[static_cast<std::size_t>(i)]; });
+}
+
+bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
+                             const std::vector<double>& extent) {
+  const auto size = static_cast<std::size_t>(n) * static_cast<std::size_t>(nObj);
+  const auto bytes = static_cast<std::size_t>(nObj) * sizeof(double);
+  const bool same = valid_ && n == n_ && nObj == nObj_ && extent.size() == extent_.size() &&
+                    std::memcmp(extent.data(), extent_.data(), extent.size() * sizeof(double)) == 0;
+  n_ = n;
+  nObj_ = nObj;
+  points_.resize(size);
+  changed_.assign(static_cast<std::size_t>(n), 0);
+  int changes = 0;
+  for (int i = 0; i < n; ++i) {
+    double* point = points_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(nObj);
+    if (!sameBits(point, members[i].objetivos, nObj)) {
+      std::memcpy(point, members[i].objetivos, bytes);
+      changed_[static_cast<std::size_t>(i)] = 1;
+      ++changes;
+    }
+  }
+  if (same && changes == 0) {
+    return true;
+  }
+  int k0 = 0;
+  if (!walkable(points_, extent, k0)) {
+    return false;
+  }
+  // Updated, each changed member costs two scans of the others; past a few,
+  // the sorted walk over all of them costs less.
+  if (same && changes <= 4) {
+    update();
+  } else {
+    extent_ = extent;
+    computeAll();
+  }
+  valid_ = true;
+  return true;
+}
+
+void NearestNeighbours::computeAll() {
+  walkable(points_, extent_, k0_);
+  nearest_.resize(static_cast<std::size_t>(n_));
+  neighbour_.resize(static_cast<std::size_t>(n_));
+  place_.resize(static_cast<std::size_t>(n_));
+  sortAlong(points_, nObj_, k0_, order_, place_);
+  for (int i = 0; i < n_; ++i) {
+    nearest_[static_cast<std::size_t>(i)] =
+        walkFrom(points_, nObj_, extent_, k0_, order_, place_, i, kNone,
+                 neighbour_[static_cast<std::size_t>(i)]);
+  }
+}
+
+void NearestNeighbours::computeOne(int i) {
+  const double* a = at(i);
+  const double e0 = extent_[static_cast<std::size_t>(k0_)];
+  double nearest = kNone;
+  int neighbour = -1;
+  for (int j = 0; j < n_; ++j) {
+    const double* b = at(j);
+    // Objective k0_'s term alone at or above the nearest: the whole distance
+    // is too, its terms being nonnegative.
+    if (j == i || std::fabs(a[k0_] - b[k0_]) / e0 >= nearest) {
+      continue;
+    }
+    const double d = distance(a, b, nObj_, extent_);
+    if (d < nearest) {
+      nearest = d;
+      neighbour = j;
+    }
+  }
+  nearest_[static_cast<std::size_t>(i)] = nearest;
+  neighbour_[static_cast<std::size_t>(i)] = neighbour;
+}
+
+void NearestNeighbours::update() {
+  // A member that did not change keeps its nearest distance unless its
+  // neighbour changed (it is then computed anew) or a changed member is now
+  // nearer; a changed member's is computed anew.
+  changedList_.clear();
+  for (int i = 0; i < n_; ++i) {
+    if (changed_[static_cast<std::size_t>(i)] != 0) {
+      changedList_.push_back(i);
+    }
+  }
+  stale_.clear();
+  for (int i = 0; i < n_; ++i) {
+    const auto ui = static_cast<std::size_t>(i);
+    if (changed_[ui] != 0) {
+      continue;
+    }
+    if (neighbour_[ui] != -1 && changed_[static_cast<std::size_t>(neighbour_[ui])] != 0) {
+      stale_.push_back(i);
+      continue;
+    }
     const double* a = at(i);
-    double nearest = kNone;
-    // A distance at or above this can change nothing: it neither lowers the
-    // nearest nor lets this candidate undercut the one chosen.
-    const auto bound = [&] { return std::min(nearest, below); };
-    for (const int step : {-1, 1}) {
-      for (int p = place[static_cast<std::size_t>(i)] + step; p >= 0 && p < n; p += step) {
-        const double* b = at(order[static_cast<std::size_t>(p)]);
-        if (std::fabs(a[k0] - b[k0]) / e0 >= bound()) {
-          break;
-        }
-        const double d = distance(a, b, nObj, extent);
-        if (d < nearest) {
-          nearest = d;
-        }
+    const double e0 = extent_[static_cast<std::size_t>(k0_)];
+    for (const int j : changedList_) {
+      const double* b = at(j);
+      if (std::fabs(a[k0_] - b[k0_]) / e0 >= nearest_[ui]) {
+        continue;  // as in computeOne
+      }
+      const double d = distance(a, b, nObj_, extent_);
+      if (d < nearest_[ui]) {
+        nearest_[ui] = d;
+        neighbour_[ui] = j;
       }
     }
-    return nearest;
-  });
+  }
+  for (const int i : changedList_) {
+    computeOne(i);
+  }
+  for (const int i : stale_) {
+    computeOne(i);
+  }
 }
 
 }  // namespace microag
