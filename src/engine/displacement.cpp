@@ -37,18 +37,20 @@ Candidates findCandidates(const MicroAG& m) {
   // The best member in each objective, the first on ties, is protected.
   for (int k = 0; k < m.nObj; ++k) {
     int best = 0;
-    double highest = m.pareto[0].objetivos[k];
+    double lowest = m.pareto[0].objetivos[k];
+    double highest = lowest;
     for (int i = 1; i < m.nPareto; ++i) {
       const double value = m.pareto[i].objetivos[k];
-      if (value < m.pareto[best].objetivos[k]) {
+      if (value < lowest) {
         best = i;
+        lowest = value;
       }
       if (value > highest) {
         highest = value;
       }
     }
     c.kept[static_cast<std::size_t>(best)] = 1;
-    c.extent[static_cast<std::size_t>(k)] = highest - m.pareto[best].objetivos[k];
+    c.extent[static_cast<std::size_t>(k)] = highest - lowest;
   }
   // The most crowded cell's count among the members not protected.
   c.counts.resize(members);

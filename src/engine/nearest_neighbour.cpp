@@ -173,38 +173,39 @@ int NearestNeighbours::choose(const Individuo* members, int n, int nObj,
 
 bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
                              const std::vector<double>& extent) {
-  const auto size = static_cast<std::size_t>(n) * static_cast<std::size_t>(nObj);
   const auto bytes = static_cast<std::size_t>(nObj) * sizeof(double);
+  // The same members and extents as the last choice, up to the values of a
+  // few members: only the distances to those are computed anew.
   const bool same = valid_ && n == n_ && nObj == nObj_ && extent.size() == extent_.size() &&
                     std::memcmp(extent.data(), extent_.data(), extent.size() * sizeof(double)) == 0;
   n_ = n;
   nObj_ = nObj;
-  points_.resize(size);
+  points_.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(nObj));
   changed_.assign(static_cast<std::size_t>(n), 0);
-  int changes = 0;
+  changedList_.clear();
+  bool finite = true;
   for (int i = 0; i < n; ++i) {
     double* point = points_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(nObj);
     if (!sameBits(point, members[i].objetivos, nObj)) {
       std::memcpy(point, members[i].objetivos, bytes);
       changed_[static_cast<std::size_t>(i)] = 1;
-      ++changes;
+      changedList_.push_back(i);
+      finite =
+          finite && std::all_of(point, point + nObj, [](double v) { return std::isfinite(v); });
     }
   }
-  if (same && changes == 0) {
+  // Updated, each changed member costs two scans of the others; past a few,
+  // the sorted walk over all of them costs less.
+  if (same && finite && changedList_.size() <= 4) {
+    update();
     return true;
   }
   int k0 = 0;
   if (!walkable(points_, extent, k0)) {
     return false;
   }
-  // Updated, each changed member costs two scans of the others; past a few,
-  // the sorted walk over all of them costs less.
-  if (same && changes <= 4) {
-    update();
-  } else {
-    extent_ = extent;
-    computeAll();
-  }
+  extent_ = extent;
+  computeAll();
   valid_ = true;
   return true;
 }
@@ -248,12 +249,6 @@ void NearestNeighbours::update() {
   // A member that did not change keeps its nearest distance unless its
   // neighbour changed (it is then computed anew) or a changed member is now
   // nearer; a changed member's is computed anew.
-  changedList_.clear();
-  for (int i = 0; i < n_; ++i) {
-    if (changed_[static_cast<std::size_t>(i)] != 0) {
-      changedList_.push_back(i);
-    }
-  }
   stale_.clear();
   for (int i = 0; i < n_; ++i) {
     const auto ui = static_cast<std::size_t>(i);
