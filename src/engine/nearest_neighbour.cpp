@@ -224,55 +224,60 @@ void NearestNeighbours::computeAll() {
 }
 
 void NearestNeighbours::computeOne(int i) {
-  const double* a = at(i);
-  const double e0 = extent_[static_cast<std::size_t>(k0_)];
-  double nearest = kNone;
-  int neighbour = -1;
-  for (int j = 0; j < n_; ++j) {
-    const double* b = at(j);
-    // Objective k0_'s term alone at or above the nearest: the whole distance
-    // is too, its terms being nonnegative.
-    if (j == i || std::fabs(a[k0_] - b[k0_]) / e0 >= nearest) {
-      continue;
-    }
-    const double d = distance(a, b, nObj_, extent_);
-    if (d < nearest) {
-      nearest = d;
-      neighbour = j;
-    }
+  nearest_[static_cast<std::size_t>(i)] = walkFrom(points_, nObj_, extent_, k0_, order_, place_, i,
+                                                   kNone, neighbour_[static_cast<std::size_t>(i)]);
+}
+
+void NearestNeighbours::reorder() {
+  // The changed members leave the order, then each goes back where its new
+  // value puts it: the order is the one sortAlong gives.
+  const auto before = [&](int a, int b) {
+    return at(a)[k0_] < at(b)[k0_] || (at(a)[k0_] == at(b)[k0_] && a < b);
+  };
+  order_.erase(std::remove_if(order_.begin(), order_.end(),
+                              [&](int j) { return changed_[static_cast<std::size_t>(j)] == 1; }),
+               order_.end());
+  for (const int j : changedList_) {
+    order_.insert(std::lower_bound(order_.begin(), order_.end(), j, before), j);
   }
-  nearest_[static_cast<std::size_t>(i)] = nearest;
-  neighbour_[static_cast<std::size_t>(i)] = neighbour;
+  for (std::size_t p = 0; p < order_.size(); ++p) {
+    place_[static_cast<std::size_t>(order_[p])] = static_cast<int>(p);
+  }
 }
 
 void NearestNeighbours::update() {
   // A member that did not change keeps its nearest distance unless its
-  // neighbour changed (it is then computed anew) or a changed member is now
-  // nearer; a changed member's is computed anew.
+  // neighbour changed (it is then computed anew, as a changed member's is)
+  // or a changed member is now nearer.
   stale_.clear();
   for (int i = 0; i < n_; ++i) {
     const auto ui = static_cast<std::size_t>(i);
-    if (changed_[ui] != 0) {
-      continue;
-    }
-    if (neighbour_[ui] != -1 && changed_[static_cast<std::size_t>(neighbour_[ui])] != 0) {
+    const int neighbour = neighbour_[ui];
+    if (changed_[ui] == 0 && neighbour != -1 &&
+        changed_[static_cast<std::size_t>(neighbour)] != 0) {
       stale_.push_back(i);
-      continue;
+      changed_[ui] = 2;
     }
-    const double* a = at(i);
-    const double e0 = extent_[static_cast<std::size_t>(k0_)];
-    for (const int j : changedList_) {
-      const double* b = at(j);
-      if (std::fabs(a[k0_] - b[k0_]) / e0 >= nearest_[ui]) {
-        continue;  // as in computeOne
+  }
+  const double e0 = extent_[static_cast<std::size_t>(k0_)];
+  const auto step = static_cast<std::size_t>(nObj_);
+  for (const int j : changedList_) {
+    const double* b = at(j);
+    const double* a = points_.data();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n_); ++i, a += step) {
+      // Objective k0_'s term alone at or above the nearest: the whole
+      // distance is too, its terms being nonnegative.
+      if (changed_[i] != 0 || std::fabs(a[k0_] - b[k0_]) / e0 >= nearest_[i]) {
+        continue;
       }
       const double d = distance(a, b, nObj_, extent_);
-      if (d < nearest_[ui]) {
-        nearest_[ui] = d;
-        neighbour_[ui] = j;
+      if (d < nearest_[i]) {
+        nearest_[i] = d;
+        neighbour_[i] = j;
       }
     }
   }
+  reorder();
   for (const int i : changedList_) {
     computeOne(i);
   }

@@ -39,8 +39,10 @@ class NearestNeighbours {
   bool take(const Individuo* members, int n, int nObj, const std::vector<double>& extent);
   // Every nearest distance, along the points sorted by one objective.
   void computeAll();
-  // Member i's nearest distance, by a scan of every other member.
+  // Member i's nearest distance, by the walk along the sorted members.
   void computeOne(int i);
+  // The sorted order after the members flagged 1 in changed_ changed.
+  void reorder();
   // The nearest distances after the members flagged in changed_ changed.
   void update();
 
@@ -50,12 +52,14 @@ class NearestNeighbours {
   bool valid_ = false;          // nearest_ and neighbour_ hold for points_
   std::vector<double> points_;  // the members' values at the last choice
   std::vector<double> extent_;
-  std::vector<double> nearest_;   // per member: its nearest distance
-  std::vector<int> neighbour_;    // per member: a member at that distance, -1 for none
-  std::vector<char> changed_;     // per member: its values changed since the last choice
+  std::vector<double> nearest_;  // per member: its nearest distance
+  std::vector<int> neighbour_;   // per member: a member at that distance, -1 for none
+  // per member: its values changed since the last choice (1), or update's
+  // flag of a member whose neighbour changed (2)
+  std::vector<char> changed_;
   std::vector<int> changedList_;  // update's changed members
   std::vector<int> stale_;        // and those whose neighbour changed
-  std::vector<int> order_;        // computeAll's order and places
+  std::vector<int> order_;        // the members sorted by objective k0_, and their places
   std::vector<int> place_;
 };
 
