@@ -239,24 +239,22 @@ bool ArchiveIndex::querySorted(const double* c) {
   }
   int p = static_cast<int>(
       std::lower_bound(first, last, c[0], [f1](int s, double v) { return f1[s] < v; }) - first);
-  for (; p + kLanes <= size_; p += kLanes) {
-    Mask worse = {0, 0, 0, 0};
-    for (int k = 1; k < nObj_; ++k) {
-      Lanes f;
-      std::memcpy(&f, sortedColumn(k) + p, sizeof f);
-      const Lanes v = {c[k], c[k], c[k], c[k]};
-      worse |= f < v;
-    }
-    if ((worse[0] & worse[1] & worse[2] & worse[3]) == 0) {
-      for (int i = p; i < p + kLanes; ++i) {
-        if (sortedNotBetter(i, c)) {
-          dominated_.push_back(order_[static_cast<std::size_t>(i)]);
-        }
+  // A member escapes when it is better than the candidate in some objective:
+  // those where the candidate is highest are tried first.
+  tried_.clear();
+  for (int k = 1; k < nObj_; ++k) {
+    tried_.push_back(k);
+  }
+  std::sort(tried_.begin(), tried_.end(), [c](int a, int b) { return c[a] > c[b]; });
+  for (; p < size_; ++p) {
+    bool escapes = false;
+    for (const int k : tried_) {
+      if (sortedColumn(k)[p] < c[k]) {
+        escapes = true;
+        break;
       }
     }
-  }
-  for (; p < size_; ++p) {
-    if (sortedNotBetter(p, c)) {
+    if (!escapes) {
       dominated_.push_back(order_[static_cast<std::size_t>(p)]);
     }
   }
@@ -267,15 +265,6 @@ bool ArchiveIndex::querySorted(const double* c) {
 bool ArchiveIndex::sortedNotWorse(int p, const double* c) const {
   for (int k = 1; k < nObj_; ++k) {
     if (c[k] < sortedColumn(k)[p]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool ArchiveIndex::sortedNotBetter(int p, const double* c) const {
-  for (int k = 1; k < nObj_; ++k) {
-    if (sortedColumn(k)[p] < c[k]) {
       return false;
     }
   }

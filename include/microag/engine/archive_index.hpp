@@ -15,8 +15,10 @@
 //   most one member and has followed every admission since), the order of
 //   the members does not change the answer: they are kept sorted by the
 //   first objective too, so that only those not above the candidate in it
-//   are tried as its dominators (the nearest first) and only those not below
-//   it as members it dominates, four at a time, on the other objectives.
+//   are tried as its dominators (the nearest first, four at a time) and only
+//   those not below it as members it dominates (one at a time, from the
+//   objectives where the candidate is highest, in which a member that
+//   escapes is most likely better), on the other objectives.
 //   Otherwise the candidate is compared with four members at a time, in
 //   archive order, on every objective.
 // Both need one constraint measure shared by every member and the candidate,
@@ -89,10 +91,9 @@ class ArchiveIndex {
   bool queryTwo(const double* c);
   bool queryMany(const double* c);
   // queryMany on a front, from the sorted columns; the other objectives of
-  // the member at position p not worse (above) / not better (below) than c.
+  // the member at position p not worse (above) than c.
   bool querySorted(const double* c);
   bool sortedNotWorse(int p, const double* c) const;
-  bool sortedNotBetter(int p, const double* c) const;
   // The members from `from` to `to` - 1 one by one, as queryMany answers:
   // true at the first that dominates or equals c, the dominated ones kept.
   bool inOrder(const double* c, int from, int to);
@@ -105,6 +106,7 @@ class ArchiveIndex {
   std::vector<int> renumber_;   // removeMarked's new slot of each member
   std::vector<int> dominated_;  // query's answer
   std::vector<double> sorted_;  // 3 objectives or more: sortedColumn's values
+  std::vector<int> tried_;      // querySorted's order of the objectives
   int size_ = 0;
   int measure_ = 0;       // the members' constraint measure
   bool checked_ = false;  // the index holds the members
