@@ -141,7 +141,7 @@ TEST(NearestNeighbour, KeptDistancesChooseAsTheScanAcrossChanges) {
   const Shape shapes[] = {Shape::front2, Shape::randomSet, Shape::coarseValues,
                           Shape::flatFirstObjective, Shape::notFinite};
   for (const Shape shape : shapes) {
-    for (const int nObj : {2, 3}) {
+    for (const int nObj : {2, 3, 5}) {
       for (const int n : {1, 2, 5, 40}) {
         std::vector<double> points = pointsOf(shape, n, nObj, random);
         std::vector<Individuo> members(static_cast<std::size_t>(n));

@@ -36,6 +36,24 @@ double distance(const double* a, const double* b, int nObj, const std::vector<do
   return d;
 }
 
+// The distance when it is below `bound`, otherwise some value not below it:
+// the partial sums of its nonnegative terms never fall, so the sum stops as
+// soon as one reaches the bound.
+double distanceBelow(const double* a, const double* b, int nObj, const std::vector<double>& extent,
+                     double bound) {
+  double d = 0.0;
+  for (int k = 0; k < nObj; ++k) {
+    const double e = extent[static_cast<std::size_t>(k)];
+    if (e > 0.0) {
+      d += std::fabs(a[k] - b[k]) / e;
+      if (d >= bound) {
+        return d;
+      }
+    }
+  }
+  return d;
+}
+
 // The first candidate whose distance to its nearest other point is least.
 // nearestOf(i, below) gives candidate i's nearest distance exactly when that
 // is below `below`, the least distance of the earlier candidates, which a
@@ -212,20 +230,54 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
 
 void NearestNeighbours::computeAll() {
   walkable(points_, extent_, k0_);
-  nearest_.resize(static_cast<std::size_t>(n_));
-  neighbour_.resize(static_cast<std::size_t>(n_));
-  place_.resize(static_cast<std::size_t>(n_));
-  sortAlong(points_, nObj_, k0_, order_, place_);
-  for (int i = 0; i < n_; ++i) {
-    nearest_[static_cast<std::size_t>(i)] =
-        walkFrom(points_, nObj_, extent_, k0_, order_, place_, i, kNone,
-                 neighbour_[static_cast<std::size_t>(i)]);
+  const auto n = static_cast<std::size_t>(n_);
+  nearest_.assign(n, kNone);
+  neighbour_.assign(n, -1);
+  if (walks()) {
+    place_.resize(n);
+    sortAlong(points_, nObj_, k0_, order_, place_);
+    for (int i = 0; i < n_; ++i) {
+      nearest_[static_cast<std::size_t>(i)] =
+          walkFrom(points_, nObj_, extent_, k0_, order_, place_, i, kNone,
+                   neighbour_[static_cast<std::size_t>(i)]);
+    }
+    return;
+  }
+  // Each pair once: a distance is the same double whichever point comes
+  // first, as |a - b| is |b - a|.
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const double d = distanceBelow(at(static_cast<int>(i)), at(static_cast<int>(j)), nObj_,
+                                     extent_, std::max(nearest_[i], nearest_[j]));
+      if (d < nearest_[i]) {
+        nearest_[i] = d;
+        neighbour_[i] = static_cast<int>(j);
+      }
+      if (d < nearest_[j]) {
+        nearest_[j] = d;
+        neighbour_[j] = static_cast<int>(i);
+      }
+    }
   }
 }
 
 void NearestNeighbours::computeOne(int i) {
-  nearest_[static_cast<std::size_t>(i)] = walkFrom(points_, nObj_, extent_, k0_, order_, place_, i,
-                                                   kNone, neighbour_[static_cast<std::size_t>(i)]);
+  const auto ui = static_cast<std::size_t>(i);
+  if (walks()) {
+    nearest_[ui] = walkFrom(points_, nObj_, extent_, k0_, order_, place_, i, kNone, neighbour_[ui]);
+    return;
+  }
+  double nearest = kNone;
+  int neighbour = -1;
+  for (int j = 0; j < n_; ++j) {
+    const double d = j == i ? kNone : distanceBelow(at(i), at(j), nObj_, extent_, nearest);
+    if (d < nearest) {
+      nearest = d;
+      neighbour = j;
+    }
+  }
+  nearest_[ui] = nearest;
+  neighbour_[ui] = neighbour;
 }
 
 void NearestNeighbours::reorder() {
@@ -266,18 +318,21 @@ void NearestNeighbours::update() {
     const double* a = points_.data();
     for (std::size_t i = 0; i < static_cast<std::size_t>(n_); ++i, a += step) {
       // Objective k0_'s term alone at or above the nearest: the whole
-      // distance is too, its terms being nonnegative.
-      if (changed_[i] != 0 || std::fabs(a[k0_] - b[k0_]) / e0 >= nearest_[i]) {
+      // distance is too (the cheaper test where the walks are used).
+      if (changed_[i] != 0 || (walks() && std::fabs(a[k0_] - b[k0_]) / e0 >= nearest_[i])) {
         continue;
       }
-      const double d = distance(a, b, nObj_, extent_);
+      const double d = walks() ? distance(a, b, nObj_, extent_)
+                               : distanceBelow(a, b, nObj_, extent_, nearest_[i]);
       if (d < nearest_[i]) {
         nearest_[i] = d;
         neighbour_[i] = j;
       }
     }
   }
-  reorder();
+  if (walks()) {
+    reorder();
+  }
   for (const int i : changedList_) {
     computeOne(i);
   }

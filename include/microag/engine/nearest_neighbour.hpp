@@ -37,9 +37,13 @@ class NearestNeighbours {
   // Takes the members' values; false when they cannot be kept (a value or
   // an extent that is not finite, or no objective with an extent).
   bool take(const Individuo* members, int n, int nObj, const std::vector<double>& extent);
-  // Every nearest distance, along the points sorted by one objective.
+  // With 2 or 3 objectives the nearest distances are found by walks along
+  // the members sorted by one objective, which stop after a few; with more,
+  // a walk stops late, and a scan of the others costs less.
+  bool walks() const { return nObj_ <= 3; }
+  // Every nearest distance.
   void computeAll();
-  // Member i's nearest distance, by the walk along the sorted members.
+  // Member i's nearest distance.
   void computeOne(int i);
   // The sorted order after the members flagged 1 in changed_ changed.
   void reorder();
