@@ -2,16 +2,21 @@
 // points sorted by one objective and stops early, against the choice of the
 // plain scan of every pair on point sets that test its stops: fronts of 2
 // objectives, sets in 3 to 5 objectives, repeated values and points, an
-// objective without extent, and values that are not finite.
+// objective without extent, and values that are not finite. The same for
+// the choice that keeps the nearest distances from one call to the next,
+// over sequences of archives that change by a few members at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
 
-#include "engine/nearest_neighbour.hpp"
+#include <microag/engine/MicroAG.hpp>
+#include <microag/engine/nearest_neighbour.hpp>
 
 namespace {
 
@@ -121,6 +126,55 @@ TEST(NearestNeighbour, ChoosesAsTheScanOfEveryPair) {
                     everyPair(points, nObj, isCandidate, extent))
               << "shape " << static_cast<int>(shape) << ", " << nObj << " objectives, " << n
               << " points, trial " << trial;
+        }
+      }
+    }
+  }
+}
+
+// A sequence of archives, each the last with a few members given new values
+// (now and then one that moves an extreme, or many at once), chosen from by
+// one NearestNeighbours: each choice is the scan's.
+TEST(NearestNeighbour, KeptDistancesChooseAsTheScanAcrossChanges) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const Shape shapes[] = {Shape::front2, Shape::randomSet, Shape::coarseValues,
+                          Shape::flatFirstObjective, Shape::notFinite};
+  for (const Shape shape : shapes) {
+    for (const int nObj : {2, 3, 5}) {
+      for (const int n : {1, 2, 5, 40}) {
+        std::vector<double> points = pointsOf(shape, n, nObj, random);
+        std::vector<Individuo> members(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+          members[static_cast<std::size_t>(i)].objetivos =
+              points.data() + static_cast<std::size_t>(i * nObj);
+        }
+        microag::NearestNeighbours kept;
+        for (int step = 0; step < 60; ++step) {
+          // Changes of 1 to 3 members mostly, of 8 now and then; their new
+          // values come from the same shape, a copy of another member's now
+          // and then (equal points).
+          const int changes = step % 10 == 9 ? 8 : 1 + static_cast<int>(unit(random) * 3.0);
+          for (int c = 0; c < changes && step > 0; ++c) {
+            const auto i = static_cast<std::size_t>(unit(random) * n);
+            std::vector<double> fresh = pointsOf(shape, 1, nObj, random);
+            if (unit(random) < 0.1) {
+              const auto j = static_cast<std::size_t>(unit(random) * n);
+              fresh.assign(points.begin() + static_cast<std::ptrdiff_t>(j) * nObj,
+                           points.begin() + static_cast<std::ptrdiff_t>(j + 1) * nObj);
+            }
+            std::copy(fresh.begin(), fresh.end(),
+                      points.begin() + static_cast<std::ptrdiff_t>(i) * nObj);
+          }
+          const std::vector<double> extent = extentOf(points, nObj);
+          std::vector<char> isCandidate(static_cast<std::size_t>(n));
+          for (char& c : isCandidate) {
+            c = unit(random) < 0.7 ? 1 : 0;
+          }
+          ASSERT_EQ(kept.choose(members.data(), n, nObj, isCandidate, extent),
+                    everyPair(points, nObj, isCandidate, extent))
+              << "shape " << static_cast<int>(shape) << ", " << nObj << " objectives, " << n
+              << " points, step " << step;
         }
       }
     }

@@ -40,8 +40,7 @@ ArchiveIndex::ArchiveIndex(int capacity, int nObj)
       nObj_(nObj > 0 ? nObj : 0),
       values_(capacity_ * static_cast<std::size_t>(nObj_)),
       measures_(capacity_),
-      renumber_(capacity_),
-      sorted_(capacity_ * static_cast<std::size_t>(nObj_ > 1 ? nObj_ - 1 : 0)) {
+      renumber_(capacity_) {
   order_.reserve(capacity_);
   dominated_.reserve(capacity_);
 }
@@ -116,11 +115,6 @@ void ArchiveIndex::sortMembers() {
   const double* f1 = column(0);
   std::sort(order_.begin(), order_.end(),
             [f1](int a, int b) { return f1[a] < f1[b] || (!(f1[b] < f1[a]) && a < b); });
-  for (int k = 1; k < nObj_ && nObj_ > 2; ++k) {
-    for (int p = 0; p < size_; ++p) {
-      sortedColumn(k)[p] = column(k)[order_[static_cast<std::size_t>(p)]];
-    }
-  }
 }
 
 bool ArchiveIndex::sortedFront() const {
@@ -219,67 +213,46 @@ bool ArchiveIndex::querySorted(const double* c) {
   const auto last = order_.end();
   const int above = static_cast<int>(
       std::upper_bound(first, last, c[0], [f1](double v, int s) { return v < f1[s]; }) - first);
-  int end = above;
-  for (; end >= kLanes; end -= kLanes) {
-    Mask better = {0, 0, 0, 0};
-    for (int k = 1; k < nObj_; ++k) {
-      Lanes f;
-      std::memcpy(&f, sortedColumn(k) + end - kLanes, sizeof f);
-      const Lanes v = {c[k], c[k], c[k], c[k]};
-      better |= v < f;
-    }
-    if ((better[0] & better[1] & better[2] & better[3]) == 0) {
-      return true;
-    }
+  // A member fails to dominate where the candidate is better than it: the
+  // objectives where the candidate is lowest are tried first.
+  tried_.clear();
+  for (int k = 1; k < nObj_; ++k) {
+    tried_.push_back(k);
   }
-  for (int p = 0; p < end; ++p) {
-    if (sortedNotWorse(p, c)) {
+  std::sort(tried_.begin(), tried_.end(), [c](int a, int b) { return c[a] < c[b]; });
+  for (int p = above - 1; p >= 0; --p) {
+    const int slot = order_[static_cast<std::size_t>(p)];
+    bool fails = false;
+    for (const int k : tried_) {
+      if (c[k] < column(k)[slot]) {
+        fails = true;
+        break;
+      }
+    }
+    if (!fails) {
       return true;
     }
   }
   int p = static_cast<int>(
       std::lower_bound(first, last, c[0], [f1](int s, double v) { return f1[s] < v; }) - first);
-  for (; p + kLanes <= size_; p += kLanes) {
-    Mask worse = {0, 0, 0, 0};
-    for (int k = 1; k < nObj_; ++k) {
-      Lanes f;
-      std::memcpy(&f, sortedColumn(k) + p, sizeof f);
-      const Lanes v = {c[k], c[k], c[k], c[k]};
-      worse |= f < v;
-    }
-    if ((worse[0] & worse[1] & worse[2] & worse[3]) == 0) {
-      for (int i = p; i < p + kLanes; ++i) {
-        if (sortedNotBetter(i, c)) {
-          dominated_.push_back(order_[static_cast<std::size_t>(i)]);
-        }
+  // A member escapes when it is better than the candidate in some objective:
+  // those where the candidate is highest are tried first.
+  std::reverse(tried_.begin(), tried_.end());
+  for (; p < size_; ++p) {
+    const int slot = order_[static_cast<std::size_t>(p)];
+    bool escapes = false;
+    for (const int k : tried_) {
+      if (column(k)[slot] < c[k]) {
+        escapes = true;
+        break;
       }
     }
-  }
-  for (; p < size_; ++p) {
-    if (sortedNotBetter(p, c)) {
+    if (!escapes) {
       dominated_.push_back(order_[static_cast<std::size_t>(p)]);
     }
   }
   std::sort(dominated_.begin(), dominated_.end());
   return false;
-}
-
-bool ArchiveIndex::sortedNotWorse(int p, const double* c) const {
-  for (int k = 1; k < nObj_; ++k) {
-    if (c[k] < sortedColumn(k)[p]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool ArchiveIndex::sortedNotBetter(int p, const double* c) const {
-  for (int k = 1; k < nObj_; ++k) {
-    if (sortedColumn(k)[p] < c[k]) {
-      return false;
-    }
-  }
-  return true;
 }
 
 std::size_t ArchiveIndex::positionOf(int slot) const {
@@ -300,27 +273,11 @@ void ArchiveIndex::insertSorted(int slot) {
   const double* f1 = column(0);
   const auto p = std::upper_bound(order_.begin(), order_.end(), f1[slot],
                                   [f1](double v, int s) { return v < f1[s]; });
-  const auto at = static_cast<std::size_t>(p - order_.begin());
   order_.insert(p, slot);
-  if (nObj_ > 2) {
-    const std::size_t after = order_.size() - 1 - at;
-    for (int k = 1; k < nObj_; ++k) {
-      double* f = sortedColumn(k);
-      std::memmove(f + at + 1, f + at, after * sizeof(double));
-      f[at] = column(k)[slot];
-    }
-  }
 }
 
 void ArchiveIndex::eraseSorted(std::size_t at) {
   order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(at));
-  if (nObj_ > 2) {
-    const std::size_t after = order_.size() - at;
-    for (int k = 1; k < nObj_; ++k) {
-      double* f = sortedColumn(k);
-      std::memmove(f + at, f + at + 1, after * sizeof(double));
-    }
-  }
 }
 
 void ArchiveIndex::write(int slot, const Individuo& member) {
@@ -380,9 +337,6 @@ void ArchiveIndex::removeMarked(const int* marks) {
         continue;
       }
       order_[next] = to;
-      for (int k = 1; k < nObj_ && nObj_ > 2; ++k) {
-        sortedColumn(k)[next] = sortedColumn(k)[p];
-      }
       ++next;
     }
     order_.resize(next);

@@ -6,7 +6,6 @@
 #include <microag/engine/cell_counts.hpp>
 
 #include <algorithm>
-#include <cstdint>
 #include <limits>
 
 namespace microag {
@@ -65,11 +64,6 @@ long long CellCounts::mostCrowded(long long nLocalidades) const {
   return bestCell_;
 }
 
-int CellCounts::count(long long cell) const {
-  const int k = input(cell);
-  return k == -1 ? 0 : counts_[static_cast<std::size_t>(k)];
-}
-
 void CellCounts::change(long long cell, int value, bool sum) {
   const std::size_t r = lookUp(cell);
   const int k = table_[r].input;
@@ -104,20 +98,6 @@ void CellCounts::annotate(long long cell, int previous, int fresh) {
     bestCell_ = cell;
     bestCount_ = fresh;
   }
-}
-
-std::size_t CellCounts::slot(long long cell) const {
-  // Fibonacci hashing: the top bits of the product spread neighbouring cells.
-  const std::uint64_t mix = static_cast<std::uint64_t>(cell) * 0x9E3779B97F4A7C15ULL;
-  return static_cast<std::size_t>(mix >> (64 - tableBits_));
-}
-
-std::size_t CellCounts::lookUp(long long cell) const {
-  std::size_t r = slot(cell);
-  while (table_[r].input != -1 && table_[r].cell != cell) {
-    r = next(r);
-  }
-  return r;
 }
 
 void CellCounts::add(std::size_t r, long long cell, int count) {

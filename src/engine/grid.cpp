@@ -114,15 +114,23 @@ void MicroAG::inicializaDivisiones() {
 }
 
 long long MicroAG::cualLoc(Individuo* ind) {
+  // Read once: the compiler cannot tell that the member's values are not
+  // these fields.
+  const int divisions = nDivisiones;
+  const double limit = divisions;
+  const double* values = ind->objetivos;
+  const double* starts = inicioDiv;
+  const double* widths = anchoDiv;
   long long cell = 0;
   for (int i = 0; i < nObj; ++i) {
-    const double q = quotient(ind->objetivos[i], inicioDiv[i], anchoDiv[i]);
-    if (!inside(q, nDivisiones)) {
+    const double q = quotient(values[i], starts[i], widths[i]);
+    // inside(q, divisions), with the bound converted once.
+    if (!(q >= 0.0 && q < limit)) {
       return -1;
     }
     // Horner's rule gives c_0 * n^(nObj-1) + ... + c_(nObj-1), never above
     // the last cell number.
-    cell = cell * nDivisiones + static_cast<int>(q);
+    cell = cell * divisions + static_cast<int>(q);
   }
   return cell;
 }

@@ -36,6 +36,7 @@
 #include <microag/engine/configuration.hpp>
 #include <microag/engine/diagnostic_stop.hpp>
 #include <microag/engine/dominance.hpp>
+#include <microag/engine/nearest_neighbour.hpp>
 
 // One solution. The engine's individuals own their two arrays for the whole
 // run and are only ever copied into one another.
@@ -400,6 +401,8 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // The member that a candidate would displace under the displacement, or
   // -1 when every member is protected.
   int memberToDisplace();
+  // The members' nearest distances, kept from one displacement to the next.
+  microag::NearestNeighbours nearestNeighbours;
 
   std::string outputName;
   // The micro-populations past the first, each its pob and nuevaPob: the run

@@ -16,7 +16,10 @@
 //   the members does not change the answer: they are kept sorted by the
 //   first objective too, so that only those not above the candidate in it
 //   are tried as its dominators (the nearest first) and only those not below
-//   it as members it dominates, four at a time, on the other objectives.
+//   it as members it dominates, one at a time on the other objectives, taken
+//   in the order that ends a trial soonest: from the candidate's lowest value
+//   for a dominator (a member fails where the candidate is better), from its
+//   highest for a dominated member (it escapes where it is better).
 //   Otherwise the candidate is compared with four members at a time, in
 //   archive order, on every objective.
 // Both need one constraint measure shared by every member and the candidate,
@@ -67,15 +70,7 @@ class ArchiveIndex {
   const double* column(int objective) const {
     return values_.data() + static_cast<std::size_t>(objective) * capacity_;
   }
-  // 3 objectives or more: objective k's values (k from 1) in the order of
-  // order_, while the members are known to form a front.
-  double* sortedColumn(int objective) {
-    return sorted_.data() + static_cast<std::size_t>(objective - 1) * capacity_;
-  }
-  const double* sortedColumn(int objective) const {
-    return sorted_.data() + static_cast<std::size_t>(objective - 1) * capacity_;
-  }
-  // Whether order_ (and for 3 objectives or more the sorted columns) is kept.
+  // Whether order_ is kept.
   bool keepsSorted() const { return nObj_ == 2 || (nObj_ > 2 && front_); }
   bool holds(const Individuo* members, int howMany) const;
   void rebuild(const Individuo* members, int howMany);
@@ -88,11 +83,8 @@ class ArchiveIndex {
   bool sortedFront() const;
   bool queryTwo(const double* c);
   bool queryMany(const double* c);
-  // queryMany on a front, from the sorted columns; the other objectives of
-  // the member at position p not worse (above) / not better (below) than c.
+  // queryMany on a front, along order_.
   bool querySorted(const double* c);
-  bool sortedNotWorse(int p, const double* c) const;
-  bool sortedNotBetter(int p, const double* c) const;
   // The members from `from` to `to` - 1 one by one, as queryMany answers:
   // true at the first that dominates or equals c, the dominated ones kept.
   bool inOrder(const double* c, int from, int to);
@@ -104,7 +96,7 @@ class ArchiveIndex {
   std::vector<int> order_;      // the slots by first objective (see keepsSorted)
   std::vector<int> renumber_;   // removeMarked's new slot of each member
   std::vector<int> dominated_;  // query's answer
-  std::vector<double> sorted_;  // 3 objectives or more: sortedColumn's values
+  std::vector<int> tried_;      // querySorted's order of the objectives
   int size_ = 0;
   int measure_ = 0;       // the members' constraint measure
   bool checked_ = false;  // the index holds the members

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace microag {
@@ -62,7 +63,11 @@ class CellCounts {
   int input(long long cell) const { return table_[lookUp(cell)].input; }
 
  private:
-  int count(long long cell) const;
+  // Inline, as the archive reads a count for each member it looks at.
+  int count(long long cell) const {
+    const int k = input(cell);
+    return k == -1 ? 0 : counts_[static_cast<std::size_t>(k)];
+  }
   // Sets the cell's count to `value`, or adds `value` to it.
   void change(long long cell, int value, bool sum);
 
@@ -73,10 +78,21 @@ class CellCounts {
     int input;  // -1 for an empty slot
   };
   static constexpr Slot kEmpty = {0, -1};
-  std::size_t slot(long long cell) const;
+  std::size_t slot(long long cell) const {
+    // Fibonacci hashing: the top bits of the product spread neighbouring
+    // cells.
+    const std::uint64_t mix = static_cast<std::uint64_t>(cell) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(mix >> (64 - tableBits_));
+  }
   std::size_t next(std::size_t r) const { return (r + 1) & mask_; }
   // The slot that holds the cell's entry, or the empty slot where it goes.
-  std::size_t lookUp(long long cell) const;
+  std::size_t lookUp(long long cell) const {
+    std::size_t r = slot(cell);
+    while (table_[r].input != -1 && table_[r].cell != cell) {
+      r = next(r);
+    }
+    return r;
+  }
   void add(std::size_t r, long long cell, int count);
   void remove(std::size_t r);
   void removeFromTable(std::size_t r);

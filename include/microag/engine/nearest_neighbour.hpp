@@ -1,0 +1,70 @@
+// The archive's choice, with Displacement::nearestNeighbour, among the
+// members of its most crowded cells: the one nearest to another member.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+struct Individuo;
+
+namespace microag {
+
+// Among the points whose flag in `isCandidate` is set (one flag a point), the
+// first whose distance to its nearest other point is least; -1 when no point
+// is a candidate. `points` holds the points' nObj objectives one point after
+// another. The distance is the sum over the objectives of extent above 0 of
+// |a_k - b_k| / extent_k, in the objectives' order; a distance that is not a
+// number counts as no neighbour.
+int nearestToAnother(const std::vector<double>& points, int nObj,
+                     const std::vector<char>& isCandidate, const std::vector<double>& extent);
+
+// The same choice among archive members, with each member's nearest distance
+// kept from one choice to the next: a full archive changes by a member or
+// two between displacements, and while the extents stay the same only the
+// distances to the members that changed are computed anew. The members that
+// changed are found by comparing the values with those of the last choice,
+// so any change of the members is seen.
+class NearestNeighbours {
+ public:
+  // nearestToAnother of the first n members' objectives.
+  int choose(const Individuo* members, int n, int nObj, const std::vector<char>& isCandidate,
+             const std::vector<double>& extent);
+
+ private:
+  const double* at(int i) const {
+    return points_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(nObj_);
+  }
+  // Takes the members' values; false when they cannot be kept (a value or
+  // an extent that is not finite, or no objective with an extent).
+  bool take(const Individuo* members, int n, int nObj, const std::vector<double>& extent);
+  // With 2 or 3 objectives the nearest distances are found by walks along
+  // the members sorted by one objective, which stop after a few; with more,
+  // a walk stops late, and a scan of the others costs less.
+  bool walks() const { return nObj_ <= 3; }
+  // Every nearest distance.
+  void computeAll();
+  // Member i's nearest distance.
+  void computeOne(int i);
+  // The sorted order after the members flagged 1 in changed_ changed.
+  void reorder();
+  // The nearest distances after the members flagged in changed_ changed.
+  void update();
+
+  int n_ = 0;
+  int nObj_ = 0;
+  int k0_ = 0;                  // the first objective with an extent
+  bool valid_ = false;          // nearest_ and neighbour_ hold for points_
+  std::vector<double> points_;  // the members' values at the last choice
+  std::vector<double> extent_;
+  std::vector<double> nearest_;  // per member: its nearest distance
+  std::vector<int> neighbour_;   // per member: a member at that distance, -1 for none
+  // per member: its values changed since the last choice (1), or update's
+  // flag of a member whose neighbour changed (2)
+  std::vector<char> changed_;
+  std::vector<int> changedList_;  // update's changed members
+  std::vector<int> stale_;        // and those whose neighbour changed
+  std::vector<int> order_;        // the members sorted by objective k0_, and their places
+  std::vector<int> place_;
+};
+
+}  // namespace microag
