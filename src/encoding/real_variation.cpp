@@ -11,6 +11,7 @@
 #include <microag/random/random.hpp>
 #include "encoding/digit_words.hpp"
 #include "encoding/kept_threshold.hpp"
+#include "encoding/variable_starts.hpp"
 #include "random/trials.hpp"
 
 namespace microag {
@@ -132,9 +133,40 @@ bool exactSum(double divisor) {
   return divisor < 9007199254740992.0;  // 2^53
 }
 
+// std::llround of x where it is from 0 to below 2^53, without the call: the
+// integer part and the fraction it leaves are exact. Elsewhere (a share that
+// is not a number) std::llround itself.
+std::uint64_t roundedSum(double x) {
+  if (!(x >= 0.0 && x < 9007199254740992.0)) {
+    return static_cast<std::uint64_t>(std::llround(x));
+  }
+  auto sum = static_cast<std::uint64_t>(x);
+  if (x - static_cast<double>(sum) >= 0.5) {
+    ++sum;
+  }
+  return sum;
+}
+
+// std::round of y (half away from zero), without the call where |y| is below
+// 2^52: the integer part and the fraction it leaves are exact; copysign
+// keeps the sign of a zero.
+double roundedValue(double y) {
+  if (!(std::fabs(y) < 4503599627370496.0)) {
+    return std::round(y);
+  }
+  double whole = static_cast<double>(static_cast<std::int64_t>(y));
+  const double fraction = y - whole;
+  if (fraction >= 0.5) {
+    whole += 1.0;
+  } else if (fraction <= -0.5) {
+    whole -= 1.0;
+  }
+  return std::copysign(whole, y);
+}
+
 // The digit sum of a share of the range, for an exact divisor.
 std::uint64_t digitSum(double share, double divisor) {
-  return static_cast<std::uint64_t>(std::llround(share * divisor));
+  return roundedSum(share * divisor);
 }
 
 // The digits of the variable's value: 0 to divisor read as the share of the
@@ -188,7 +220,7 @@ double shareOf(const Representacion& r, int v, double value) {
   const double low = r.linf[v];
   const double high = r.lsup[v];
   const double scale = powerOfTen(r.precision[v]);
-  const double rounded = std::isfinite(scale) ? std::round(value * scale) / scale : value;
+  const double rounded = std::isfinite(scale) ? roundedValue(value * scale) / scale : value;
   return std::clamp((rounded - low) / (high - low), 0.0, 1.0);
 }
 
@@ -217,10 +249,13 @@ bool variablesApart(const Representacion& r) {
 // and written back when it changed. Counts the digits that changed.
 class VariableDigits {
  public:
-  VariableDigits(const Representacion& r, int* cromosoma) : r_(r), cromosoma_(cromosoma) {}
+  // starts: the walk over the variables, which the chromosomes of one
+  // crossing share.
+  VariableDigits(const Representacion& r, int* cromosoma, VariableStarts& starts)
+      : r_(r), cromosoma_(cromosoma), starts_(starts) {}
 
   double get(int v) {
-    moveTo(v);
+    start_ = starts_.at(v);
     value_ = r_.decodeAt(v, start_, cromosoma_);
     return value_;
   }
@@ -232,10 +267,11 @@ class VariableDigits {
       return;  // as encodeAll, which writes nothing for a negative count
     }
     int* written = cromosoma_ + start_;
-    const double divisor = r_.digitSumLimit(v);
-    if (r_.base == 2 && exactSum(divisor)) {
+    if (r_.base == 2 && count <= 53) {
       // The digit sum's bits, in the variable's reflected Gray code
-      // (grayOfVariable on a word).
+      // (grayOfVariable on a word); the divisor 2^count - 1, which
+      // digitSumLimit gives exactly for these counts.
+      const auto divisor = static_cast<double>(digitWords::lowBits(count));
       const std::uint64_t sum = digitSum(shareOf(r_, v, value), divisor);
       changed_ += digitWords::writeBits(sum ^ (sum >> 1), count, written);
       return;
@@ -254,26 +290,18 @@ class VariableDigits {
 
   // Whether variable v has the same digits in the other chromosome, and
   // so the same value; v rising from call to call, as get's.
-  bool sameDigits(VariableDigits& other, int v) {
-    moveTo(v);
-    other.moveTo(v);
-    const int* mine = cromosoma_ + start_;
-    return std::equal(mine, mine + std::max(r_.bitsVar[v], 0), other.cromosoma_ + other.start_);
+  bool sameDigits(const VariableDigits& other, int v) const {
+    const int start = starts_.at(v);
+    return microag::sameDigits(cromosoma_ + start, other.cromosoma_ + start, r_.bitsVar[v]);
   }
 
   int changed() const { return changed_; }
 
  private:
-  void moveTo(int v) {
-    for (; next_ < v; ++next_) {
-      start_ += r_.bitsVar[next_];
-    }
-  }
-
   const Representacion& r_;
   int* cromosoma_;
-  int next_ = 0;  // the variable whose first digit is start_
-  int start_ = 0;
+  VariableStarts& starts_;
+  int start_ = 0;       // the first digit of the variable last read
   double value_ = 0.0;  // the value last read
   int changed_ = 0;
 };
@@ -322,8 +350,9 @@ int polynomialMutation(double* x, const double* linf, const double* lsup, int n,
 
 int simulatedBinaryCrossover(const Representacion& r, int* a, int* b, double eta) {
   if (variablesApart(r)) {
-    VariableDigits first(r, a);
-    VariableDigits second(r, b);
+    VariableStarts starts(r);
+    VariableDigits first(r, a, starts);
+    VariableDigits second(r, b, starts);
     crossEach(first, second, r.linf, r.lsup, r.ngenes, eta);
     return first.changed() + second.changed();
   }
@@ -336,7 +365,8 @@ int simulatedBinaryCrossover(const Representacion& r, int* a, int* b, double eta
 
 int polynomialMutation(const Representacion& r, int* cromosoma, float p, double eta) {
   if (variablesApart(r)) {
-    VariableDigits values(r, cromosoma);
+    VariableStarts starts(r);
+    VariableDigits values(r, cromosoma, starts);
     mutateEach(values, r.linf, r.lsup, r.ngenes, p, eta);
     return values.changed();
   }

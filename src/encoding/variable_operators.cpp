@@ -5,32 +5,10 @@
 #include <microag/encoding/Representacion.hpp>
 #include <microag/random/random.hpp>
 #include "encoding/kept_threshold.hpp"
+#include "encoding/variable_starts.hpp"
 #include "random/trials.hpp"
 
 namespace microag {
-
-namespace {
-
-// The first digit of each variable in turn, as a run of trials reaches it.
-class VariableStarts {
- public:
-  explicit VariableStarts(const Representacion& r) : r_(r) {}
-
-  // The first digit of variable v, v rising from call to call.
-  int at(int v) {
-    for (; next_ < v; ++next_) {
-      start_ += r_.bitsVar[next_];
-    }
-    return start_;
-  }
-
- private:
-  const Representacion& r_;
-  int next_ = 0;
-  int start_ = 0;
-};
-
-}  // namespace
 
 // Both run their trials flip(p) over the variables by trials::run, the
 // successes handled as they come.
@@ -39,11 +17,21 @@ void crossPerVariable(const Representacion& r, int* a, int* b) {
   const FlipThreshold& half = kept.of(0.5f);
   VariableStarts starts(r);
   const int n = r.ngenes;
+  // Variables exchanged one after another are adjacent digits: each run of
+  // them is exchanged as one range once it ends.
+  int runStart = 0;
+  int runEnd = 0;
   trials::run(n, half, [&](int v) {
     const int start = starts.at(v);
-    std::swap_ranges(a + start, a + start + r.bitsVar[v], b + start);
+    const int count = std::max(r.bitsVar[v], 0);
+    if (start != runEnd) {
+      swapDigits(a + runStart, b + runStart, runEnd - runStart);
+      runStart = start;
+    }
+    runEnd = start + count;
     return true;
   });
+  swapDigits(a + runStart, b + runStart, runEnd - runStart);
 }
 
 int resetVariables(const Representacion& r, int* cromosoma, float p) {
