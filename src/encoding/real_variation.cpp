@@ -12,7 +12,7 @@
 #include "encoding/digit_words.hpp"
 #include "encoding/kept_threshold.hpp"
 #include "encoding/variable_starts.hpp"
-#include "random/trials.hpp"
+#include "encoding/variable_trials.hpp"
 
 namespace microag {
 
@@ -82,22 +82,20 @@ double mutatedValue(double x, double low, double high, double eta, double expone
 
 // The two variations over n variables, on values reached through Values
 // (get(v), set(v, value) and, for SBX, sameDigits(other, v), v rising).
-// Each runs its trials flip(p) over the variables by trials::run, the
+// Each runs its trials flip(p) over the variables by eachVariableTrial, the
 // successes handled as they come.
 template <typename Values>
 void crossEach(Values& a, Values& b, const double* linf, const double* lsup, int n, double eta) {
   thread_local KeptThreshold kept;
-  const FlipThreshold& half = kept.of(0.5f);
-  trials::run(n, half, [&](int i) {
+  eachVariableTrial(n, 0.5f, kept, [&](int i) {
     if (a.sameDigits(b, i)) {
-      return true;  // equal values, which SBX leaves without a draw
+      return;  // equal values, which SBX leaves without a draw
     }
     double x = a.get(i);
     double y = b.get(i);
     crossValues(x, y, linf[i], lsup[i], eta);
     a.set(i, x);
     b.set(i, y);
-    return true;
   });
 }
 
@@ -106,14 +104,12 @@ int mutateEach(Values& x, const double* linf, const double* lsup, int n, float p
   int moved = 0;
   const double exponent = 1.0 / (eta + 1.0);
   thread_local KeptThreshold kept;
-  const FlipThreshold& threshold = kept.of(p);
-  trials::run(n, threshold, [&](int i) {
+  eachVariableTrial(n, p, kept, [&](int i) {
     const double value = x.get(i);
     if (usable(value, linf[i], lsup[i])) {
       x.set(i, mutatedValue(value, linf[i], lsup[i], eta, exponent));
       ++moved;
     }
-    return true;
   });
   return moved;
 }

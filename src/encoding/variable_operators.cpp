@@ -6,22 +6,21 @@
 #include <microag/random/random.hpp>
 #include "encoding/kept_threshold.hpp"
 #include "encoding/variable_starts.hpp"
-#include "random/trials.hpp"
+#include "encoding/variable_trials.hpp"
 
 namespace microag {
 
-// Both run their trials flip(p) over the variables by trials::run, the
+// Both run their trials flip(p) over the variables by eachVariableTrial, the
 // successes handled as they come.
 void crossPerVariable(const Representacion& r, int* a, int* b) {
   thread_local KeptThreshold kept;
-  const FlipThreshold& half = kept.of(0.5f);
   VariableStarts starts(r);
   const int n = r.ngenes;
   // Variables exchanged one after another are adjacent digits: each run of
   // them is exchanged as one range once it ends.
   int runStart = 0;
   int runEnd = 0;
-  trials::run(n, half, [&](int v) {
+  eachVariableTrial(n, 0.5f, kept, [&](int v) {
     const int start = starts.at(v);
     const int count = std::max(r.bitsVar[v], 0);
     if (start != runEnd) {
@@ -29,7 +28,6 @@ void crossPerVariable(const Representacion& r, int* a, int* b) {
       runStart = start;
     }
     runEnd = start + count;
-    return true;
   });
   swapDigits(a + runStart, b + runStart, runEnd - runStart);
 }
@@ -37,17 +35,15 @@ void crossPerVariable(const Representacion& r, int* a, int* b) {
 int resetVariables(const Representacion& r, int* cromosoma, float p) {
   int changed = 0;
   thread_local KeptThreshold kept;
-  const FlipThreshold& threshold = kept.of(p);
   VariableStarts starts(r);
   const int n = r.ngenes;
-  trials::run(n, threshold, [&](int v) {
+  eachVariableTrial(n, p, kept, [&](int v) {
     const int start = starts.at(v);
     for (int i = start; i < start + r.bitsVar[v]; ++i) {
       const int digit = rnd(0, r.base - 1);
       changed += digit != cromosoma[i] ? 1 : 0;
       cromosoma[i] = digit;
     }
-    return true;
   });
   return changed;
 }

@@ -1,0 +1,33 @@
+// The trials flip(p) of an operator over a chromosome's variables, in order.
+#pragma once
+
+#include <microag/random/random.hpp>
+#include "encoding/kept_threshold.hpp"
+#include "random/trials.hpp"
+
+namespace microag {
+
+// Below this many variables the trials are made one call of flip at a time:
+// trials::run's set-up costs more than the few trials it saves.
+inline constexpr int kFewVariables = 16;
+
+// One trial flip(p) for each of the n variables, onSuccess(v) called at each
+// success (it may draw); the draws of n calls of flip(p) with onSuccess's
+// among them. kept keeps p's threshold for the caller.
+template <typename OnSuccess>
+void eachVariableTrial(int n, float p, KeptThreshold& kept, OnSuccess onSuccess) {
+  if (n < kFewVariables) {
+    for (int v = 0; v < n; ++v) {
+      if (flip(p) == 1) {
+        onSuccess(v);
+      }
+    }
+    return;
+  }
+  trials::run(n, kept.of(p), [&](int v) {
+    onSuccess(v);
+    return true;
+  });
+}
+
+}  // namespace microag
