@@ -10,8 +10,9 @@
 
 namespace microag {
 
-// Both run their trials flip(p) over the variables by eachVariableTrial, the
-// successes handled as they come.
+// Both run their trials flip(p) over the variables by eachVariableTrial (the
+// exchange, which draws nothing, by its variant for that), the successes
+// handled as they come.
 void crossPerVariable(const Representacion& r, int* a, int* b) {
   thread_local KeptThreshold kept;
   VariableStarts starts(r);
@@ -20,7 +21,7 @@ void crossPerVariable(const Representacion& r, int* a, int* b) {
   // them is exchanged as one range once it ends.
   int runStart = 0;
   int runEnd = 0;
-  eachVariableTrial(n, 0.5f, kept, [&](int v) {
+  eachVariableTrialWithoutDraws(n, 0.5f, kept, [&](int v) {
     const int start = starts.at(v);
     const int count = std::max(r.bitsVar[v], 0);
     if (start != runEnd) {

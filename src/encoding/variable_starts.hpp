@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <numeric>
 
 #include <microag/encoding/Representacion.hpp>
 
@@ -19,12 +18,9 @@ class VariableStarts {
   explicit VariableStarts(const Representacion& r) : bitsVar_(r.bitsVar) {}
 
   // The first digit of variable v, v rising (or the same) from call to call.
-  // The counts skipped are summed as one range, which the compiler may add
-  // several at a time.
   int at(int v) {
-    if (next_ < v) {
-      start_ = std::accumulate(bitsVar_ + next_, bitsVar_ + v, start_);
-      next_ = v;
+    for (; next_ < v; ++next_) {
+      start_ += bitsVar_[next_];
     }
     return start_;
   }

@@ -1,8 +1,11 @@
 // The trials flip(p) of an operator over a chromosome's variables, in order.
 #pragma once
 
+#include <cstdint>
+
 #include <microag/random/random.hpp>
 #include "encoding/kept_threshold.hpp"
+#include "random/refresh.hpp"
 #include "random/trials.hpp"
 
 namespace microag {
@@ -28,6 +31,39 @@ void eachVariableTrial(int n, float p, KeptThreshold& kept, OnSuccess onSuccess)
     onSuccess(v);
     return true;
   });
+}
+
+// As eachVariableTrial, for an onSuccess that draws nothing: the trials'
+// table entries are compared sixteen at a time (a refresh compares its new
+// ones as it makes them) and every success of a stretch handled at once,
+// with no stop at each.
+template <typename OnSuccess>
+void eachVariableTrialWithoutDraws(int n, float p, KeptThreshold& kept, OnSuccess onSuccess) {
+  if (n < kFewVariables) {
+    eachVariableTrial(n, p, kept, onSuccess);
+    return;
+  }
+  const double threshold = kept.of(p).value;
+  int trial = 0;
+  while (trial < n) {
+    // The entries after jrand up to entry 54, then the refreshed table from
+    // entry 1, as randomperc hands them out.
+    std::uint64_t passing = 0;
+    const bool refreshed = jrand >= 54;
+    if (refreshed) {
+      jrand = 0;
+      passing = refresh::passing(threshold);
+    }
+    const int from = jrand + 1;
+    const int end = n - trial < 55 - from ? from + n - trial : 55;
+    passing = refreshed ? passing & trials::lowBits(end) & ~trials::lowBits(from)
+                        : trials::passingEntries(from, end, threshold);
+    for (; passing != 0; passing &= passing - 1) {
+      onSuccess(trial + trials::lowestBit(passing) - from);
+    }
+    trial += end - from;
+    jrand = end - 1;
+  }
 }
 
 }  // namespace microag
