@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -17,6 +19,8 @@
 #include <microag/engine/function_problem.hpp>
 #include <microag/engine/seed_time.hpp>
 #include <microag/random/random.hpp>
+#include "encoding/exact_rounding.hpp"
+#include "encoding/variable_trials.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 
@@ -179,6 +183,94 @@ TEST(RealCoding, VariationOfChromosomesIsTheDecodedValuesVariedAndWrittenBack) {
       ASSERT_EQ(a, plainA) << "trial " << trial;
       ASSERT_EQ(b, plainB) << "trial " << trial;
       ASSERT_EQ(changed, plainChanged) << "trial " << trial;
+    }
+  }
+}
+
+TEST(RealCoding, InlineRoundingGivesTheLibrarysResultsBitForBit) {
+  const double big = 4503599627370496.0;  // 2^52
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                1.5,
+                                -2.5,
+                                0.49999999999999994,
+                                -0.49999999999999994,
+                                std::nextafter(1.5, 0.0),
+                                -std::nextafter(1.5, 0.0),
+                                0.2,
+                                -0.7,
+                                big - 0.5,
+                                -(big - 0.5),
+                                big,
+                                2 * big - 1,
+                                2 * big,
+                                1e300,
+                                -1e300,
+                                4.9e-324,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
+  std::mt19937_64 g(5);
+  for (int i = 0; i < 2000; ++i) {
+    // Whole numbers and halves over every magnitude up to 2^54, of both signs.
+    const double magnitude = std::ldexp(1.0, static_cast<int>(g() % 56) - 2);
+    const double x = std::floor(std::uniform_real_distribution<double>(0, magnitude)(g) * 2) / 2;
+    values.push_back(i % 2 == 0 ? x : -x);
+    values.push_back(std::uniform_real_distribution<double>(-magnitude, magnitude)(g));
+  }
+  const auto bits = [](double x) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+  };
+  for (const double x : values) {
+    ASSERT_EQ(bits(roundedValue(x)), bits(std::round(x))) << x;
+    if (x >= 0.0 && x <= 2 * big) {
+      ASSERT_EQ(roundedSum(x), static_cast<std::uint64_t>(std::llround(x))) << x;
+    }
+  }
+  EXPECT_TRUE(std::isnan(roundedValue(std::numeric_limits<double>::quiet_NaN())));
+}
+
+TEST(RealCoding, TrialsOverVariablesMakeTheSuccessesAndDrawsOfFlipCalls) {
+  // Both ways of running the trials, around the count where they change and
+  // the table's refresh, with handlers that draw and handlers that do not.
+  for (const int n : {1, 15, 16, 17, 30, 54, 55, 56, 130}) {
+    for (const float p : {0.5f, 0.03f, 0.0f, 1.0f}) {
+      for (const int start : {0, 1, 27, 53, 54}) {
+        for (const bool draws : {true, false}) {
+          SCOPED_TRACE(std::to_string(n) + " variables, p " + std::to_string(p) + ", jrand " +
+                       std::to_string(start) + (draws ? ", drawing" : ""));
+          const auto run = [&](bool byFlips) {
+            Rseed = 0.3f;
+            randomize();
+            jrand = start;
+            std::vector<double> seen;  // the successes and the draws among them
+            const auto onSuccess = [&](int v) {
+              seen.push_back(v);
+              if (draws && v % 3 == 0) {
+                seen.push_back(static_cast<double>(randomperc()));
+              }
+            };
+            thread_local KeptThreshold kept;
+            if (byFlips) {
+              for (int v = 0; v < n; ++v) {
+                if (flip(p) == 1) {
+                  onSuccess(v);
+                }
+              }
+            } else if (draws) {
+              eachVariableTrial(n, p, kept, onSuccess);
+            } else {
+              eachVariableTrialWithoutDraws(n, p, kept, onSuccess);
+            }
+            seen.push_back(static_cast<double>(randomperc()));  // the stream goes on alike
+            return seen;
+          };
+          ASSERT_EQ(run(false), run(true));
+        }
+      }
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <microag/encoding/Representacion.hpp>
 #include <microag/random/random.hpp>
 #include "encoding/digit_words.hpp"
+#include "encoding/exact_rounding.hpp"
 #include "encoding/kept_threshold.hpp"
 #include "encoding/variable_starts.hpp"
 #include "encoding/variable_trials.hpp"
@@ -127,37 +128,6 @@ struct ArrayValues {
 // (base^count - 1) is an exact integer in a double.
 bool exactSum(double divisor) {
   return divisor < 9007199254740992.0;  // 2^53
-}
-
-// std::llround of x where it is from 0 to below 2^53, without the call: the
-// integer part and the fraction it leaves are exact. Elsewhere (a share that
-// is not a number) std::llround itself.
-std::uint64_t roundedSum(double x) {
-  if (!(x >= 0.0 && x < 9007199254740992.0)) {
-    return static_cast<std::uint64_t>(std::llround(x));
-  }
-  auto sum = static_cast<std::uint64_t>(x);
-  if (x - static_cast<double>(sum) >= 0.5) {
-    ++sum;
-  }
-  return sum;
-}
-
-// std::round of y (half away from zero), without the call where |y| is below
-// 2^52: the integer part and the fraction it leaves are exact; copysign
-// keeps the sign of a zero.
-double roundedValue(double y) {
-  if (!(std::fabs(y) < 4503599627370496.0)) {
-    return std::round(y);
-  }
-  double whole = static_cast<double>(static_cast<std::int64_t>(y));
-  const double fraction = y - whole;
-  if (fraction >= 0.5) {
-    whole += 1.0;
-  } else if (fraction <= -0.5) {
-    whole -= 1.0;
-  }
-  return std::copysign(whole, y);
 }
 
 // The digit sum of a share of the range, for an exact divisor.
