@@ -235,7 +235,7 @@ TEST(RealCoding, InlineRoundingGivesTheLibrarysResultsBitForBit) {
 
 TEST(RealCoding, TrialsOverVariablesMakeTheSuccessesAndDrawsOfFlipCalls) {
   // Both ways of running the trials, around the count where they change and
-  // the table's refresh, with handlers that draw and handlers that do not.
+  // the table's refresh, with handlers that draw now and then or never.
   for (const int n : {1, 15, 16, 17, 30, 54, 55, 56, 130}) {
     for (const float p : {0.5f, 0.03f, 0.0f, 1.0f}) {
       for (const int start : {0, 1, 27, 53, 54}) {
@@ -251,7 +251,9 @@ TEST(RealCoding, TrialsOverVariablesMakeTheSuccessesAndDrawsOfFlipCalls) {
               seen.push_back(v);
               if (draws && v % 3 == 0) {
                 seen.push_back(static_cast<double>(randomperc()));
+                return true;
               }
+              return false;
             };
             thread_local KeptThreshold kept;
             if (byFlips) {
@@ -260,10 +262,8 @@ TEST(RealCoding, TrialsOverVariablesMakeTheSuccessesAndDrawsOfFlipCalls) {
                   onSuccess(v);
                 }
               }
-            } else if (draws) {
-              eachVariableTrial(n, p, kept, onSuccess);
             } else {
-              eachVariableTrialWithoutDraws(n, p, kept, onSuccess);
+              eachVariableTrial(n, p, kept, onSuccess);
             }
             seen.push_back(static_cast<double>(randomperc()));  // the stream goes on alike
             return seen;

@@ -10,9 +10,8 @@
 
 namespace microag {
 
-// Both run their trials flip(p) over the variables by eachVariableTrial (the
-// exchange, which draws nothing, by its variant for that), the successes
-// handled as they come.
+// Both run their trials flip(p) over the variables by eachVariableTrial, the
+// successes handled as they come.
 void crossPerVariable(const Representacion& r, int* a, int* b) {
   thread_local KeptThreshold kept;
   VariableStarts starts(r);
@@ -21,7 +20,7 @@ void crossPerVariable(const Representacion& r, int* a, int* b) {
   // them is exchanged as one range once it ends.
   int runStart = 0;
   int runEnd = 0;
-  eachVariableTrialWithoutDraws(n, 0.5f, kept, [&](int v) {
+  eachVariableTrial(n, 0.5f, kept, [&](int v) {
     const int start = starts.at(v);
     const int count = std::max(r.bitsVar[v], 0);
     if (start != runEnd) {
@@ -29,6 +28,7 @@ void crossPerVariable(const Representacion& r, int* a, int* b) {
       runStart = start;
     }
     runEnd = start + count;
+    return false;
   });
   swapDigits(a + runStart, b + runStart, runEnd - runStart);
 }
@@ -45,6 +45,7 @@ int resetVariables(const Representacion& r, int* cromosoma, float p) {
       changed += digit != cromosoma[i] ? 1 : 0;
       cromosoma[i] = digit;
     }
+    return true;
   });
   return changed;
 }

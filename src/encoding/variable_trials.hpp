@@ -11,12 +11,16 @@
 namespace microag {
 
 // Below this many variables the trials are made one call of flip at a time:
-// trials::run's set-up costs more than the few trials it saves.
+// a stretch's set-up costs more than the few trials it saves.
 inline constexpr int kFewVariables = 16;
 
 // One trial flip(p) for each of the n variables, onSuccess(v) called at each
-// success (it may draw); the draws of n calls of flip(p) with onSuccess's
-// among them. kept keeps p's threshold for the caller.
+// success; the draws of n calls of flip(p) with onSuccess's among them.
+// onSuccess returns whether it drew. kept keeps p's threshold for the
+// caller. The table entries of a stretch of trials are compared sixteen at a
+// time (a refresh compares its new ones as it makes them), and its successes
+// handled one after another until one draws, which starts a new stretch
+// after what it drew.
 template <typename OnSuccess>
 void eachVariableTrial(int n, float p, KeptThreshold& kept, OnSuccess onSuccess) {
   if (n < kFewVariables) {
@@ -25,22 +29,6 @@ void eachVariableTrial(int n, float p, KeptThreshold& kept, OnSuccess onSuccess)
         onSuccess(v);
       }
     }
-    return;
-  }
-  trials::run(n, kept.of(p), [&](int v) {
-    onSuccess(v);
-    return true;
-  });
-}
-
-// As eachVariableTrial, for an onSuccess that draws nothing: the trials'
-// table entries are compared sixteen at a time (a refresh compares its new
-// ones as it makes them) and every success of a stretch handled at once,
-// with no stop at each.
-template <typename OnSuccess>
-void eachVariableTrialWithoutDraws(int n, float p, KeptThreshold& kept, OnSuccess onSuccess) {
-  if (n < kFewVariables) {
-    eachVariableTrial(n, p, kept, onSuccess);
     return;
   }
   const double threshold = kept.of(p).value;
@@ -58,11 +46,20 @@ void eachVariableTrialWithoutDraws(int n, float p, KeptThreshold& kept, OnSucces
     const int end = n - trial < 55 - from ? from + n - trial : 55;
     passing = refreshed ? passing & trials::lowBits(end) & ~trials::lowBits(from)
                         : trials::passingEntries(from, end, threshold);
+    bool drew = false;
     for (; passing != 0; passing &= passing - 1) {
-      onSuccess(trial + trials::lowestBit(passing) - from);
+      const int k = trials::lowestBit(passing);
+      jrand = k;
+      if (onSuccess(trial + k - from)) {
+        trial += k - from + 1;
+        drew = true;
+        break;
+      }
     }
-    trial += end - from;
-    jrand = end - 1;
+    if (!drew) {
+      trial += end - from;
+      jrand = end - 1;
+    }
   }
 }
 
