@@ -146,7 +146,7 @@ Representacion::Representacion(int base_, int ngenes_, const double* L, const do
     for (int i = 0; i < ngenes; ++i) {
       const auto digits = static_cast<unsigned>(bitsVar[i]);
       const std::uint64_t mask = (std::uint64_t{1} << digits) - 1;
-      fields.push_back(Field{start / 8, start % 8, digits, mask});
+      fields.push_back(Field{start / 8, start % 8, mask, 63 - start % 8 - digits, 63 - digits});
       fieldDivisors.push_back(scales[static_cast<std::size_t>(i)].divisor);
       start += digits;
     }
@@ -350,12 +350,15 @@ void Representacion::decodeFields(const int* cromosoma, double* values) const {
   const auto count = static_cast<int>(fields.size());
   if (modoGray == microag::GrayMode::perVariable) {
     // Each variable's binary digits are the parities of its digits and
-    // those above it, complemented by the parity of the digits past it.
+    // those above it, complemented by the parity of the digits past it: that
+    // parity brought to the sign bit, every bit below it complemented where
+    // it is 1, and the variable's digits brought down past it.
     const DigitBits bits(cromosoma, nBits, DigitBits::Step::fromAbove);
     scaleFields(count, values, [&](int v) {
       const Field& f = field[v];
-      const std::uint64_t word = bits.window(f.byte, f.shift);
-      return (word ^ (std::uint64_t{0} - ((word >> f.digits) & 1))) & f.mask;
+      const std::uint64_t risen = bits.window(f.byte, 0) << f.rise;
+      const std::uint64_t sign = std::uint64_t{0} - (risen >> 63);
+      return (risen ^ sign) >> f.fall;
     });
     return;
   }

@@ -221,6 +221,10 @@ class DigitBits {
     if (at + 64 <= count) {
       return sixtyFourOnes(digits + at);
     }
+    if (count >= 64) {
+      // The last 64 digits, those before at too.
+      return sixtyFourOnes(digits + count - 64) >> (at + 64 - count);
+    }
     std::uint64_t word = 0;
     int j = at;
     for (; j + 16 <= count; j += 16) {

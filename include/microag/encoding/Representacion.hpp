@@ -101,8 +101,11 @@ class Representacion {
   struct Field {
     unsigned byte;       // its first digit's byte, start / 8
     unsigned shift;      // start % 8
-    unsigned digits;     // bitsVar[v]
-    std::uint64_t mask;  // 2^digits - 1
+    std::uint64_t mask;  // 2^digits - 1, bitsVar[v] the digits
+    // The shifts that bring the digit past the variable's last to bit 63 of
+    // the word at byte, and then the variable's digits down to bit 0.
+    unsigned rise;  // 63 - shift - digits
+    unsigned fall;  // 63 - digits
   };
   // Whether the fields describe the chromosome as it is laid out now.
   bool fieldsHold() const;
