@@ -48,7 +48,7 @@ inline std::uint64_t sixtyFourOnes(const int* digits) {
 // Bit j set where digits[j] is 1, for j below count (0 to 64). Blocks may
 // read digits up to readable (at least count), never further; the bits of
 // digits from count on are cleared.
-inline std::uint64_t ones(const int* digits, int count, int readable) {
+inline std::uint64_t ones(const int* digits, int count, [[maybe_unused]] int readable) {
   std::uint64_t word = 0;
   int j = 0;
 #if defined(__SSE2__)
