@@ -65,25 +65,30 @@ void MicroAG::carryVersion(int to, int from) {
   ++archiveChanges;
 }
 
-void MicroAG::refillSlot(int slot, int member) {
+void MicroAG::copyVersion(int slot, int member) {
   Individuo& destination = memoria[slot];
   const Individuo& origin = pareto[member];
+  copia(destination.cromosoma, origin.cromosoma, nBits);
+  copia(destination.objetivos, origin.objetivos, nObj);
+  destination.violacion = origin.violacion;
+  memoryVersions[static_cast<std::size_t>(slot)] = memberVersions[static_cast<std::size_t>(member)];
+}
+
+// Inline in the refill's loops, which call it for every replaceable slot:
+// most slots hold their member's version already.
+inline void MicroAG::refillSlot(int slot, int member) {
   if (!versionsTrusted) {
-    copiaxxx(&destination, &origin);
+    copiaxxx(&memoria[slot], &pareto[member]);
     return;
   }
   refillPlan[static_cast<std::size_t>(slot)] = member;
-  std::uint64_t& held = memoryVersions[static_cast<std::size_t>(slot)];
-  const std::uint64_t current = memberVersions[static_cast<std::size_t>(member)];
-  if (held != current) {
-    copia(destination.cromosoma, origin.cromosoma, nBits);
-    copia(destination.objetivos, origin.objetivos, nObj);
-    destination.violacion = origin.violacion;
-    held = current;
+  if (memoryVersions[static_cast<std::size_t>(slot)] !=
+      memberVersions[static_cast<std::size_t>(member)]) {
+    copyVersion(slot, member);
   }
   // The objectives and the measure change only with a new version; the
   // grid's rebuild moves a member to another cell without one.
-  destination.loc = origin.loc;
+  memoria[slot].loc = pareto[member].loc;
 }
 
 void MicroAG::obtPoblacion() {

@@ -403,6 +403,21 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   int memberToDisplace();
   // The members' nearest distances, kept from one displacement to the next.
   microag::NearestNeighbours nearestNeighbours;
+  // What the displacement reads from the archive for a choice, in buffers
+  // kept from one choice to the next (displacement.cpp).
+  struct DisplacementCandidates {
+    std::vector<char> kept;         // per member: the best in an objective
+    std::vector<int> counts;        // per member: its cell's count
+    std::vector<char> isCandidate;  // per member: it may be displaced
+    std::vector<double> extent;     // per objective: largest value - best value
+    std::vector<double> lowest;     // per objective: the best value, its member
+    std::vector<int> best;
+    int crowdest = -1;  // the largest count of an unprotected member
+    bool any = false;   // some member may go
+  };
+  DisplacementCandidates displacementCandidates;
+  // Fills displacementCandidates from the archive.
+  void findCandidates();
 
   std::string outputName;
   // The micro-populations past the first, each its pob and nuevaPob: the run
@@ -460,4 +475,6 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // Memory slot `slot` becomes a copy of archive member `member`, its
   // chromosome copied only when the slot does not hold that version of it.
   void refillSlot(int slot, int member);
+  // Its copy of the member's chromosome, objectives and measure.
+  void copyVersion(int slot, int member);
 };
