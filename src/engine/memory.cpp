@@ -35,6 +35,7 @@ void MicroAG::iniciaMemoria() {
 void MicroAG::forgetVersions() {
   memberVersions.resize(static_cast<std::size_t>(tamPareto));
   memoryVersions.assign(static_cast<std::size_t>(tamMemoria), 0);
+  writtenSlots.clear();
   refillPlan.resize(static_cast<std::size_t>(tamMemoria));
   for (std::uint64_t& version : memberVersions) {
     version = ++lastVersion;
@@ -53,7 +54,12 @@ void MicroAG::noteWrite(const Individuo* destination) {
     memberVersions[(at - archive) / size] = ++lastVersion;
     ++archiveChanges;
   } else if (memoria != nullptr && at >= memory && at < memory + size * memoryVersions.size()) {
-    memoryVersions[(at - memory) / size] = 0;
+    // A slot enters the list when it loses a version, so at most once.
+    std::uint64_t& held = memoryVersions[(at - memory) / size];
+    if (held != 0) {
+      held = 0;
+      writtenSlots.push_back(static_cast<int>((at - memory) / size));
+    }
   }
 }
 
@@ -122,13 +128,14 @@ void MicroAG::sdoElitismo(long completeCycles) {
   if (versionsTrusted && plannedChanges == archiveChanges && plannedMembers == nPareto) {
     // The archive and its grid are as at the last refill, so the share-out
     // is too: only the slots written since (by memoriza) are copied again.
-    for (int slot = 0; slot < nReemplazable; ++slot) {
+    for (const int slot : writtenSlots) {
       const int member = refillPlan[static_cast<std::size_t>(slot)];
-      if (memoryVersions[static_cast<std::size_t>(slot)] !=
-          memberVersions[static_cast<std::size_t>(member)]) {
+      if (slot < nReemplazable && memoryVersions[static_cast<std::size_t>(slot)] !=
+                                      memberVersions[static_cast<std::size_t>(member)]) {
         refillSlot(slot, member);
       }
     }
+    writtenSlots.clear();
     return;
   }
   plannedChanges = archiveChanges;
@@ -147,18 +154,23 @@ void MicroAG::sdoElitismo(long completeCycles) {
     // inconsistent grid has, gets no copy.)
     const int quota = nReemplazable / occupied;
     cellBudget.assign(static_cast<std::size_t>(cuentaLoc.saved()), quota);
+    int* budgets = cellBudget.data();
     for (int m = 0; m < nPareto; ++m) {
       const int k = cuentaLoc.input(pareto[m].loc);
       const int count = k == -1 ? 0 : cuentaLoc.savedCount(k);
       if (count <= 0) {
         continue;
       }
-      const int copiesPerMember = count > quota ? 1 : quota / count;
-      int& budget = cellBudget[static_cast<std::size_t>(k)];
-      for (int copies = 0; copies < copiesPerMember && budget > 0; ++copies) {
-        refillSlot(next, m);
-        --budget;
-        ++next;
+      // As many copies as the member's share, while the cell's budget lasts.
+      const int share = count > quota ? 1 : quota / count;
+      int& budget = budgets[k];
+      const int copies = share < budget ? share : budget;
+      for (int copy = 0; copy < copies; ++copy) {
+        refillSlot(next + copy, m);
+      }
+      if (copies > 0) {
+        budget -= copies;
+        next += copies;
       }
     }
   }
@@ -166,4 +178,5 @@ void MicroAG::sdoElitismo(long completeCycles) {
   for (int m = 0; next < nReemplazable; ++next, m = (m + 1) % nPareto) {
     refillSlot(next, m);
   }
+  writtenSlots.clear();
 }

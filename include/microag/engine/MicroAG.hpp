@@ -456,6 +456,8 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // what a caller writes to pareto or memoria between calls is copied anew.
   std::vector<std::uint64_t> memberVersions;  // per archive slot
   std::vector<std::uint64_t> memoryVersions;  // per memory slot
+  // The memory slots that lost their version since the last refill.
+  std::vector<int> writtenSlots;
   std::uint64_t lastVersion = 0;
   bool versionsTrusted = false;
   // Counts the changes to the archive or its grid (a member written or moved,
