@@ -82,19 +82,26 @@ void MicroAG::copyVersion(int slot, int member) {
 
 // Inline in the refill's loops, which call it for every replaceable slot:
 // most slots hold their member's version already.
-inline void MicroAG::refillSlot(int slot, int member) {
+inline void MicroAG::refillSlots(int first, int count, int member) {
   if (!versionsTrusted) {
-    copiaxxx(&memoria[slot], &pareto[member]);
+    for (int slot = first; slot < first + count; ++slot) {
+      copiaxxx(&memoria[slot], &pareto[member]);
+    }
     return;
-  }
-  refillPlan[static_cast<std::size_t>(slot)] = member;
-  if (memoryVersions[static_cast<std::size_t>(slot)] !=
-      memberVersions[static_cast<std::size_t>(member)]) {
-    copyVersion(slot, member);
   }
   // The objectives and the measure change only with a new version; the
   // grid's rebuild moves a member to another cell without one.
-  memoria[slot].loc = pareto[member].loc;
+  const std::uint64_t version = memberVersions[static_cast<std::size_t>(member)];
+  const long long cell = pareto[member].loc;
+  int* plan = refillPlan.data();
+  const std::uint64_t* held = memoryVersions.data();
+  for (int slot = first; slot < first + count; ++slot) {
+    plan[slot] = member;
+    if (held[slot] != version) {
+      copyVersion(slot, member);
+    }
+    memoria[slot].loc = cell;
+  }
 }
 
 void MicroAG::obtPoblacion() {
@@ -132,7 +139,7 @@ void MicroAG::sdoElitismo(long completeCycles) {
       const int member = refillPlan[static_cast<std::size_t>(slot)];
       if (slot < nReemplazable && memoryVersions[static_cast<std::size_t>(slot)] !=
                                       memberVersions[static_cast<std::size_t>(member)]) {
-        refillSlot(slot, member);
+        refillSlots(slot, 1, member);
       }
     }
     writtenSlots.clear();
@@ -165,18 +172,16 @@ void MicroAG::sdoElitismo(long completeCycles) {
       const int share = count > quota ? 1 : quota / count;
       int& budget = budgets[k];
       const int copies = share < budget ? share : budget;
-      for (int copy = 0; copy < copies; ++copy) {
-        refillSlot(next + copy, m);
-      }
       if (copies > 0) {
+        refillSlots(next, copies, m);
         budget -= copies;
         next += copies;
       }
     }
   }
   // The rest of the replaceable part cycles through the archive from member 0.
-  for (int m = 0; next < nReemplazable; ++next, m = (m + 1) % nPareto) {
-    refillSlot(next, m);
+  for (int m = 0; next < nReemplazable; ++next, m = m + 1 == nPareto ? 0 : m + 1) {
+    refillSlots(next, 1, m);
   }
   writtenSlots.clear();
 }

@@ -474,9 +474,10 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   void noteWrite(const Individuo* destination);
   // eliminaDominados moved the chromosome of archive slot `from` to `to`.
   void carryVersion(int to, int from);
-  // Memory slot `slot` becomes a copy of archive member `member`, its
-  // chromosome copied only when the slot does not hold that version of it.
-  void refillSlot(int slot, int member);
+  // Memory slots first to first + count - 1 become copies of archive member
+  // `member`, its chromosome copied only where a slot does not hold that
+  // version of it.
+  void refillSlots(int first, int count, int member);
   // Its copy of the member's chromosome, objectives and measure.
   void copyVersion(int slot, int member);
 };
