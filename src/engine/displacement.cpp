@@ -72,6 +72,14 @@ void scanAny(const Individuo* members, int n, int nObj, double* lowest, double* 
 
 void MicroAG::findCandidates() {
   DisplacementCandidates& c = displacementCandidates;
+  // A displacement declined leaves the archive and its grid as they were for
+  // the next candidate.
+  if (versionsTrusted && c.known && c.changes == archiveChanges && c.members == nPareto) {
+    return;
+  }
+  c.known = versionsTrusted;
+  c.changes = archiveChanges;
+  c.members = nPareto;
   const auto members = static_cast<std::size_t>(nPareto);
   const auto objectives = static_cast<std::size_t>(nObj);
   c.kept.assign(members, 0);

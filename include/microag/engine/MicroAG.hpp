@@ -414,6 +414,11 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
     std::vector<int> best;
     int crowdest = -1;  // the largest count of an unprotected member
     bool any = false;   // some member may go
+    // While the versions are trusted, the archive's count of changes and
+    // nPareto when they were found: with both the same, they still hold.
+    bool known = false;
+    std::uint64_t changes = 0;
+    int members = -1;
   };
   DisplacementCandidates displacementCandidates;
   // Fills displacementCandidates from the archive.
