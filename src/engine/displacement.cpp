@@ -77,9 +77,12 @@ void MicroAG::findCandidates() {
   if (versionsTrusted && c.known && c.changes == archiveChanges && c.members == nPareto) {
     return;
   }
+  const bool counted = versionsTrusted && c.countsKnown && c.countedChanges == archiveChanges &&
+                       c.members == nPareto;
   c.known = versionsTrusted;
   c.changes = archiveChanges;
   c.members = nPareto;
+  c.countsKnown = false;
   const auto members = static_cast<std::size_t>(nPareto);
   const auto objectives = static_cast<std::size_t>(nObj);
   c.kept.assign(members, 0);
@@ -109,7 +112,7 @@ void MicroAG::findCandidates() {
   int* counts = c.counts.data();
   int crowdest = -1;
   for (std::size_t i = 0; i < members; ++i) {
-    const int count = cuentaLoc[pareto[i].loc];
+    const int count = counted ? counts[i] : cuentaLoc[pareto[i].loc];
     counts[i] = count;
     if (kept[i] == 0 && count > crowdest) {
       crowdest = count;
@@ -195,4 +198,20 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
   writeMember(k, candidate);
   --cuentaLoc[displacedCell];
   ++cuentaLoc[cell];
+  // Only the two cells' counts changed, and only member k moved (to the
+  // candidate's cell): the next choice's counts without a lookup each.
+  const int displacedCount = cuentaLoc[displacedCell];
+  const int cellCount = cuentaLoc[cell];
+  DisplacementCandidates& known = displacementCandidates;
+  int* counts = known.counts.data();
+  for (int i = 0; i < nPareto; ++i) {
+    const long long at = pareto[i].loc;
+    if (at == cell) {
+      counts[i] = cellCount;
+    } else if (at == displacedCell) {
+      counts[i] = displacedCount;
+    }
+  }
+  known.countsKnown = versionsTrusted;
+  known.countedChanges = archiveChanges;
 }

@@ -419,6 +419,10 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
     bool known = false;
     std::uint64_t changes = 0;
     int members = -1;
+    // Likewise for counts alone, which the displacement brings up to date
+    // after the write it makes.
+    bool countsKnown = false;
+    std::uint64_t countedChanges = 0;
   };
   DisplacementCandidates displacementCandidates;
   // Fills displacementCandidates from the archive.
