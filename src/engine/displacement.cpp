@@ -4,6 +4,7 @@
 // the member displaced among those of the most crowded cells is the one
 // nearest to another member, not the first of the lowest-numbered cell, so
 // that the ends of the front are not eroded one after another.
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -68,6 +69,38 @@ void scanAny(const Individuo* members, int n, int nObj, double* lowest, double* 
   }
 }
 
+// Each objective's lowest value, its first member and largest value after
+// member k's values go from `before` to `after`, as the scan of the members
+// finds them; false where the scan is needed: a largest value given up or
+// tied (a tie of zeros keeps the first member's sign), the best member's
+// value raised, or a value that is not a number.
+bool updateBounds(double* lowest, double* highest, int* best, const double* before,
+                  const double* after, int nObj, int k) {
+  for (int j = 0; j < nObj; ++j) {
+    const double was = before[j];
+    const double is = after[j];
+    if (std::isnan(was) || std::isnan(is) || std::isnan(lowest[j]) || std::isnan(highest[j])) {
+      return false;
+    }
+    if (best[j] == k) {
+      // Still below every other member's value, unless raised.
+      if (is > was) {
+        return false;
+      }
+      lowest[j] = is;
+    } else if (is < lowest[j] || (is == lowest[j] && k < best[j])) {
+      best[j] = k;
+      lowest[j] = is;
+    }
+    if (is > highest[j]) {
+      highest[j] = is;
+    } else if (is == highest[j] || was == highest[j]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void MicroAG::findCandidates() {
@@ -82,28 +115,33 @@ void MicroAG::findCandidates() {
   c.known = versionsTrusted;
   c.changes = archiveChanges;
   c.members = nPareto;
+  const bool bounded = versionsTrusted && c.boundsKnown && c.boundedChanges == archiveChanges &&
+                       c.members == nPareto;
   c.countsKnown = false;
+  c.boundsKnown = false;
   const auto members = static_cast<std::size_t>(nPareto);
   const auto objectives = static_cast<std::size_t>(nObj);
   c.kept.assign(members, 0);
   c.counts.resize(members);
   c.isCandidate.resize(members);
-  c.lowest.resize(objectives);
-  c.extent.resize(objectives);
-  c.best.resize(objectives);
   // The best member in each objective, the first on ties, is protected; the
-  // extent is the highest value less the lowest.
-  double* highest = c.extent.data();
-  if (nObj == 2) {
-    scanFixed<2>(pareto, nPareto, c.lowest.data(), highest, c.best.data());
-  } else if (nObj == 3) {
-    scanFixed<3>(pareto, nPareto, c.lowest.data(), highest, c.best.data());
-  } else {
-    scanAny(pareto, nPareto, nObj, c.lowest.data(), highest, c.best.data());
+  // extent is the largest value less the lowest.
+  if (!bounded) {
+    c.lowest.resize(objectives);
+    c.highest.resize(objectives);
+    c.best.resize(objectives);
+    c.extent.resize(objectives);
+    if (nObj == 2) {
+      scanFixed<2>(pareto, nPareto, c.lowest.data(), c.highest.data(), c.best.data());
+    } else if (nObj == 3) {
+      scanFixed<3>(pareto, nPareto, c.lowest.data(), c.highest.data(), c.best.data());
+    } else {
+      scanAny(pareto, nPareto, nObj, c.lowest.data(), c.highest.data(), c.best.data());
+    }
   }
   for (std::size_t k = 0; k < objectives; ++k) {
     c.kept[static_cast<std::size_t>(c.best[k])] = 1;
-    c.extent[k] = highest[k] - c.lowest[k];
+    c.extent[k] = c.highest[k] - c.lowest[k];
   }
   // The most crowded cell's count among the members not protected (read
   // through locals: the stores through the buffers' pointers may alias the
@@ -194,6 +232,10 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
   if (masPoblado(displacedCell, cell) == 0) {
     return;
   }
+  DisplacementCandidates& known = displacementCandidates;
+  const bool bounded =
+      versionsTrusted && updateBounds(known.lowest.data(), known.highest.data(), known.best.data(),
+                                      pareto[k].objetivos, candidate->objetivos, nObj, k);
   candidate->loc = cell;
   writeMember(k, candidate);
   --cuentaLoc[displacedCell];
@@ -202,7 +244,6 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
   // candidate's cell): the next choice's counts without a lookup each.
   const int displacedCount = cuentaLoc[displacedCell];
   const int cellCount = cuentaLoc[cell];
-  DisplacementCandidates& known = displacementCandidates;
   int* counts = known.counts.data();
   for (int i = 0; i < nPareto; ++i) {
     const long long at = pareto[i].loc;
@@ -214,4 +255,6 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
   }
   known.countsKnown = versionsTrusted;
   known.countedChanges = archiveChanges;
+  known.boundsKnown = bounded;
+  known.boundedChanges = archiveChanges;
 }

@@ -412,17 +412,20 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
     std::vector<double> extent;     // per objective: largest value - best value
     std::vector<double> lowest;     // per objective: the best value, its member
     std::vector<int> best;
-    int crowdest = -1;  // the largest count of an unprotected member
-    bool any = false;   // some member may go
+    std::vector<double> highest;  // per objective: the largest value
+    int crowdest = -1;            // the largest count of an unprotected member
+    bool any = false;             // some member may go
     // While the versions are trusted, the archive's count of changes and
     // nPareto when they were found: with both the same, they still hold.
     bool known = false;
     std::uint64_t changes = 0;
     int members = -1;
-    // Likewise for counts alone, which the displacement brings up to date
-    // after the write it makes.
+    // Likewise for the counts and for the bests and largest values alone,
+    // which the displacement brings up to date after the write it makes.
     bool countsKnown = false;
     std::uint64_t countedChanges = 0;
+    bool boundsKnown = false;
+    std::uint64_t boundedChanges = 0;
   };
   DisplacementCandidates displacementCandidates;
   // Fills displacementCandidates from the archive.
