@@ -119,6 +119,8 @@ row "zdt1 vs pagmo2 MOEA/D" "$ROUNDS" \
   "$m --problem zdt1 $out/a" "$bin/pagmo_run moead zdt1 $E $out/b" count
 row "dtlz2 vs evaluation only" "$ROUNDS" \
   "$m --problem dtlz2 $out/a" "$evaluation dtlz2 $E" count
+row "dtlz2 10 objectives vs evaluation only" "$ROUNDS" \
+  "$m --problem dtlz2 --objectives 10 $out/a" "$evaluation dtlz2 $E 10" count
 # The recommended configuration against the built-in one, at equal
 # evaluations (the preset sets its cycles so): the cost per evaluation.
 for problem in kursawe zdt1; do
