@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -149,7 +150,7 @@ Layout layoutOf(const std::vector<int>& digits) {
   return l;
 }
 
-// Chromosomes of digits 0 and 1, some with a few other values (2, -1, 7)
+// Chromosomes of digits 0 and 1, some with a few other values
 // and some with one at the first digit, which the whole-chromosome step
 // carries as it is until the next digit 1.
 std::vector<int> chromosome(std::mt19937& g, int nBits, int kind) {
@@ -158,9 +159,11 @@ std::vector<int> chromosome(std::mt19937& g, int nBits, int kind) {
   for (int& d : c) {
     d = half(g) ? 1 : 0;
   }
-  const int others[] = {2, -1, 7};
+  // 257, 65537 and -65535 are 1 in their low byte or half: a gathering that
+  // cut the ints down rather than saturating them would read them as 1.
+  const int others[] = {2, -1, 7, 257, 65537, -65535};
   if (kind == 1) {
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 6; ++k) {
       c[std::uniform_int_distribution<std::size_t>(0, c.size() - 1)(g)] = others[k];
     }
   } else if (kind == 2) {
@@ -247,6 +250,28 @@ TEST(WordDecoding, RandomLayoutsInBothGrayModes) {
     Representacion r = build(2, layoutOf(digits));
     for (const microag::GrayMode mode : kModes) {
       r.modoGray = mode;
+      expectSameDecoding(r, g, 30);
+    }
+  }
+}
+
+TEST(WordDecoding, LayoutsChangedAfterConstructionReadAsTheyAre) {
+  // The members are public: a caller may change the layout that the
+  // constructor laid out, and the decoding then follows the members.
+  std::mt19937 g(13);
+  const Layout l = layoutOf({5, 12, 9, 20, 3});
+  const std::function<void(Representacion&)> changes[] = {
+      [](Representacion& r) { std::swap(r.bitsVar[1], r.bitsVar[3]); },  // same length
+      [](Representacion& r) { r.bitsVar[4] = 2, r.nBits -= 1; },
+      [](Representacion& r) { r.ngenes = 3; },
+      [](Representacion& r) { r.bitsVar[2] = 60, r.nBits += 51; },
+      [](Representacion& r) { r.nBits += 7; },  // digits past the variables
+  };
+  for (const auto& change : changes) {
+    for (const microag::GrayMode mode : kModes) {
+      Representacion r = build(2, l);
+      r.modoGray = mode;
+      change(r);
       expectSameDecoding(r, g, 30);
     }
   }

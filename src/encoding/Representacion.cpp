@@ -137,6 +137,22 @@ Representacion::Representacion(int base_, int ngenes_, const double* L, const do
   for (int i = 0; i < ngenes; ++i) {
     scales.push_back(computeScale(base, bitsVar[i]));
   }
+  bool fit = base == 2 && nBits <= microag::digitWords::DigitBits::kMaxDigits;
+  for (int i = 0; i < ngenes && fit; ++i) {
+    fit = bitsVar[i] >= 0 && bitsVar[i] <= 53;
+  }
+  if (fit) {
+    unsigned start = 0;
+    for (int i = 0; i < ngenes; ++i) {
+      const auto digits = static_cast<unsigned>(bitsVar[i]);
+      const std::uint64_t mask = (std::uint64_t{1} << digits) - 1;
+      fields.push_back(Field{start / 8, start % 8, mask, 63 - start % 8 - digits, 63 - digits});
+      fieldDivisors.push_back(scales[static_cast<std::size_t>(i)].divisor);
+      start += digits;
+    }
+    fieldDigits.assign(bitsVar, bitsVar + ngenes);
+    fieldBits = nBits;
+  }
   report << nBits << "bits\n";
 }
 
@@ -248,6 +264,11 @@ double Representacion::digitSumLimit(int v) const {
 }
 
 void Representacion::decodeAll(const int* cromosoma, double* values) const {
+  if (fieldsHold() &&
+      (modoGray == microag::GrayMode::perVariable || cromosoma[0] == 0 || cromosoma[0] == 1)) {
+    decodeFields(cromosoma, values);
+    return;
+  }
   if (modoGray == microag::GrayMode::perVariable && base == 2) {
     microag::decodeAllPerVariableGray(*this, cromosoma, values);
     return;
@@ -275,8 +296,8 @@ bool Representacion::decodeAllBinary(const int* cromosoma, double* values) const
   }
   // The first digit is 0 or 1, so every binary digit is the parity of the
   // Gray digits up to it; they are gathered once.
-  microag::digitWords::DigitBits binary(cromosoma, nBits);
-  binary.binary();
+  const microag::digitWords::DigitBits binary(cromosoma, nBits,
+                                              microag::digitWords::DigitBits::Step::fromBelow);
   const double* low = linf;
   const double* high = lsup;
   int start = 0;
@@ -290,6 +311,64 @@ bool Representacion::decodeAllBinary(const int* cromosoma, double* values) const
     start += e.digits;
   }
   return true;
+}
+
+bool Representacion::fieldsHold() const {
+  return !fields.empty() && ngenes == static_cast<int>(fields.size()) && base == 2 &&
+         nBits == fieldBits &&
+         std::memcmp(bitsVar, fieldDigits.data(), sizeof(int) * fields.size()) == 0;
+}
+
+template <typename SumOf>
+void Representacion::scaleFields(int count, double* values, SumOf sumOf) const {
+  const double* low = linf;
+  const double* high = lsup;
+  const double* divisor = fieldDivisors.data();
+  // Below 2^53 a digit sum converts exactly through a signed integer.
+  const auto converted = [&](int v) {
+    return static_cast<double>(static_cast<std::int64_t>(sumOf(v)));
+  };
+  int v = 0;
+#if defined(__SSE2__)
+  // The same operations in the same order on two lanes.
+  for (; v + 2 <= count; v += 2) {
+    const __m128d sum = _mm_setr_pd(converted(v), converted(v + 1));
+    const __m128d from = _mm_loadu_pd(low + v);
+    const __m128d range = _mm_sub_pd(_mm_loadu_pd(high + v), from);
+    const __m128d share = _mm_div_pd(_mm_mul_pd(range, sum), _mm_loadu_pd(divisor + v));
+    _mm_storeu_pd(values + v, _mm_add_pd(from, share));
+  }
+#endif
+  for (; v < count; ++v) {
+    values[v] = low[v] + ((high[v] - low[v]) * converted(v)) / divisor[v];
+  }
+}
+
+void Representacion::decodeFields(const int* cromosoma, double* values) const {
+  using microag::digitWords::DigitBits;
+  const Field* field = fields.data();
+  const auto count = static_cast<int>(fields.size());
+  if (modoGray == microag::GrayMode::perVariable) {
+    // Each variable's binary digits are the parities of its digits and
+    // those above it, complemented by the parity of the digits past it: that
+    // parity brought to the sign bit, every bit below it complemented where
+    // it is 1, and the variable's digits brought down past it.
+    const DigitBits bits(cromosoma, nBits, DigitBits::Step::fromAbove);
+    scaleFields(count, values, [&](int v) {
+      const Field& f = field[v];
+      const std::uint64_t risen = bits.window(f.byte, 0) << f.rise;
+      const std::uint64_t sign = std::uint64_t{0} - (risen >> 63);
+      return (risen ^ sign) >> f.fall;
+    });
+    return;
+  }
+  // The first digit is 0 or 1, so every binary digit is the parity of the
+  // Gray digits up to it.
+  const DigitBits bits(cromosoma, nBits, DigitBits::Step::fromBelow);
+  scaleFields(count, values, [&](int v) {
+    const Field& f = field[v];
+    return bits.window(f.byte, f.shift) & f.mask;
+  });
 }
 
 void Representacion::imprime(const double* values, int howMany) const {

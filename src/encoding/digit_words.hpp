@@ -17,16 +17,19 @@ inline std::uint64_t lowBits(int count) {
   return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
-// Bit j set where digits[j] is 1, for j from 0 to 15.
+// Bit j set where digits[j] is 1, for j from 0 to 15. With SSE2 the ints
+// are packed into bytes first: the signed saturations keep 1 as 1 and turn
+// every other value into one that is not 1, so the bytes equal to 1 are the
+// digits equal to 1.
 inline std::uint64_t sixteenOnes(const int* digits) {
 #if defined(__SSE2__)
-  const __m128i one = _mm_set1_epi32(1);
   const auto block = [&](int at) {
-    return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits + at)), one);
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits + at));
   };
   const __m128i low = _mm_packs_epi32(block(0), block(4));
   const __m128i high = _mm_packs_epi32(block(8), block(12));
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+  const __m128i ones = _mm_cmpeq_epi8(_mm_packs_epi16(low, high), _mm_set1_epi8(1));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(ones));
 #else
   std::uint64_t word = 0;
   for (int j = 0; j < 16; ++j) {
@@ -36,10 +39,16 @@ inline std::uint64_t sixteenOnes(const int* digits) {
 #endif
 }
 
+// Bit j set where digits[j] is 1, for j from 0 to 63.
+inline std::uint64_t sixtyFourOnes(const int* digits) {
+  return sixteenOnes(digits) | sixteenOnes(digits + 16) << 16 | sixteenOnes(digits + 32) << 32 |
+         sixteenOnes(digits + 48) << 48;
+}
+
 // Bit j set where digits[j] is 1, for j below count (0 to 64). Blocks may
 // read digits up to readable (at least count), never further; the bits of
 // digits from count on are cleared.
-inline std::uint64_t ones(const int* digits, int count, int readable) {
+inline std::uint64_t ones(const int* digits, int count, [[maybe_unused]] int readable) {
   std::uint64_t word = 0;
   int j = 0;
 #if defined(__SSE2__)
@@ -139,54 +148,49 @@ inline void storeWord(unsigned char* bytes, std::uint64_t word) {
 
 // The digits of a chromosome of at most kMaxDigits digits as bits, digit i
 // bit i % 8 of byte i / 8, set where it is 1: the Gray digits as they are,
-// or, after binary(), the binary digits of the whole-chromosome Gray step
-// (each the parity of every Gray digit up to it, for a chromosome whose first
-// digit is 0 or 1), or after fromAbove() the parities that give the
-// per-variable Gray code's binary digits. Gathered 16 digits at a time, the last 16 again where
-// fewer are left, so that nothing past the chromosome is read; any run of
-// digits is then one load and a shift away.
+// or, with Step::fromBelow, the binary digits of the whole-chromosome Gray
+// step (each the parity of every Gray digit up to it, for a chromosome whose
+// first digit is 0 or 1), or with Step::fromAbove the parities that give the
+// per-variable Gray code's binary digits. Gathered 64 digits at a time and
+// each word's step taken as it is gathered; the last word 16 digits at a
+// time, the last 16 again where fewer are left, so that nothing past the
+// chromosome is read. Any run of digits is then one load and a shift away.
 class DigitBits {
  public:
   static constexpr int kMaxDigits = 4096;
 
+  enum class Step {
+    none,
+    // The Gray step from the lowest position up.
+    fromBelow,
+    // The per-variable Gray step from the highest position down, over the
+    // whole chromosome: bit i becomes the parity of digits i to the last.
+    // The binary digits of a variable's own reflected Gray code from digit s
+    // to s + k - 1 are then those bits, each complemented by the bit at s + k.
+    fromAbove,
+  };
+
   // count from 0 to kMaxDigits.
-  DigitBits(const int* digits, int count) : count_(count) {
-    int at = 0;
-    for (; at + 16 <= count; at += 16) {
-      putSixteen(at, sixteenOnes(digits + at));
+  DigitBits(const int* digits, int count, Step step) {
+    const int words = (count + 63) / 64;
+    // The word after the last, read by take() and window() near the end.
+    storeWord(bytes_ + 8 * words, 0);
+    std::uint64_t carry = 0;  // every bit the parity of the digits before the word
+    if (step == Step::fromAbove) {
+      for (int w = words - 1; w >= 0; --w) {
+        const std::uint64_t word = parityFromAbove(gathered(digits, 64 * w, count)) ^ carry;
+        storeWord(bytes_ + 8 * w, word);
+        carry = std::uint64_t{0} - (word & 1);
+      }
+      return;
     }
-    // The bytes from here on that binary() and take() read, up to byte
-    // count / 8 + 8 (at most 10 of them), 0 but for the last digits.
-    storeWord(bytes_ + at / 8, 0);
-    storeWord(bytes_ + at / 8 + 8, 0);
-    if (at < count) {
-      putSixteen(at, count >= 16 ? sixteenOnes(digits + count - 16) >> (at + 16 - count)
-                                 : ones(digits + at, count - at, count - at));
-    }
-  }
-
-  // The Gray step from the lowest position up, a word of 64 digits at a time.
-  void binary() {
-    std::uint64_t carry = 0;  // every bit the binary digit before the word
-    for (int at = 0; at < count_; at += 64) {
-      unsigned char* bytes = bytes_ + at / 8;
-      const std::uint64_t word = parityFromBelow(loadWord(bytes)) ^ carry;
-      storeWord(bytes, word);
-      carry = std::uint64_t{0} - (word >> 63);
-    }
-  }
-
-  // The per-variable Gray step from the highest position down, over the
-  // whole chromosome: bit i becomes the parity of digits i to the last. The
-  // binary digits of a variable's own reflected Gray code from digit s to
-  // s + k - 1 are then those bits, each complemented by the bit at s + k.
-  void fromAbove() {
-    std::uint64_t carry = 0;  // every bit the parity of the digits above the word
-    for (int at = (count_ - 1) / 64 * 64; at >= 0; at -= 64) {
-      unsigned char* bytes = bytes_ + at / 8;
-      const std::uint64_t word = parityFromAbove(loadWord(bytes)) ^ carry;
-      storeWord(bytes, word);
-      carry = std::uint64_t{0} - (word & 1);
+    for (int w = 0; w < words; ++w) {
+      std::uint64_t word = gathered(digits, 64 * w, count);
+      if (step == Step::fromBelow) {
+        word = parityFromBelow(word) ^ carry;
+        carry = std::uint64_t{0} - (word >> 63);
+      }
+      storeWord(bytes_ + 8 * w, word);
     }
   }
 
@@ -202,21 +206,41 @@ class DigitBits {
   // given.
   std::uint64_t window(int at) const {
     const auto position = static_cast<unsigned>(at);
-    return loadWord(bytes_ + position / 8) >> (position % 8);
+    return window(position / 8, position % 8);
+  }
+
+  // window(8 * byte + shift), for shift from 0 to 7.
+  std::uint64_t window(unsigned byte, unsigned shift) const {
+    return loadWord(bytes_ + byte) >> shift;
   }
 
  private:
-  // The 16 bits of `bits` as the digits from at, a multiple of 16.
-  void putSixteen(int at, std::uint64_t bits) {
-    bytes_[at / 8] = static_cast<unsigned char>(bits & 0xff);
-    bytes_[at / 8 + 1] = static_cast<unsigned char>(bits >> 8);
+  // The digits from at, a multiple of 64 below count, up to 64 of them, 0
+  // past count.
+  static std::uint64_t gathered(const int* digits, int at, int count) {
+    if (at + 64 <= count) {
+      return sixtyFourOnes(digits + at);
+    }
+    if (count >= 64) {
+      // The last 64 digits, those before at too.
+      return sixtyFourOnes(digits + count - 64) >> (at + 64 - count);
+    }
+    std::uint64_t word = 0;
+    int j = at;
+    for (; j + 16 <= count; j += 16) {
+      word |= sixteenOnes(digits + j) << (j - at);
+    }
+    if (j < count) {
+      word |= (count >= 16 ? sixteenOnes(digits + count - 16) >> (j + 16 - count)
+                           : ones(digits + j, count - j, count - j))
+              << (j - at);
+    }
+    return word;
   }
 
-  int count_;
-  // The digits' bytes and the 8 after them that take() reads (those of the
-  // last word of binary() within them), and the rest of the 16 bytes that
-  // the constructor clears.
-  unsigned char bytes_[kMaxDigits / 8 + 16];
+  // The digits' words and the word after them, 0, that take() and window()
+  // read near the end.
+  unsigned char bytes_[kMaxDigits / 8 + 8];
 };
 
 }  // namespace microag::digitWords

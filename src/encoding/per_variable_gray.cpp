@@ -71,8 +71,7 @@ void decodeAllPerVariableGray(const Representacion& r, const int* cromosoma, dou
   // The digits gathered into words once and their Gray step taken over the
   // whole chromosome, for the variables of at most 53 digits; the layout
   // checked as it goes, since a caller may break it.
-  digitWords::DigitBits parities(cromosoma, r.nBits);
-  parities.fromAbove();
+  const digitWords::DigitBits parities(cromosoma, r.nBits, digitWords::DigitBits::Step::fromAbove);
   const double* linf = r.linf;
   const double* lsup = r.lsup;
   int start = 0;

@@ -6,6 +6,7 @@
 // mutation) that the engine applies.
 #pragma once
 
+#include <cstdint>
 #include <microag/encoding/per_variable_gray.hpp>
 #include <vector>
 
@@ -95,6 +96,33 @@ class Representacion {
   // is the constructor's with at most 53 digits a variable, and the caller
   // then decodes variable by variable.
   bool decodeAllBinary(const int* cromosoma, double* values) const;
+  // Where a variable's digits lie among the gathered bits of a base-2
+  // chromosome, for a variable of at most 53 digits.
+  struct Field {
+    unsigned byte;       // its first digit's byte, start / 8
+    unsigned shift;      // start % 8
+    std::uint64_t mask;  // 2^digits - 1, bitsVar[v] the digits
+    // The shifts that bring the digit past the variable's last to bit 63 of
+    // the word at byte, and then the variable's digits down to bit 0.
+    unsigned rise;  // 63 - shift - digits
+    unsigned fall;  // 63 - digits
+  };
+  // Whether the fields describe the chromosome as it is laid out now.
+  bool fieldsHold() const;
+  // decodeAll through the fields, when they hold, in either Gray mode (the
+  // whole-chromosome one for a first digit of 0 or 1).
+  void decodeFields(const int* cromosoma, double* values) const;
+  // values[v] for v below count from each variable's digit sum sumOf(v),
+  // below 2^53, scaled as the engine scales it: two at a time with SSE2.
+  template <typename SumOf>
+  void scaleFields(int count, double* values, SumOf sumOf) const;
 
   std::vector<Scale> scales;  // one per variable, computed by the constructor
+  // One per variable, laid out by the constructor, and the bitsVar and nBits
+  // they were laid out for; none unless base is 2, nBits at most the
+  // gathered bits' limit and every variable of at most 53 digits.
+  std::vector<Field> fields;
+  std::vector<double> fieldDivisors;  // 2^digits - 1 of each field, as scales holds it
+  std::vector<int> fieldDigits;
+  int fieldBits = 0;
 };
