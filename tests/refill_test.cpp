@@ -157,3 +157,46 @@ TEST(Refill, AMemberChangedFromOutsideTheEngineIsCopiedAgain) {
 }
 
 }  // namespace
+
+// The full archive's displacement keeps what it read from the archive (the
+// protected bests, the extents, the members' counts) across a declined
+// displacement and brings it up to date after one: the state of runs under
+// each displacement, with coarse variables whose objectives tie often (at
+// 0 too) and small archives that are full from the start, equals digests
+// recorded from the engine that read the archive afresh at every choice.
+TEST(Refill, DisplacementsEndInTheRecordedState) {
+  struct DisplacementCase {
+    const char* problem;
+    Displacement displacement;
+    double upper;   // every variable's bounds are 0 and upper
+    int precision;  // and its decimal digits
+    int archive;
+    std::uint64_t digest;
+  };
+  const DisplacementCase cases[] = {
+      {"zdt1", Displacement::nearestNeighbour, 1.0, 1, 6, 0x7af63ac8d39494aaULL},
+      {"zdt1", Displacement::keepExtremes, 1.0, 1, 6, 0xcfde882e75bda430ULL},
+      {"kursawe", Displacement::nearestNeighbour, 5.0, 0, 4, 0xfa0527905a467f74ULL},
+      {"dtlz2", Displacement::nearestNeighbour, 1.0, 1, 10, 0x29e177f0d32d2680ULL},
+      {"zdt3", Displacement::nearestNeighbour, 1.0, 2, 12, 0x03d2bedf22037510ULL},
+      {"zdt1", Displacement::nearestNeighbour, 1.0, 6, 100, 0x0c60267728626d18ULL},
+  };
+  const ReportDestination quiet(nullptr);
+  for (const DisplacementCase& c : cases) {
+    SCOPED_TRACE(std::string(c.problem) + " archive " + std::to_string(c.archive));
+    const Problem* p = findProblem(c.problem);
+    const std::vector<Variable> variables(p->variables(p->nObj).size(),
+                                          Variable{0.0, c.upper, c.precision});
+    Configuration config = configuration(variables, p->nObj, "study");
+    config.displacement = c.displacement;
+    config.tamPareto = c.archive;
+    config.tamMemoria = c.archive;
+    config.nCiclos = 600;
+    setSeedTime(5);
+    std::unique_ptr<MicroAG> e = createProblem(*p, config, nullptr);
+    e->report = nullptr;
+    e->Alg();
+    EXPECT_EQ(stateDigest(*e), c.digest) << std::hex << stateDigest(*e);
+  }
+  useRealTime();
+}

@@ -4,6 +4,7 @@
 // the member displaced among those of the most crowded cells is the one
 // nearest to another member, not the first of the lowest-numbered cell, so
 // that the ends of the front are not eroded one after another.
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -13,73 +14,172 @@
 
 namespace {
 
-// What the choice reads from the archive: the members that may go (those of
-// the most crowded cells among the unprotected members) and, for the
-// nearest neighbour, each objective's extent.
-struct Candidates {
-  std::vector<char> kept;      // per member: the best in an objective
-  std::vector<int> counts;     // per member: its cell's count
-  std::vector<double> extent;  // per objective: largest value - best value
-  int crowdest = -1;           // the largest count of an unprotected member
-  bool any = false;            // some member may go
-
-  bool isCandidate(int i) const {
-    return kept[static_cast<std::size_t>(i)] == 0 &&
-           counts[static_cast<std::size_t>(i)] == crowdest;
+// Each objective's lowest value (its first member on ties) and highest
+// value over the members, in one pass over them; with N objectives known
+// at compile time the running values stay in registers.
+template <int N>
+void scanFixed(const Individuo* members, int n, double* lowest, double* highest, int* best) {
+  double lo[N];
+  double hi[N];
+  int at[N];
+  for (int k = 0; k < N; ++k) {
+    lo[k] = members[0].objetivos[k];
+    hi[k] = lo[k];
+    at[k] = 0;
   }
-};
-
-Candidates findCandidates(const MicroAG& m) {
-  Candidates c;
-  const auto members = static_cast<std::size_t>(m.nPareto);
-  c.kept.assign(members, 0);
-  c.extent.assign(static_cast<std::size_t>(m.nObj), 0.0);
-  // The best member in each objective, the first on ties, is protected.
-  for (int k = 0; k < m.nObj; ++k) {
-    int best = 0;
-    double lowest = m.pareto[0].objetivos[k];
-    double highest = lowest;
-    for (int i = 1; i < m.nPareto; ++i) {
-      const double value = m.pareto[i].objetivos[k];
-      if (value < lowest) {
-        best = i;
-        lowest = value;
+  for (int i = 1; i < n; ++i) {
+    const double* values = members[i].objetivos;
+    for (int k = 0; k < N; ++k) {
+      const double value = values[k];
+      if (value < lo[k]) {
+        at[k] = i;
+        lo[k] = value;
       }
-      if (value > highest) {
-        highest = value;
+      if (value > hi[k]) {
+        hi[k] = value;
       }
     }
-    c.kept[static_cast<std::size_t>(best)] = 1;
-    c.extent[static_cast<std::size_t>(k)] = highest - lowest;
   }
-  // The most crowded cell's count among the members not protected.
-  c.counts.resize(members);
-  for (int i = 0; i < m.nPareto; ++i) {
-    const int count = m.cuentaLoc[m.pareto[i].loc];
-    c.counts[static_cast<std::size_t>(i)] = count;
-    if (c.kept[static_cast<std::size_t>(i)] == 0 && count > c.crowdest) {
-      c.crowdest = count;
-    }
+  for (int k = 0; k < N; ++k) {
+    lowest[k] = lo[k];
+    highest[k] = hi[k];
+    best[k] = at[k];
   }
-  for (int i = 0; i < m.nPareto && !c.any; ++i) {
-    c.any = c.isCandidate(i);
-  }
-  return c;
 }
 
-// The member chosen among the candidates under the displacement, or -1.
-int choose(const MicroAG& m, const Candidates& c, microag::NearestNeighbours& nearest) {
-  if (m.displacement == microag::Displacement::nearestNeighbour) {
-    std::vector<char> isCandidate(static_cast<std::size_t>(m.nPareto), 0);
-    for (int i = 0; i < m.nPareto; ++i) {
-      isCandidate[static_cast<std::size_t>(i)] = c.isCandidate(i) ? 1 : 0;
+void scanAny(const Individuo* members, int n, int nObj, double* lowest, double* highest,
+             int* best) {
+  for (int k = 0; k < nObj; ++k) {
+    lowest[k] = members[0].objetivos[k];
+    highest[k] = lowest[k];
+    best[k] = 0;
+  }
+  for (int i = 1; i < n; ++i) {
+    const double* values = members[i].objetivos;
+    for (int k = 0; k < nObj; ++k) {
+      const double value = values[k];
+      if (value < lowest[k]) {
+        best[k] = i;
+        lowest[k] = value;
+      }
+      if (value > highest[k]) {
+        highest[k] = value;
+      }
     }
-    return nearest.choose(m.pareto, m.nPareto, m.nObj, isCandidate, c.extent);
+  }
+}
+
+// Each objective's lowest value, its first member and largest value after
+// member k's values go from `before` to `after`, as the scan of the members
+// finds them; false where the scan is needed: a largest value given up or
+// tied (a tie of zeros keeps the first member's sign), the best member's
+// value raised, or a value that is not a number.
+bool updateBounds(double* lowest, double* highest, int* best, const double* before,
+                  const double* after, int nObj, int k) {
+  for (int j = 0; j < nObj; ++j) {
+    const double was = before[j];
+    const double is = after[j];
+    if (std::isnan(was) || std::isnan(is) || std::isnan(lowest[j]) || std::isnan(highest[j])) {
+      return false;
+    }
+    if (best[j] == k) {
+      // Still below every other member's value, unless raised.
+      if (is > was) {
+        return false;
+      }
+      lowest[j] = is;
+    } else if (is < lowest[j] || (is == lowest[j] && k < best[j])) {
+      best[j] = k;
+      lowest[j] = is;
+    }
+    if (is > highest[j]) {
+      highest[j] = is;
+    } else if (is == highest[j] || was == highest[j]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void MicroAG::findCandidates() {
+  DisplacementCandidates& c = displacementCandidates;
+  // A displacement declined leaves the archive and its grid as they were for
+  // the next candidate.
+  if (versionsTrusted && c.known && c.changes == archiveChanges && c.members == nPareto) {
+    return;
+  }
+  const bool counted = versionsTrusted && c.countsKnown && c.countedChanges == archiveChanges &&
+                       c.members == nPareto;
+  c.known = versionsTrusted;
+  c.changes = archiveChanges;
+  c.members = nPareto;
+  const bool bounded = versionsTrusted && c.boundsKnown && c.boundedChanges == archiveChanges &&
+                       c.members == nPareto;
+  c.countsKnown = false;
+  c.boundsKnown = false;
+  const auto members = static_cast<std::size_t>(nPareto);
+  const auto objectives = static_cast<std::size_t>(nObj);
+  c.kept.assign(members, 0);
+  c.counts.resize(members);
+  c.isCandidate.resize(members);
+  // The best member in each objective, the first on ties, is protected; the
+  // extent is the largest value less the lowest.
+  if (!bounded) {
+    c.lowest.resize(objectives);
+    c.highest.resize(objectives);
+    c.best.resize(objectives);
+    c.extent.resize(objectives);
+    if (nObj == 2) {
+      scanFixed<2>(pareto, nPareto, c.lowest.data(), c.highest.data(), c.best.data());
+    } else if (nObj == 3) {
+      scanFixed<3>(pareto, nPareto, c.lowest.data(), c.highest.data(), c.best.data());
+    } else {
+      scanAny(pareto, nPareto, nObj, c.lowest.data(), c.highest.data(), c.best.data());
+    }
+  }
+  for (std::size_t k = 0; k < objectives; ++k) {
+    c.kept[static_cast<std::size_t>(c.best[k])] = 1;
+    c.extent[k] = c.highest[k] - c.lowest[k];
+  }
+  // The most crowded cell's count among the members not protected (read
+  // through locals: the stores through the buffers' pointers may alias the
+  // struct's fields).
+  const char* kept = c.kept.data();
+  int* counts = c.counts.data();
+  int crowdest = -1;
+  for (std::size_t i = 0; i < members; ++i) {
+    const int count = counted ? counts[i] : cuentaLoc[pareto[i].loc];
+    counts[i] = count;
+    if (kept[i] == 0 && count > crowdest) {
+      crowdest = count;
+    }
+  }
+  char* isCandidate = c.isCandidate.data();
+  char any = 0;
+  for (std::size_t i = 0; i < members; ++i) {
+    const char candidate = kept[i] == 0 && counts[i] == crowdest ? 1 : 0;
+    isCandidate[i] = candidate;
+    any = static_cast<char>(any | candidate);
+  }
+  c.crowdest = crowdest;
+  c.any = any != 0;
+}
+
+namespace {
+
+// The member chosen among the candidates under the displacement, or -1.
+int choose(const MicroAG& m, const std::vector<char>& isCandidate,
+           const std::vector<double>& extent, microag::NearestNeighbours& nearest) {
+  if (m.displacement == microag::Displacement::nearestNeighbour) {
+    return nearest.choose(m.pareto, m.nPareto, m.nObj, isCandidate, extent);
   }
   // The engine's order: the lowest-numbered cell, its first member.
   int chosen = -1;
   for (int i = 0; i < m.nPareto; ++i) {
-    if (c.isCandidate(i) && (chosen == -1 || m.pareto[i].loc < m.pareto[chosen].loc)) {
+    if (isCandidate[static_cast<std::size_t>(i)] != 0 &&
+        (chosen == -1 || m.pareto[i].loc < m.pareto[chosen].loc)) {
       chosen = i;
     }
   }
@@ -89,11 +189,14 @@ int choose(const MicroAG& m, const Candidates& c, microag::NearestNeighbours& ne
 }  // namespace
 
 int MicroAG::memberToDisplace() {
-  return choose(*this, findCandidates(*this), nearestNeighbours);
+  findCandidates();
+  const DisplacementCandidates& c = displacementCandidates;
+  return choose(*this, c.isCandidate, c.extent, nearestNeighbours);
 }
 
 void MicroAG::displaceForCandidate(Individuo* candidate) {
-  const Candidates c = findCandidates(*this);
+  findCandidates();
+  const DisplacementCandidates& c = displacementCandidates;
   if (!c.any) {
     return;
   }
@@ -110,14 +213,14 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
     if (held == c.crowdest) {
       bool inCell = false;
       for (int i = 0; i < nPareto && !inCell; ++i) {
-        inCell = c.isCandidate(i) && pareto[i].loc == cell;
+        inCell = c.isCandidate[static_cast<std::size_t>(i)] != 0 && pareto[i].loc == cell;
       }
       if (!inCell) {
         return;
       }
     }
   }
-  const int k = choose(*this, c, nearestNeighbours);
+  const int k = choose(*this, c.isCandidate, c.extent, nearestNeighbours);
   const long long displacedCell = pareto[k].loc;
   if (cell == -1) {
     // Outside the grid: the candidate extends the front, and the grid is
@@ -129,8 +232,29 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
   if (masPoblado(displacedCell, cell) == 0) {
     return;
   }
+  DisplacementCandidates& known = displacementCandidates;
+  const bool bounded =
+      versionsTrusted && updateBounds(known.lowest.data(), known.highest.data(), known.best.data(),
+                                      pareto[k].objetivos, candidate->objetivos, nObj, k);
   candidate->loc = cell;
   writeMember(k, candidate);
   --cuentaLoc[displacedCell];
   ++cuentaLoc[cell];
+  // Only the two cells' counts changed, and only member k moved (to the
+  // candidate's cell): the next choice's counts without a lookup each.
+  const int displacedCount = cuentaLoc[displacedCell];
+  const int cellCount = cuentaLoc[cell];
+  int* counts = known.counts.data();
+  for (int i = 0; i < nPareto; ++i) {
+    const long long at = pareto[i].loc;
+    if (at == cell) {
+      counts[i] = cellCount;
+    } else if (at == displacedCell) {
+      counts[i] = displacedCount;
+    }
+  }
+  known.countsKnown = versionsTrusted;
+  known.countedChanges = archiveChanges;
+  known.boundsKnown = bounded;
+  known.boundedChanges = archiveChanges;
 }

@@ -35,6 +35,7 @@ void MicroAG::iniciaMemoria() {
 void MicroAG::forgetVersions() {
   memberVersions.resize(static_cast<std::size_t>(tamPareto));
   memoryVersions.assign(static_cast<std::size_t>(tamMemoria), 0);
+  writtenSlots.clear();
   refillPlan.resize(static_cast<std::size_t>(tamMemoria));
   for (std::uint64_t& version : memberVersions) {
     version = ++lastVersion;
@@ -53,7 +54,12 @@ void MicroAG::noteWrite(const Individuo* destination) {
     memberVersions[(at - archive) / size] = ++lastVersion;
     ++archiveChanges;
   } else if (memoria != nullptr && at >= memory && at < memory + size * memoryVersions.size()) {
-    memoryVersions[(at - memory) / size] = 0;
+    // A slot enters the list when it loses a version, so at most once.
+    std::uint64_t& held = memoryVersions[(at - memory) / size];
+    if (held != 0) {
+      held = 0;
+      writtenSlots.push_back(static_cast<int>((at - memory) / size));
+    }
   }
 }
 
@@ -65,25 +71,37 @@ void MicroAG::carryVersion(int to, int from) {
   ++archiveChanges;
 }
 
-void MicroAG::refillSlot(int slot, int member) {
+void MicroAG::copyVersion(int slot, int member) {
   Individuo& destination = memoria[slot];
   const Individuo& origin = pareto[member];
+  copia(destination.cromosoma, origin.cromosoma, nBits);
+  copia(destination.objetivos, origin.objetivos, nObj);
+  destination.violacion = origin.violacion;
+  memoryVersions[static_cast<std::size_t>(slot)] = memberVersions[static_cast<std::size_t>(member)];
+}
+
+// Inline in the refill's loops, which call it for every replaceable slot:
+// most slots hold their member's version already.
+inline void MicroAG::refillSlots(int first, int count, int member) {
   if (!versionsTrusted) {
-    copiaxxx(&destination, &origin);
+    for (int slot = first; slot < first + count; ++slot) {
+      copiaxxx(&memoria[slot], &pareto[member]);
+    }
     return;
-  }
-  refillPlan[static_cast<std::size_t>(slot)] = member;
-  std::uint64_t& held = memoryVersions[static_cast<std::size_t>(slot)];
-  const std::uint64_t current = memberVersions[static_cast<std::size_t>(member)];
-  if (held != current) {
-    copia(destination.cromosoma, origin.cromosoma, nBits);
-    copia(destination.objetivos, origin.objetivos, nObj);
-    destination.violacion = origin.violacion;
-    held = current;
   }
   // The objectives and the measure change only with a new version; the
   // grid's rebuild moves a member to another cell without one.
-  destination.loc = origin.loc;
+  const std::uint64_t version = memberVersions[static_cast<std::size_t>(member)];
+  const long long cell = pareto[member].loc;
+  int* plan = refillPlan.data();
+  const std::uint64_t* held = memoryVersions.data();
+  for (int slot = first; slot < first + count; ++slot) {
+    plan[slot] = member;
+    if (held[slot] != version) {
+      copyVersion(slot, member);
+    }
+    memoria[slot].loc = cell;
+  }
 }
 
 void MicroAG::obtPoblacion() {
@@ -117,13 +135,14 @@ void MicroAG::sdoElitismo(long completeCycles) {
   if (versionsTrusted && plannedChanges == archiveChanges && plannedMembers == nPareto) {
     // The archive and its grid are as at the last refill, so the share-out
     // is too: only the slots written since (by memoriza) are copied again.
-    for (int slot = 0; slot < nReemplazable; ++slot) {
+    for (const int slot : writtenSlots) {
       const int member = refillPlan[static_cast<std::size_t>(slot)];
-      if (memoryVersions[static_cast<std::size_t>(slot)] !=
-          memberVersions[static_cast<std::size_t>(member)]) {
-        refillSlot(slot, member);
+      if (slot < nReemplazable && memoryVersions[static_cast<std::size_t>(slot)] !=
+                                      memberVersions[static_cast<std::size_t>(member)]) {
+        refillSlots(slot, 1, member);
       }
     }
+    writtenSlots.clear();
     return;
   }
   plannedChanges = archiveChanges;
@@ -142,23 +161,27 @@ void MicroAG::sdoElitismo(long completeCycles) {
     // inconsistent grid has, gets no copy.)
     const int quota = nReemplazable / occupied;
     cellBudget.assign(static_cast<std::size_t>(cuentaLoc.saved()), quota);
+    int* budgets = cellBudget.data();
     for (int m = 0; m < nPareto; ++m) {
       const int k = cuentaLoc.input(pareto[m].loc);
       const int count = k == -1 ? 0 : cuentaLoc.savedCount(k);
       if (count <= 0) {
         continue;
       }
-      const int copiesPerMember = count > quota ? 1 : quota / count;
-      int& budget = cellBudget[static_cast<std::size_t>(k)];
-      for (int copies = 0; copies < copiesPerMember && budget > 0; ++copies) {
-        refillSlot(next, m);
-        --budget;
-        ++next;
+      // As many copies as the member's share, while the cell's budget lasts.
+      const int share = count > quota ? 1 : quota / count;
+      int& budget = budgets[k];
+      const int copies = share < budget ? share : budget;
+      if (copies > 0) {
+        refillSlots(next, copies, m);
+        budget -= copies;
+        next += copies;
       }
     }
   }
   // The rest of the replaceable part cycles through the archive from member 0.
-  for (int m = 0; next < nReemplazable; ++next, m = (m + 1) % nPareto) {
-    refillSlot(next, m);
+  for (int m = 0; next < nReemplazable; ++next, m = m + 1 == nPareto ? 0 : m + 1) {
+    refillSlots(next, 1, m);
   }
+  writtenSlots.clear();
 }

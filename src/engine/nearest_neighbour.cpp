@@ -214,6 +214,9 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
   }
   // Updated, each changed member costs two scans of the others; past a few,
   // the sorted walk over all of them costs less.
+  if (same && changedList_.empty()) {
+    return true;
+  }
   if (same && finite && changedList_.size() <= 4) {
     update();
     return true;

@@ -403,6 +403,33 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   int memberToDisplace();
   // The members' nearest distances, kept from one displacement to the next.
   microag::NearestNeighbours nearestNeighbours;
+  // What the displacement reads from the archive for a choice, in buffers
+  // kept from one choice to the next (displacement.cpp).
+  struct DisplacementCandidates {
+    std::vector<char> kept;         // per member: the best in an objective
+    std::vector<int> counts;        // per member: its cell's count
+    std::vector<char> isCandidate;  // per member: it may be displaced
+    std::vector<double> extent;     // per objective: largest value - best value
+    std::vector<double> lowest;     // per objective: the best value, its member
+    std::vector<int> best;
+    std::vector<double> highest;  // per objective: the largest value
+    int crowdest = -1;            // the largest count of an unprotected member
+    bool any = false;             // some member may go
+    // While the versions are trusted, the archive's count of changes and
+    // nPareto when they were found: with both the same, they still hold.
+    bool known = false;
+    std::uint64_t changes = 0;
+    int members = -1;
+    // Likewise for the counts and for the bests and largest values alone,
+    // which the displacement brings up to date after the write it makes.
+    bool countsKnown = false;
+    std::uint64_t countedChanges = 0;
+    bool boundsKnown = false;
+    std::uint64_t boundedChanges = 0;
+  };
+  DisplacementCandidates displacementCandidates;
+  // Fills displacementCandidates from the archive.
+  void findCandidates();
 
   std::string outputName;
   // The micro-populations past the first, each its pob and nuevaPob: the run
@@ -441,6 +468,8 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // what a caller writes to pareto or memoria between calls is copied anew.
   std::vector<std::uint64_t> memberVersions;  // per archive slot
   std::vector<std::uint64_t> memoryVersions;  // per memory slot
+  // The memory slots that lost their version since the last refill.
+  std::vector<int> writtenSlots;
   std::uint64_t lastVersion = 0;
   bool versionsTrusted = false;
   // Counts the changes to the archive or its grid (a member written or moved,
@@ -457,7 +486,10 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   void noteWrite(const Individuo* destination);
   // eliminaDominados moved the chromosome of archive slot `from` to `to`.
   void carryVersion(int to, int from);
-  // Memory slot `slot` becomes a copy of archive member `member`, its
-  // chromosome copied only when the slot does not hold that version of it.
-  void refillSlot(int slot, int member);
+  // Memory slots first to first + count - 1 become copies of archive member
+  // `member`, its chromosome copied only where a slot does not hold that
+  // version of it.
+  void refillSlots(int first, int count, int member);
+  // Its copy of the member's chromosome, objectives and measure.
+  void copyVersion(int slot, int member);
 };
