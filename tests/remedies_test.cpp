@@ -251,9 +251,7 @@ TEST(RealCoding, TrialsOverVariablesMakeTheSuccessesAndDrawsOfFlipCalls) {
               seen.push_back(v);
               if (draws && v % 3 == 0) {
                 seen.push_back(static_cast<double>(randomperc()));
-                return true;
               }
-              return false;
             };
             thread_local KeptThreshold kept;
             if (byFlips) {

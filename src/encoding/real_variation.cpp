@@ -39,10 +39,9 @@ bool usable(double value, double low, double high) {
 
 // SBX of one variable that the first flip chose: the values a and b cross
 // when both are usable and differ (one draw, then the flip of the exchange).
-// Returns whether they crossed, and so drew.
-bool crossValues(double& a, double& b, double low, double high, double eta) {
+void crossValues(double& a, double& b, double low, double high, double eta) {
   if (!usable(a, low, high) || !usable(b, low, high) || std::fabs(a - b) <= 1e-14) {
-    return false;
+    return;
   }
   const double y1 = std::min(a, b);
   const double y2 = std::max(a, b);
@@ -62,7 +61,6 @@ bool crossValues(double& a, double& b, double low, double high, double eta) {
     a = first;
     b = second;
   }
-  return true;
 }
 
 // Polynomial mutation of one usable value x (one draw); exponent is
@@ -92,14 +90,13 @@ void crossEach(Values& a, Values& b, const double* linf, const double* lsup, int
   thread_local KeptThreshold kept;
   eachVariableTrial(n, 0.5f, kept, [&](int i) {
     if (a.sameDigits(b, i)) {
-      return false;  // equal values, which SBX leaves without a draw
+      return;  // equal values, which SBX leaves without a draw
     }
     double x = a.get(i);
     double y = b.get(i);
-    const bool drew = crossValues(x, y, linf[i], lsup[i], eta);
+    crossValues(x, y, linf[i], lsup[i], eta);
     a.set(i, x);
     b.set(i, y);
-    return drew;
   });
 }
 
@@ -111,11 +108,10 @@ int mutateEach(Values& x, const double* linf, const double* lsup, int n, float p
   eachVariableTrial(n, p, kept, [&](int i) {
     const double value = x.get(i);
     if (!usable(value, linf[i], lsup[i])) {
-      return false;
+      return;
     }
     x.set(i, mutatedValue(value, linf[i], lsup[i], eta, exponent));
     ++moved;
-    return true;
   });
   return moved;
 }

@@ -28,7 +28,6 @@ void crossPerVariable(const Representacion& r, int* a, int* b) {
       runStart = start;
     }
     runEnd = start + count;
-    return false;
   });
   swapDigits(a + runStart, b + runStart, runEnd - runStart);
 }
@@ -45,7 +44,6 @@ int resetVariables(const Representacion& r, int* cromosoma, float p) {
       changed += digit != cromosoma[i] ? 1 : 0;
       cromosoma[i] = digit;
     }
-    return true;
   });
   return changed;
 }
