@@ -15,21 +15,27 @@
 namespace {
 
 // Each objective's lowest value (its first member on ties) and highest
-// value over the members, in one pass over them; with N objectives known
-// at compile time the running values stay in registers.
+// value over the members, in one pass over them. With N objectives known at
+// compile time (N > 0) the running values are local, and stay in registers;
+// with N = 0 they are the nObj entries of the arrays given.
 template <int N>
-void scanFixed(const Individuo* members, int n, double* lowest, double* highest, int* best) {
-  double lo[N];
-  double hi[N];
-  int at[N];
-  for (int k = 0; k < N; ++k) {
+void scanBounds(const Individuo* members, int n, int nObj, double* lowest, double* highest,
+                int* best) {
+  const int m = N > 0 ? N : nObj;
+  double localLowest[N > 0 ? N : 1];
+  double localHighest[N > 0 ? N : 1];
+  int localBest[N > 0 ? N : 1];
+  double* lo = N > 0 ? localLowest : lowest;
+  double* hi = N > 0 ? localHighest : highest;
+  int* at = N > 0 ? localBest : best;
+  for (int k = 0; k < m; ++k) {
     lo[k] = members[0].objetivos[k];
     hi[k] = lo[k];
     at[k] = 0;
   }
   for (int i = 1; i < n; ++i) {
     const double* values = members[i].objetivos;
-    for (int k = 0; k < N; ++k) {
+    for (int k = 0; k < m; ++k) {
       const double value = values[k];
       if (value < lo[k]) {
         at[k] = i;
@@ -40,31 +46,11 @@ void scanFixed(const Individuo* members, int n, double* lowest, double* highest,
       }
     }
   }
-  for (int k = 0; k < N; ++k) {
-    lowest[k] = lo[k];
-    highest[k] = hi[k];
-    best[k] = at[k];
-  }
-}
-
-void scanAny(const Individuo* members, int n, int nObj, double* lowest, double* highest,
-             int* best) {
-  for (int k = 0; k < nObj; ++k) {
-    lowest[k] = members[0].objetivos[k];
-    highest[k] = lowest[k];
-    best[k] = 0;
-  }
-  for (int i = 1; i < n; ++i) {
-    const double* values = members[i].objetivos;
-    for (int k = 0; k < nObj; ++k) {
-      const double value = values[k];
-      if (value < lowest[k]) {
-        best[k] = i;
-        lowest[k] = value;
-      }
-      if (value > highest[k]) {
-        highest[k] = value;
-      }
+  if (N > 0) {
+    for (int k = 0; k < m; ++k) {
+      lowest[k] = lo[k];
+      highest[k] = hi[k];
+      best[k] = at[k];
     }
   }
 }
@@ -131,13 +117,8 @@ void MicroAG::findCandidates() {
     c.highest.resize(objectives);
     c.best.resize(objectives);
     c.extent.resize(objectives);
-    if (nObj == 2) {
-      scanFixed<2>(pareto, nPareto, c.lowest.data(), c.highest.data(), c.best.data());
-    } else if (nObj == 3) {
-      scanFixed<3>(pareto, nPareto, c.lowest.data(), c.highest.data(), c.best.data());
-    } else {
-      scanAny(pareto, nPareto, nObj, c.lowest.data(), c.highest.data(), c.best.data());
-    }
+    const auto scan = nObj == 2 ? scanBounds<2> : nObj == 3 ? scanBounds<3> : scanBounds<0>;
+    scan(pareto, nPareto, nObj, c.lowest.data(), c.highest.data(), c.best.data());
   }
   for (std::size_t k = 0; k < objectives; ++k) {
     c.kept[static_cast<std::size_t>(c.best[k])] = 1;
