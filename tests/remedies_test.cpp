@@ -253,7 +253,6 @@ TEST(RealCoding, TrialsOverVariablesMakeTheSuccessesAndDrawsOfFlipCalls) {
                 seen.push_back(static_cast<double>(randomperc()));
               }
             };
-            thread_local KeptThreshold kept;
             if (byFlips) {
               for (int v = 0; v < n; ++v) {
                 if (flip(p) == 1) {
@@ -261,7 +260,7 @@ TEST(RealCoding, TrialsOverVariablesMakeTheSuccessesAndDrawsOfFlipCalls) {
                 }
               }
             } else {
-              eachVariableTrial(n, p, kept, onSuccess);
+              eachVariableTrial(n, p, onSuccess);
             }
             seen.push_back(static_cast<double>(randomperc()));  // the stream goes on alike
             return seen;

@@ -11,7 +11,6 @@
 #include <microag/random/random.hpp>
 #include "encoding/digit_words.hpp"
 #include "encoding/exact_rounding.hpp"
-#include "encoding/kept_threshold.hpp"
 #include "encoding/variable_starts.hpp"
 #include "encoding/variable_trials.hpp"
 
@@ -87,8 +86,7 @@ double mutatedValue(double x, double low, double high, double eta, double expone
 // successes handled as they come.
 template <typename Values>
 void crossEach(Values& a, Values& b, const double* linf, const double* lsup, int n, double eta) {
-  thread_local KeptThreshold kept;
-  eachVariableTrial(n, 0.5f, kept, [&](int i) {
+  eachVariableTrial(n, 0.5f, [&](int i) {
     if (a.sameDigits(b, i)) {
       return;  // equal values, which SBX leaves without a draw
     }
@@ -104,8 +102,7 @@ template <typename Values>
 int mutateEach(Values& x, const double* linf, const double* lsup, int n, float p, double eta) {
   int moved = 0;
   const double exponent = 1.0 / (eta + 1.0);
-  thread_local KeptThreshold kept;
-  eachVariableTrial(n, p, kept, [&](int i) {
+  eachVariableTrial(n, p, [&](int i) {
     const double value = x.get(i);
     if (!usable(value, linf[i], lsup[i])) {
       return;

@@ -4,7 +4,6 @@
 
 #include <microag/encoding/Representacion.hpp>
 #include <microag/random/random.hpp>
-#include "encoding/kept_threshold.hpp"
 #include "encoding/variable_starts.hpp"
 #include "encoding/variable_trials.hpp"
 
@@ -13,14 +12,13 @@ namespace microag {
 // Both run their trials flip(p) over the variables by eachVariableTrial, the
 // successes handled as they come.
 void crossPerVariable(const Representacion& r, int* a, int* b) {
-  thread_local KeptThreshold kept;
   VariableStarts starts(r);
   const int n = r.ngenes;
   // Variables exchanged one after another are adjacent digits: each run of
   // them is exchanged as one range once it ends.
   int runStart = 0;
   int runEnd = 0;
-  eachVariableTrial(n, 0.5f, kept, [&](int v) {
+  eachVariableTrial(n, 0.5f, [&](int v) {
     const int start = starts.at(v);
     const int count = std::max(r.bitsVar[v], 0);
     if (start != runEnd) {
@@ -34,10 +32,9 @@ void crossPerVariable(const Representacion& r, int* a, int* b) {
 
 int resetVariables(const Representacion& r, int* cromosoma, float p) {
   int changed = 0;
-  thread_local KeptThreshold kept;
   VariableStarts starts(r);
   const int n = r.ngenes;
-  eachVariableTrial(n, p, kept, [&](int v) {
+  eachVariableTrial(n, p, [&](int v) {
     const int start = starts.at(v);
     for (int i = start; i < start + r.bitsVar[v]; ++i) {
       const int digit = rnd(0, r.base - 1);

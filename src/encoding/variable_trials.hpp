@@ -2,7 +2,6 @@
 #pragma once
 
 #include <microag/random/random.hpp>
-#include "encoding/kept_threshold.hpp"
 #include "random/trials.hpp"
 
 namespace microag {
@@ -13,11 +12,10 @@ inline constexpr int kFewVariables = 16;
 
 // One trial flip(p) for each of the n variables, onSuccess(v) called at each
 // success; the draws of n calls of flip(p) with onSuccess's among them (what
-// it draws moves the later trials further into the table). kept keeps p's
-// threshold for the caller. From kFewVariables on, the trials run by
-// trials::run.
+// it draws moves the later trials further into the table). From
+// kFewVariables on, the trials run by trials::run.
 template <typename OnSuccess>
-void eachVariableTrial(int n, float p, KeptThreshold& kept, OnSuccess onSuccess) {
+void eachVariableTrial(int n, float p, OnSuccess onSuccess) {
   if (n < kFewVariables) {
     for (int v = 0; v < n; ++v) {
       if (flip(p) == 1) {
@@ -26,7 +24,7 @@ void eachVariableTrial(int n, float p, KeptThreshold& kept, OnSuccess onSuccess)
     }
     return;
   }
-  trials::run(n, kept.of(p), [&](int v) {
+  trials::run(n, FlipThreshold(p), [&](int v) {
     onSuccess(v);
     return true;
   });

@@ -250,20 +250,35 @@ void randomize() {
   warmup_random(Rseed);
 }
 
-// A run mutates every child with the same probability: the last threshold
-// is kept, keyed by the float's bits.
+// A run's operators ask with a few probabilities, call after call (the
+// mutation's, 0.5 and the variable operators' own): the thresholds of the
+// last four are kept, keyed by the float's bits, the one asked for last
+// looked at first.
 microag::FlipThreshold::FlipThreshold(float p) {
-  thread_local bool known = false;
-  thread_local std::uint32_t lastBits = 0;
-  thread_local double last = 0.0;
+  struct Entry {
+    std::uint32_t bits;
+    double value;
+  };
+  constexpr int kKept = 4;
+  thread_local Entry entries[kKept];
+  thread_local int filled = 0;
+  thread_local int last = 0;
   std::uint32_t bits = 0;
   std::memcpy(&bits, &p, sizeof bits);
-  if (!known || bits != lastBits) {
-    last = largestPassing(p);
-    lastBits = bits;
-    known = true;
+  if (filled > 0 && entries[last].bits == bits) {
+    value = entries[last].value;
+    return;
   }
-  value = last;
+  for (int i = 0; i < filled; ++i) {
+    if (entries[i].bits == bits) {
+      last = i;
+      value = entries[i].value;
+      return;
+    }
+  }
+  value = largestPassing(p);
+  last = filled < kKept ? filled++ : (last + 1) % kKept;
+  entries[last] = {bits, value};
 }
 
 int microag::failedTrials(float p, int howMany) {
