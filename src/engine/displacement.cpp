@@ -169,15 +169,9 @@ int choose(const MicroAG& m, const std::vector<char>& isCandidate,
 
 }  // namespace
 
-int MicroAG::memberToDisplace() {
-  findCandidates();
-  const DisplacementCandidates& c = displacementCandidates;
-  return choose(*this, c.isCandidate, c.extent, nearestNeighbours);
-}
-
 void MicroAG::displaceForCandidate(Individuo* candidate) {
   findCandidates();
-  const DisplacementCandidates& c = displacementCandidates;
+  DisplacementCandidates& c = displacementCandidates;
   if (!c.any) {
     return;
   }
@@ -213,9 +207,8 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
   if (masPoblado(displacedCell, cell) == 0) {
     return;
   }
-  DisplacementCandidates& known = displacementCandidates;
   const bool bounded =
-      versionsTrusted && updateBounds(known.lowest.data(), known.highest.data(), known.best.data(),
+      versionsTrusted && updateBounds(c.lowest.data(), c.highest.data(), c.best.data(),
                                       pareto[k].objetivos, candidate->objetivos, nObj, k);
   candidate->loc = cell;
   writeMember(k, candidate);
@@ -225,7 +218,7 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
   // candidate's cell): the next choice's counts without a lookup each.
   const int displacedCount = cuentaLoc[displacedCell];
   const int cellCount = cuentaLoc[cell];
-  int* counts = known.counts.data();
+  int* counts = c.counts.data();
   for (int i = 0; i < nPareto; ++i) {
     const long long at = pareto[i].loc;
     if (at == cell) {
@@ -234,8 +227,8 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
       counts[i] = displacedCount;
     }
   }
-  known.countsKnown = versionsTrusted;
-  known.countedChanges = archiveChanges;
-  known.boundsKnown = bounded;
-  known.boundedChanges = archiveChanges;
+  c.countsKnown = versionsTrusted;
+  c.countedChanges = archiveChanges;
+  c.boundsKnown = bounded;
+  c.boundedChanges = archiveChanges;
 }

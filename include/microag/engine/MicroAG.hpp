@@ -398,9 +398,6 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // A full archive's admission of a non-dominated candidate under the
   // displacement other than the engine's own.
   void displaceForCandidate(Individuo* candidate);
-  // The member that a candidate would displace under the displacement, or
-  // -1 when every member is protected.
-  int memberToDisplace();
   // The members' nearest distances, kept from one displacement to the next.
   microag::NearestNeighbours nearestNeighbours;
   // What the displacement reads from the archive for a choice, in buffers
