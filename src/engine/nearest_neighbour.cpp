@@ -25,17 +25,6 @@ namespace {
 
 constexpr double kNone = std::numeric_limits<double>::infinity();
 
-double distance(const double* a, const double* b, int nObj, const std::vector<double>& extent) {
-  double d = 0.0;
-  for (int k = 0; k < nObj; ++k) {
-    const double e = extent[static_cast<std::size_t>(k)];
-    if (e > 0.0) {
-      d += std::fabs(a[k] - b[k]) / e;
-    }
-  }
-  return d;
-}
-
 // The distance when it is below `bound`, otherwise some value not below it:
 // the partial sums of its nonnegative terms never fall, so the sum stops as
 // soon as one reaches the bound.
@@ -52,6 +41,13 @@ double distanceBelow(const double* a, const double* b, int nObj, const std::vect
     }
   }
   return d;
+}
+
+// The whole distance, or infinity where a term makes it so (a later term
+// that is not a number would make the sum NaN: either counts as no
+// neighbour, since neither is below any nearest distance).
+double distance(const double* a, const double* b, int nObj, const std::vector<double>& extent) {
+  return distanceBelow(a, b, nObj, extent, kNone);
 }
 
 // The first candidate whose distance to its nearest other point is least.
