@@ -1,15 +1,15 @@
-// The full archive's choice of the member a newcomer displaces, where the
-// configuration asks for another than the engine's own (archive.cpp): the best
-// member in each objective is never given up, and, with nearestNeighbour,
-// the member displaced among those of the most crowded cells is the one
-// nearest to another member, not the first of the lowest-numbered cell, so
-// that the ends of the front are not eroded one after another.
+// The nearest-neighbour displacement rule of a full archive (archive.hpp):
+// the best member in each objective is never given up, and the member
+// displaced among those of the most crowded cells is the one nearest to
+// another member, not the first of the lowest-numbered cell, so that the ends
+// of the front are not eroded one after another. Displacement::keepExtremes
+// is routed here too: the same protection, the lowest cell's first member.
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
-#include <microag/engine/MicroAG.hpp>
-
+#include <microag/engine/archive.hpp>
 #include <microag/engine/nearest_neighbour.hpp>
 
 namespace {
@@ -89,146 +89,189 @@ bool updateBounds(double* lowest, double* highest, int* best, const double* befo
 
 }  // namespace
 
-void MicroAG::findCandidates() {
-  DisplacementCandidates& c = displacementCandidates;
+namespace microag {
+
+namespace {
+
+class NearestNeighbourRule : public DisplacementRule {
+ public:
+  explicit NearestNeighbourRule(bool nearest) : nearest_(nearest) {}
+  void displace(Archive& archive, Individuo* candidate) override;
+
+ private:
+  // Fills the candidates from the archive.
+  void findCandidates(const Archive& a);
+  // The member chosen among the candidates, or -1.
+  int choose(const Archive& a);
+
+  bool nearest_;  // false: the lowest cell's first member (keepExtremes)
+  // The members' nearest distances, kept from one displacement to the next.
+  NearestNeighbours nearestNeighbours_;
+  // What the displacement reads from the archive for a choice, in buffers
+  // kept from one choice to the next.
+  std::vector<char> kept_;         // per member: the best in an objective
+  std::vector<int> counts_;        // per member: its cell's count
+  std::vector<char> isCandidate_;  // per member: it may be displaced
+  std::vector<double> extent_;     // per objective: largest value - best value
+  std::vector<double> lowest_;     // per objective: the best value, its member
+  std::vector<int> best_;
+  std::vector<double> highest_;  // per objective: the largest value
+  int crowdest_ = -1;            // the largest count of an unprotected member
+  bool any_ = false;             // some member may go
+  // While the versions are trusted, the archive's count of changes and its
+  // size when they were found: with both the same, they still hold.
+  bool known_ = false;
+  std::uint64_t changes_ = 0;
+  int members_ = -1;
+  // Likewise for the counts and for the bests and largest values alone,
+  // which the displacement brings up to date after the write it makes.
+  bool countsKnown_ = false;
+  std::uint64_t countedChanges_ = 0;
+  bool boundsKnown_ = false;
+  std::uint64_t boundedChanges_ = 0;
+};
+
+void NearestNeighbourRule::findCandidates(const Archive& a) {
+  const bool trusted = a.versionsTrusted;
+  const std::uint64_t changes = a.changes();
   // A displacement declined leaves the archive and its grid as they were for
   // the next candidate.
-  if (versionsTrusted && c.known && c.changes == archiveChanges && c.members == nPareto) {
+  if (trusted && known_ && changes_ == changes && members_ == a.size) {
     return;
   }
-  const bool counted = versionsTrusted && c.countsKnown && c.countedChanges == archiveChanges &&
-                       c.members == nPareto;
-  c.known = versionsTrusted;
-  c.changes = archiveChanges;
-  c.members = nPareto;
-  const bool bounded = versionsTrusted && c.boundsKnown && c.boundedChanges == archiveChanges &&
-                       c.members == nPareto;
-  c.countsKnown = false;
-  c.boundsKnown = false;
-  const auto members = static_cast<std::size_t>(nPareto);
-  const auto objectives = static_cast<std::size_t>(nObj);
-  c.kept.assign(members, 0);
-  c.counts.resize(members);
-  c.isCandidate.resize(members);
+  const bool counted = trusted && countsKnown_ && countedChanges_ == changes && members_ == a.size;
+  known_ = trusted;
+  changes_ = changes;
+  members_ = a.size;
+  const bool bounded = trusted && boundsKnown_ && boundedChanges_ == changes && members_ == a.size;
+  countsKnown_ = false;
+  boundsKnown_ = false;
+  const auto members = static_cast<std::size_t>(a.size);
+  const auto objectives = static_cast<std::size_t>(a.nObj);
+  kept_.assign(members, 0);
+  counts_.resize(members);
+  isCandidate_.resize(members);
   // The best member in each objective, the first on ties, is protected; the
   // extent is the largest value less the lowest.
   if (!bounded) {
-    c.lowest.resize(objectives);
-    c.highest.resize(objectives);
-    c.best.resize(objectives);
-    c.extent.resize(objectives);
-    const auto scan = nObj == 2 ? scanBounds<2> : nObj == 3 ? scanBounds<3> : scanBounds<0>;
-    scan(pareto, nPareto, nObj, c.lowest.data(), c.highest.data(), c.best.data());
+    lowest_.resize(objectives);
+    highest_.resize(objectives);
+    best_.resize(objectives);
+    extent_.resize(objectives);
+    const auto scan = a.nObj == 2 ? scanBounds<2> : a.nObj == 3 ? scanBounds<3> : scanBounds<0>;
+    scan(a.members, a.size, a.nObj, lowest_.data(), highest_.data(), best_.data());
   }
   for (std::size_t k = 0; k < objectives; ++k) {
-    c.kept[static_cast<std::size_t>(c.best[k])] = 1;
-    c.extent[k] = c.highest[k] - c.lowest[k];
+    kept_[static_cast<std::size_t>(best_[k])] = 1;
+    extent_[k] = highest_[k] - lowest_[k];
   }
   // The most crowded cell's count among the members not protected (read
   // through locals: the stores through the buffers' pointers may alias the
-  // struct's fields).
-  const char* kept = c.kept.data();
-  int* counts = c.counts.data();
+  // object's fields).
+  const char* kept = kept_.data();
+  int* counts = counts_.data();
+  const Individuo* pareto = a.members;
   int crowdest = -1;
   for (std::size_t i = 0; i < members; ++i) {
-    const int count = counted ? counts[i] : cuentaLoc[pareto[i].loc];
+    const int count = counted ? counts[i] : a.counts[pareto[i].loc];
     counts[i] = count;
     if (kept[i] == 0 && count > crowdest) {
       crowdest = count;
     }
   }
-  char* isCandidate = c.isCandidate.data();
+  char* isCandidate = isCandidate_.data();
   char any = 0;
   for (std::size_t i = 0; i < members; ++i) {
     const char candidate = kept[i] == 0 && counts[i] == crowdest ? 1 : 0;
     isCandidate[i] = candidate;
     any = static_cast<char>(any | candidate);
   }
-  c.crowdest = crowdest;
-  c.any = any != 0;
+  crowdest_ = crowdest;
+  any_ = any != 0;
 }
 
-namespace {
-
-// The member chosen among the candidates under the displacement, or -1.
-int choose(const MicroAG& m, const std::vector<char>& isCandidate,
-           const std::vector<double>& extent, microag::NearestNeighbours& nearest) {
-  if (m.displacement == microag::Displacement::nearestNeighbour) {
-    return nearest.choose(m.pareto, m.nPareto, m.nObj, isCandidate, extent);
+int NearestNeighbourRule::choose(const Archive& a) {
+  if (nearest_) {
+    return nearestNeighbours_.choose(a.members, a.size, a.nObj, isCandidate_, extent_);
   }
-  // The engine's order: the lowest-numbered cell, its first member.
+  // The lowest-numbered cell, its first member.
   int chosen = -1;
-  for (int i = 0; i < m.nPareto; ++i) {
-    if (isCandidate[static_cast<std::size_t>(i)] != 0 &&
-        (chosen == -1 || m.pareto[i].loc < m.pareto[chosen].loc)) {
+  for (int i = 0; i < a.size; ++i) {
+    if (isCandidate_[static_cast<std::size_t>(i)] != 0 &&
+        (chosen == -1 || a.members[i].loc < a.members[chosen].loc)) {
       chosen = i;
     }
   }
   return chosen;
 }
 
-}  // namespace
-
-void MicroAG::displaceForCandidate(Individuo* candidate) {
-  findCandidates();
-  DisplacementCandidates& c = displacementCandidates;
-  if (!c.any) {
+void NearestNeighbourRule::displace(Archive& a, Individuo* candidate) {
+  findCandidates(a);
+  if (!any_) {
     return;
   }
-  const long long cell = cualLoc(candidate);
+  const long long cell = a.cellOf(*candidate);
   if (cell != -1) {
-    // The chosen member's cell holds c.crowdest members, so it gives one up
+    // The chosen member's cell holds crowdest_ members, so it gives one up
     // exactly when the candidate's cell holds fewer, or on equal counts when
     // it is the candidate's own: decided here, before the costlier choice,
     // whenever no candidate for displacement is in the candidate's cell.
-    const int held = cuentaLoc[cell];
-    if (held > c.crowdest) {
+    const int held = a.counts[cell];
+    if (held > crowdest_) {
       return;
     }
-    if (held == c.crowdest) {
+    if (held == crowdest_) {
       bool inCell = false;
-      for (int i = 0; i < nPareto && !inCell; ++i) {
-        inCell = c.isCandidate[static_cast<std::size_t>(i)] != 0 && pareto[i].loc == cell;
+      for (int i = 0; i < a.size && !inCell; ++i) {
+        inCell = isCandidate_[static_cast<std::size_t>(i)] != 0 && a.members[i].loc == cell;
       }
       if (!inCell) {
         return;
       }
     }
   }
-  const int k = choose(*this, c.isCandidate, c.extent, nearestNeighbours);
-  const long long displacedCell = pareto[k].loc;
+  const int k = choose(a);
+  const long long displacedCell = a.members[k].loc;
   if (cell == -1) {
     // Outside the grid: the candidate extends the front, and the grid is
     // rebuilt over it.
-    writeMember(k, candidate);
-    actualizaLoc();
+    a.write(k, *candidate);
+    a.rebuildGrid();
     return;
   }
-  if (masPoblado(displacedCell, cell) == 0) {
+  if (a.morePopulated(displacedCell, cell) == 0) {
     return;
   }
   const bool bounded =
-      versionsTrusted && updateBounds(c.lowest.data(), c.highest.data(), c.best.data(),
-                                      pareto[k].objetivos, candidate->objetivos, nObj, k);
+      a.versionsTrusted && updateBounds(lowest_.data(), highest_.data(), best_.data(),
+                                        a.members[k].objetivos, candidate->objetivos, a.nObj, k);
   candidate->loc = cell;
-  writeMember(k, candidate);
-  --cuentaLoc[displacedCell];
-  ++cuentaLoc[cell];
+  a.write(k, *candidate);
+  --a.counts[displacedCell];
+  ++a.counts[cell];
   // Only the two cells' counts changed, and only member k moved (to the
   // candidate's cell): the next choice's counts without a lookup each.
-  const int displacedCount = cuentaLoc[displacedCell];
-  const int cellCount = cuentaLoc[cell];
-  int* counts = c.counts.data();
-  for (int i = 0; i < nPareto; ++i) {
-    const long long at = pareto[i].loc;
+  const int displacedCount = a.counts[displacedCell];
+  const int cellCount = a.counts[cell];
+  int* counts = counts_.data();
+  for (int i = 0; i < a.size; ++i) {
+    const long long at = a.members[i].loc;
     if (at == cell) {
       counts[i] = cellCount;
     } else if (at == displacedCell) {
       counts[i] = displacedCount;
     }
   }
-  c.countsKnown = versionsTrusted;
-  c.countedChanges = archiveChanges;
-  c.boundsKnown = bounded;
-  c.boundedChanges = archiveChanges;
+  countsKnown_ = a.versionsTrusted;
+  countedChanges_ = a.changes();
+  boundsKnown_ = bounded;
+  boundedChanges_ = a.changes();
 }
+
+}  // namespace
+
+std::unique_ptr<DisplacementRule> makeNearestNeighbourRule(Displacement displacement) {
+  return std::make_unique<NearestNeighbourRule>(displacement == Displacement::nearestNeighbour);
+}
+
+}  // namespace microag

@@ -31,9 +31,9 @@ void MicroAG::run() {
   struct Distrust {
     bool& trusted;
     ~Distrust() { trusted = false; }
-  } distrust{versionsTrusted};
+  } distrust{archive.versionsTrusted};
   forgetVersions();
-  versionsTrusted = true;
+  archive.versionsTrusted = true;
   microag::SerialEvaluator serial;
   microag::Evaluator& evaluating = evaluator != nullptr ? *evaluator : serial;
   microag::RunSteps steps(*this);
