@@ -218,3 +218,33 @@ void MicroAG::evalua(int* /*cromosoma*/, double* /*objetivos*/) {}
 int MicroAG::restricciones(int* /*cromosoma*/) {
   return 0;
 }
+
+// The settable time source from which engines seed their generators.
+namespace microag {
+
+namespace {
+
+bool fixedTimeSet = false;
+std::time_t fixedTime = 0;
+
+}  // namespace
+
+void setSeedTime(std::time_t t) {
+  fixedTimeSet = true;
+  fixedTime = t;
+}
+
+void useRealTime() {
+  fixedTimeSet = false;
+}
+
+std::time_t readSeedTime() {
+  return fixedTimeSet ? fixedTime : std::time(nullptr);
+}
+
+float generatorSeed(std::time_t t) {
+  std::srand(static_cast<unsigned>(t));
+  return static_cast<float>(static_cast<double>(std::rand()) / 2147483647.0);
+}
+
+}  // namespace microag

@@ -13,14 +13,15 @@
 // interface (pareto, nPareto, memoria, cuentaLoc, FunPARETO, sdoElitismo, ...)
 // as references and forwards into the parts, so that a derived problem reads
 // and writes them as before. The operations live in one source per concern:
-// lifecycle.cpp (construction, copies, output), main_cycle.cpp (Alg),
-// operators.cpp (the micro-population operators), memory.cpp (populations
-// and memory), archive.cpp (admission, the grid and the engine's own
-// displacement), displacement.cpp and nearest_neighbour.cpp (the
-// nearest-neighbour displacement) and checkpoint.cpp (saving and restoring a
-// run). Beside it: configuration.hpp (a run's configuration and its checks),
-// result_file.hpp (the result file's format) and function_problem.hpp (a
-// problem given as function objects).
+// lifecycle.cpp (construction, seeding, copies, output), batch_run.cpp (Alg,
+// continueAlg and the run in steps), operators.cpp (the micro-population
+// operators), variation.cpp (the remedies), memory.cpp (populations and
+// memory), archive.cpp (admission, the grid and its counts, the engine's own
+// displacement), archive_index.cpp (the admission index), displacement.cpp
+// (the nearest-neighbour displacement and its distances) and checkpoint.cpp
+// (saving and restoring a run). Beside it: configuration.hpp (a run's
+// configuration and its checks), result_file.hpp (the result file's format)
+// and function_problem.hpp (a problem given as function objects).
 //
 // Fields are public: a problem and the operations read and write them
 // directly. The generators' state is process-wide, so one engine runs at a
@@ -138,7 +139,7 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // The archive's members, decoded, in archive order.
   std::vector<microag::Solution> solutions();
 
-  // Main cycle (main_cycle.cpp).
+  // Main cycle (batch_run.cpp).
 
   // The run: generaPoblacion, then nCiclos cycles (obtPoblacion; nGenMicro
   // micro-generations of seleccion, cruzaYMutacion, elitismo during the first
@@ -169,7 +170,7 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // has neither run nor been restored.
   void continueAlg();
 
-  // Dominance and micro-population operators (operators.cpp). They need the
+  // Dominance (individual.hpp) and micro-population operators (operators.cpp). They need the
   // populations of generaPoblacion; none allocates.
 
   // Dominance code of a over b (dominance.hpp): the constraint measures kept
