@@ -242,9 +242,10 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // the grid cannot place); appended to an empty archive; otherwise
   // dominaAPareto decides, and a non-dominated candidate is appended while
   // there is room (the grid is built when the last slot fills) or, in a full
-  // archive, replaces a member of the most crowded cell. Two diagnostic
-  // stops, reached only when the grid's counts disagree with the members'
-  // cells, throw microag::DiagnosticStop (diagnostic_stop.hpp) with the
+  // archive, goes to the displacement rule that `displacement` names
+  // (archive.hpp): the engine's own replaces a member of the most crowded
+  // cell. Its two diagnostic stops, reached only when the grid's counts
+  // disagree with the members' cells, throw microag::DiagnosticStop (diagnostic_stop.hpp) with the
   // archive unchanged; what the programs print for it: "aqui se sale"
   // (candidate outside the grid), or "<cell> -1 <count>" then "aqui se sale2"
   // (inside).
@@ -262,9 +263,10 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // order; every kept member's loc becomes 0.
   void eliminaDominados(int* marks) { archive.removeMarked(marks); }
 
-  // Adaptive grid (archive.hpp; forwards to `archive`). Cells run from 0 to nLocalidades - 1: a
-  // point's coordinates read as the digits of a number in base nDivisiones, objective 0 the most
-  // significant; -1 means outside the grid.
+  // Adaptive grid (archive.hpp; forwards to `archive`). Cells run from 0 to
+  // nLocalidades - 1: a point's coordinates read as the digits of a number in
+  // base nDivisiones, objective 0 the most significant; -1 means outside the
+  // grid.
 
   // Rebuilds the grid from the current members (bounds, widths, every loc,
   // every count).
