@@ -130,6 +130,16 @@ TEST(MicroagProgram, ReportsAShortSummaryOrWithQuietAndVerboseTheLinesOfTruss2) 
   const ProcessResult both = microag({"--quiet", "--verbose", dir.file("both")});
   EXPECT_EQ(both.state, 2);
   EXPECT_NE(both.errors.find("--quiet and --verbose"), std::string::npos) << both.errors;
+  // A quiet run's checkpoint resumed with --verbose: the quiet run it
+  // records goes on, with the encoding summary.
+  const ProcessResult saved = microag({"--seed", "5", "--cycles", "50", "--quiet", "--checkpoint",
+                                       dir.file("quiet.ckpt"), dir.file("saved")});
+  ASSERT_EQ(saved.state, 0) << saved.errors;
+  const ProcessResult resumed =
+      microag({"--resume", dir.file("quiet.ckpt"), "--verbose", dir.file("resumed")});
+  ASSERT_EQ(resumed.state, 0) << resumed.errors;
+  EXPECT_EQ(lines(resumed.salida).size(), v.size()) << resumed.salida;
+  EXPECT_EQ(readFile(dir.file("resumed")), readFile(dir.file("short")));
 }
 
 TEST(MicroagProgram, ProblemNamesAreReadAsAUserMeansThem) {

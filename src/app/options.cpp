@@ -475,7 +475,6 @@ Options optionsOf(const GivenOptions& given, std::vector<std::string>& warnings)
   if (o.verbose && o.silent && !given.fromFile(kSilent)) {
     throw InvalidOption("--quiet and --verbose: give one of them, not both");
   }
-  o.silent = o.silent && !o.verbose;
   o.indicators = given.given(kIndicators) && given.value<bool>(kIndicators);
   o.outputFileName = given.outputFileName;
   if (given.given(kArrayIndex)) {

@@ -49,7 +49,8 @@ struct Options {
   std::optional<std::uint32_t> seed;  // empty: drawn from the entropy source
   // The report lines: by default a short summary (seed, preset, evaluations,
   // members, indicators); --quiet (silent) the engine's report lines without
-  // the encoding summary; --verbose those with it, as truss2 prints them.
+  // the encoding summary; --verbose those with it, as truss2 prints them
+  // (also over a quiet of --config or of a checkpoint, which stays recorded).
   bool silent;
   bool verbose = false;
   bool indicators = false;  // --indicators
