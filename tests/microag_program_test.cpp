@@ -1,7 +1,13 @@
 // Tests of the microag program as a process: repeatable runs, the match with
 // truss2, what it writes to standard output, and the refusal of bad input.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -170,6 +176,59 @@ TEST(MicroagProgram, ProblemNamesAreReadAsAUserMeansThem) {
       microag({"--problem", "zdt2", "--cycles", "2", "--seed", "1", "zdt1"}, dir.path());
   EXPECT_EQ(named.state, 0) << named.errors;
   EXPECT_EQ(named.errors, "");
+}
+
+// At a terminal: a run interrupted while its progress line shows erases the
+// line before its report lines and the interruption's warning.
+TEST(MicroagProgram, TheProgressLineIsErasedBeforeAnythingElseIsPrinted) {
+  TemporaryDirectory dir;
+  const std::string file = dir.file("out.txt");
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(MICROAG_PROGRAM, MICROAG_PROGRAM, "--problem", "zdt1", "--seed", "1", "--cycles",
+          "100000000", file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  // What the terminal shows within `wait`; false once the program is gone.
+  const auto read = [&](std::chrono::milliseconds wait) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) {
+      return true;
+    }
+    char buffer[4096];
+    const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+    if (n <= 0) {
+      return false;
+    }
+    seen.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  while (seen.find(", archive ") == std::string::npos &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(30) &&
+         read(std::chrono::milliseconds(100))) {
+  }
+  kill(child, SIGINT);
+  while (read(std::chrono::seconds(30))) {
+  }
+  close(terminal);
+  int state = 0;
+  waitpid(child, &state, 0);
+  ASSERT_TRUE(WIFEXITED(state)) << seen;
+  EXPECT_EQ(WEXITSTATUS(state), 130) << seen;
+  ASSERT_NE(seen.find("\rcycle "), std::string::npos) << seen;
+  EXPECT_NE(seen.find("members "), std::string::npos) << seen;
+  // Each drawing of the line ends with the next one or with its erasure.
+  for (std::size_t at = seen.find("\rcycle "); at != std::string::npos;
+       at = seen.find("\rcycle ", at + 1)) {
+    const std::size_t next = seen.find('\r', at + 1);
+    ASSERT_NE(next, std::string::npos) << seen;
+    EXPECT_TRUE(seen.compare(next, 7, "\rcycle ") == 0 || seen.compare(next, 4, "\r\033[K") == 0)
+        << seen.substr(at, 200);
+  }
 }
 
 TEST(MicroagProgram, HelpAndVersionExitWithZero) {
