@@ -355,3 +355,23 @@ def test_the_fresh_machine_check_removes_every_package_the_set_up_installs():
     removed = {w for w in words if not w.startswith("-")}
     # The benchmarks' package is installed only for the bench preset, never by CI.
     assert removed == set_up_packages() - {"libbenchmark-dev"}
+
+
+def test_a_shown_output_matches_only_what_was_printed_to_the_digits_shown():
+    readme_only()
+    printed = ["seed 1", "preset study", "evaluations 48056", "members 100",
+               "hypervolume 0.8716971", "spacing 3.90297e-03", "tiempo= 0.05 segundos"]
+    for shown, matches in [
+        (["preset study", "evaluations 48056"], True),
+        (["seed 1", "...", "hypervolume 0.871697"], True),  # rounded to the digits shown
+        (["hypervolume 0.871698"], False),
+        (["hypervolume 0.87"], True),
+        (["evaluations 48057"], False),  # an integer exactly
+        (["members 100.0"], True),
+        (["spacing 0.00390297"], True),
+        (["tiempo= ... segundos"], True),
+        (["tiempo= ... seconds"], False),
+        (["seed 1", "evaluations 48056"], False),  # a run of lines, not a selection
+        (["preset   study"], True),
+    ]:
+        assert lines_match(shown, printed) == matches, shown
