@@ -131,8 +131,10 @@ TEST(MicroagProgram, ReportsAShortSummaryOrWithQuietAndVerboseTheLinesOfTruss2) 
   // Verbose: the same with the encoding summary after the seed line.
   ASSERT_GT(v.size(), 5u);
   EXPECT_EQ(v.front(), q[0]);
-  EXPECT_EQ(std::vector<std::string>(v.end() - 4, v.end()),
-            std::vector<std::string>(q.begin() + 1, q.end()));
+  EXPECT_EQ(v[v.size() - 4], q[1]);
+  EXPECT_TRUE(startsWith(v[v.size() - 3], "tiempo= ")) << v[v.size() - 3];
+  EXPECT_EQ(std::vector<std::string>(v.end() - 2, v.end()),
+            std::vector<std::string>(q.end() - 2, q.end()));
   const ProcessResult both = microag({"--quiet", "--verbose", dir.file("both")});
   EXPECT_EQ(both.state, 2);
   EXPECT_NE(both.errors.find("--quiet and --verbose"), std::string::npos) << both.errors;
