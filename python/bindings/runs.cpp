@@ -617,7 +617,14 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
              const py::object& nVar, const py::object& nPosition, const RunOptions& options) {
   const Problem* p = findProblem(problem);
   if (p == nullptr) {
-    throw RefusedParameter("problem", "'" + problem + "'", "must be one of " + problemNames());
+    std::vector<std::string> names;
+    for (const Problem& known : catalogue()) {
+      names.push_back(known.name);
+    }
+    const std::vector<std::string> nearest = nearestNames(problem, names);
+    throw RefusedParameter("problem", "'" + problem + "'",
+                           (nearest.empty() ? "" : "did you mean " + alternatives(nearest) + "? ") +
+                               "must be one of " + problemNames());
   }
   Configuration c = builtInConfiguration();
   c.nObj = objectivesOf(*p, nObj);

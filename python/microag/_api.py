@@ -49,7 +49,11 @@ class Result:
             and at the end), with ``every``, ``reference_point`` and
             ``reference_front`` (a dict naming the problem, its number of
             objectives and the front's points).
+        reference_front: the array given to ``minimize(...,
+            reference_front=...)``, which ``plot`` draws; else None.
     """
+
+    reference_front = None
 
     def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
                  history=None, cycles=None, preset=None):
@@ -286,7 +290,10 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
                                  batch, every, reference_front, reference_point, "", evaluations,
                                  per_cycle, bool(verbose))
 
-    return _timed_run(engine, seed, trace, trace_every, callback, problem=name)
+    result = _timed_run(engine, seed, trace, trace_every, callback, problem=name)
+    if reference_front is not None:
+        result.reference_front = numpy.asarray(reference_front, dtype=float)  # for plot(result)
+    return result
 
 
 class AskTell:

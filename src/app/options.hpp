@@ -47,8 +47,13 @@ struct Options {
   // cycles whose evaluations reach it.
   std::optional<std::int64_t> evaluations;
   std::optional<std::uint32_t> seed;  // empty: drawn from the entropy source
-  bool silent;                        // no encoding summary
-  bool indicators = false;            // --indicators
+  // The report lines: by default a short summary (seed, preset, evaluations,
+  // members, indicators); --quiet (silent) the engine's report lines without
+  // the encoding summary; --verbose those with it, as truss2 prints them
+  // (also over a quiet of --config or of a checkpoint, which stays recorded).
+  bool silent;
+  bool verbose = false;
+  bool indicators = false;  // --indicators
   Format format;
   std::optional<int> runs;     // --runs: a study of that many runs
   std::optional<int> jobs;     // --jobs: runs at a time; empty: one per processor

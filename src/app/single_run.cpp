@@ -276,7 +276,14 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
   RunParts parts(o, seed, file, checkpoint);
   const bool withProgress = isatty(STDERR_FILENO) == 1;
   ProgressLine progress(std::cerr, o.configuration.nCiclos);
+  std::optional<ProgressErasure> erasure;
+  if (withProgress) {
+    erasure.emplace(progress);
+  }
   MicroAG* engine = nullptr;
+  // The engine's own report lines (the archive count, the time) come with
+  // --quiet and --verbose; the short summary names the members instead.
+  const bool engineLines = o.silent || o.verbose;
 
   RunHooks run;
   run.standardOutput = true;
@@ -286,6 +293,9 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
     parts.finish(program, m);
     report << "preset " << o.preset << "\n";
     report << "evaluations " << m.evaluationCount << "\n";
+    if (!engineLines) {
+      report << "members " << m.nPareto << "\n";
+    }
     if (const std::optional<Indicators>& indicators = parts.result().indicators) {
       for (const IndicatorDescription& d : indicatorDescriptions()) {
         report << d.name << " " << (*indicators).*d.value << "\n";
@@ -311,15 +321,14 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
     if (!run.resumed) {
       report << "seed " << seed << "\n";
     }
-    // Quiet, the encoding summary goes nowhere while the report lines of the
-    // run still go to `report`.
-    std::unique_ptr<MicroAG> built = parts.build(o.silent      ? nullptr
+    // The encoding summary comes with --verbose only.
+    std::unique_ptr<MicroAG> built = parts.build(!o.verbose    ? nullptr
                                                  : run.resumed ? &summary
                                                                : &report);
     if (run.resumed) {
       report << "seed " << seed << "\n" << summary.str();
     }
-    built->report = &report;
+    built->report = engineLines ? &report : nullptr;
     engine = built.get();
     return built;
   });
