@@ -164,7 +164,6 @@ TEST(ResumeProgram, ACheckpointThatCannotBeTrustedOrOtherOptionsAreRefused) {
        {"--problem", "zdt1"},
        {"k.ckpt", "problem \"kursawe\", not \"zdt1\" as --problem gives"}},
       {"another seed", state, {"--seed", "1"}, {"k.ckpt", "seed 4242, not 1"}},
-      {"another format", state, {"--format", "json"}, {"k.ckpt", "format \"csv\", not \"json\""}},
       {"a study", state, {"--runs", "2"}, {"--runs 2", "cannot go with --resume"}},
   };
   for (const auto& testCase : testCases) {
@@ -191,6 +190,42 @@ TEST(ResumeProgram, ACheckpointThatCannotBeTrustedOrOtherOptionsAreRefused) {
   EXPECT_TRUE(contains(lacking.errors, "--resume none.ckpt: cannot be read: No such file"))
       << lacking.errors;
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// The output's form is a resumed run's own, as any run's: the format from
+// OUTPUT_FILE's extension or --format, and --quiet; the archive is the same.
+TEST(ResumeProgram, AResumedRunTakesTheFormatOfItsOutputFileAndQuiet) {
+  TemporaryDirectory dir;
+  saveAfterCycle(shortRun("kursawe"), 15, dir.file("k.ckpt"));
+  const std::string state = readFile(dir.file("k.ckpt"));
+  ASSERT_EQ(microag(joined(shortRun("kursawe"), {"--quiet", "whole.csv"}), dir.path()).state, 0);
+  ASSERT_EQ(
+      microag(joined(shortRun("kursawe"), {"--format", "json", "whole.json"}), dir.path()).state,
+      0);
+  const struct {
+    Arguments arguments;
+    const char* output;
+    const char* expected;
+  } testCases[] = {
+      {{"out.csv"}, "out.csv", "whole.csv"},
+      {{"--quiet", "quiet.csv"}, "quiet.csv", "whole.csv"},
+      {{"out.json"}, "out.json", "whole.json"},
+      {{"--format", "csv", "out.txt"}, "out.txt", "whole.csv"},
+  };
+  for (const auto& testCase : testCases) {
+    SCOPED_TRACE(testCase.output);
+    std::ofstream(dir.file("k.ckpt"), std::ios::binary) << state;
+    const ProcessResult r = microag(joined({"--resume", "k.ckpt"}, testCase.arguments), dir.path());
+    ASSERT_EQ(r.state, 0) << r.errors;
+    const bool quiet = testCase.arguments.front() == "--quiet";
+    EXPECT_EQ(r.salida.find("ngenes") == std::string::npos, quiet) << r.salida;
+    // A JSON result names its wall time and whether it was resumed.
+    if (std::string(testCase.output) != "out.json") {
+      EXPECT_EQ(readFile(dir.file(testCase.output)), readFile(dir.file(testCase.expected)));
+    } else {
+      EXPECT_EQ(readFile(dir.file(testCase.output)).rfind("{\n  \"program\": \"microag\"", 0), 0u);
+    }
+  }
 }
 
 // A long run that writes its first checkpoint soon, for the signal to come
