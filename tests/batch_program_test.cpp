@@ -10,15 +10,26 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <microag/encoding/report_stream.hpp>
+#include <microag/problem/catalogue.hpp>
+#include "app/options.hpp"
+#include "engine/checkpoint.hpp"
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
 
 namespace {
 
 using Arguments = std::vector<std::string>;
+
+Arguments joined(Arguments a, const Arguments& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 ProcessResult microag(const Arguments& arguments) {
   return runProgram(MICROAG_PROGRAM, arguments);
@@ -413,6 +424,64 @@ TEST(BatchProgram, ALateEvaluationOnThreadsEndsTheRunWithItsCheckpoint) {
       MICROAG_PROGRAM, {"--resume", "state", "--threads", "2", "resumed.txt"}, dir.path());
   ASSERT_EQ(resumed.state, 0) << resumed.errors;
   EXPECT_EQ(readFile(dir.file("resumed.txt")), readFile(dir.file("inside.txt")));
+}
+
+// The state at `path` saved again as a microag before states had an
+// identity saved it: its run's document without "state".
+void forgetIdentity(const std::string& path) {
+  const char* argv[] = {"microag", "--resume", path.c_str(), "-"};
+  const microag::CommandLine line = microag::readCommandLine(4, argv);
+  const microag::Options& o = *line.options;
+  std::string identity = o.resumption->identity;
+  const std::size_t key = identity.find(",\"state\":");
+  ASSERT_NE(key, std::string::npos) << identity;
+  identity = identity.substr(0, key) + "}";
+  const microag::ReportDestination quiet(nullptr);
+  const std::unique_ptr<MicroAG> engine =
+      microag::createProblem(*o.problem, o.configuration, nullptr);
+  std::istringstream saved(o.resumption->content);
+  microag::restoreState(*engine, o.resumption->identity, saved);
+  microag::saveStateToFile(*engine, identity, path);
+}
+
+// A state of an earlier microag, whose batch line named no state, is read:
+// tell refuses it until an ask gives it an identity and prints the batch
+// again, and the loop then ends in the archive of the run inside.
+TEST(BatchProgram, AStateOfAnEarlierMicroagIsTakenUpByItsNextAsk) {
+  TemporaryDirectory dir;
+  const auto inDir = [&](const Arguments& a) { return runProgram(MICROAG_PROGRAM, a, dir.path()); };
+  write(dir.file("simulator.py"), kSimulator);
+  const Arguments run{"--problem", "zdt1", "--preset", "classic", "--seed", "4", "--cycles", "2"};
+  const ProcessResult first = inDir(joined({"ask", "state"}, run));
+  ASSERT_EQ(first.state, 0) << first.errors;
+  ASSERT_NO_FATAL_FAILURE(forgetIdentity(dir.file("state")));
+  const std::string old = readFile(dir.file("state"));
+  write(dir.file("results"), "# microag batch 0: 54 points\n" +
+                                 resultsOf(dir, first.salida).substr(first.salida.find('\n') + 1));
+  const ProcessResult refused = inDir({"tell", "state", "results"});
+  EXPECT_EQ(refused.state, 2);
+  EXPECT_NE(refused.errors.find("tell state: the state names no batch (it was written by an older "
+                                "microag, or by a run): '"),
+            std::string::npos)
+      << refused.errors;
+  EXPECT_TRUE(readFile(dir.file("state")) == old) << "the state changed";
+  ProcessResult asked = inDir({"ask", "state"});
+  ASSERT_EQ(asked.state, 0) << asked.errors;
+  EXPECT_EQ(asked.salida.substr(asked.salida.find('\n')),
+            first.salida.substr(first.salida.find('\n')))
+      << "not the same batch again";
+  EXPECT_NE(asked.salida.substr(0, asked.salida.find('\n')),
+            first.salida.substr(0, first.salida.find('\n')));
+  while (!asked.salida.empty()) {
+    write(dir.file("results"), resultsOf(dir, asked.salida));
+    const ProcessResult told = inDir({"tell", "state", "results"});
+    ASSERT_EQ(told.state, 0) << told.errors;
+    asked = inDir({"ask", "state"});
+    ASSERT_EQ(asked.state, 0) << asked.errors;
+  }
+  ASSERT_EQ(inDir({"--resume", "state", "told.csv"}).state, 0);
+  ASSERT_EQ(inDir(joined(run, {"inside.csv"})).state, 0);
+  EXPECT_EQ(readFile(dir.file("told.csv")), readFile(dir.file("inside.csv")));
 }
 
 }  // namespace

@@ -318,6 +318,27 @@ TEST(ResumeProgram, ASecondSignalEndsTheRunAtOnceLeavingEveryFileAsItWas) {
   }
 }
 
+// A run whose format its file's extension does not give says --format in the
+// command that goes on, which then ends as the run without a stop.
+TEST(ResumeProgram, TheCommandToGoOnGivesTheFormatThatTheFileNameDoesNot) {
+  TemporaryDirectory dir;
+  Startup startup;
+  startup.directory = dir.path();
+  startup.pendingSignals = {SIGINT};
+  const Arguments options = {"--problem", "kursawe",  "--seed", "6",      "--cycles",
+                             "300",       "--format", "csv",    "--quiet"};
+  const ProcessResult stopped =
+      RunningProcess(MICROAG_PROGRAM, joined(options, {"--checkpoint", "ck.ckpt", "out.txt"}),
+                     startup)
+          .wait();
+  EXPECT_EQ(stopped.state, 130);
+  const std::string goOn = std::string(MICROAG_PROGRAM) + " --resume ck.ckpt --format csv out.txt";
+  EXPECT_TRUE(contains(stopped.errors, "to go on: " + goOn)) << stopped.errors;
+  ASSERT_EQ(microag({"--resume", "ck.ckpt", "--format", "csv", "out.txt"}, dir.path()).state, 0);
+  ASSERT_EQ(microag(joined(options, {"whole.txt"}), dir.path()).state, 0);
+  EXPECT_EQ(readFile(dir.file("out.txt")), readFile(dir.file("whole.txt")));
+}
+
 TEST(ResumeProgram, ACheckpointThatCannotBeWrittenIsReportedBeforeAnythingIsPrinted) {
   TemporaryDirectory dir;
   std::ofstream(dir.file("out.csv")) << "kept\n";
