@@ -73,6 +73,7 @@ class StateLock {
     struct stat named {};
     if (::fstat(fd_, &locked) != 0 || ::stat(state.c_str(), &named) != 0 ||
         locked.st_dev != named.st_dev || locked.st_ino != named.st_ino) {
+      release();
       throw Refusal(command + " " + state + ": " + kBusy);
     }
   }
@@ -91,14 +92,7 @@ class StateLock {
   }
   StateLock(const StateLock&) = delete;
   StateLock& operator=(const StateLock&) = delete;
-  ~StateLock() {
-    if (!created_.empty()) {
-      ::unlink(created_.c_str());  // nothing was saved in its place
-    }
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
+  ~StateLock() { release(); }
   // The state has been saved: a file created stays.
   void saved() { created_.clear(); }
 
@@ -106,15 +100,30 @@ class StateLock {
   static constexpr const char* kBusy =
       "another ask or tell of this state is running; run this one again once it ends";
 
+  // Takes the lock, or refuses at once when another holds it.
   void take(const std::string& command, const std::string& state) {
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EINTR) {
         continue;
       }
-      if (errno == EWOULDBLOCK) {
-        throw Refusal(command + " " + state + ": " + kBusy);
-      }
-      throw Refusal(command + " " + state + ": cannot be locked: " + std::strerror(errno));
+      const int error = errno;
+      release();
+      throw Refusal(command + " " + state + ": " +
+                    (error == EWOULDBLOCK
+                         ? std::string(kBusy)
+                         : std::string("cannot be locked: ") + std::strerror(error)));
+    }
+  }
+
+  // Removes a file created in which nothing was saved, and lets the lock go.
+  void release() {
+    if (!created_.empty()) {
+      ::unlink(created_.c_str());
+      created_.clear();
+    }
+    if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
     }
   }
 
