@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -210,6 +211,19 @@ TEST(BatchProgram, TellRefusesResultsThatDoNotAnswerTheBatchWaiting) {
   EXPECT_EQ(options.state, 2);
   EXPECT_NE(options.errors.find("the state holds its run already"), std::string::npos)
       << options.errors;
+  // A state is a regular file: a device, a directory or a FIFO (which would
+  // hold the read) is refused at once.
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  for (const std::string& notAState : {std::string("/dev/zero"), dir.path(), dir.file("fifo")}) {
+    for (const Arguments& a :
+         {Arguments{"tell", notAState, "results"}, Arguments{"ask", notAState}}) {
+      const ProcessResult refused = inDir(a);
+      EXPECT_EQ(refused.state, 2) << notAState;
+      EXPECT_NE(refused.errors.find(a[0] + " " + notAState + ": not a regular file"),
+                std::string::npos)
+          << refused.errors;
+    }
+  }
 }
 
 // Options that ask would ignore are refused, naming the option, and no state

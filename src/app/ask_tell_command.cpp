@@ -68,11 +68,16 @@ class StateLock {
     if (fd_ < 0) {
       throw Refusal(command + " " + state + ": cannot be read: " + std::strerror(errno));
     }
-    take(command, state);
     struct stat locked {};
+    if (::fstat(fd_, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+      release();
+      throw Refusal(command + " " + state +
+                    ": not a regular file, which a state is (ask writes it whole each time)");
+    }
+    take(command, state);
     struct stat named {};
-    if (::fstat(fd_, &locked) != 0 || ::stat(state.c_str(), &named) != 0 ||
-        locked.st_dev != named.st_dev || locked.st_ino != named.st_ino) {
+    if (::stat(state.c_str(), &named) != 0 || locked.st_dev != named.st_dev ||
+        locked.st_ino != named.st_ino) {
       release();
       throw Refusal(command + " " + state + ": " + kBusy);
     }
