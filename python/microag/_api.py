@@ -302,6 +302,8 @@ class AskTell:
 
     It is the process's run while it exists (the engine's generators are
     process-wide): ``minimize`` and ``run`` raise RuntimeError until it goes.
+    ``batch`` names the batch asked, with the run's own identity, and
+    ``tell(F, CV, batch=run.batch)`` refuses results of another batch.
     """
 
     def __init__(self, variables, n_obj, seed=None, **parameters):
