@@ -530,6 +530,7 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
     requireTheCheckpointsRun(*line.options, *resumption, given);
     line.options->resumption = std::move(resumption);
   }
+  line.given = std::move(given);
   return line;
 }
 

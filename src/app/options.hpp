@@ -13,6 +13,7 @@
 #include <microag/engine/configuration.hpp>
 #include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
+#include "app/given_options.hpp"
 #include "app/result_formats.hpp"
 
 namespace microag {
@@ -89,6 +90,9 @@ struct CommandLine {
   std::string text;
   // Notes for standard error on options given to no effect.
   std::vector<std::string> warnings;
+  // The options given, by the command line or a file, for a caller that
+  // takes only some of them (microag ask).
+  GivenOptions given = {};
 };
 
 // Reads the command line (argv[0] is the program). Throws InvalidOption.
