@@ -53,7 +53,7 @@ void MicroAG::FunPARETO(Individuo* candidate) {
     actualizaLoc();
     return;
   }
-  if (displacement != microag::Displacement::lowestCell) {
+  if (displacement == microag::Displacement::nearestNeighbour) {
     displaceForCandidate(candidate);
     return;
   }

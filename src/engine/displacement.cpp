@@ -1,9 +1,8 @@
-// The full archive's choice of the member a newcomer displaces, where the
-// configuration asks for another than the engine's own (archive.cpp): the best
-// member in each objective is never given up, and, with nearestNeighbour,
-// the member displaced among those of the most crowded cells is the one
-// nearest to another member, not the first of the lowest-numbered cell, so
-// that the ends of the front are not eroded one after another.
+// The full archive's choice of the member a newcomer displaces under
+// nearestNeighbour (archive.cpp): the best member in each objective is never
+// given up, and the member displaced among those of the most crowded cells is
+// the one nearest to another member, not the first of the lowest-numbered
+// cell, so that the ends of the front are not eroded one after another.
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -148,27 +147,6 @@ void MicroAG::findCandidates() {
   c.any = any != 0;
 }
 
-namespace {
-
-// The member chosen among the candidates under the displacement, or -1.
-int choose(const MicroAG& m, const std::vector<char>& isCandidate,
-           const std::vector<double>& extent, microag::NearestNeighbours& nearest) {
-  if (m.displacement == microag::Displacement::nearestNeighbour) {
-    return nearest.choose(m.pareto, m.nPareto, m.nObj, isCandidate, extent);
-  }
-  // The engine's order: the lowest-numbered cell, its first member.
-  int chosen = -1;
-  for (int i = 0; i < m.nPareto; ++i) {
-    if (isCandidate[static_cast<std::size_t>(i)] != 0 &&
-        (chosen == -1 || m.pareto[i].loc < m.pareto[chosen].loc)) {
-      chosen = i;
-    }
-  }
-  return chosen;
-}
-
-}  // namespace
-
 void MicroAG::displaceForCandidate(Individuo* candidate) {
   findCandidates();
   DisplacementCandidates& c = displacementCandidates;
@@ -195,7 +173,7 @@ void MicroAG::displaceForCandidate(Individuo* candidate) {
       }
     }
   }
-  const int k = choose(*this, c.isCandidate, c.extent, nearestNeighbours);
+  const int k = nearestNeighbours.choose(pareto, nPareto, nObj, c.isCandidate, c.extent);
   const long long displacedCell = pareto[k].loc;
   if (cell == -1) {
     // Outside the grid: the candidate extends the front, and the grid is

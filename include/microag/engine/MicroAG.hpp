@@ -346,7 +346,7 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   bool indexedAdmission = true;
   // Takes the configuration's variations: its microag::AlgorithmVariations (this
   // class's base: cruce, nReinicios, the remedies, microPopulations, set
-  // before the run starts), modoGray and mutationBySkips (Representacion's)
+  // before the run starts), modoGray (Representacion's)
   // and, when mutacionesPorCromosoma is set, pMuta = mutacionesPorCromosoma
   // / nBits. The constructor from a configuration and buildProblem call it;
   // a caller of the 18-parameter constructor may, or may set the fields.
@@ -393,8 +393,6 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // engine's own algorithm makes its draws in its order); the evaluation is
   // the caller's.
   void varyPair(Individuo& child1, Individuo& child2);
-  // While the archive is not full, offers it the children of nuevaPob.
-  void offerChildren();
   // A full archive's admission of a non-dominated candidate under the
   // displacement other than the engine's own.
   void displaceForCandidate(Individuo* candidate);
