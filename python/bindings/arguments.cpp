@@ -198,9 +198,9 @@ py::type_error unknownKeyword(const std::string& function, const std::string& na
   std::vector<std::string> candidates = validWords();
   try {
     const py::object f = py::module_::import("microag").attr(function.c_str());
-    for (const py::handle own : py::module_::import("inspect").attr("signature")(f).attr(
-             "parameters")) {
-      candidates.push_back(py::str(own));
+    const py::object own = py::module_::import("inspect").attr("signature")(f).attr("parameters");
+    for (const py::handle word : own) {
+      candidates.push_back(py::str(word));
     }
   } catch (const py::error_already_set&) {
     // The engine's parameters alone.
@@ -211,12 +211,13 @@ py::type_error unknownKeyword(const std::string& function, const std::string& na
                         "; the engine's parameters are " + joined(validWords()));
 }
 
-// A warnings.warn for each parameter given that changes nothing under the
-// configuration.
-void warnInert(const Configuration& c, const py::dict& parameters) {
+// A warnings.warn for each parameter given another value than the preset's
+// that changes nothing under the configuration.
+void warnInert(const Configuration& c, const Configuration& preset, const py::dict& parameters) {
   for (const auto& [key, value] : parameters) {
     const Parameter* p = parameterOf(py::str(key));
-    const Inertness* i = p != nullptr ? inertness(*p, c) : nullptr;
+    const bool changed = p != nullptr && p->textOf(c) != p->textOf(preset);
+    const Inertness* i = changed ? inertness(*p, c) : nullptr;
     if (i == nullptr) {
       continue;
     }
@@ -254,6 +255,7 @@ std::string applyParameters(Configuration& c, const py::dict& parameters,
     throw RefusedParameter(kPreset, "'" + preset + "'", "must be " + presetNames());
   }
   p->apply(c);
+  const Configuration presetOnly = c;
   for (const auto& [key, value] : parameters) {
     const std::string name = py::str(key);
     if (name == kPreset) {
@@ -290,7 +292,7 @@ std::string applyParameters(Configuration& c, const py::dict& parameters,
       parameter->field.set(c, real(value, name));
     }
   }
-  warnInert(c, parameters);
+  warnInert(c, presetOnly, parameters);
   return preset;
 }
 

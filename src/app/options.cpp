@@ -274,13 +274,14 @@ void warnIgnoredVariables(const GivenOptions& given, bool same,
   }
 }
 
-// A note for each engine option given on the command line that cannot change
-// the run under the configuration it joins (a file records a run's every
-// value: those it gives are not noted).
-void warnInert(const GivenOptions& given, const Configuration& c,
+// A note for each engine option given on the command line, with another value
+// than the preset's, that cannot change the run under the configuration it
+// joins (a file records a run's every value: those it gives are not noted).
+void warnInert(const GivenOptions& given, const Configuration& c, const Configuration& preset,
                std::vector<std::string>& warnings) {
   for (const OptionRow& row : optionTable()) {
-    if (row.parameter == nullptr || !given.given(row.option) || given.fromFile(row.option)) {
+    if (row.parameter == nullptr || !given.given(row.option) || given.fromFile(row.option) ||
+        row.parameter->textOf(c) == row.parameter->textOf(preset)) {
       continue;
     }
     if (const Inertness* i = inertness(*row.parameter, c)) {
@@ -470,11 +471,14 @@ void readSettings(const GivenOptions& given, Options& o) {
 }
 
 // The engine's parameters given, and the variations: each one set as given,
-// over the preset (the one given, or the default). Returns the preset's name.
-std::string applyEngineOptions(const GivenOptions& given, Configuration& c) {
+// over the preset (the one given, or the default), which leaves `presetOnly`.
+// Returns the preset's name.
+std::string applyEngineOptions(const GivenOptions& given, Configuration& c,
+                               Configuration& presetOnly) {
   const Preset& preset = given.given(kPreset) ? presets()[given.value<NameIndex>(kPreset).index]
                                               : *findPreset(kDefaultPreset);
   preset.apply(c);
+  presetOnly = c;
   for (const OptionRow& row : optionTable()) {
     if (row.parameter == nullptr || !given.given(row.option)) {
       continue;
@@ -511,7 +515,8 @@ Options optionsOf(const GivenOptions& given, std::vector<std::string>& warnings)
   }
   const bool same = given.given(kSameVariables) && given.value<bool>(kSameVariables);
   c.iguales = same ? 1 : 0;
-  o.preset = applyEngineOptions(given, c);
+  Configuration presetOnly;
+  o.preset = applyEngineOptions(given, c, presetOnly);
   readSettings(given, o);
   try {
     // The problems decode every variable they are given. (truss2's own two
@@ -530,7 +535,7 @@ Options optionsOf(const GivenOptions& given, std::vector<std::string>& warnings)
     c.nCiclos = budgetCycles(c, *o.evaluations, given);
   }
   warnIgnoredVariables(given, same, warnings);
-  warnInert(given, c, warnings);
+  warnInert(given, c, presetOnly, warnings);
   o.silent = given.given(kSilent) && given.value<bool>(kSilent);
   o.indicators = given.given(kIndicators) && given.value<bool>(kIndicators);
   o.outputFileName = given.outputFileName;
