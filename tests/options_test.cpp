@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <microag/engine/study_preset.hpp>
+#include "app/option_table.hpp"
 #include "support/engine_fixture.hpp"
 
 using namespace microag;
@@ -302,6 +305,21 @@ TEST(Options, AnUnknownOptionNamesTheNearestAndARetiredOneItsReplacement) {
             "micro-population left at the end of each cycle");
   EXPECT_EQ(refusal({"--mutation-skips=on"}),
             "--mutation-skips: retired option: the mutation of digits makes one trial per digit");
+}
+
+// docs/command-line.md's table of the engine's parameters is the registry's.
+TEST(Options, TheManualsTableOfParametersIsTheRegistrys) {
+  std::ifstream page(std::string(GOLDEN_DIRECTORY) + "/../../docs/command-line.md");
+  ASSERT_TRUE(page) << "docs/command-line.md";
+  const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  const std::string start = "<!-- the registry's table: microag's parameterTable() -->\n";
+  const std::size_t from = text.find(start);
+  ASSERT_NE(from, std::string::npos) << "no table marked " << start;
+  const std::size_t to = text.find("<!-- end of the registry's table -->", from);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(text.substr(from + start.size(), to - from - start.size()), parameterTable())
+      << "docs/command-line.md's table, as the registry makes it:\n"
+      << parameterTable();
 }
 
 TEST(Options, HelpListsEveryProblemAndVersionNamesTheProgram) {

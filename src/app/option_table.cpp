@@ -234,6 +234,40 @@ std::string defaultUnder(const OptionRow& row, const Configuration& c) {
   return row.parameter->textOf(c);
 }
 
+std::string parameterTable() {
+  const Configuration classic = builtInConfiguration();
+  Configuration study = classic;
+  findPreset("study")->apply(study);
+  const auto code = [](const std::string& text) { return "`" + text + "`"; };
+  std::string table =
+      "| option | sets | classic | study | changes nothing while |\n|---|---|---|---|---|\n";
+  for (const Parameter& p : parameterRegistry()) {
+    std::string value = p.type == ParameterType::integer ? "N" : "P";
+    if (p.type == ParameterType::choice) {
+      value.clear();
+      for (const ChoiceValue& v : p.values) {
+        value += (value.empty() ? "" : "\\|") + std::string(v.name);
+      }
+    }
+    std::string shownStudy = code(p.textOf(study));
+    if (p.study.kind == PresetKind::unchanged) {
+      shownStudy = "kept";
+    } else if (p.study.kind == PresetKind::derived || p.study.kind == PresetKind::fromBudget) {
+      shownStudy = p.study.rule;
+    }
+    std::string inert;
+    for (const Inertness& i : p.inert) {
+      inert += (inert.empty() ? "" : "; ") + inertCondition(i, [](const std::string& name) {
+                 return "`--" + std::string(findParameter(name)->option) + "`";
+               });
+    }
+    table += "| " + code(std::string("--") + p.option + " " + value) + " | " + p.help + " (" +
+             code(p.name) + ") | " + code(p.textOf(classic)) + " | " + shownStudy + " | " +
+             inert + " |\n";
+  }
+  return table;
+}
+
 std::string nearestOptions(const std::string& option) {
   std::vector<std::string> names = {"--help", "--version", "--list-problems"};
   for (const OptionRow& r : optionTable()) {

@@ -96,6 +96,11 @@ constexpr const char* kResumeStudy = "--resume-study";
 // will run: a preset's value, the engine's with classic.
 std::string defaultUnder(const OptionRow& row, const Configuration& c);
 
+// The engine's parameters as docs/command-line.md tables them, a Markdown
+// table made from the registry: the option, what it sets (its engine name),
+// its value in the engine's configuration (classic) and in the study preset.
+std::string parameterTable();
+
 // The table's options (and --help, --version, --list-problems) nearest to a
 // misspelt one: "--seed", "" for none near.
 std::string nearestOptions(const std::string& option);

@@ -329,12 +329,15 @@ const Inertness* inertness(const Parameter& p, const Configuration& c) {
   return nullptr;
 }
 
+std::string inertCondition(const Inertness& i, std::string (*name)(const std::string& engineName)) {
+  return name(i.other) + " is " + stateWords(i.when) + " (" + i.reason + ")";
+}
+
 std::string inertNote(const Parameter& p, const Inertness& i,
                       std::string (*name)(const std::string& engineName),
                       std::string (*assign)(const std::string& name, const std::string& value)) {
-  const std::string other = name(i.other);
-  return name(p.name) + ": changes nothing while " + other + " is " + stateWords(i.when) + " (" +
-         i.reason + "); give " + assign(other, remedy(i.when)) + " for it to count";
+  return name(p.name) + ": changes nothing while " + inertCondition(i, name) + "; give " +
+         assign(name(i.other), remedy(i.when)) + " for it to count";
 }
 
 const std::vector<RetiredOption>& retiredOptions() {

@@ -133,6 +133,9 @@ const Parameter* findOption(const std::string& option);
 // The first inertness of the row that holds in the configuration, or
 // nullptr.
 const Inertness* inertness(const Parameter& p, const Configuration& c);
+// "<other> is above 0 (<reason>)": when the parameter changes nothing, with
+// the other parameter named by `name(engine name)`.
+std::string inertCondition(const Inertness& i, std::string (*name)(const std::string& engineName));
 // The note of a parameter given that changes nothing: "<name>: changes
 // nothing while <other> is above 0 (<reason>); give <other> 0 for it to
 // count", each parameter named by `name(engine name)` and a value given to
