@@ -110,8 +110,22 @@ PYBIND11_MODULE(_microag, m) {
   py::register_exception_translator(translateErrors);
 
   m.def("parameters", &parameters,
-        "The engine's parameters as (keyword, type name, default, description) tuples, in the "
-        "engine's order; the defaults are the built-in configuration of the truss2 program.");
+        "The engine's parameters as (keyword, type name, default, classic, description) tuples, "
+        "in the engine's order; the defaults are the study preset's (for two objectives), classic "
+        "the built-in configuration of the truss2 program.");
+  m.def(
+      "retired",
+      [] {
+        py::dict harmless;
+        for (const RetiredOption& r : retiredOptions()) {
+          if (*r.harmless != '\0') {
+            harmless[py::str(keyword(r.option))] = r.harmless;
+          }
+        }
+        return harmless;
+      },
+      "The retired keywords whose value in an older saved state was today's behaviour, with "
+      "that value.");
   m.def("catalogue", &pythonCatalogue,
         "The problems of the catalogue as dicts: name, description, n_obj, "
         "scalable_objectives, scalable_variables, n_position, constraints, variables (the default "

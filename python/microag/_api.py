@@ -363,9 +363,13 @@ class AskTell:
             raise ValueError(f"state '{path}': not the state of a microag.AskTell run, but of "
                              f"{identity[:60]!r}") from None
         parameters = dict(saved["configuration"])
+        # A state saved with a retired keyword at today's behaviour is read as without it.
+        retired = {k for k, v in _microag.retired().items() if parameters.get(k) == v}
+        for keyword in retired:
+            del parameters[keyword]
         run = cls(parameters.pop("variables"), parameters.pop("n_obj"), saved["seed"],
                   **parameters)
-        run._run.restore(path, run._identity())
+        run._run.restore(path, identity if retired else run._identity())
         return run
 
 
