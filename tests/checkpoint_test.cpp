@@ -206,8 +206,8 @@ TEST_F(Checkpoint, RefusesAStateSavedWithAnyOneParameterOtherNamingIt) {
       restoreState(*engine, p.name, origin);
       ADD_FAILURE() << row.name << ": accepted";
     } catch (const InvalidState& refusal) {
-      EXPECT_NE(std::string(refusal.what()).find(std::string("another configuration: ") +
-                                                 row.name + " was "),
+      EXPECT_NE(std::string(refusal.what())
+                    .find(std::string("another configuration: ") + row.name + " was "),
                 std::string::npos)
           << row.name << ": " << refusal.what();
     }

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -242,11 +242,13 @@ TEST(Options, HelpShowsTheDefaultsOfThePresetThatRuns) {
   } testCases[] = {
       {{"--help"},
        {"--divisions N=60 ", "--micro-generations N=1 ", "--memory N=100 ", "--mutation P=0.5/L ",
-        "--cycles N=11988 ", "--gray NAME=per-variable ", "Defaults are those of the preset study "
+        "--cycles N=11988 ", "--gray NAME=per-variable ",
+        "Defaults are those of the preset study "
         "(the default"}},
       {{"--preset", "classic", "--help"},
        {"--divisions N=25 ", "--micro-generations N=4 ", "--memory N=50 ", "--cycles N=3000 ",
-        "--gray NAME=chromosome ", "Defaults are those of the preset classic, for --problem "
+        "--gray NAME=chromosome ",
+        "Defaults are those of the preset classic, for --problem "
         "truss2 with 2 objectives"}},
       {{"--problem", "dtlz2", "--objectives", "4", "--help"},
        {"--divisions N=4 ", "for --problem dtlz2 with 4 objectives"}},

@@ -227,9 +227,8 @@ void warnInert(const Configuration& c, const Configuration& preset, const py::di
           return v.rfind("above", 0) == 0 || v.rfind("below", 0) == 0 ? name + " " + v
                                                                       : name + "=" + v;
         });
-    py::module_::import("warnings").attr("warn")(note, py::module_::import("builtins").attr(
-                                                           "UserWarning"),
-                                                 3);
+    py::module_::import("warnings")
+        .attr("warn")(note, py::module_::import("builtins").attr("UserWarning"), 3);
   }
 }
 
@@ -281,9 +280,9 @@ std::string applyParameters(Configuration& c, const py::dict& parameters,
       const int index = parameter->nameIndex(chosen);
       if (index < 0) {
         const RetiredOption* r = findRetired(parameter->option, chosen);
-        throw RefusedParameter(name, "'" + chosen + "'",
-                               r != nullptr ? retiredReason(*r)
-                                            : "must be " + parameter->valueList());
+        throw RefusedParameter(
+            name, "'" + chosen + "'",
+            r != nullptr ? retiredReason(*r) : "must be " + parameter->valueList());
       }
       parameter->field.set(c, parameter->values[static_cast<std::size_t>(index)].number);
     } else if (parameter->type == ParameterType::integer) {

@@ -43,8 +43,8 @@ py::list parameters() {
   findPreset(kDefaultPreset)->apply(byDefault);
   py::list list;
   for (const Parameter& p : parameterRegistry()) {
-    const char* type = p.type == ParameterType::integer ? "int"
-                       : p.type == ParameterType::real  ? "float"
+    const char* type = p.type == ParameterType::integer  ? "int"
+                       : p.type == ParameterType::real   ? "float"
                        : p.type == ParameterType::choice ? "str"
                                                          : "float or 'K/L'";
     std::string help = p.help;
@@ -54,8 +54,8 @@ py::list parameters() {
     if (p.study.kind == PresetKind::derived || p.study.kind == PresetKind::fromBudget) {
       help += std::string(" (") + kDefaultPreset + ": " + p.study.rule + ")";
     }
-    list.append(py::make_tuple(keyword(p), type, pythonValue(p, byDefault),
-                               pythonValue(p, classic), help));
+    list.append(
+        py::make_tuple(keyword(p), type, pythonValue(p, byDefault), pythonValue(p, classic), help));
   }
   std::string presets = "a preset applied first, the other parameters overriding it:";
   for (const Preset& p : microag::presets()) {

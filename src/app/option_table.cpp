@@ -262,8 +262,8 @@ std::string parameterTable() {
                });
     }
     table += "| " + code(std::string("--") + p.option + " " + value) + " | " + p.help + " (" +
-             code(p.name) + ") | " + code(p.textOf(classic)) + " | " + shownStudy + " | " +
-             inert + " |\n";
+             code(p.name) + ") | " + code(p.textOf(classic)) + " | " + shownStudy + " | " + inert +
+             " |\n";
   }
   return table;
 }

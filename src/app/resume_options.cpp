@@ -12,8 +12,8 @@
 #include "app/config_file.hpp"
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
-#include "engine/parameter_names.hpp"
 #include "engine/checkpoint.hpp"
+#include "engine/parameter_names.hpp"
 
 namespace microag {
 

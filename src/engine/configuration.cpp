@@ -95,10 +95,10 @@ void requireRange(const char* parameter, double value, std::size_t variables = 0
     return;
   }
   if (!(value >= r.minimum && value <= r.maximum)) {
-    refuse(parameter, value,
-           "must be " + std::string(r.words) + " from " + text(r.minimum) + " to " +
-               text(r.maximum),
-           range(r.minimum, r.maximum));
+    refuse(
+        parameter, value,
+        "must be " + std::string(r.words) + " from " + text(r.minimum) + " to " + text(r.maximum),
+        range(r.minimum, r.maximum));
   }
 }
 

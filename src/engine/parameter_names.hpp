@@ -113,7 +113,7 @@ struct Parameter {
   // The index in `values` of the choice of that number, or -1.
   int choiceIndex(double number) const;
   // The index in `values` of the value of that user name, or -1.
-  int nameIndex(const std::string& name) const;
+  int nameIndex(const std::string& word) const;
   // "a, b or c": a choice's values for a message.
   std::string valueList() const;
   // The configuration's value as text: the mutation "K/L" when

@@ -35,8 +35,8 @@ void applyStudyPreset(Configuration& c) {
   // The values first, then what derives from them, then the cycles of the
   // budget of the configuration as it was.
   const std::int64_t budget = runEvaluations(c);
-  for (const PresetKind stage : {PresetKind::value, PresetKind::perLength, PresetKind::derived,
-                                 PresetKind::fromBudget}) {
+  for (const PresetKind stage :
+       {PresetKind::value, PresetKind::perLength, PresetKind::derived, PresetKind::fromBudget}) {
     for (const Parameter& p : parameterRegistry()) {
       if (p.study.kind != stage) {
         continue;
