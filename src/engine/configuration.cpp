@@ -279,13 +279,6 @@ long long chromosomeLength(const Configuration& c) {
 
 namespace {
 
-// The real-coded variation's shares and indices.
-void validateRealVariation(const Configuration& c) {
-  for (const char* parameter : {"sbxShare", "polynomialMutations", "sbxEta", "polynomialEta"}) {
-    requireRange(parameter, findParameter(parameter)->field.get(c), c.variables.size());
-  }
-}
-
 // The lockstep micro-populations: at least one, their individuals countable
 // by an int and held in the machine's memory.
 void validateMicroPopulations(const Configuration& c, long long nBits) {
@@ -328,8 +321,16 @@ void validateConfiguration(const Configuration& c, VariableDigits digits) {
                " genes)",
            range(0.0, static_cast<double>(nBits)));
   }
-  requireRange("nReinicios", c.nReinicios, c.variables.size());
-  validateRealVariation(c);
+  // Every row's range, the variations' among them (the engine's own were
+  // checked above in constructor order), and a choice one of its values.
+  for (const Parameter& p : parameterRegistry()) {
+    const double value = p.field.get(c);
+    if (p.type != ParameterType::choice) {
+      requireRange(p.name, value, c.variables.size());
+    } else if (p.choiceIndex(value) < 0) {
+      refuse(p.name, static_cast<int>(value), "must be " + p.valueList());
+    }
+  }
   validateMicroPopulations(c, nBits);
   if (digits == VariableDigits::required) {
     requireDigits(c);
