@@ -52,6 +52,8 @@ struct OptionRow {
   // the engine's variations; nullptr for none.
   const EngineParameter* parameter = nullptr;
   const EngineChoice* choice = nullptr;
+  // Given once for each value ("--report a.md --report a.tex"): a list.
+  bool repeated = false;
 };
 
 // In the order of --help.

@@ -119,14 +119,18 @@ double spacing(const Front& front) {
   // Each point's nearest neighbour, searched outwards from it in the order of
   // the first objective: a point whose first objective alone is farther than
   // the nearest found so far is farther in all, as is every point beyond it.
-  // Each distance is summed as a pairwise comparison would sum it, so the
-  // values are those of comparing every pair.
+  // Points of equal first objectives are in the order of the others, so that
+  // equal points are neighbours in the order, and a search that found one at
+  // distance 0 is over: a front of many equal points takes linear time past
+  // the sort. Each distance is summed as a pairwise comparison would sum it,
+  // so the values are those of comparing every pair.
   std::vector<std::size_t> order(n);
   for (std::size_t i = 0; i < n; ++i) {
     order[i] = i;
   }
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return finite[a][0] < finite[b][0]; });
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::lexicographical_compare(finite[a], finite[a] + m, finite[b], finite[b] + m);
+  });
   const auto distance = [&](std::size_t a, std::size_t b) {
     double d = 0.0;
     for (std::size_t k = 0; k < m; ++k) {
@@ -138,14 +142,14 @@ double spacing(const Front& front) {
   for (std::size_t r = 0; r < n; ++r) {
     const std::size_t i = order[r];
     double nearest = kInfinite;
-    for (std::size_t q = r + 1; q < n; ++q) {
+    for (std::size_t q = r + 1; q < n && nearest > 0.0; ++q) {
       const std::size_t j = order[q];
       if (std::fabs(finite[j][0] - finite[i][0]) > nearest) {
         break;
       }
       nearest = std::min(nearest, distance(i, j));
     }
-    for (std::size_t q = r; q-- > 0;) {
+    for (std::size_t q = r; q-- > 0 && nearest > 0.0;) {
       const std::size_t j = order[q];
       if (std::fabs(finite[i][0] - finite[j][0]) > nearest) {
         break;
