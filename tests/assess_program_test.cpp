@@ -438,6 +438,21 @@ TEST_F(Study, PngAndSvgPicturesOfTheRequestedSize) {
   EXPECT_NE(text.find("reference front"), std::string::npos);
 }
 
+// Names with a newline, a quote or an escape byte (a folder's, given to
+// --names) reach gnuplot's key with those bytes shown as escapes, and the
+// picture is drawn.
+TEST_F(Study, NamesWithControlBytesAreDrawnEscaped) {
+  if (microag::findGnuplot().empty()) {
+    GTEST_SKIP() << "gnuplot is not installed";
+  }
+  const std::string svg = dir.file("names.svg");
+  const ProcessResult r = evalua(arguments({"--names", "one\nline,it's\x1b[2J", "--plot", svg}));
+  ASSERT_EQ(r.state, 0) << r.errors;
+  const std::string text = readFile(svg);
+  EXPECT_NE(text.find("one\\nline"), std::string::npos);
+  EXPECT_NE(text.find("it's\\x1b[2J"), std::string::npos);
+}
+
 TEST(AssessProgram, PicturesOfThreeAndFourObjectives) {
   if (microag::findGnuplot().empty()) {
     GTEST_SKIP() << "gnuplot is not installed";
