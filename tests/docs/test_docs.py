@@ -236,3 +236,20 @@ def test_the_fresh_machine_check_removes_every_package_the_set_up_installs():
     removed = {w for w in words if not w.startswith("-")}
     # The benchmarks' package is installed only for the bench preset, never by CI.
     assert removed == set_up_packages() - {"libbenchmark-dev"}
+
+
+def test_the_assessment_page_lists_every_option_of_microag_assess():
+    """docs/assessment.md's table of options names those of microag-assess's
+    option rows, as its --help shows them, and no other."""
+    if os.environ.get("MICROAG_DOCS_PAGE", "docs/assessment.md") != "docs/assessment.md":
+        pytest.skip("a check of docs/assessment.md, run with its page")
+    env = environment()
+    shown = run([env["MICROAG_ASSESS_PROGRAM"], "--help"], "microag-assess --help", env=env).stdout
+    declared = set(re.findall(r"^\s+(--[a-z-]+)", shown, re.M)) - {"--help", "--version"}
+    table = (ROOT / "docs/assessment.md").read_text().split("| option | what | default |", 1)[1]
+    listed = set()
+    for line in table.split("\n\n", 1)[0].splitlines()[2:]:
+        first = line.split("|")[1].strip().strip("`").split()[0]
+        if first.startswith("--"):
+            listed.add(first)
+    assert listed == declared
