@@ -342,28 +342,44 @@ TEST(Reliability, AnAssessOutputThatIsAnInputIsRefused) {
 }
 
 // The temporary file that a SIGKILL left is removed, and named, by the next
-// run that writes there; one that another process is writing now is not.
+// run that writes there (microag's checkpoint, microag-assess's report); one
+// that another process is writing now is not.
 TEST(Reliability, TheNextRunRemovesTheTemporaryFileOfAKilledOne) {
-  TemporaryDirectory dir;
-  const std::string stale = dir.file("c.ckpt.tmp-Ab12Cd");
-  const std::string stillWritten = dir.file("out.txt.tmp-Zz99Yy");
-  const std::string other = dir.file("c.ckpt.backup");
-  for (const std::string& path : {stale, stillWritten, other}) {
-    write(path, "x");
+  const struct {
+    std::string program;
+    Arguments arguments;
+    const char* stale;
+  } cases[] = {
+      {MICROAG_PROGRAM,
+       {"--quiet", "--cycles", "2", "--checkpoint", "c.ckpt", "out.txt"},
+       "c.ckpt.tmp-Ab12Cd"},
+      {MICROAG_ASSESS_PROGRAM,
+       {"--problem", "zdt1", "--report", "r.md", "f.csv"},
+       "r.md.tmp-Ab12Cd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stale);
+    TemporaryDirectory dir;
+    write(dir.file("f.csv"), "f1,f2\n0.25,0.5\n0.5,0.25\n");
+    const std::string stale = dir.file(c.stale);
+    const std::string stillWritten = dir.file("out.txt.tmp-Zz99Yy");
+    const std::string other = dir.file("c.ckpt.backup");
+    for (const std::string& path : {stale, stillWritten, other}) {
+      write(path, "x");
+    }
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(stale, hourAgo);
+    fs::last_write_time(other, hourAgo);
+    fs::last_write_time(stillWritten, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    const ProcessResult r = runProgram(c.program, c.arguments, dir.path());
+    EXPECT_EQ(r.state, 0) << r.errors;
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(has(r.errors, std::string("removed '") + c.stale +
+                                  "', a temporary file left by an earlier run"))
+        << r.errors;
+    EXPECT_TRUE(fs::exists(stillWritten));
+    EXPECT_TRUE(fs::exists(other));
   }
-  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  fs::last_write_time(stale, hourAgo);
-  fs::last_write_time(other, hourAgo);
-  fs::last_write_time(stillWritten, fs::file_time_type::clock::now() + std::chrono::hours(1));
-  const ProcessResult r =
-      runProgram(MICROAG_PROGRAM, {"--quiet", "--cycles", "2", "--checkpoint", "c.ckpt", "out.txt"},
-                 dir.path());
-  EXPECT_EQ(r.state, 0) << r.errors;
-  EXPECT_FALSE(fs::exists(stale));
-  EXPECT_TRUE(has(r.errors, "removed 'c.ckpt.tmp-Ab12Cd', a temporary file left by an earlier run"))
-      << r.errors;
-  EXPECT_TRUE(fs::exists(stillWritten));
-  EXPECT_TRUE(fs::exists(other));
 }
 
 // A result written to a FIFO that nobody reads blocks; a second signal ends

@@ -10,6 +10,7 @@
 
 #include "app/assess_options.hpp"
 #include "app/options.hpp"
+#include "engine/file_replacement.hpp"
 #include "engine/visible_text.hpp"
 
 namespace {
@@ -45,6 +46,12 @@ int main(int argc, char** argv) {
     }
     for (const std::string& note : extras.notes) {
       say(note);
+    }
+    // What a killed run left beside a report (a SIGKILL cannot be held back).
+    for (const auto& written : line.order->reports) {
+      for (const std::string& stale : microag::removeStaleTemporaries(written.first)) {
+        say("removed '" + stale + "', a temporary file left by an earlier run that was killed");
+      }
     }
     try {
       microag::writeReports(*line.order, study, extras);
