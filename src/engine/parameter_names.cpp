@@ -313,6 +313,17 @@ std::vector<Parameter> rows() {
        true,
        value(1),
        {}},
+      {"feasibilityPressure",
+       "feasibility-pressure",
+       T::choice,
+       "while no feasible point is found, the memory keeps the least-violating individuals it is "
+       "offered",
+       {},
+       kSwitch,
+       field<&C::feasibilityPressure, &M::feasibilityPressure>(),
+       true,
+       value(1),
+       {}},
   };
 }
 

@@ -220,7 +220,10 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // (Domina gives kEqual), then moves posMemoria on, cyclically over the
   // replaceable slots.
   void memoriza(Individuo* candidate) { memory.memorize(*candidate); }
-  // memoriza of pob[first], then of pob[second] unless second is -1.
+  // memoriza of pob[first], then of pob[second] unless second is -1. With
+  // feasibilityPressure and an empty archive (no feasible individual found
+  // yet), instead every entry of pob in turn is offered to
+  // PopulationMemory::keepLeastViolating.
   void memorizarMejores(int first, int second);
   // Every periodoElitismo completed cycles, with a non-empty archive, rewrites
   // the replaceable slots from the archive: shared out among the occupied

@@ -103,6 +103,14 @@ struct AlgorithmVariations {
   // batch of microPopulations * tamPob evaluations, and a cycle evaluates
   // microPopulations times as many points. 1 is the engine's own algorithm.
   int microPopulations = 1;
+
+  // While the archive holds no member (none found is feasible), the memory
+  // keeps the least-violating individuals it is offered, each in place of
+  // its most-violating replaceable slot, so that the micro-populations drawn
+  // from it move toward the feasible region. Off is the engine's own
+  // algorithm, exactly; once the archive holds a member the run is as
+  // without it.
+  bool feasibilityPressure = false;
 };
 
 struct Configuration : AlgorithmVariations {

@@ -30,6 +30,12 @@ class PopulationMemory {
   // when they are equal (dominance gives kEqual), then `position` moves on,
   // cyclically over the replaceable slots.
   void memorize(const Individuo& candidate);
+  // While no feasible individual is known: the candidate takes the place of
+  // the replaceable slot of the largest violacion (the first of them) when
+  // its own is smaller and no replaceable slot equals it (same violacion and
+  // objectives), so that the replaceable slots hold the least-violating
+  // individuals offered, in Deb's order. position does not move.
+  void keepLeastViolating(const Individuo& candidate);
   // MicroAG::sdoElitismo: every `period` completed cycles, with a non-empty
   // archive, rewrites the replaceable slots from it: shared out among the
   // occupied cells when it is full, then cycling through the members. While
