@@ -234,7 +234,14 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // are unchanged since the last refill only the slots written since are
   // copied; this holds as long as evalua and restricciones write neither the
   // archive nor the memory (cycleObserver may: see cycleObserverWrites).
-  void sdoElitismo(long completeCycles) { memory.refill(archive, completeCycles, periodoElitismo); }
+  // With refill directions, PopulationMemory::refillByDirections instead.
+  void sdoElitismo(long completeCycles) {
+    if (refill == microag::Refill::directions) {
+      memory.refillByDirections(archive, completeCycles, periodoElitismo);
+    } else {
+      memory.refill(archive, completeCycles, periodoElitismo);
+    }
+  }
 
   // Pareto archive (archive.hpp; forwards to `archive`).
 

@@ -43,6 +43,13 @@ class PopulationMemory {
   // its member takes only its loc, and while the archive and its grid are
   // unchanged since the last refill only the slots written since are copied.
   void refill(const Archive& archive, long completeCycles, int period);
+  // The same schedule, but each replaceable slot k has a direction w_k of
+  // the simplex lattice with the fewest divisions that give every slot its
+  // own, spread over it, and becomes a copy of the member of the least
+  // max_i w_ki (f_i - lo_i) / (hi_i - lo_i), lo and hi the members' least
+  // and largest values (the first on ties; a direction's 0 counts as
+  // 1e-6).
+  void refillByDirections(const Archive& archive, long completeCycles, int period);
 
   // Records a write of MicroAG::copiaxxx; false when the destination is not
   // a slot.
@@ -75,6 +82,9 @@ class PopulationMemory {
   std::vector<int> plan_;
   // Copies left per occupied grid cell in the share-out.
   std::vector<int> budget_;
+  // refillByDirections: the slots' directions, nObj values each, made at the
+  // first refill.
+  std::vector<double> directions_;
 };
 
 }  // namespace microag
