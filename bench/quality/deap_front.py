@@ -89,7 +89,9 @@ def main(argv):
 
     def select(individuals, k):
         if algorithm == "nsga3":
-            return tools.selNSGA3(individuals, k, references)
+            # The standard sort: the logarithmic one reads the objectives, not
+            # dominates, and would ignore the constraints.
+            return tools.selNSGA3(individuals, k, references, nd="standard")
         return tools.selNSGA2(individuals, k)
 
     population = [creator.Individual(random.uniform(a, b) for a, b in zip(evaluate.low, evaluate.up))
