@@ -15,8 +15,7 @@ source bench/quality/common.sh
 evaluations=${EVALUATIONS:-10000}
 cases=${CASES:-"c1-dtlz1:2 c1-dtlz1:3 c1-dtlz1:5 c2-dtlz2:2 c2-dtlz2:3 c2-dtlz2:5 c3-dtlz4:2 c3-dtlz4:3 c3-dtlz4:5 binh-korn:2 osyczka-kundu:2 srinivas:2 tanaka:2"}
 peers=${PEERS:-"nsga2 nsga3"}
-cmake --preset bench > /dev/null
-cmake --build --preset bench --target microag catalogue_points > /dev/null
+prepare
 out=build/bench/quality/feasible
 rm -rf "$out"
 

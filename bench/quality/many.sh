@@ -18,7 +18,6 @@ m=${OBJECTIVES:-5}
 budgets=(${BUDGETS:-10000 48100})
 read -r -a suite <<< "${PROBLEMS:-dtlz1 dtlz2 dtlz3 dtlz4 dtlz5 dtlz6 dtlz7 wfg1 wfg2 wfg3 wfg4 wfg5 wfg6 wfg7 wfg8 wfg9}"
 prepare
-cmake --build --preset bench --target catalogue_points > /dev/null
 out=$bin/quality/many
 rm -rf "$out/study" "$out/grid"
 for p in "${suite[@]}"; do
