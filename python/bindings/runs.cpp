@@ -20,6 +20,7 @@
 
 #include <microag/encoding/report_stream.hpp>
 #include <microag/engine/batch.hpp>
+#include <microag/engine/file_error.hpp>
 #include <microag/engine/function_problem.hpp>
 #include <microag/engine/result_file.hpp>
 #include <microag/engine/seed_time.hpp>
@@ -175,10 +176,18 @@ std::optional<std::string> pathOf(const py::object& salida) {
   return path == kStandardOutput ? "./" + path : path;
 }
 
-// An OSError with the message, raised in Python.
-[[noreturn]] void raiseOSError(const std::string& message) {
-  PyErr_SetString(PyExc_OSError, message.c_str());
-  throw py::error_already_set();
+// The failure to write `path` (the output file or a checkpoint) as the
+// OSError of its errno, which the message of the runner's files ends with
+// ("...: No such file or directory").
+[[noreturn]] void fileFailure(const std::string& message, const std::string& path) {
+  for (int code = 1; code < 256; ++code) {
+    const std::string reason = std::strerror(code);
+    if (reason.rfind("Unknown error", 0) != 0 && message.size() > reason.size() &&
+        message.compare(message.size() - reason.size(), reason.size(), reason) == 0) {
+      throw FileError(message, path, code);
+    }
+  }
+  throw FileError(message, path, 0);
 }
 
 // The files of a run: the output file, written whole once the run has its
@@ -214,13 +223,17 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
                 Evaluator* evaluator = nullptr) {
   ResultFile output;
   Checkpoints checkpoints(files.checkpoint, files.identity, files.checkpointEvery);
-  try {
-    if (files.output) {
+  if (files.output) {
+    try {
       output.prepare(*files.output);
+    } catch (const std::runtime_error& refusal) {
+      fileFailure(refusal.what(), *files.output);
     }
+  }
+  try {
     checkpoints.prepare();
   } catch (const std::runtime_error& refusal) {
-    raiseOSError(refusal.what());
+    fileFailure(refusal.what(), files.checkpoint);
   }
   for (const std::string& written : {files.output.value_or(""), files.checkpoint}) {
     if (!written.empty()) {
@@ -283,11 +296,13 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
   outcome.evaluations = engine->evaluationCount;
   outcome.cycles = engine->cyclesRun;
   outcome.checkpointFailure = watch.checkpointFailure;
-  std::string failures;
+  // Each file written even when the other cannot be; the output file's
+  // failure is the one raised when both fail.
+  std::optional<std::string> checkpointFailure;
   try {
     checkpoints.atEnd(*engine);
   } catch (const std::runtime_error& failure) {
-    failures = failure.what();
+    checkpointFailure = failure.what();
   }
   if (files.output) {
     std::ostringstream text;
@@ -295,11 +310,12 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
     try {
       output.write(text.str());
     } catch (const std::runtime_error& failure) {
-      failures += (failures.empty() ? "" : "; ") + std::string(failure.what());
+      fileFailure(failure.what() + (checkpointFailure ? "; " + *checkpointFailure : ""),
+                  *files.output);
     }
   }
-  if (!failures.empty()) {
-    raiseOSError(failures);
+  if (checkpointFailure) {
+    fileFailure(*checkpointFailure, files.checkpoint);
   }
   return outcome;
 }
@@ -762,8 +778,8 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   long long evaluations = 0;
   long long nonFinite = 0;
   const FunctionProblem::Objectives objetivos = [&](const double* x, double* f) {
-    ++evaluations;
     readObjectives(fun(asArray(x, n)), m, f);
+    ++evaluations;  // answered
     nonFinite += finiteObjectives(f, m) ? 0 : 1;
   };
   FunctionProblem::Constraints restricciones;
