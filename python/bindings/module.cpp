@@ -13,6 +13,7 @@
 #include <microag/engine/study_preset.hpp>
 #include "arguments.hpp"
 #include "indicators.hpp"
+#include "reports.hpp"
 #include "runs.hpp"
 
 namespace py = pybind11;
@@ -190,6 +191,7 @@ PYBIND11_MODULE(_microag, m) {
         "The identity under which the checkpoint at path was saved.");
   py::register_exception<AskTellError>(m, "AskTellError", PyExc_ValueError);
   defineIndicators(m);
+  defineReports(m);
   // The stops cannot be reached through a run of a consistent engine; the
   // package's tests throw one here to see how it reaches Python.
   m.def(
