@@ -202,6 +202,56 @@ struct RunFiles {
   std::string identity;
 };
 
+// When the state at `path` was saved by a run of other arguments than those
+// of `identity` (runIdentity), the first that differs: "'state' was saved by
+// a run of other arguments: cycles = 300 there, 301 here"; nothing when it
+// was not saved by a run of minimize or run.
+std::optional<std::string> otherArguments(const std::string& path, const std::string& identity) {
+  std::ifstream in(path, std::ios::binary);
+  std::string saved;
+  try {
+    saved = savedIdentity(in);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  const py::object loads = py::module_::import("json").attr("loads");
+  py::dict there;
+  try {
+    there = loads(saved).cast<py::dict>();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  const py::dict here = loads(identity).cast<py::dict>();
+  if (!there.contains("microag run") || !there.contains("configuration")) {
+    return std::nullopt;
+  }
+  const auto equal = [](const py::handle& a, const py::handle& b) {
+    const int same = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_EQ);
+    if (same < 0) {
+      throw py::error_already_set();
+    }
+    return same == 1;
+  };
+  const auto differs = [&](const std::string& name, const py::handle& a, const py::handle& b) {
+    return "'" + path + "' was saved by a run of other arguments: " + name + " = " +
+           py::repr(a).cast<std::string>() + " there, " + py::repr(b).cast<std::string>() + " here";
+  };
+  for (const char* key : {"microag run", "seed"}) {
+    if (!equal(there[key], here[key])) {
+      return differs(key == std::string("seed") ? "seed" : "problem", there[key], here[key]);
+    }
+  }
+  const py::dict a = there["configuration"].cast<py::dict>();
+  const py::dict b = here["configuration"].cast<py::dict>();
+  for (const auto& [key, value] : b) {
+    if (!a.contains(key) || !equal(a[key], value)) {
+      return differs(py::str(key).cast<std::string>(),
+                     a.contains(key) ? py::object(a[key]) : py::object(py::none()), value);
+    }
+  }
+  return std::nullopt;
+}
+
 // What a run gives back to the function that made it.
 struct Outcome {
   std::vector<Solution> members;
@@ -252,7 +302,8 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
     try {
       restoreStateFromFile(*engine, files.identity, files.resume);
     } catch (const InvalidState& refusal) {
-      throw py::value_error(std::string("resume: ") + refusal.what());
+      throw py::value_error("resume: " +
+                            otherArguments(files.resume, files.identity).value_or(refusal.what()));
     }
     outcome.restoredEvaluations = engine->evaluationCount;
   }

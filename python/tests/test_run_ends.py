@@ -137,11 +137,17 @@ def test_a_catalogue_run_checkpointed_by_time_resumes_from_its_last_state(tmp_pa
 def test_a_state_is_resumed_only_by_a_run_of_the_same_arguments(tmp_path):
     state = tmp_path / "state"
     microag.run("zdt1", seed=6, cycles=30, checkpoint=state)
-    for call in (lambda: microag.run("zdt1", seed=6, cycles=31, resume=state),
-                 lambda: microag.run("zdt2", seed=6, cycles=30, resume=state),
-                 lambda: microag.minimize(zdt1, ZDT1, 2, seed=6, cycles=30, resume=state)):
-        with pytest.raises(ValueError, match="resume: checkpoint .*saved by a run of"):
+    for call, differs in (
+            (lambda: microag.run("zdt1", seed=6, cycles=31, resume=state), "cycles = 30 there, 31"),
+            (lambda: microag.run("zdt1", seed=7, cycles=30, resume=state), "seed = 6 there, 7"),
+            (lambda: microag.run("zdt2", seed=6, cycles=30, resume=state),
+             "problem = 'zdt1' there, 'zdt2'"),
+            (lambda: microag.minimize(zdt1, ZDT1, 2, seed=6, cycles=30, resume=state),
+             "problem = 'zdt1' there, 'minimize'")):
+        with pytest.raises(ValueError) as caught:
             call()
+        assert str(caught.value) == (f"resume: '{state}' was saved by a run of other "
+                                     f"arguments: {differs} here")
     (tmp_path / "junk").write_text("not a state\n")
     with pytest.raises(ValueError, match="resume"):
         microag.run("zdt1", cycles=30, resume=tmp_path / "junk")
