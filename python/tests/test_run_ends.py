@@ -58,8 +58,11 @@ def test_an_output_file_beyond_the_file_size_limit_is_an_error_and_the_old_one_s
     script = ("import resource, microag\n"
               "resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))\n"
               "microag.run('zdt1', seed=1, cycles=3000, archive=500, output='pyf.csv')\n")
+    package = os.path.dirname(os.path.dirname(microag.__file__))
+    environment = dict(os.environ, PYTHONPATH=os.pathsep.join(
+        [package] + os.environ.get("PYTHONPATH", "").split(os.pathsep)))
     done = subprocess.run([sys.executable, "-c", script], cwd=tmp_path, capture_output=True,
-                          text=True)
+                          text=True, env=environment)
     assert done.returncode == 1 and "OSError: [Errno 27] File too large: 'pyf.csv'" in done.stderr
     assert kept.read_text() == "an earlier archive\n"
     assert sorted(os.listdir(tmp_path)) == ["pyf.csv"]
