@@ -2,7 +2,8 @@
 serial run of a Dask client, a ProcessPoolExecutor and a ThreadPoolExecutor
 of 15 workers on a 1 ms objective (ZDT1 and a 1 ms sleep), at K = 1, 4 and
 15 micro-populations, about 3,000 evaluations each, every archive checked
-against the serial run's.
+against the serial run's; and the Dask thread client's round trip alone (a
+map and a gather of 1, 4 and 15 tasks that do nothing).
 
     PYTHONPATH=build/release/python /usr/bin/python3 bench/python_pools.py [WORKERS]
 """
@@ -62,6 +63,13 @@ def main():
                     r.X, serial[k][0].X)
                 cells.append(f"{serial[k][1] / t:.2f}" + ("" if same else " ANOTHER ARCHIVE"))
         print(f"| {name} | " + " | ".join(cells) + " |")
+        if name == "Dask, threads":
+            for n in (1, 4, 15):
+                start = time.perf_counter()
+                for _ in range(100):
+                    pool.gather(pool.map(int, range(n), pure=False))
+                print(f"| Dask's round trip, {n} tasks | "
+                      f"{(time.perf_counter() - start) * 10:.1f} ms |")
 
 
 if __name__ == "__main__":

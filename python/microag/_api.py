@@ -140,8 +140,14 @@ def _batches(fun, constraints, vectorized, pool):
         raise TypeError(f"pool must have a map method (an executor or a Dask client), not "
                         f"{type(pool).__name__}")
 
+    # Asked once a run (a Dask client asks its scheduler), and again while the
+    # pool says it has none (a cluster still starting).
+    known = []
+
     def spread(X):
-        workers = _workers(pool) or len(X)
+        if not known or not known[0]:
+            known[:] = [_workers(pool)]
+        workers = known[0] or len(X)
         results = [point for part in mapped(_chunks(list(X), workers)) for point in part]
         F = numpy.array([f for f, _ in results], dtype=float)
         CV = None if constraints is None else [cv for _, cv in results]
