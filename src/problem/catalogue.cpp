@@ -6,6 +6,7 @@
 
 #include <microag/engine/function_problem.hpp>
 #include <microag/problem/binh_korn.hpp>
+#include <microag/problem/c_dtlz.hpp>
 #include <microag/problem/dtlz.hpp>
 #include <microag/problem/dtlz2.hpp>
 #include <microag/problem/kursawe.hpp>
@@ -13,6 +14,7 @@
 #include <microag/problem/srinivas.hpp>
 #include <microag/problem/tanaka.hpp>
 #include <microag/problem/truss2.hpp>
+#include <microag/problem/uf.hpp>
 #include <microag/problem/wfg.hpp>
 #include <microag/problem/zdt.hpp>
 
@@ -30,12 +32,16 @@ std::string range(std::size_t first, std::size_t last) {
 // Unconstrained problems first, then the constrained ones.
 const std::vector<Problem>& catalogue() {
   static const std::vector<Problem> problems = {
-      truss2Problem(),   kursaweProblem(), zdtProblem(1),  zdtProblem(2),     zdtProblem(3),
-      zdtProblem(4),     zdtProblem(6),    dtlzProblem(1), dtlz2Problem(),    dtlzProblem(3),
-      dtlzProblem(4),    dtlzProblem(5),   dtlzProblem(6), dtlzProblem(7),    wfgProblem(1),
-      wfgProblem(2),     wfgProblem(3),    wfgProblem(4),  wfgProblem(5),     wfgProblem(6),
-      wfgProblem(7),     wfgProblem(8),    wfgProblem(9),  binhKornProblem(), osyczkaKunduProblem(),
-      srinivasProblem(), tanakaProblem(),
+      truss2Problem(), kursaweProblem(),  zdtProblem(1),         zdtProblem(2),
+      zdtProblem(3),   zdtProblem(4),     zdtProblem(6),         dtlzProblem(1),
+      dtlz2Problem(),  dtlzProblem(3),    dtlzProblem(4),        dtlzProblem(5),
+      dtlzProblem(6),  dtlzProblem(7),    wfgProblem(1),         wfgProblem(2),
+      wfgProblem(3),   wfgProblem(4),     wfgProblem(5),         wfgProblem(6),
+      wfgProblem(7),   wfgProblem(8),     wfgProblem(9),         ufProblem(1),
+      ufProblem(2),    ufProblem(3),      ufProblem(4),          ufProblem(5),
+      ufProblem(6),    ufProblem(7),      ufProblem(8),          ufProblem(9),
+      ufProblem(10),   binhKornProblem(), osyczkaKunduProblem(), srinivasProblem(),
+      tanakaProblem(), cDtlzProblem(1),   cDtlzProblem(2),       cDtlzProblem(3),
   };
   return problems;
 }
@@ -47,6 +53,17 @@ const Problem* findProblem(const std::string& name) {
     }
   }
   return nullptr;
+}
+
+bool isConstrained(const Problem& p) {
+  return p.violations != nullptr || p.scaledViolations != nullptr;
+}
+
+int problemViolations(const Problem& p, const double* x, int n, int nObj) {
+  if (p.scaledViolations != nullptr) {
+    return p.scaledViolations(x, n, nObj);
+  }
+  return p.violations != nullptr ? p.violations(x) : 0;
 }
 
 std::string problemNames() {
@@ -91,6 +108,9 @@ std::unique_ptr<MicroAG> createProblem(const Problem& p, const Configuration& c,
   FunctionProblem::Constraints restricciones;
   if (p.violations != nullptr) {
     restricciones = p.violations;
+  } else if (p.scaledViolations != nullptr) {
+    const ScaledViolationsFunction scaled = p.scaledViolations;
+    restricciones = [scaled, n, m](const double* x) { return scaled(x, n, m); };
   }
   return std::make_unique<FunctionProblem>(
       c, [objetivos, n, m](const double* x, double* f) { objetivos(x, n, m, f); },
@@ -121,6 +141,7 @@ ConcurrentEvaluation concurrentEvaluation(const Problem& p, const MicroAG& engin
                                           std::optional<int> positionCount) {
   const ObjectivesFunction objetivos = p.objetivos;
   const ViolationsFunction violations = p.violations;
+  const ScaledViolationsFunction scaled = p.scaledViolations;
   const int n = engine.ngenes;
   const int m = engine.nObj;
   const MicroAG* decoding = &engine;
@@ -137,12 +158,15 @@ ConcurrentEvaluation concurrentEvaluation(const Problem& p, const MicroAG& engin
       return 0;
     };
   }
-  return [objetivos, violations, n, m, decoding](const int* cromosoma, double* f) {
+  return [objetivos, violations, scaled, n, m, decoding](const int* cromosoma, double* f) {
     // Each thread decodes into a buffer of its own.
     thread_local std::vector<double> x;
     x.resize(static_cast<std::size_t>(n));
     decoding->decodeAll(cromosoma, x.data());
     objetivos(x.data(), n, m, f);
+    if (scaled != nullptr) {
+      return scaled(x.data(), n, m);
+    }
     return violations != nullptr ? violations(x.data()) : 0;
   };
 }
