@@ -81,9 +81,37 @@ TEST(CatalogueLookup, FindsEveryProblemByItsNameAndNoOther) {
     names += (names.empty() ? "" : ", ") + p.name;
   }
   EXPECT_EQ(problemNames(), names);
-  for (const char* unknown : {"", "zdt5", "ZDT1", "dtlz2 ", "binh"}) {
+  for (const char* unknown : {"", "zdt5", "dtlz2 ", "binh"}) {
     EXPECT_EQ(findProblem(unknown), nullptr) << '"' << unknown << '"';
   }
+  // Case aside, a name is the problem's.
+  EXPECT_EQ(findProblem("ZDT1"), findProblem("zdt1"));
+  EXPECT_EQ(findProblem("Binh-Korn"), findProblem("binh-korn"));
+}
+
+TEST(NearestNames, AreThoseASlipOfTypingExplainsBest) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> nearest;
+  };
+  const std::vector<std::string> names = {"zdt1", "zdt2", "zdt6", "dtlz2", "binh-korn", "tanaka"};
+  for (const Case& c : std::vector<Case>{
+           {"zdt7", {"zdt1", "zdt2", "zdt6"}},  // every name one edit away
+           {"ZTD1", {"zdt1"}},                  // two neighbours swapped, case aside
+           {"dtzl2", {"dtlz2"}},
+           {"zxy7", {}},  // two edits in four letters: too far
+           {"kursawe", {}},
+           {"dtlz22", {"dtlz2"}},
+           {"binhkorn", {"binh-korn"}},
+           {"TANAKE", {"tanaka"}},  // case aside
+           {"", {}},
+           {"truss2", {}},
+       }) {
+    EXPECT_EQ(nearestNames(c.text, names), c.nearest) << c.text;
+  }
+  EXPECT_EQ(alternatives({}), "");
+  EXPECT_EQ(alternatives({"a"}), "a");
+  EXPECT_EQ(alternatives({"a", "b", "c"}), "a, b or c");
 }
 
 TEST(CatalogueDefaults, GiveEachProblemItsStandardDomain) {

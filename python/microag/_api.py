@@ -50,7 +50,11 @@ class Result:
             and at the end), with ``every``, ``reference_point`` and
             ``reference_front`` (a dict naming the problem, its number of
             objectives and the front's points).
+        reference_front: the array given to ``minimize(...,
+            reference_front=...)``, which ``plot`` draws; else None.
     """
+
+    reference_front = None
 
     def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
                  history=None, cycles=None, preset=None):
@@ -297,8 +301,9 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
         seed: the run's seed, an integer from 0 to 4294967295; None draws one
             from the operating system's entropy (see ``Result.seed``).
         output: None, or a file name (str or path-like) to which the final
-            archive is written as the ``microag`` program writes it: one line
-            per member, its objective values each followed by a blank.
+            archive is written as the ``microag`` program writes it (one line
+            per member, its objective values each followed by a blank),
+            replaced whole once the run has its result.
         vectorized: True when ``fun`` takes a batch of points, an ``(n, d)``
             array, and returns their objectives, an ``(n, n_obj)`` array
             (and ``constraints``, when given, the batch's constraints: ``n``
@@ -319,7 +324,7 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
             is then the archive reached). An exception raised ends the run
             and reaches the caller.
         verbose: True prints the cycle reached, the evaluations and the
-            archive's size at every tenth of the run and at its end.
+            archive's size at most every 2 seconds and at its end.
         name: None, or the problem's name, which the result carries as
             ``problem``.
         trace: None; True to record the archive's hypervolume and IGD+ as
@@ -332,6 +337,17 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
         reference_point: for ``trace``, the hypervolume's reference point;
             None takes the reference front's nadir point moved out by a tenth
             of its extent.
+        checkpoint: None, or a file (str or path-like) into which the run's
+            whole state is saved, replaced whole: every ``checkpoint_every``
+            cycles (without it, after the first cycle a minute after the
+            last save), at the end, and when a KeyboardInterrupt comes
+            between two cycles.
+        checkpoint_every: None, or the cycles between two checkpoints.
+        resume: None, or a file that ``checkpoint`` wrote: the run goes on
+            from its state, with the same arguments (a ``seed`` left out is
+            the state's), to the archive and output file of the run never
+            interrupted, byte for byte; a state of other arguments is a
+            ValueError naming the first that differs.
         **parameters: the engine's parameters by name (below), applied over
             the preset (``preset="study"``, the recommended configuration,
             unless another is named; ``preset="classic"`` keeps the engine's
@@ -352,8 +368,11 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
             engine's generators are process-wide).
         DiagnosticStop: (a RuntimeError) the archive's grid counts
             disagreed with its members, which ends the run without a result.
-        Any exception raised by ``fun`` or ``constraints`` ends the run and
-        reaches the caller unchanged.
+        Any exception raised by ``fun``, ``constraints`` or ``callback``
+        ends the run and reaches the caller unchanged; a KeyboardInterrupt
+        (Ctrl-C, taken at the end of the cycle in progress) carries the
+        archive reached as ``result``. ``output`` is written only by a run
+        that ends, so that one that raises leaves the file as it was.
     """
     if name is not None and not isinstance(name, str):
         raise TypeError(f"name must be a str, not {type(name).__name__}")
@@ -364,7 +383,10 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
                                  batch, every, reference_front, reference_point, "", evaluations,
                                  per_cycle, bool(verbose), checkpoint, checkpoint_every, resume)
 
-    return _timed_run(engine, seed, trace, trace_every, callback, resume, problem=name)
+    result = _timed_run(engine, seed, trace, trace_every, callback, resume, problem=name)
+    if reference_front is not None:
+        result.reference_front = numpy.asarray(reference_front, dtype=float)  # for plot(result)
+    return result
 
 
 class AskTell:
@@ -380,6 +402,8 @@ class AskTell:
 
     It is the process's run while it exists (the engine's generators are
     process-wide): ``minimize`` and ``run`` raise RuntimeError until it goes.
+    ``batch`` names the batch asked, with the run's own identity, and
+    ``tell(F, CV, batch=run.batch)`` refuses results of another batch.
     """
 
     def __init__(self, variables, n_obj, seed=None, **parameters):
@@ -392,14 +416,27 @@ class AskTell:
         over."""
         return self._run.ask()
 
-    def tell(self, F, CV=None):
+    @property
+    def batch(self):
+        """The name of the batch asked and waiting for its results,
+        ``"# microag batch N of state ID"``: N the evaluations made before
+        it, ID this run's own identity (kept by ``save`` and ``load``), as
+        ``microag ask`` heads its points; None when no batch waits asked.
+        Give it to ``tell`` with the results to have results of another
+        run's or another batch's points refused."""
+        return self._run.batch
+
+    def tell(self, F, CV=None, batch=None):
         """The results of the points asked, in their order: ``F`` of shape
         ``(n, n_obj)``, and ``CV`` None (all feasible), their ``n`` integer
         constraint measures, or their real-valued constraints (an ``(n, k)``
         array of g_i values, ``(n,)`` for one), as ``minimize``'s
-        ``constraints``. Raises ValueError for a tell without an ask or
-        of another shape, with nothing changed."""
-        self._run.tell(F, CV)
+        ``constraints``. ``batch``, when given, names the batch they answer
+        (the ``batch`` property at their ask): results of another run's
+        batch, or of a batch told already, are refused. Raises ValueError
+        for a tell without an ask, of another shape or of another batch,
+        with nothing changed."""
+        self._run.tell(F, CV, batch)
 
     @property
     def finished(self):
@@ -410,10 +447,11 @@ class AskTell:
         """The archive reached, as ``minimize`` gives it."""
         return Result(**self._run.result())
 
-    def _identity(self):
-        configuration = self._run.result()["configuration"]
-        return json.dumps({"microag AskTell": {"seed": self.seed, "configuration": configuration}},
-                          sort_keys=True)
+    def _identity(self, state):
+        saved = {"seed": self.seed, "configuration": self._run.result()["configuration"]}
+        if state is not None:
+            saved["state"] = state
+        return json.dumps({"microag AskTell": saved}, sort_keys=True)
 
     def save(self, path):
         """Saves the run's whole state to the file ``path`` (a str or
@@ -421,7 +459,7 @@ class AskTell:
         ``microag ask``/``tell``: most usefully between an ask and its tell,
         while the points are evaluated elsewhere. ``AskTell.load(path)``
         goes on from it."""
-        self._run.save(os.fsdecode(path), self._identity())
+        self._run.save(os.fsdecode(path), self._identity(self._run.state))
 
     @classmethod
     def load(cls, path):
@@ -441,9 +479,16 @@ class AskTell:
             raise ValueError(f"state '{path}': not the state of a microag.AskTell run, but of "
                              f"{identity[:60]!r}") from None
         parameters = dict(saved["configuration"])
+        # A state saved with a retired keyword at today's behaviour is read as without it.
+        retired = {k for k, v in _microag.retired().items() if parameters.get(k) == v}
+        for keyword in retired:
+            del parameters[keyword]
         run = cls(parameters.pop("variables"), parameters.pop("n_obj"), saved["seed"],
                   **parameters)
-        run._run.restore(path, run._identity())
+        # A state saved before states had an identity keeps the one drawn now;
+        # one saved with retired keywords is checked against its own identity.
+        state = saved.get("state")
+        run._run.restore(path, identity if retired else run._identity(state), state)
         return run
 
 
@@ -483,12 +528,13 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,
             is then the archive reached). An exception raised ends the run
             and reaches the caller.
         verbose: True prints the cycle reached, the evaluations and the
-            archive's size at every tenth of the run and at its end.
+            archive's size at most every 2 seconds and at its end.
         trace: None; True to record the archive's hypervolume and IGD+
             against the problem's reference into ``Result.history``; or a
             file name, which also gets them as ``microag --trace`` writes
             them.
         trace_every: the evaluations between two records of the trace.
+        checkpoint, checkpoint_every, resume: as ``minimize``'s.
         **parameters: the engine's parameters by name (below), applied over
             the preset (``"study"`` unless another is named).
 
@@ -500,7 +546,7 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,
     Raises:
         ConfigurationError, TypeError, OSError, RuntimeError, DiagnosticStop:
         as ``minimize``. KeyboardInterrupt (Ctrl-C) ends the run at the end of
-        the current cycle.
+        the current cycle, with the archive reached as its ``result``.
     """
     def engine(seed, every, per_cycle):
         return _microag.run(problem, seed, parameters, n_obj, variables, output, n_var,
@@ -523,21 +569,25 @@ def catalogue():
 
 def parameters():
     """The engine's parameters, each a dict: ``name`` (the keyword),
-    ``type``, ``default`` (for an engine parameter, its value in the built-in
-    configuration of the truss2 program, which ``preset="classic"`` keeps and
-    the default preset ``"study"`` changes for some; for ``preset``, the
-    default preset) and ``description``. Every ``minimize``, ``run`` and ``study`` takes them
-    by name."""
+    ``type``, ``default`` (its value under the default preset ``"study"``,
+    for a problem of two objectives; for ``preset``, the default preset),
+    ``classic`` (its value in the engine's built-in configuration, the
+    configuration of the truss2 program, which ``preset="classic"`` keeps)
+    and ``description``. Every ``minimize``, ``run`` and ``study`` takes
+    them by name."""
     return [
-        {"name": name, "type": kind, "default": default, "description": description}
-        for name, kind, default, description in _microag.parameters()
+        {"name": name, "type": kind, "default": default, "classic": classic,
+         "description": description}
+        for name, kind, default, classic, description in _microag.parameters()
     ]
 
 
 def _parameter_lines():
-    lines = ["Engine parameters:"]
+    lines = ["Engine parameters (defaults of the study preset, the default, for two objectives;"
+             " classic: the engine's built-in configuration, preset='classic'):"]
     for p in parameters():
-        lines.append(f"        {p['name']} ({p['type']}, default {p['default']!r}): {p['description']}")
+        lines.append(f"        {p['name']} ({p['type']}, default {p['default']!r}, classic"
+                     f" {p['classic']!r}): {p['description']}")
     return "\n".join(lines)
 
 

@@ -1,5 +1,6 @@
 #include "app/resume_options.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
 #include "engine/checkpoint.hpp"
+#include "engine/parameter_names.hpp"
 
 namespace microag {
 
@@ -56,6 +58,48 @@ std::string text(const Json* value) {
   return value == nullptr ? "none" : value->dump();
 }
 
+// The keys of a saved run's document that a resumed run takes anew, as any
+// run: the state's own identity (of ask and tell), and the form of the
+// output: its format (from --format or OUTPUT_FILE's extension) and the
+// switches --quiet and --indicators (given now or when it started).
+constexpr const char* kStateKey = "state";
+const char* const kOutputOptions[] = {kFormat, kSilent, kIndicators};
+
+// The document without those keys; `switches` false keeps the switches.
+void dropOutputKeys(Json& document, bool switches) {
+  document.erase(kStateKey);
+  const auto configuration = document.find("configuration");
+  if (configuration == document.end() || !configuration->is_object()) {
+    return;
+  }
+  for (const char* option : kOutputOptions) {
+    if (switches || option == kFormat) {
+      configuration->erase(keyOf(option));
+    }
+  }
+}
+
+// The options of the saved run, as --resume reads them: its document without
+// the keys above, but for the switches, which a resumed run keeps unless
+// given. A document that is not an object of a configuration's depth is
+// left as it is, for the reader to refuse.
+std::string savedOptions(const std::string& identity) {
+  constexpr int kDeepestConfiguration = 16;
+  int deepest = 0;
+  Json document = Json::parse(
+      identity,
+      [&](int depth, Json::parse_event_t, Json&) {
+        deepest = std::max(deepest, depth);
+        return true;
+      },
+      false);
+  if (document.is_discarded() || !document.is_object() || deepest > kDeepestConfiguration) {
+    return identity;
+  }
+  dropOutputKeys(document, false);
+  return document.dump();
+}
+
 }  // namespace
 
 ReadCheckpoint readCheckpoint(const std::string& path, GivenOptions& given) {
@@ -77,25 +121,43 @@ ReadCheckpoint readCheckpoint(const std::string& path, GivenOptions& given) {
   } catch (const std::runtime_error& refusal) {
     refuseOption(kResume, path, refusal.what());
   }
-  readConfigurationDocument(path, loaded.identity, given);
+  readConfigurationDocument(path, savedOptions(loaded.identity), given);
   return loaded;
 }
 
 namespace {
 
+// Whether a setting that only the saved run has is a retired option at the
+// value that is today's behaviour.
+bool harmlessRetired(const Setting& a) {
+  const RetiredOption* r = findRetired(a.key, "");
+  return a.givenArg == nullptr && a.saved != nullptr && r != nullptr && a.saved->is_string() &&
+         a.saved->get<std::string>() == r->harmless;
+}
+
 // Refuses a configuration other than the checkpoint's run, naming the first
-// setting that differs and `cause(option)`, what gives it.
-void requireTheSameRun(const Options& o, const Configuration& c, const ReadCheckpoint& checkpoint,
-                       const std::function<std::string(const std::string&)>& cause) {
+// setting that differs and `cause(option)`, what gives it. Returns the
+// document of the run, when the saved one differs from it only by retired
+// options at their harmless values; "" when they are the same.
+std::string requireTheSameRun(const Options& o, const Configuration& c,
+                              const ReadCheckpoint& checkpoint,
+                              const std::function<std::string(const std::string&)>& cause) {
   const Result run{o.problem->name, *o.seed,  c, o.evaluations, 0, 0, 0.0, {}, {},
                    o.positionCount, o.preset, {}};
   const std::string given = runDocument(run, o.format, o.silent, o.indicators);
-  if (given == checkpoint.identity) {
-    return;
+  Json saved = Json::parse(checkpoint.identity);
+  Json current = Json::parse(given);
+  dropOutputKeys(saved, true);
+  dropOutputKeys(current, true);
+  if (saved == current) {
+    return "";
   }
-  const Json saved = Json::parse(checkpoint.identity);
-  const Json current = Json::parse(given);
+  bool retiredOnly = false;
   for (const Setting& a : settings(saved, current)) {
+    if (harmlessRetired(a)) {
+      retiredOnly = true;
+      continue;
+    }
     if (a.saved == nullptr || a.givenArg == nullptr || *a.saved != *a.givenArg) {
       refuseOption(kResume, checkpoint.path,
                    "the run saved has " + a.key + " " + text(a.saved) + ", not " +
@@ -103,16 +165,21 @@ void requireTheSameRun(const Options& o, const Configuration& c, const ReadCheck
                        ": a resumed run keeps the options it was started with");
     }
   }
+  if (retiredOnly) {
+    return given;
+  }
   refuseOption(kResume, checkpoint.path, "the options give another run than the one saved");
 }
 
 }  // namespace
 
-void requireTheCheckpointsRun(const Options& o, const ReadCheckpoint& checkpoint,
+void requireTheCheckpointsRun(const Options& o, ReadCheckpoint& checkpoint,
                               const GivenOptions& given) {
-  requireTheSameRun(o, o.configuration, checkpoint, [&](const std::string& option) {
-    return given.given(option) ? given.name(option) + " gives" : std::string("the options give");
-  });
+  const std::string current =
+      requireTheSameRun(o, o.configuration, checkpoint, [&](const std::string& option) {
+        return given.given(option) ? given.name(option) + " gives"
+                                   : std::string("the options give");
+      });
   // The run's own settings, read from the checkpoint, override a preset's:
   // the preset must be the run's already, as any option given must.
   if (given.given(kPreset)) {
@@ -120,6 +187,15 @@ void requireTheCheckpointsRun(const Options& o, const ReadCheckpoint& checkpoint
     presets()[given.value<NameIndex>(kPreset).index].apply(withPreset);
     const std::string cause = given.name(kPreset) + " " + given.text(kPreset) + " gives";
     requireTheSameRun(o, withPreset, checkpoint, [&](const std::string&) { return cause; });
+  }
+  // The run goes on under the identity that this version writes.
+  if (!current.empty()) {
+    try {
+      checkpoint.content = replaceIdentity(checkpoint.content, current);
+    } catch (const std::runtime_error& refusal) {
+      refuseOption(kResume, checkpoint.path, refusal.what());
+    }
+    checkpoint.identity = current;
   }
 }
 

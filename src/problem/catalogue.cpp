@@ -1,6 +1,7 @@
 #include <microag/problem/catalogue.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <stdexcept>
 
@@ -46,9 +47,68 @@ const std::vector<Problem>& catalogue() {
   return problems;
 }
 
+bool sameNameAnyCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::vector<std::string> nearestNames(const std::string& text,
+                                      const std::vector<std::string>& candidates) {
+  const auto same = [&](std::size_t i, const std::string& to, std::size_t j) {
+    return std::tolower(static_cast<unsigned char>(text[i])) ==
+           std::tolower(static_cast<unsigned char>(to[j]));
+  };
+  // The edits (a letter put in, left out, changed, or two neighbours
+  // swapped) from the text to a name, one row of the table at a time.
+  const auto distance = [&](const std::string& to) {
+    std::vector<std::size_t> before(to.size() + 1);
+    std::vector<std::size_t> last(to.size() + 1);
+    std::vector<std::size_t> row(to.size() + 1);
+    for (std::size_t j = 0; j <= to.size(); ++j) {
+      row[j] = j;
+    }
+    for (std::size_t i = 1; i <= text.size(); ++i) {
+      before.swap(last);
+      last.swap(row);
+      row[0] = i;
+      for (std::size_t j = 1; j <= to.size(); ++j) {
+        row[j] =
+            std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + (same(i - 1, to, j - 1) ? 0 : 1)});
+        if (i > 1 && j > 1 && same(i - 1, to, j - 2) && same(i - 2, to, j - 1)) {
+          row[j] = std::min(row[j], before[j - 2] + 1);
+        }
+      }
+    }
+    return row[to.size()];
+  };
+  std::size_t best = std::max<std::size_t>(1, text.size() / 3);
+  std::vector<std::string> nearest;
+  for (const std::string& candidate : candidates) {
+    const std::size_t d = distance(candidate);
+    if (d < best) {
+      best = d;
+      nearest.clear();
+    }
+    if (d == best) {
+      nearest.push_back(candidate);
+    }
+  }
+  return nearest;
+}
+
+std::string alternatives(const std::vector<std::string>& names) {
+  std::string joined;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    joined += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  }
+  return joined;
+}
+
 const Problem* findProblem(const std::string& name) {
   for (const Problem& p : catalogue()) {
-    if (p.name == name) {
+    if (sameNameAnyCase(p.name, name)) {
       return &p;
     }
   }

@@ -114,8 +114,19 @@ int problemViolations(const Problem& p, const double* x, int n, int nObj);
 
 // Every problem, in a fixed order, truss2 first.
 const std::vector<Problem>& catalogue();
-// The problem of that name, or nullptr.
+// The problem of that name, matched without regard to case, or nullptr.
 const Problem* findProblem(const std::string& name);
+// Whether two names are the same without regard to (ASCII) case.
+bool sameNameAnyCase(const std::string& a, const std::string& b);
+// The names among `candidates` that a slip of typing explains best: those
+// nearest to `text` in edits (a letter put in, left out, changed, or two
+// neighbours swapped; case aside), when they are no further than a third of
+// its length (and at least one edit); empty when none is.
+// For a "did you mean" hint.
+std::vector<std::string> nearestNames(const std::string& text,
+                                      const std::vector<std::string>& candidates);
+// The names joined as a hint reads them: "a", "a or b", "a, b or c".
+std::string alternatives(const std::vector<std::string>& names);
 // The problems' names in the catalogue's order, separated by ", ": what a
 // refused problem name is told to be one of.
 std::string problemNames();
