@@ -221,7 +221,9 @@ TEST(ResumeProgram, AResumedRunTakesTheFormatOfItsOutputFileAndQuiet) {
     const ProcessResult r = microag(joined({"--resume", "k.ckpt"}, testCase.arguments), dir.path());
     ASSERT_EQ(r.state, 0) << r.errors;
     const bool quiet = testCase.arguments.front() == "--quiet";
-    EXPECT_EQ(r.salida.find("ngenes") == std::string::npos, quiet) << r.salida;
+    // --quiet gives the lines of before without the encoding summary, the
+    // default the short summary, which names the members.
+    EXPECT_EQ(r.salida.find("members ") == std::string::npos, quiet) << r.salida;
     // A JSON result names its wall time and whether it was resumed.
     if (std::string(testCase.output) != "out.json") {
       EXPECT_EQ(readFile(dir.file(testCase.output)), readFile(dir.file(testCase.expected)));

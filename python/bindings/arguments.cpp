@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <microag/engine/study_preset.hpp>
+#include <microag/problem/catalogue.hpp>
 
 #include "engine/number_text.hpp"
 
@@ -205,7 +206,7 @@ py::type_error unknownKeyword(const std::string& function, const std::string& na
   } catch (const py::error_already_set&) {
     // The engine's parameters alone.
   }
-  const std::string near = nearestNames(name, candidates);
+  const std::string near = alternatives(nearestNames(name, candidates));
   return py::type_error(function + "() got an unexpected keyword argument '" + name + "'" +
                         (near.empty() ? "" : " (did you mean " + near + "?)") +
                         "; the engine's parameters are " + joined(validWords()));

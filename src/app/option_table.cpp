@@ -277,7 +277,7 @@ std::string nearestOptions(const std::string& option) {
   for (const OptionRow& r : optionTable()) {
     names.push_back(r.option);
   }
-  return nearestNames(option, names);
+  return alternatives(nearestNames(option, names));
 }
 
 std::string keyOf(const std::string& option) {

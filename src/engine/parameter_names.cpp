@@ -471,54 +471,6 @@ std::string retiredReason(const RetiredOption& r) {
   return std::string(*r.value == '\0' ? "retired option: " : "retired value: ") + r.replacement;
 }
 
-std::size_t editDistance(const std::string& a, const std::string& b) {
-  const auto lower = [](char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  };
-  // Rows i - 2, i - 1 and i of the table of distances between prefixes.
-  std::vector<std::size_t> before(b.size() + 1);
-  std::vector<std::size_t> last(b.size() + 1);
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) {
-    last[j] = j;
-  }
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t cost = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
-      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + cost});
-      if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) &&
-          lower(a[i - 2]) == lower(b[j - 1])) {
-        row[j] = std::min(row[j], before[j - 2] + 1);
-      }
-    }
-    std::swap(before, last);
-    std::swap(last, row);
-  }
-  return last[b.size()];
-}
-
-std::string nearestNames(const std::string& word, const std::vector<std::string>& candidates) {
-  const std::size_t within = std::max<std::size_t>(2, word.size() / 3);
-  std::size_t best = within + 1;
-  std::vector<std::string> nearest;
-  for (const std::string& c : candidates) {
-    const std::size_t d = editDistance(word, c);
-    if (d < best) {
-      best = d;
-      nearest.clear();
-    }
-    if (d == best && std::find(nearest.begin(), nearest.end(), c) == nearest.end()) {
-      nearest.push_back(c);
-    }
-  }
-  std::string text;
-  for (std::size_t i = 0; i < nearest.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == nearest.size() ? " or " : ", ") + nearest[i];
-  }
-  return text;
-}
-
 std::optional<double> readPerLength(const std::string& text) {
   const std::string suffix = "/L";
   if (text.size() <= suffix.size() ||

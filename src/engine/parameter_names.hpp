@@ -160,13 +160,6 @@ const RetiredOption* findRetired(const std::string& option, const std::string& v
 // "retired option: <replacement>", or "retired value: <replacement>".
 std::string retiredReason(const RetiredOption& r);
 
-// The edit distance between two words (insertions, deletions, substitutions
-// and swaps of neighbours, each 1), without regard to case.
-std::size_t editDistance(const std::string& a, const std::string& b);
-// The candidates nearest to `word`, within a third of its length (at least
-// 2): "a", "a or b", "" when none is near.
-std::string nearestNames(const std::string& word, const std::vector<std::string>& candidates);
-
 // K of a mutation probability written "K/L" (K a decimal number, L the
 // chromosome's length), or nothing when the text is not of that form.
 std::optional<double> readPerLength(const std::string& text);
