@@ -9,10 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/assess_options.hpp"
 #include "assess/command_line.hpp"
 #include "assess/comparison.hpp"
-#include "engine/file_replacement.hpp"
 #include "indicators.hpp"
+#include "runs.hpp"
 
 namespace microag::python {
 
@@ -80,8 +81,8 @@ Study studyOf(const std::vector<Setting>& settings,
   return tabulateStudy(std::move(assessed), std::move(names), alpha);
 }
 
-// The report of the settings' runs into the file at `path`, replaced whole,
-// in the format its extension names, as microag-assess --report writes it.
+// The report of the settings' runs into the file at `path`, in the format its
+// extension names, written by microag-assess --report's own code.
 void writeReport(const std::string& path, const std::vector<Setting>& settings,
                  const std::map<std::string, OwnReference>& references, double alpha) {
   if (!(alpha > 0.0 && alpha < 1.0)) {
@@ -96,10 +97,12 @@ void writeReport(const std::string& path, const std::vector<Setting>& settings,
       throw py::value_error(std::string("report: ") + refusal.what());
     }
   }();
-  if (const std::string reason = replaceFile(path, report(s, formatOfFile(path)));
-      !reason.empty()) {
-    PyErr_SetString(PyExc_OSError, ("cannot write the report " + path + ": " + reason).c_str());
-    throw py::error_already_set();
+  AssessmentOrder order;
+  order.reports = {{path, formatOfFile(path)}};
+  try {
+    writeReports(order, s, StudyExtras{});
+  } catch (const std::runtime_error& failure) {
+    fileFailure(failure.what(), path);
   }
 }
 

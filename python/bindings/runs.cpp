@@ -177,20 +177,6 @@ std::optional<std::string> pathOf(const py::object& salida) {
   return path == kStandardOutput ? "./" + path : path;
 }
 
-// The failure to write `path` (the output file or a checkpoint) as the
-// OSError of its errno, which the message of the runner's files ends with
-// ("...: No such file or directory").
-[[noreturn]] void fileFailure(const std::string& message, const std::string& path) {
-  for (int code = 1; code < 256; ++code) {
-    const std::string reason = std::strerror(code);
-    if (reason.rfind("Unknown error", 0) != 0 && message.size() > reason.size() &&
-        message.compare(message.size() - reason.size(), reason.size(), reason) == 0) {
-      throw FileError(message, path, code);
-    }
-  }
-  throw FileError(message, path, 0);
-}
-
 // The files of a run: the output file, written whole once the run has its
 // result (output_file.hpp), so that a run that fails leaves an existing file
 // as it was; the checkpoints (run_checkpoints.hpp) under the run's identity;
@@ -589,7 +575,7 @@ py::array_t<double> batchArray(const MicroAG& engine, const std::vector<Individu
   py::array_t<double> x({n, d});
   double* row = x.mutable_data();
   for (const Individuo* ind : batch) {
-    engine.decodeAll(ind->cromosoma, row);
+    engine.problemValues(ind->cromosoma, row);
     row += d;
   }
   return x;
@@ -800,6 +786,20 @@ double ConstraintReader::violationOf(const py::object& returnedValue) {
     sum += value > 0.0 ? value : 0.0;
   }
   return sum;
+}
+
+// The failure to write `path` (the output file or a checkpoint) as the
+// OSError of its errno, which the message of the runner's files ends with
+// ("...: No such file or directory").
+void fileFailure(const std::string& message, const std::string& path) {
+  for (int code = 1; code < 256; ++code) {
+    const std::string reason = std::strerror(code);
+    if (reason.rfind("Unknown error", 0) != 0 && message.size() > reason.size() &&
+        message.compare(message.size() - reason.size(), reason.size(), reason) == 0) {
+      throw FileError(message, path, code);
+    }
+  }
+  throw FileError(message, path, 0);
 }
 
 RunInProgress::RunInProgress()

@@ -43,6 +43,12 @@ class ConstraintReader {
   std::optional<Kind> kind_;
 };
 
+// The failure to write `path` (an output file, a checkpoint, a report) as
+// the OSError of its errno (microag::FileError, which the module translates),
+// read from the end of the message of the programs' files ("...: No such
+// file or directory").
+[[noreturn]] void fileFailure(const std::string& message, const std::string& path);
+
 // A run refused because another one is running in the process.
 class RunInProgress : public std::runtime_error {
  public:

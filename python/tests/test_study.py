@@ -136,6 +136,8 @@ def test_the_report_has_microag_assess_statistics_of_the_same_runs(client, tmp_p
         expected = (tmp_path / f"assess.{extension}").read_text()
         assert (tmp_path / f"study.{extension}").read_text() == expected
     assert "Friedman" in expected or "friedman" in expected.lower()
+    with pytest.raises(FileNotFoundError):
+        s.report(tmp_path / "missing" / "tables.md")
 
     own = microag.study([PROBLEMS[2]], settings, seeds[:2], client=client)
     with pytest.raises(ValueError, match="'python-binh-korn' has no reference front"):

@@ -143,7 +143,7 @@ Study assessStudy(const ReferenceRequest& request, std::vector<Group> groups, do
 Study tabulateStudy(std::vector<Assessment> problems, std::vector<std::string> groupNames,
                     double alpha) {
   Study s{std::move(problems), std::move(groupNames), alpha, {}};
-  for (std::size_t i = 0; i < kIndicators; ++i) {
+  for (std::size_t i = 0; i < kIndicatorCount; ++i) {
     IndicatorTable& table = s.tables[i];
     std::vector<std::vector<double>> blocks;
     for (const Assessment& e : s.problems) {
