@@ -3,6 +3,7 @@
 // one line each, and a point's results in.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,13 @@ struct ResultLine {
   int measure = 0;        // the constraint measure: 0 when not given
   bool measured = false;  // whether the line gave one
 };
+
+// The longest line of results that a reader takes for nObj objectives: 1,024
+// bytes a number (printf's %f of the largest double takes 316), nObj of them
+// and a constraint measure, and 4,096 more for blanks and a comment. A line
+// longer is refused, so that a writer that never ends its line cannot make
+// the reader take memory without bound.
+std::size_t mostResultLineBytes(int nObj);
 
 // Reads one line of results: nObj objectives and, optionally, a constraint
 // measure (a whole number, 0 or more), separated by blanks, each number as
