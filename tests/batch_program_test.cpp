@@ -42,10 +42,14 @@ TEST(BatchProgram, ThreadsGiveTheOutputOfTheRunOnOneThread) {
       EXPECT_EQ(readFile(dir.file("many")), readFile(dir.file("one"))) << run[1] << " " << threads;
     }
   }
-  const ProcessResult refused = microag({"--threads", "0", dir.file("x")});
-  EXPECT_EQ(refused.state, 2);
-  EXPECT_NE(refused.errors.find("--threads 0: must be an integer from 1"), std::string::npos)
-      << refused.errors;
+  // Refused before any thread is started, past the pool's bound too.
+  for (const std::string threads : {"0", "1025", "100000", "2147483647"}) {
+    const ProcessResult refused = microag({"--threads", threads, dir.file("x")});
+    EXPECT_EQ(refused.state, 2);
+    EXPECT_NE(refused.errors.find("--threads " + threads + ": must be an integer from 1 to 1024"),
+              std::string::npos)
+        << refused.errors;
+  }
 }
 
 // ZDT1 as the engine computes it, for the points of an ask.

@@ -14,6 +14,7 @@
 #include <microag/engine/thread_pool_evaluator.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -60,9 +61,23 @@ struct ThreadPoolEvaluator::Pool {
   std::size_t failedPoint = 0;
   std::string failure;      // empty: none failed
   bool failedLate = false;  // failedPoint ran past the limit
-  // The caller's estimate of a point's cost, from the points it evaluated
-  // (seconds; below 0 before the first).
-  double secondsPerPoint = -1.0;
+  // A point's cost as the caller measured it on its last batches (seconds a
+  // point, 0 before the first), and their least: what the points cost when
+  // the caller's thread was not held up by another process's.
+  std::array<double, 8> secondsPerPoint{};
+  std::size_t measured = 0;
+
+  void measure(Clock::duration spent, std::size_t points) {
+    secondsPerPoint[measured++ % secondsPerPoint.size()] =
+        std::chrono::duration<double>(spent).count() / static_cast<double>(points);
+  }
+
+  double leastSecondsPerPoint() const {
+    const std::size_t known = std::min(measured, secondsPerPoint.size());
+    return known == 0 ? 0.0
+                      : *std::min_element(secondsPerPoint.begin(),
+                                          secondsPerPoint.begin() + static_cast<long>(known));
+  }
 
   // The batch's points as the workers see them: the individuals' own arrays,
   // or with a limit copies in genes and values.
@@ -266,27 +281,30 @@ ThreadPoolEvaluator::~ThreadPoolEvaluator() {
 }
 
 // Without a limit: the caller evaluates the points in order while what is
-// left, at the mean cost of those it evaluated (or of the last batch's before
-// the first), costs less than a hand-over; then calls as many workers as
-// the points left less its own one, and works beside them.
+// left costs less than a hand-over, at the least cost a point had on its last
+// batches and at the cost that the points of this batch have had; then calls
+// as many workers as the points left less its own one, and works beside them.
 void ThreadPoolEvaluator::evaluateHere(std::size_t n) {
   Pool& p = *pool_;
-  // What calling a worker costs the batch: its wake-up, its report, and the
-  // caller's wait, from a few microseconds to tens on a busy machine.
+  // What calling workers costs the batch: their wake-ups, their reports and
+  // the caller's wait, from a few microseconds to tens on a busy machine.
   constexpr double kHandOverSeconds = 20e-6;
   const std::size_t helpers = p.workerCount;
   const Clock::time_point start = Clock::now();
   std::size_t first = 0;
   bool handOver =
-      helpers > 0 && n > 1 && p.secondsPerPoint * static_cast<double>(n) >= kHandOverSeconds;
+      helpers > 0 && n > 1 && p.leastSecondsPerPoint() * static_cast<double>(n) >= kHandOverSeconds;
   while (!handOver && first < n) {
     if (!p.evaluateOne(first++)) {
       return;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    p.secondsPerPoint = seconds / static_cast<double>(first);
-    handOver = helpers > 0 && first + 1 < n &&
-               p.secondsPerPoint * static_cast<double>(n - first) >= kHandOverSeconds;
+    handOver =
+        helpers > 0 && first + 1 < n &&
+        seconds / static_cast<double>(first) * static_cast<double>(n - first) >= kHandOverSeconds;
+  }
+  if (first > 0) {
+    p.measure(Clock::now() - start, first);
   }
   if (first == n) {
     return;
@@ -295,8 +313,7 @@ void ThreadPoolEvaluator::evaluateHere(std::size_t n) {
   const Clock::time_point own = Clock::now();
   const std::size_t taken = p.work(helpers);
   if (taken > 0) {
-    p.secondsPerPoint =
-        std::chrono::duration<double>(Clock::now() - own).count() / static_cast<double>(taken);
+    p.measure(Clock::now() - own, taken);
   }
   std::unique_lock<std::mutex> lock(p.mutex);
   p.join(lock);
