@@ -10,8 +10,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <dirent.h>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -94,6 +94,10 @@ TEST(EvaluatorProcesses, EndWithTheRunAndABatchProgramWithinItsLimit) {
        {"--evaluator", background + "echo 1 x"},
        1,
        "the answer to point 1 of a batch of 54: 'x' is not a number"},
+      {"a kept program gone before it answered, its background holding the output open",
+       {"--evaluator", background + "exit 3"},
+       1,
+       "ended after 0 of the 54 points of a batch (exit status 3)"},
       {"a kept program's time-out",
        {"--evaluator", "exec sleep " + kMarker, "--evaluator-timeout", "0.2"},
        1,
@@ -113,8 +117,8 @@ TEST(EvaluatorProcesses, EndWithTheRunAndABatchProgramWithinItsLimit) {
        "the answer to point 1 of a batch of 54: a line longer than 7168 bytes, more than a "
        "point's results need"},
       {"a line too long after the answers",
-       {"--evaluator",
-        awk + "head -c 8000 /dev/zero | tr '\\0' '#'; echo", "--evaluator-start", "batch"},
+       {"--evaluator", awk + "head -c 8000 /dev/zero | tr '\\0' '#'; echo", "--evaluator-start",
+        "batch"},
        1,
        "a line after the batch's answers: a line longer than 7168 bytes"},
   };

@@ -41,6 +41,10 @@ constexpr std::size_t kMostPrograms = 256;
 std::atomic<pid_t> runningGroups[kMostPrograms];
 static_assert(std::atomic<pid_t>::is_always_lock_free, "killRunning reads them in a handler");
 
+// How long a wait for answers goes before it looks whether the program is
+// still running.
+constexpr int kLookMilliseconds = 50;
+
 // Lists the group in a free slot; kMostPrograms when none is free.
 std::size_t listGroup(pid_t group) {
   for (std::size_t i = 0; i < kMostPrograms; ++i) {
@@ -296,31 +300,33 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
                             std::to_string(batch.size()) + " points of a batch" +
                             (exit ? " (" + exit->how + ")" : ""));
     }
-    // All sent and no deadline: a read waits for the answers by itself.
-    bool readable = !limited && written == out.size();
-    if (!readable) {
-      pollfd watch{p.fd, static_cast<short>(POLLIN | (written < out.size() ? POLLOUT : 0)), 0};
-      int wait = -1;
-      if (limited) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-          throw EvaluationError(who + " did not answer the " + std::to_string(batch.size()) +
-                                " points of a batch within " + secondsText(timeout_) +
-                                " seconds (" + std::to_string(answered) + " answered)");
-        }
-        wait = static_cast<int>(left);
+    // A look at the program's end every so often: a program gone before it
+    // answered, whose output a process of its group holds open, sends no end.
+    pollfd watch{p.fd, static_cast<short>(POLLIN | (written < out.size() ? POLLOUT : 0)), 0};
+    int wait = kLookMilliseconds;
+    if (limited) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) {
+        throw EvaluationError(who + " did not answer the " + std::to_string(batch.size()) +
+                              " points of a batch within " + secondsText(timeout_) + " seconds (" +
+                              std::to_string(answered) + " answered)");
       }
-      const int ready = poll(&watch, 1, wait);
-      if (ready < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        throw EvaluationError(who + ": " + std::strerror(errno));
-      }
-      // Nothing yet: the deadline is checked above; writable: sent above.
-      readable = (watch.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+      wait = static_cast<int>(std::min<long long>(left, wait));
     }
+    const int ready = poll(&watch, 1, wait);
+    if (ready < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw EvaluationError(who + ": " + std::strerror(errno));
+    }
+    if (ready == 0) {
+      ended = p.waitExit(Clock::now()).has_value();
+      continue;
+    }
+    // Writable: sent above.
+    const bool readable = (watch.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
     if (readable) {
       const ssize_t n = read(p.fd, buffer, sizeof buffer);
       if (n <= 0) {

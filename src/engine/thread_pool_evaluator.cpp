@@ -61,15 +61,23 @@ struct ThreadPoolEvaluator::Pool {
   std::size_t failedPoint = 0;
   std::string failure;      // empty: none failed
   bool failedLate = false;  // failedPoint ran past the limit
-  // A point's cost as the caller measured it on its last batches (seconds a
-  // point, 0 before the first), and their least: what the points cost when
-  // the caller's thread was not held up by another process's.
-  std::array<double, 8> secondsPerPoint{};
+  // A point's cost as the caller timed it on its last batches (seconds a
+  // point), and their least: what the points cost when the caller's thread
+  // was not held up by another process's (evaluateHere).
+  static constexpr std::size_t kTimedEvery = 8;
+  static constexpr std::size_t kProbeEvery = 64;
+  std::array<double, 4> secondsPerPoint{};
   std::size_t measured = 0;
+  std::size_t untimed = 0;
+  std::size_t handOvers = 0;
 
   void measure(Clock::duration spent, std::size_t points) {
     secondsPerPoint[measured++ % secondsPerPoint.size()] =
         std::chrono::duration<double>(spent).count() / static_cast<double>(points);
+  }
+
+  double lastSecondsPerPoint() const {
+    return secondsPerPoint[(measured + secondsPerPoint.size() - 1) % secondsPerPoint.size()];
   }
 
   double leastSecondsPerPoint() const {
@@ -105,12 +113,9 @@ struct ThreadPoolEvaluator::Pool {
     return false;
   }
 
-  // Takes points until none is left; `slot` is the worker's index. Returns
-  // how many it took.
-  std::size_t work(std::size_t slot) {
-    std::size_t taken = 0;
+  // Takes points until none is left; `slot` is the worker's index.
+  void work(std::size_t slot) {
     for (std::size_t i = next.fetch_add(1); i < size; i = next.fetch_add(1)) {
-      ++taken;
       const std::int64_t start = limited ? nowTicks() : 0;
       if (limited) {
         pointOf[slot].store(i);
@@ -125,7 +130,6 @@ struct ThreadPoolEvaluator::Pool {
         }
       }
     }
-    return taken;
   }
 
   void fail(std::size_t point, const std::string& reason, bool late = false) {
@@ -243,6 +247,7 @@ ThreadPoolEvaluator::ThreadPoolEvaluator(int threads, ConcurrentEvaluation evalu
     p.began[w].store(0);
     p.pointOf[w].store(0);
   }
+  p.workers.reserve(p.workerCount);
   try {
     for (std::size_t w = 0; w < p.workerCount; ++w) {
       // Each worker shares the pool, which outlives a worker left running late.
@@ -280,41 +285,53 @@ ThreadPoolEvaluator::~ThreadPoolEvaluator() {
   }
 }
 
-// Without a limit: the caller evaluates the points in order while what is
-// left costs less than a hand-over, at the least cost a point had on its last
-// batches and at the cost that the points of this batch have had; then calls
-// as many workers as the points left less its own one, and works beside them.
+// Without a limit: the caller evaluates the batch itself when its points, at
+// the least cost a point had on the last batches timed, cost less than a
+// hand-over; otherwise it calls as many workers as the points left less its
+// own one, and works beside them. Costs are timed only on the caller's thread
+// alone (the workers' company would make them look dearer): on batches it
+// evaluates alone, and before a hand-over on one point first, the batch's
+// first, while fewer than four costs are known and then one hand-over in
+// Pool::kProbeEvery. A look at the clock costs as much as a cheap point: a
+// batch far cheaper than a hand-over is timed one in Pool::kTimedEvery.
 void ThreadPoolEvaluator::evaluateHere(std::size_t n) {
   Pool& p = *pool_;
   // What calling workers costs the batch: their wake-ups, their reports and
   // the caller's wait, from a few microseconds to tens on a busy machine.
   constexpr double kHandOverSeconds = 20e-6;
   const std::size_t helpers = p.workerCount;
-  const Clock::time_point start = Clock::now();
+  const auto worthCalling = [&](std::size_t left) {
+    return helpers > 0 && left >= 2 && p.measured > 0 &&
+           p.leastSecondsPerPoint() * static_cast<double>(left) >= kHandOverSeconds;
+  };
   std::size_t first = 0;
-  bool handOver =
-      helpers > 0 && n > 1 && p.leastSecondsPerPoint() * static_cast<double>(n) >= kHandOverSeconds;
-  while (!handOver && first < n) {
+  if (p.measured == 0 || (worthCalling(n) && (p.measured < p.secondsPerPoint.size() ||
+                                              ++p.handOvers % Pool::kProbeEvery == 0))) {
+    const Clock::time_point start = Clock::now();
     if (!p.evaluateOne(first++)) {
       return;
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    handOver =
-        helpers > 0 && first + 1 < n &&
-        seconds / static_cast<double>(first) * static_cast<double>(n - first) >= kHandOverSeconds;
+    p.measure(Clock::now() - start, 1);
   }
-  if (first > 0) {
-    p.measure(Clock::now() - start, first);
-  }
-  if (first == n) {
+  const std::size_t left = n - first;
+  if (!worthCalling(left)) {
+    // Timed while the last batch timed was not far cheaper than a call.
+    const bool timed =
+        left > 0 && (p.lastSecondsPerPoint() * static_cast<double>(left) >= kHandOverSeconds / 8 ||
+                     ++p.untimed % Pool::kTimedEvery == 0);
+    const Clock::time_point start = timed ? Clock::now() : Clock::time_point();
+    for (std::size_t i = first; i < n; ++i) {
+      if (!p.evaluateOne(i)) {
+        return;
+      }
+    }
+    if (timed) {
+      p.measure(Clock::now() - start, left);
+    }
     return;
   }
-  p.call(first, std::min(helpers, n - first - 1));
-  const Clock::time_point own = Clock::now();
-  const std::size_t taken = p.work(helpers);
-  if (taken > 0) {
-    p.measure(Clock::now() - own, taken);
-  }
+  p.call(first, std::min(helpers, left - 1));
+  p.work(helpers);
   std::unique_lock<std::mutex> lock(p.mutex);
   p.join(lock);
 }
