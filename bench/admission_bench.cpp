@@ -31,7 +31,7 @@ void BM_Admission(benchmark::State& state) {
   microag::setSeedTime(1);
   std::unique_ptr<MicroAG> engine = microag::createProblem(*p, c, "/dev/null");
   engine->report = nullptr;
-  engine->indexedAdmission = indexed;
+  engine->archive.referenceScan = !indexed;
   MicroAG& e = *engine;
   long offers = 0;
   e.cycleObserver = [&](long) {

@@ -11,7 +11,7 @@ include(CMakePackageConfigHelpers)
 set(MICROAG_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/microag)
 
 install(TARGETS microag_engine microag_problems microag_indicators microag_reference_fronts
-                microag_api
+                microag_api microag_floating_point
         EXPORT microagTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -1,4 +1,4 @@
-// The archive's index against the scan in order (indexedAdmission false), its
+// The archive's index against the scan in order (archive.referenceScan), its
 // reference: random streams of candidates offered by hand to two engines, one
 // of each, whose whole archive state must agree after every offer; and whole
 // runs, where the index follows the archive without checking it, of both
@@ -128,7 +128,7 @@ void disturb(std::mt19937& rng, MicroAG& e, unsigned what, unsigned which) {
   c.displacement = s.displacement;
   auto indexed = populatedEngine(c, dir.file("indexed.txt"));
   auto scanned = populatedEngine(c, dir.file("scanned.txt"));
-  scanned->indexedAdmission = false;
+  scanned->archive.referenceScan = true;
   std::mt19937 rng(seed);
   std::vector<double> values(static_cast<std::size_t>(s.nObj));
   std::vector<int> genes;
@@ -221,7 +221,7 @@ struct WholeRun {
   int microPopulations = 1;
 };
 
-std::uint64_t digestOf(const WholeRun& r, bool indexedAdmission) {
+std::uint64_t digestOf(const WholeRun& r, bool indexed) {
   const Problem* p = findProblem(r.problem);
   Configuration c = configuration(p->variables(r.nObj), r.nObj, r.preset);
   c.tamPareto = r.tamPareto;
@@ -230,7 +230,7 @@ std::uint64_t digestOf(const WholeRun& r, bool indexedAdmission) {
   setSeedTime(17);
   std::unique_ptr<MicroAG> e = createProblem(*p, c, nullptr);
   e->report = nullptr;
-  e->indexedAdmission = indexedAdmission;
+  e->archive.referenceScan = !indexed;
   MicroAG* engine = e.get();
   const auto rewrite = [engine](long cycle) {
     Individuo& m = engine->pareto[cycle % engine->nPareto];

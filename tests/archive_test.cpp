@@ -9,9 +9,11 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <microag/engine/archive.hpp>
 #include "support/allocation_counter.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
@@ -286,6 +288,49 @@ TEST(Archive, AdmissionAllocatesNothing) {
             0);
   EXPECT_EQ(archiveObjectives(*engine),
             (Objectives{{-2, 9.5}, {0, 0}, {-1, 5}, {-1.5, 7}, {-1.8, 8}}));
+}
+
+// The archive is a part of its own: one built without an engine, given the
+// same stream of candidates as an engine's FunPARETO, holds the same members
+// in the same cells after every offer, under each displacement rule.
+TEST(Archive, StandsAloneAndAdmitsAsTheEnginesDoes) {
+  for (const Displacement rule : {Displacement::lowestCell, Displacement::nearestNeighbour}) {
+    TemporaryDirectory dir;
+    auto engine = engineWithFile(dir, 2, 12, 5);
+    engine->displacement = rule;
+    const int nBits = engine->nBits;
+    Archive alone(12, 2, nBits, 5);
+    alone.members = new Individuo[12]();
+    std::vector<std::vector<int>> digits(13, std::vector<int>(static_cast<std::size_t>(nBits)));
+    std::vector<std::vector<double>> values(13, std::vector<double>(2));
+    for (int i = 0; i < 12; ++i) {
+      alone.members[i].cromosoma = new int[static_cast<std::size_t>(nBits)]();
+      alone.members[i].objetivos = new double[2]();
+    }
+    Individuo offered{values[12].data(), digits[12].data(), 0, 0};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 3000; ++k) {
+      const double x = unit(rng);
+      const double lift = 1.0 + 0.05 * unit(rng);
+      Individuo* c = candidate(*engine, {x * lift, (1.0 - x) * lift});
+      c->cromosoma[1] = k;
+      std::copy(c->objetivos, c->objetivos + 2, offered.objetivos);
+      std::copy(c->cromosoma, c->cromosoma + nBits, offered.cromosoma);
+      offered.violacion = c->violacion;
+      engine->FunPARETO(c);
+      alone.offer(&offered, rule);
+      ASSERT_EQ(alone.size, engine->nPareto) << "offer " << k;
+      for (int i = 0; i < alone.size; ++i) {
+        const Individuo& a = alone.members[i];
+        const Individuo& e = engine->pareto[i];
+        ASSERT_EQ(genesOf(*engine, a), genesOf(*engine, e)) << "offer " << k << ", member " << i;
+        ASSERT_EQ(a.loc, e.loc) << "offer " << k << ", member " << i;
+        ASSERT_EQ(alone.counts[a.loc], engine->cuentaLoc[e.loc]) << "offer " << k;
+      }
+    }
+    EXPECT_EQ(alone.size, 12);
+  }
 }
 
 }  // namespace

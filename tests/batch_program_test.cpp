@@ -4,16 +4,33 @@
 // and refuse results that do not answer the batch waiting.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <microag/encoding/report_stream.hpp>
+#include <microag/problem/catalogue.hpp>
+#include "app/options.hpp"
+#include "engine/checkpoint.hpp"
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
 
 namespace {
 
 using Arguments = std::vector<std::string>;
+
+Arguments joined(Arguments a, const Arguments& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 ProcessResult microag(const Arguments& arguments) {
   return runProgram(MICROAG_PROGRAM, arguments);
@@ -85,13 +102,22 @@ TEST(BatchProgram, AskAndTellInAShellLoopEndInTheArchiveOfTheRunInside) {
                                  "  $M ask state > points\n"
                                  "done\n"
                                  "$M --resume state told.txt > /dev/null\n"
+                                 "$M --resume state --quiet told.csv > quiet\n"
                                  "$M " +
-                                 run + " inside.txt > /dev/null\n");
+                                 run +
+                                 " inside.txt > /dev/null\n"
+                                 "$M " +
+                                 run + " inside.csv > /dev/null\n");
   const ProcessResult loop = runProgram("/bin/bash", {"loop.sh"}, dir.path());
   ASSERT_EQ(loop.state, 0) << loop.errors;
   EXPECT_NE(loop.errors.find("the run of state is over"), std::string::npos) << loop.errors;
   EXPECT_FALSE(readFile(dir.file("inside.txt")).empty());
   EXPECT_EQ(readFile(dir.file("told.txt")), readFile(dir.file("inside.txt")));
+  // --resume takes the format from OUTPUT_FILE's extension, and --quiet.
+  EXPECT_EQ(readFile(dir.file("told.csv")).rfind("f1,f2,x1,", 0), 0u);
+  EXPECT_EQ(readFile(dir.file("told.csv")), readFile(dir.file("inside.csv")));
+  EXPECT_EQ(readFile(dir.file("quiet")).find("ngenes"), std::string::npos)
+      << "--quiet still prints the encoding summary";
 }
 
 TEST(BatchProgram, TellRefusesResultsThatDoNotAnswerTheBatchWaiting) {
@@ -116,23 +142,68 @@ TEST(BatchProgram, TellRefusesResultsThatDoNotAnswerTheBatchWaiting) {
   struct Case {
     const char* what;
     std::string results;
-    const char* message;
+    std::string message;
   };
+  // The batch line "# microag batch 0 of state ID: ..."; another state of the
+  // same options and seed has another ID.
+  const std::string state = header.substr(27, 16);
+  ASSERT_EQ(header.rfind("# microag batch 0 of state " + state + ": 54 points", 0), 0u) << header;
+  const ProcessResult twin = inDir(
+      {"ask", "twin", "--problem", "zdt1", "--preset", "classic", "--seed", "2", "--cycles", "3"});
+  ASSERT_EQ(twin.state, 0) << twin.errors;
+  const std::string twinHeader = twin.salida.substr(0, twin.salida.find('\n') + 1);
+  ASSERT_NE(twinHeader, header);
+  const std::string body = results.substr(header.size());
+  const std::string longLine = header + std::string(70000, ' ') + "1 2\n";
   const Case cases[] = {
-      {"no batch line", results.substr(header.size()), "they do not begin with the line"},
+      {"no batch line", body, "they do not begin with the line '# microag batch N of state ID'"},
       {"a point short", results.substr(0, results.rfind('\n', results.size() - 2) + 1),
        "53 results for the 54 points asked"},
       {"three values", header + "1 2 3 4\n", "4 values; a point is answered with 2 objectives"},
       {"not a number", header + "1 x\n", "'x' is not a number"},
-      {"a later batch", "# microag batch 60\n", "no ask gave batch 60"},
+      {"a later batch", "# microag batch 60 of state " + state + "\n", "no ask gave batch 60"},
+      {"another state's batch", twinHeader + body,
+       "the results are of batch 0 of state " + twinHeader.substr(27, 16) + ", not of this state"},
+      {"a batch of letters", "# microag batch abc\n" + body,
+       "line 1: the batch line "
+       "'# microag batch abc' does not name "
+       "a batch"},
+      {"a batch with junk", "# microag batch 0junk\n" + body,
+       "'# microag batch 0junk' does not "
+       "name a batch"},
+      {"a state with junk", "# microag batch 0 of state " + state + "x\n" + body,
+       "does not name a state"},
+      {"an older batch line", "# microag batch 0\n" + body,
+       "'# microag batch 0' names no state (a line of an older microag)"},
+      {"two batch lines", header + header + body, "line 2: a second batch line"},
+      {"a line too long", longLine, "line 2: longer than 65536 bytes"},
+      {"a NUL byte", header + std::string("1 2\0\n", 5), "holds a NUL byte: it is not a text file"},
+  };
+  const std::string saved = readFile(dir.file("state"));
+  const auto refusedWith = [&](const std::string& file, const std::string& message) {
+    const ProcessResult refused = inDir({"tell", "state", file});
+    EXPECT_EQ(refused.state, 2);
+    EXPECT_EQ(lines(refused.errors).size(), 1u) << refused.errors;
+    EXPECT_NE(refused.errors.find(message), std::string::npos) << refused.errors;
+    EXPECT_TRUE(readFile(dir.file("state")) == saved) << "the state changed";
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     write(dir.file("bad"), c.results);
-    const ProcessResult refused = inDir({"tell", "state", "bad"});
-    EXPECT_EQ(refused.state, 2) << c.what;
-    EXPECT_NE(refused.errors.find(c.message), std::string::npos)
-        << c.what << ": " << refused.errors;
+    refusedWith("bad", c.message);
   }
+  // Read no further than the results of 54 points can need.
+  refusedWith("/dev/zero", "results '/dev/zero': cannot be read: holds a NUL byte");
+  write(dir.file("endless.sh"), "while :; do echo '# a comment'; done\n");
+  const ProcessResult endless = runProgram(
+      "/bin/bash",
+      {"-c", std::string("bash endless.sh | ") + MICROAG_PROGRAM + " tell state /dev/stdin"},
+      dir.path());
+  EXPECT_EQ(endless.state, 2);
+  EXPECT_NE(endless.errors.find("holds more than 3604480 bytes, more than the results of 54 "
+                                "points can"),
+            std::string::npos)
+      << endless.errors;
   ASSERT_EQ(inDir({"tell", "state", "results"}).state, 0);
   const ProcessResult again = inDir({"tell", "state", "results"});
   EXPECT_EQ(again.state, 2);
@@ -144,6 +215,128 @@ TEST(BatchProgram, TellRefusesResultsThatDoNotAnswerTheBatchWaiting) {
   EXPECT_EQ(options.state, 2);
   EXPECT_NE(options.errors.find("the state holds its run already"), std::string::npos)
       << options.errors;
+  // A state is a regular file: a device, a directory or a FIFO (which would
+  // hold the read) is refused at once.
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  for (const std::string& notAState : {std::string("/dev/zero"), dir.path(), dir.file("fifo")}) {
+    for (const Arguments& a :
+         {Arguments{"tell", notAState, "results"}, Arguments{"ask", notAState}}) {
+      const ProcessResult refused = inDir(a);
+      EXPECT_EQ(refused.state, 2) << notAState;
+      EXPECT_NE(refused.errors.find(a[0] + " " + notAState + ": not a regular file"),
+                std::string::npos)
+          << refused.errors;
+    }
+  }
+}
+
+// Options that ask would ignore are refused, naming the option, and no state
+// is made.
+TEST(BatchProgram, AskRefusesTheOptionsItWouldIgnore) {
+  TemporaryDirectory dir;
+  write(dir.file("evaluator.json"), R"({"configuration": {"evaluator": "touch ran"}})");
+  const struct {
+    Arguments options;
+    const char* message;
+  } cases[] = {
+      {{"--evaluator", "touch ran"}, "--evaluator does not go with ask: ask prints the points"},
+      {{"--config", "evaluator.json"},
+       "evaluator.json: configuration.evaluator: a configuration file cannot name a program"},
+      {{"--threads", "2"}, "--threads does not go with ask"},
+      {{"--format", "csv"}, "--format does not go with ask: ask writes no result"},
+      {{"--quiet"}, "--quiet does not go with ask"},
+      {{"--indicators"}, "--indicators does not go with ask"},
+      {{"--trace", "t.csv"}, "--trace does not go with ask"},
+      {{"--checkpoint", "c.ckpt"},
+       "--checkpoint does not go with ask: the state is the checkpoint"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Arguments a{"ask", "state", "--problem", "zdt1", "--cycles", "3"};
+    a.insert(a.end(), c.options.begin(), c.options.end());
+    const ProcessResult r = runProgram(MICROAG_PROGRAM, a, dir.path());
+    EXPECT_EQ(r.state, 2);
+    EXPECT_EQ(r.salida, "");
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("state")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ran")));
+  }
+}
+
+// The results for batch 0 of a state, written by the simulator.
+std::string resultsOf(const TemporaryDirectory& dir, const std::string& points) {
+  write(dir.file("points"), points);
+  const ProcessResult simulated =
+      runProgram("/bin/bash", {"-c", "python3 simulator.py < points"}, dir.path());
+  EXPECT_EQ(simulated.state, 0) << simulated.errors;
+  return simulated.salida;
+}
+
+// tell holds a lock on the state from reading it to saving the next: a tell
+// or an ask while it holds it is refused, and of two tells of the same batch
+// started together only one is taken, the state then being that one's.
+TEST(BatchProgram, TwoTellsOfOneBatchCannotBothBeTaken) {
+  TemporaryDirectory dir;
+  const auto inDir = [&](const Arguments& a) { return runProgram(MICROAG_PROGRAM, a, dir.path()); };
+  write(dir.file("simulator.py"), kSimulator);
+  const ProcessResult asked =
+      inDir({"ask", "start", "--problem", "zdt1", "--seed", "9", "--cycles", "3"});
+  ASSERT_EQ(asked.state, 0) << asked.errors;
+  const std::string results = resultsOf(dir, asked.salida);
+  // Other results for the same batch: every point's the same.
+  std::string other = results.substr(0, results.find('\n') + 1);
+  for (std::size_t i = 1; i < lines(results).size(); ++i) {
+    other += "0.5 0.5\n";
+  }
+  write(dir.file("a"), results);
+  write(dir.file("b"), other);
+  const std::string start = readFile(dir.file("start"));
+  std::string told[2];
+  for (int k = 0; k < 2; ++k) {
+    write(dir.file("state"), start);
+    const ProcessResult r = inDir({"tell", "state", k == 0 ? "a" : "b"});
+    ASSERT_EQ(r.state, 0) << r.errors;
+    told[k] = readFile(dir.file("state"));
+  }
+  ASSERT_FALSE(told[0] == told[1]);
+
+  // A lock held elsewhere.
+  write(dir.file("state"), start);
+  {
+    const int fd = ::open(dir.file("state").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    for (const Arguments& a : {Arguments{"tell", "state", "a"}, Arguments{"ask", "state"}}) {
+      const ProcessResult refused = inDir(a);
+      EXPECT_EQ(refused.state, 2) << a[0];
+      EXPECT_NE(refused.errors.find(a[0] + " state: another ask or tell of this state is running"),
+                std::string::npos)
+          << refused.errors;
+      EXPECT_EQ(refused.salida, "");
+    }
+    ::close(fd);
+  }
+  EXPECT_TRUE(readFile(dir.file("state")) == start) << "the state changed";
+
+  Startup startup;
+  startup.directory = dir.path();
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    write(dir.file("state"), start);
+    RunningProcess one(MICROAG_PROGRAM, {"tell", "state", "a"}, startup);
+    RunningProcess two(MICROAG_PROGRAM, {"tell", "state", "b"}, startup);
+    const ProcessResult r[2] = {one.wait(), two.wait()};
+    ASSERT_EQ(r[0].state + r[1].state, 2) << r[0].errors << r[1].errors;
+    const int taken = r[0].state == 0 ? 0 : 1;
+    const ProcessResult& refused = r[1 - taken];
+    EXPECT_EQ(refused.state, 2);
+    EXPECT_TRUE(refused.errors.find("another ask or tell of this state is running") !=
+                    std::string::npos ||
+                refused.errors.find("the state has moved on: batch 0 was told already") !=
+                    std::string::npos)
+        << refused.errors;
+    EXPECT_TRUE(readFile(dir.file("state")) == told[taken]) << "a tell was lost";
+  }
 }
 
 // ZDT1 in awk, a line of results per line of variables.
@@ -250,6 +443,64 @@ TEST(BatchProgram, ALateEvaluationOnThreadsEndsTheRunWithItsCheckpoint) {
       MICROAG_PROGRAM, {"--resume", "state", "--threads", "2", "resumed.txt"}, dir.path());
   ASSERT_EQ(resumed.state, 0) << resumed.errors;
   EXPECT_EQ(readFile(dir.file("resumed.txt")), readFile(dir.file("inside.txt")));
+}
+
+// The state at `path` saved again as a microag before states had an
+// identity saved it: its run's document without "state".
+void forgetIdentity(const std::string& path) {
+  const char* argv[] = {"microag", "--resume", path.c_str(), "-"};
+  const microag::CommandLine line = microag::readCommandLine(4, argv);
+  const microag::Options& o = *line.options;
+  std::string identity = o.resumption->identity;
+  const std::size_t key = identity.find(",\"state\":");
+  ASSERT_NE(key, std::string::npos) << identity;
+  identity = identity.substr(0, key) + "}";
+  const microag::ReportDestination quiet(nullptr);
+  const std::unique_ptr<MicroAG> engine =
+      microag::createProblem(*o.problem, o.configuration, nullptr);
+  std::istringstream saved(o.resumption->content);
+  microag::restoreState(*engine, o.resumption->identity, saved);
+  microag::saveStateToFile(*engine, identity, path);
+}
+
+// A state of an earlier microag, whose batch line named no state, is read:
+// tell refuses it until an ask gives it an identity and prints the batch
+// again, and the loop then ends in the archive of the run inside.
+TEST(BatchProgram, AStateOfAnEarlierMicroagIsTakenUpByItsNextAsk) {
+  TemporaryDirectory dir;
+  const auto inDir = [&](const Arguments& a) { return runProgram(MICROAG_PROGRAM, a, dir.path()); };
+  write(dir.file("simulator.py"), kSimulator);
+  const Arguments run{"--problem", "zdt1", "--preset", "classic", "--seed", "4", "--cycles", "2"};
+  const ProcessResult first = inDir(joined({"ask", "state"}, run));
+  ASSERT_EQ(first.state, 0) << first.errors;
+  ASSERT_NO_FATAL_FAILURE(forgetIdentity(dir.file("state")));
+  const std::string old = readFile(dir.file("state"));
+  write(dir.file("results"), "# microag batch 0: 54 points\n" +
+                                 resultsOf(dir, first.salida).substr(first.salida.find('\n') + 1));
+  const ProcessResult refused = inDir({"tell", "state", "results"});
+  EXPECT_EQ(refused.state, 2);
+  EXPECT_NE(refused.errors.find("tell state: the state names no batch (it was written by an older "
+                                "microag, or by a run): '"),
+            std::string::npos)
+      << refused.errors;
+  EXPECT_TRUE(readFile(dir.file("state")) == old) << "the state changed";
+  ProcessResult asked = inDir({"ask", "state"});
+  ASSERT_EQ(asked.state, 0) << asked.errors;
+  EXPECT_EQ(asked.salida.substr(asked.salida.find('\n')),
+            first.salida.substr(first.salida.find('\n')))
+      << "not the same batch again";
+  EXPECT_NE(asked.salida.substr(0, asked.salida.find('\n')),
+            first.salida.substr(0, first.salida.find('\n')));
+  while (!asked.salida.empty()) {
+    write(dir.file("results"), resultsOf(dir, asked.salida));
+    const ProcessResult told = inDir({"tell", "state", "results"});
+    ASSERT_EQ(told.state, 0) << told.errors;
+    asked = inDir({"ask", "state"});
+    ASSERT_EQ(asked.state, 0) << asked.errors;
+  }
+  ASSERT_EQ(inDir({"--resume", "state", "told.csv"}).state, 0);
+  ASSERT_EQ(inDir(joined(run, {"inside.csv"})).state, 0);
+  EXPECT_EQ(readFile(dir.file("told.csv")), readFile(dir.file("inside.csv")));
 }
 
 }  // namespace

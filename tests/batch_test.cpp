@@ -441,7 +441,7 @@ TEST(AskTell, DrivesTheRunToTheArchiveOfTheInternalRun) {
       for (const std::vector<double>& x : points) {
         p.objetivos(x.data(), static_cast<int>(x.size()), p.nObj, f.data());
         objectives.push_back(f);
-        constraints.push_back(p.violations != nullptr ? p.violations(x.data()) : 0);
+        constraints.push_back(problemViolations(p, x.data(), static_cast<int>(x.size()), p.nObj));
       }
       driver->tell(objectives, constraints);
     }

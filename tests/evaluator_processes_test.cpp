@@ -114,13 +114,13 @@ TEST(EvaluatorProcesses, EndWithTheRunAndABatchProgramWithinItsLimit) {
       {"a line without an end",
        {"--evaluator", background + "exec cat /dev/zero"},
        1,
-       "the answer to point 1 of a batch of 54: a line longer than 7168 bytes, more than a "
+       "the answer to point 1 of a batch of 54: a line longer than 65536 bytes, more than a "
        "point's results need"},
       {"a line too long after the answers",
-       {"--evaluator", awk + "head -c 8000 /dev/zero | tr '\\0' '#'; echo", "--evaluator-start",
+       {"--evaluator", awk + "head -c 70000 /dev/zero | tr '\\0' '#'; echo", "--evaluator-start",
         "batch"},
        1,
-       "a line after the batch's answers: a line longer than 7168 bytes"},
+       "a line after the batch's answers: a line longer than 65536 bytes"},
   };
   for (const Case& c : cases) {
     Arguments a = c.options;

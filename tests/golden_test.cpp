@@ -30,9 +30,10 @@ void PrintTo(const GoldenCase& testCase, std::ostream* os) {
 }
 
 // microag's runs recorded before the recommended configuration became its
-// default: the engine's built-in configuration, named.
+// default: the engine's built-in configuration, named, with the report lines
+// of truss2 (--verbose) that were then microag's default.
 GoldenCase microagCase(const std::string& name, std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), {"--preset", "classic"});
+  arguments.insert(arguments.begin(), {"--preset", "classic", "--verbose"});
   return {name, MICROAG_PROGRAM, arguments, ""};
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -130,8 +131,12 @@ TEST(MicroagResults, AnEvaluationBudgetIsTheRunOfTheFewestCyclesThatReachIt) {
     ASSERT_EQ(budget.state, 0) << budget.errors;
     ASSERT_EQ(cycles.state, 0) << cycles.errors;
     EXPECT_EQ(readFile(dir.file("e.txt")), readFile(dir.file("c.txt")));
-    EXPECT_EQ(lines(budget.salida).back(), "evaluations " + testCase.evaluations);
-    EXPECT_EQ(lines(cycles.salida).back(), "evaluations " + testCase.evaluations);
+    for (const ProcessResult* r : {&budget, &cycles}) {
+      const std::vector<std::string> report = lines(r->salida);
+      EXPECT_NE(std::find(report.begin(), report.end(), "evaluations " + testCase.evaluations),
+                report.end())
+          << r->salida;
+    }
   }
 }
 

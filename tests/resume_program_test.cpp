@@ -164,7 +164,6 @@ TEST(ResumeProgram, ACheckpointThatCannotBeTrustedOrOtherOptionsAreRefused) {
        {"--problem", "zdt1"},
        {"k.ckpt", "problem \"kursawe\", not \"zdt1\" as --problem gives"}},
       {"another seed", state, {"--seed", "1"}, {"k.ckpt", "seed 4242, not 1"}},
-      {"another format", state, {"--format", "json"}, {"k.ckpt", "format \"csv\", not \"json\""}},
       {"a study", state, {"--runs", "2"}, {"--runs 2", "cannot go with --resume"}},
   };
   for (const auto& testCase : testCases) {
@@ -191,6 +190,42 @@ TEST(ResumeProgram, ACheckpointThatCannotBeTrustedOrOtherOptionsAreRefused) {
   EXPECT_TRUE(contains(lacking.errors, "--resume none.ckpt: cannot be read: No such file"))
       << lacking.errors;
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// The output's form is a resumed run's own, as any run's: the format from
+// OUTPUT_FILE's extension or --format, and --quiet; the archive is the same.
+TEST(ResumeProgram, AResumedRunTakesTheFormatOfItsOutputFileAndQuiet) {
+  TemporaryDirectory dir;
+  saveAfterCycle(shortRun("kursawe"), 15, dir.file("k.ckpt"));
+  const std::string state = readFile(dir.file("k.ckpt"));
+  ASSERT_EQ(microag(joined(shortRun("kursawe"), {"--quiet", "whole.csv"}), dir.path()).state, 0);
+  ASSERT_EQ(
+      microag(joined(shortRun("kursawe"), {"--format", "json", "whole.json"}), dir.path()).state,
+      0);
+  const struct {
+    Arguments arguments;
+    const char* output;
+    const char* expected;
+  } testCases[] = {
+      {{"out.csv"}, "out.csv", "whole.csv"},
+      {{"--quiet", "quiet.csv"}, "quiet.csv", "whole.csv"},
+      {{"out.json"}, "out.json", "whole.json"},
+      {{"--format", "csv", "out.txt"}, "out.txt", "whole.csv"},
+  };
+  for (const auto& testCase : testCases) {
+    SCOPED_TRACE(testCase.output);
+    std::ofstream(dir.file("k.ckpt"), std::ios::binary) << state;
+    const ProcessResult r = microag(joined({"--resume", "k.ckpt"}, testCase.arguments), dir.path());
+    ASSERT_EQ(r.state, 0) << r.errors;
+    const bool quiet = testCase.arguments.front() == "--quiet";
+    EXPECT_EQ(r.salida.find("ngenes") == std::string::npos, quiet) << r.salida;
+    // A JSON result names its wall time and whether it was resumed.
+    if (std::string(testCase.output) != "out.json") {
+      EXPECT_EQ(readFile(dir.file(testCase.output)), readFile(dir.file(testCase.expected)));
+    } else {
+      EXPECT_EQ(readFile(dir.file(testCase.output)).rfind("{\n  \"program\": \"microag\"", 0), 0u);
+    }
+  }
 }
 
 // A long run that writes its first checkpoint soon, for the signal to come
@@ -281,6 +316,27 @@ TEST(ResumeProgram, ASecondSignalEndsTheRunAtOnceLeavingEveryFileAsItWas) {
     EXPECT_TRUE(readFile(dir.file("ck.ckpt")) == checkpoint) << "the checkpoint changed";
     EXPECT_EQ(namesIn(dir.path()), before);
   }
+}
+
+// A run whose format its file's extension does not give says --format in the
+// command that goes on, which then ends as the run without a stop.
+TEST(ResumeProgram, TheCommandToGoOnGivesTheFormatThatTheFileNameDoesNot) {
+  TemporaryDirectory dir;
+  Startup startup;
+  startup.directory = dir.path();
+  startup.pendingSignals = {SIGINT};
+  const Arguments options = {"--problem", "kursawe",  "--seed", "6",      "--cycles",
+                             "300",       "--format", "csv",    "--quiet"};
+  const ProcessResult stopped =
+      RunningProcess(MICROAG_PROGRAM, joined(options, {"--checkpoint", "ck.ckpt", "out.txt"}),
+                     startup)
+          .wait();
+  EXPECT_EQ(stopped.state, 130);
+  const std::string goOn = std::string(MICROAG_PROGRAM) + " --resume ck.ckpt --format csv out.txt";
+  EXPECT_TRUE(contains(stopped.errors, "to go on: " + goOn)) << stopped.errors;
+  ASSERT_EQ(microag({"--resume", "ck.ckpt", "--format", "csv", "out.txt"}, dir.path()).state, 0);
+  ASSERT_EQ(microag(joined(options, {"whole.txt"}), dir.path()).state, 0);
+  EXPECT_EQ(readFile(dir.file("out.txt")), readFile(dir.file("whole.txt")));
 }
 
 TEST(ResumeProgram, ACheckpointThatCannotBeWrittenIsReportedBeforeAnythingIsPrinted) {

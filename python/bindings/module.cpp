@@ -153,11 +153,15 @@ PYBIND11_MODULE(_microag, m) {
       .def(py::init<py::handle, py::handle, py::handle, const py::dict&>(), py::arg("variables"),
            py::arg("n_obj"), py::arg("seed"), py::arg("parameters"))
       .def("ask", &AskTellRun::ask)
-      .def("tell", &AskTellRun::tell, py::arg("F"), py::arg("CV") = py::none())
+      .def("tell", &AskTellRun::tell, py::arg("F"), py::arg("CV") = py::none(),
+           py::arg("batch") = py::none())
+      .def_property_readonly("batch", &AskTellRun::batch)
+      .def_property_readonly("state", &AskTellRun::state)
       .def_property_readonly("finished", &AskTellRun::finished)
       .def("result", &AskTellRun::result)
       .def("save", &AskTellRun::save, py::arg("path"), py::arg("identity"))
-      .def("restore", &AskTellRun::restore, py::arg("path"), py::arg("identity"));
+      .def("restore", &AskTellRun::restore, py::arg("path"), py::arg("identity"),
+           py::arg("state") = py::none());
   m.def("saved_identity", &savedStateIdentity, py::arg("path"),
         "The identity under which the checkpoint at path was saved.");
   py::register_exception<AskTellError>(m, "AskTellError", PyExc_ValueError);

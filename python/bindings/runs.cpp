@@ -25,6 +25,7 @@
 #include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
 #include "arguments.hpp"
+#include "engine/batch_name.hpp"
 #include "engine/checkpoint.hpp"
 
 namespace microag::python {
@@ -617,7 +618,14 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
              const py::object& nVar, const py::object& nPosition, const RunOptions& options) {
   const Problem* p = findProblem(problem);
   if (p == nullptr) {
-    throw RefusedParameter("problem", "'" + problem + "'", "must be one of " + problemNames());
+    std::vector<std::string> names;
+    for (const Problem& known : catalogue()) {
+      names.push_back(known.name);
+    }
+    const std::vector<std::string> nearest = nearestNames(problem, names);
+    throw RefusedParameter("problem", "'" + problem + "'",
+                           (nearest.empty() ? "" : "did you mean " + alternatives(nearest) + "? ") +
+                               "must be one of " + problemNames());
   }
   Configuration c = builtInConfiguration();
   c.nObj = objectivesOf(*p, nObj);
@@ -695,6 +703,7 @@ AskTellRun::AskTellRun(py::handle variables, py::handle nObj, py::handle seed,
   owner_ = true;
   configuration_ = c;
   try {
+    state_ = drawStateIdentity();
     setSeedTime(seed_);
     const ReportDestination silenced(nullptr);
     engine_ = std::make_unique<FunctionProblem>(c, [](const double*, double*) {
@@ -730,10 +739,36 @@ py::object AskTellRun::ask() {
   return std::move(x);
 }
 
-void AskTellRun::tell(const py::object& objectives, const py::object& measures) {
+py::object AskTellRun::batch() const {
+  if (!driver_->asked()) {
+    return py::none();
+  }
+  return py::str(batchName(driver_->batchNumber(), state_));
+}
+
+void AskTellRun::tell(const py::object& objectives, const py::object& measures,
+                      const py::object& named) {
   if (!driver_->asked()) {
     throw AskTellError(driver_->finished() ? "tell: the run is over; there is nothing to tell"
                                            : "tell without an ask: ask for the points first");
+  }
+  if (!named.is_none()) {
+    if (!py::isinstance<py::str>(named)) {
+      throw py::type_error("tell: batch must be a str, the batch property of an ask, not " +
+                           std::string(py::str(py::type::of(named))));
+    }
+    const std::string line = named.cast<std::string>();
+    BatchName told;
+    std::string error = line.rfind(kBatchLineStart, 0) == 0
+                            ? readBatchName(line, told)
+                            : "the batch " + std::string(py::repr(named)) + " is not '" +
+                                  kBatchLineStart + "N of state ID', as the batch property gives";
+    if (error.empty()) {
+      error = batchMismatch(told, driver_->batchNumber(), state_);
+    }
+    if (!error.empty()) {
+      throw AskTellError("tell: " + error);
+    }
   }
   // The batch's own individuals, through a state of the points asked.
   const std::vector<std::vector<double>> points = driver_->ask();
@@ -769,7 +804,13 @@ void AskTellRun::save(const std::string& path, const std::string& identity) {
   saveStateToFile(*engine_, identity, path);
 }
 
-void AskTellRun::restore(const std::string& path, const std::string& identity) {
+void AskTellRun::restore(const std::string& path, const std::string& identity,
+                         const py::object& state) {
+  const std::string own = state.is_none() ? state_ : py::str(state).cast<std::string>();
+  if (!isStateIdentity(own)) {
+    throw py::value_error("state '" + path + "': its identity " + own +
+                          " is not 16 hexadecimal digits");
+  }
   if (driver_->asked() || engine_->pob != nullptr) {
     throw std::logic_error("AskTell: a state is restored only into a run not yet asked");
   }
@@ -780,6 +821,7 @@ void AskTellRun::restore(const std::string& path, const std::string& identity) {
   }
   driver_ = std::make_unique<AskTell>(*engine_);
   driver_->ask();
+  state_ = own;
 }
 
 std::string savedStateIdentity(const std::string& path) {

@@ -96,8 +96,15 @@ class AskTellRun {
   AskTellRun& operator=(const AskTellRun&) = delete;
   // The batch's points, an (n, d) array; None once the run is over.
   py::object ask();
-  // Their results: F of shape (n, n_obj), CV None or n measures.
-  void tell(const py::object& objectives, const py::object& measures);
+  // The name of the batch asked, "# microag batch N of state ID"
+  // (engine/batch_name.hpp); None when none waits asked.
+  py::object batch() const;
+  // The state's identity: drawn when the run is made, kept by save and
+  // restore.
+  const std::string& state() const { return state_; }
+  // Their results: F of shape (n, n_obj), CV None or n measures; `batch`
+  // None, or the name of the batch they answer, which must be the one asked.
+  void tell(const py::object& objectives, const py::object& measures, const py::object& batch);
   bool finished() const;
   py::dict result() const;
   // The run's whole state into the file at `path`, in the checkpoint format
@@ -107,12 +114,15 @@ class AskTellRun {
   // The state saved by save into this run, which must not have been asked:
   // the batch that it waited for is then asked again, and may be told
   // without a new ask. ValueError names the file and the reason when the
-  // state is not a run of this configuration and identity.
-  void restore(const std::string& path, const std::string& identity);
+  // state is not a run of this configuration and identity. `state` is the
+  // state's own identity, saved in `identity`; none (a state saved before
+  // states had one) keeps the one drawn.
+  void restore(const std::string& path, const std::string& identity, const py::object& state);
 
  private:
   bool owner_ = false;
   std::uint32_t seed_ = 0;
+  std::string state_;
   std::string preset_;
   Configuration configuration_;
   std::unique_ptr<MicroAG> engine_;

@@ -49,7 +49,11 @@ class Result:
             and at the end), with ``every``, ``reference_point`` and
             ``reference_front`` (a dict naming the problem, its number of
             objectives and the front's points).
+        reference_front: the array given to ``minimize(...,
+            reference_front=...)``, which ``plot`` draws; else None.
     """
+
+    reference_front = None
 
     def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
                  history=None, cycles=None, preset=None):
@@ -286,7 +290,10 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
                                  batch, every, reference_front, reference_point, "", evaluations,
                                  per_cycle, bool(verbose))
 
-    return _timed_run(engine, seed, trace, trace_every, callback, problem=name)
+    result = _timed_run(engine, seed, trace, trace_every, callback, problem=name)
+    if reference_front is not None:
+        result.reference_front = numpy.asarray(reference_front, dtype=float)  # for plot(result)
+    return result
 
 
 class AskTell:
@@ -302,6 +309,8 @@ class AskTell:
 
     It is the process's run while it exists (the engine's generators are
     process-wide): ``minimize`` and ``run`` raise RuntimeError until it goes.
+    ``batch`` names the batch asked, with the run's own identity, and
+    ``tell(F, CV, batch=run.batch)`` refuses results of another batch.
     """
 
     def __init__(self, variables, n_obj, seed=None, **parameters):
@@ -314,14 +323,27 @@ class AskTell:
         over."""
         return self._run.ask()
 
-    def tell(self, F, CV=None):
+    @property
+    def batch(self):
+        """The name of the batch asked and waiting for its results,
+        ``"# microag batch N of state ID"``: N the evaluations made before
+        it, ID this run's own identity (kept by ``save`` and ``load``), as
+        ``microag ask`` heads its points; None when no batch waits asked.
+        Give it to ``tell`` with the results to have results of another
+        run's or another batch's points refused."""
+        return self._run.batch
+
+    def tell(self, F, CV=None, batch=None):
         """The results of the points asked, in their order: ``F`` of shape
         ``(n, n_obj)``, and ``CV`` None (all feasible), their ``n`` integer
         constraint measures, or their real-valued constraints (an ``(n, k)``
         array of g_i values, ``(n,)`` for one), as ``minimize``'s
-        ``constraints``. Raises ValueError for a tell without an ask or
-        of another shape, with nothing changed."""
-        self._run.tell(F, CV)
+        ``constraints``. ``batch``, when given, names the batch they answer
+        (the ``batch`` property at their ask): results of another run's
+        batch, or of a batch told already, are refused. Raises ValueError
+        for a tell without an ask, of another shape or of another batch,
+        with nothing changed."""
+        self._run.tell(F, CV, batch)
 
     @property
     def finished(self):
@@ -332,10 +354,11 @@ class AskTell:
         """The archive reached, as ``minimize`` gives it."""
         return Result(**self._run.result())
 
-    def _identity(self):
-        configuration = self._run.result()["configuration"]
-        return json.dumps({"microag AskTell": {"seed": self.seed, "configuration": configuration}},
-                          sort_keys=True)
+    def _identity(self, state):
+        saved = {"seed": self.seed, "configuration": self._run.result()["configuration"]}
+        if state is not None:
+            saved["state"] = state
+        return json.dumps({"microag AskTell": saved}, sort_keys=True)
 
     def save(self, path):
         """Saves the run's whole state to the file ``path`` (a str or
@@ -343,7 +366,7 @@ class AskTell:
         ``microag ask``/``tell``: most usefully between an ask and its tell,
         while the points are evaluated elsewhere. ``AskTell.load(path)``
         goes on from it."""
-        self._run.save(os.fsdecode(path), self._identity())
+        self._run.save(os.fsdecode(path), self._identity(self._run.state))
 
     @classmethod
     def load(cls, path):
@@ -365,7 +388,9 @@ class AskTell:
         parameters = dict(saved["configuration"])
         run = cls(parameters.pop("variables"), parameters.pop("n_obj"), saved["seed"],
                   **parameters)
-        run._run.restore(path, run._identity())
+        # A state saved before states had an identity keeps the one drawn now.
+        state = saved.get("state")
+        run._run.restore(path, run._identity(state), state)
         return run
 
 

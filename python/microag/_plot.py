@@ -10,6 +10,28 @@ COLOURS = ("#0072B2", "#D55E00", "#009E73", "#CC79A7", "#E69F00", "#56B4E9", "#0
 REFERENCE = "#C8C8C8"
 
 
+def _key_below(ax, **options):
+    """The axes' key under them, off the curves; the figure's constrained
+    layout makes room for it."""
+    ax.legend(loc="upper center", bbox_to_anchor=(0.5, -0.16), frameon=False, **options)
+
+
+def _hypervolume_note(ax, names_at_zero, point, named):
+    """A note on the hypervolume axes for the traces whose hypervolume ends
+    at 0 (named when there are several): none of their members dominates the
+    reference point."""
+    if not names_at_zero:
+        return
+    where = "(" + ", ".join(f"{v:g}" for v in point) + ")" if point is not None else ""
+    whose = f" ({', '.join(names_at_zero)})" if named else ""
+    # In the lower right corner, just above the line at 0, where traces that
+    # rise from 0 have long left.
+    ax.text(0.98, 0.04, f"hypervolume 0{whose}: no member dominates\n"
+            f"the reference point {where}".rstrip(), transform=ax.transAxes, ha="right",
+            va="bottom", fontsize=9, color="#404040",
+            bbox={"facecolor": "white", "edgecolor": "#C0C0C0", "alpha": 0.9})
+
+
 def _pyplot():
     try:
         import matplotlib
@@ -95,7 +117,7 @@ def _front_axes(ax, F, reference, colour, label):
         ax.plot([], [], color=colour, label=label)
         ax.set_xticks(range(1, F.shape[1] + 1), [f"f{k}" for k in range(1, F.shape[1] + 1)])
         ax.set_ylabel("value")
-    ax.legend(loc="upper right")
+    _key_below(ax)
     ax.grid(alpha=0.3)
 
 
@@ -129,13 +151,15 @@ def _distance_axes(ax, runs, reference):
     ax.set_xlabel("Euclidean distance to the nearest reference point")
     ax.set_ylabel("share of the setting's members")
     ax.set_ylim(0, 1.02)
-    ax.legend(loc="best")
+    _key_below(ax)
     ax.grid(alpha=0.3)
 
 
 def _trace_axes(axes, histories, names):
     """Each history's hypervolume and IGD+ (a group's median and band when it
-    holds several runs)."""
+    holds several runs); the hypervolume from 0, with a note for the groups
+    whose median ends at 0."""
+    at_zero = []
     for g, (group, name) in enumerate(zip(histories, names)):
         colour = COLOURS[g % len(COLOURS)]
         grid = np.unique(np.concatenate([h["evaluations"] for h in group]))
@@ -148,9 +172,16 @@ def _trace_axes(axes, histories, names):
             values = np.array(values)
             if len(group) > 1:
                 ax.fill_between(grid, values[:, 0], values[:, 2], color=colour, alpha=0.2, lw=0)
-            ax.plot(grid, values[:, 1], color=colour, lw=2,
+            # Over the axes' frame, so that a line at 0 stays in sight.
+            ax.plot(grid, values[:, 1], color=colour, lw=2, zorder=3, clip_on=False,
                     label=f"{name} ({len(group)} runs)" if len(group) > 1 else name)
+            if key == "hypervolume" and len(values) and values[-1, 1] == 0:
+                at_zero.append(name)
     axes[0].set_ylabel("hypervolume")
+    axes[0].set_ylim(bottom=0)
+    if histories and histories[0]:
+        _hypervolume_note(axes[0], at_zero, histories[0][0].get("reference_point"),
+                          len(histories) > 1)
     axes[1].set_ylabel("IGD+")
     # IGD+ falls by decades: a log scale shows its end, as microag-assess does.
     igd = [h["igd_plus"] for group in histories for h in group]
@@ -159,20 +190,25 @@ def _trace_axes(axes, histories, names):
     for ax in axes:
         ax.set_xlabel("evaluations")
         ax.grid(alpha=0.3)
-        ax.legend()
+        _key_below(ax)
 
 
 def _plot_result(plt, r):
     with_history = r.history is not None
-    figure, axes = plt.subplots(1, 3 if with_history else 1,
-                                figsize=(15 if with_history else 6.5, 5), squeeze=False)
+    figure, axes = plt.subplots(1, 3 if with_history else 1, figsize=(15 if with_history else 6.5, 5.5),
+                                squeeze=False, layout="constrained")
     axes = axes[0]
-    reference = _reference(r.problem, r.F.shape[1]) if r.problem else None
+    # The front the run was given (minimize(..., reference_front=...)), else
+    # the catalogue's.
+    reference = getattr(r, "reference_front", None)
+    if reference is None and r.problem:
+        reference = _reference(r.problem, r.F.shape[1])
     _front_axes(axes[0], r.F, reference, COLOURS[0], f"archive ({len(r.F)} members)")
     axes[0].set_title(f"{r.problem or 'run'}, seed {r.seed}")
+    figure.suptitle(f"preset {r.preset}, {r.evaluations} evaluations" if r.preset else
+                    f"{r.evaluations} evaluations")
     if with_history:
         _trace_axes(axes[1:], [[r.history]], ["trace"])
-    figure.tight_layout()
     return figure
 
 
@@ -181,8 +217,9 @@ def _plot_study(plt, s):
     settings = list(dict.fromkeys(row["setting"] for row in s.rows))
     with_history = any(r.history is not None for r in s.results)
     columns = 3 if with_history else 1
-    figure, axes = plt.subplots(len(problems), columns, figsize=(5.5 * columns, 4.5 * len(problems)),
-                                squeeze=False)
+    figure, axes = plt.subplots(len(problems), columns, figsize=(5.5 * columns, 5 * len(problems)),
+                                squeeze=False, layout="constrained")
+    figure.suptitle("settings: " + ", ".join(settings))
     for p, problem in enumerate(problems):
         runs = {setting: [r for row, r in zip(s.rows, s.results)
                           if row["problem"] == problem and row["setting"] == setting]
@@ -208,7 +245,7 @@ def _plot_study(plt, s):
             ax.set_xlabel("f1")
             ax.set_ylabel("f2")
             ax.set_title(f"{problem}: median fronts")
-            ax.legend(loc="best")
+            _key_below(ax)
             ax.grid(alpha=0.3)
         elif reference is not None:
             _distance_axes(ax, runs, reference)
@@ -225,7 +262,6 @@ def _plot_study(plt, s):
             traced = {k: v for k, v in traced.items() if v}
             _trace_axes(axes[p][1:], list(traced.values()), list(traced.keys()))
             axes[p][1].set_title(f"{problem}: median and interquartile band")
-    figure.tight_layout()
     return figure
 
 
@@ -233,13 +269,16 @@ def plot(what, path=None):
     """Draws a ``Result`` or a ``Study`` with matplotlib and returns the
     figure.
 
-    A result: its archive (over the catalogue's reference front for a
-    problem of the catalogue; in parallel coordinates for 3 objectives or
-    more) and, when it was traced (``trace=``), its hypervolume and IGD+ over
-    the evaluations. A study: per problem, each setting's median front (the
+    A result: its archive (over the reference front it was given, or the
+    catalogue's for a problem of the catalogue; in parallel coordinates for
+    3 objectives or more) and, when it was traced (``trace=``), its
+    hypervolume and IGD+ over the evaluations, the hypervolume from 0 with a
+    note when it ends at 0 (no member dominates the reference point). The
+    title names the problem, the seed, the preset and the evaluations. A study: per problem, each setting's median front (the
     surface attained in half its runs) over the reference front for 2
     objectives, and, when its runs were traced, each setting's median trace
-    with its interquartile band.
+    with its interquartile band; the title names the settings. Every key
+    sits below its plot.
 
     Args:
         what: a ``Result`` or a ``Study``.

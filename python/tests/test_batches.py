@@ -3,6 +3,7 @@ Dask client and ask/tell all give the archive of the one-point calls, bit for
 bit."""
 
 import concurrent.futures
+import re
 
 import numpy
 import pytest
@@ -133,6 +134,58 @@ def test_ask_and_tell_saved_between_an_ask_and_its_tell_reach_the_same_archive(e
         microag.AskTell.load(tmp_path / "other")
     with pytest.raises(FileNotFoundError):
         microag.AskTell.load(tmp_path / "missing")
+
+
+def test_a_tell_names_its_batch_and_results_of_another_run_or_batch_are_refused(expected,
+                                                                                tmp_path):
+    run = microag.AskTell(variables=BINH, n_obj=2, seed=11, cycles=150, preset="classic")
+    assert run.batch is None
+    X = run.ask()
+    batch = run.batch
+    assert re.fullmatch(r"# microag batch 0 of state [0-9a-f]{16}", batch)
+    run.save(tmp_path / "state")
+    del run
+    twin = microag.AskTell.load(tmp_path / "state")
+    assert twin.batch == batch  # the state keeps its identity
+    twin.save(tmp_path / "twin")
+    del twin
+    # Another run of the same options and seed is another state.
+    other = microag.AskTell(variables=BINH, n_obj=2, seed=11, cycles=150, preset="classic")
+    other.ask()
+    assert other.batch != batch
+    F, CV = binh_korn_many(X), binh_korn_violations_many(X)
+    refusals = [
+        (batch, "not of this state"),
+        ("# microag batch 0", "names no state"),
+        ("# microag batch 0junk", "does not name a batch"),
+        ("batch 0", "is not '# microag batch N of state ID'"),
+    ]
+    for name, message in refusals:
+        with pytest.raises(ValueError, match=re.escape(message)):
+            other.tell(F, CV, batch=name)
+    with pytest.raises(TypeError, match="must be a str"):
+        other.tell(F, CV, batch=0)
+    del other
+    run = microag.AskTell.load(tmp_path / "twin")
+    run.tell(F, CV, batch=batch)
+    with pytest.raises(ValueError, match="the state has moved on: batch 0 was told already"):
+        run.tell(binh_korn_many(run.ask()), batch=batch)
+    while (X := run.ask()) is not None:
+        run.tell(binh_korn_many(X), binh_korn_violations_many(X), batch=run.batch)
+    same(run.result(), expected)
+
+
+def test_a_state_saved_before_states_had_an_identity_is_read(expected, tmp_path):
+    run = microag.AskTell(variables=BINH, n_obj=2, seed=11, cycles=150, preset="classic")
+    X = run.ask()
+    run._run.save(str(tmp_path / "old"), run._identity(None))  # as saved before
+    del run
+    run = microag.AskTell.load(tmp_path / "old")
+    assert re.fullmatch(r"# microag batch 0 of state [0-9a-f]{16}", run.batch)
+    while X is not None:
+        run.tell(binh_korn_many(X), binh_korn_violations_many(X))
+        X = run.ask()
+    same(run.result(), expected)
 
 
 def binh_korn_g(x):

@@ -41,7 +41,9 @@ CONFIGURATION_ERRORS = [
      "memory (4) must be at least 1"),
     (lambda: run(seed=-1), "seed", "seed = -1: must be an integer from 0 to 4294967295"),
     (lambda: run(seed=2 ** 32), "seed", "seed = 4294967296: must be an integer from 0 to 4294967295"),
-    (lambda: run(problem="zdt5"), "problem", "problem = 'zdt5': must be one of "
+    (lambda: run(problem="zdt5"), "problem", "problem = 'zdt5': did you mean zdt1, zdt2, zdt3, "
+     "zdt4 or zdt6? must be one of " + ", ".join(p["name"] for p in microag.catalogue())),
+    (lambda: run(problem="nothing"), "problem", "problem = 'nothing': must be one of "
      + ", ".join(p["name"] for p in microag.catalogue())),
     (lambda: run(n_obj=3), "n_obj", "n_obj = 3: zdt1 has a fixed number of objectives: must be 2"),
     (lambda: run(variables=[(0, 1, 4)]), "variables",

@@ -44,3 +44,30 @@ def test_a_result_and_a_study_are_drawn(tmp_path):
     assert labels[0] == "reference front"
     with pytest.raises(TypeError, match="a Result or a Study, not list"):
         microag.plot([r])
+
+
+def test_a_picture_says_what_a_reader_needs_and_keeps_its_keys_off_the_curves():
+    pytest.importorskip("matplotlib")
+    t = np.linspace(0, 2, 21)
+    front = np.c_[t ** 2, (t - 2) ** 2]
+    own = microag.minimize(lambda x: [x[0] ** 2, (x[0] - 2) ** 2], [(-5, 5, 3)], 2, seed=1,
+                           cycles=50, trace=True, reference_front=front)
+    figure = microag.plot(own)
+    # The front the run was given is drawn under its archive; the title names
+    # the setting.
+    reference = [line for line in figure.axes[0].lines if line.get_label() == "reference front"]
+    assert len(reference) == 1 and sorted(reference[0].get_xdata()) == sorted(front[:, 0])
+    assert any("preset study" in text.get_text() for text in figure.texts)
+    # The hypervolume from 0; every key below its axes.
+    assert figure.axes[1].get_ylim()[0] == 0
+    for ax in figure.axes:
+        assert ax.get_legend() is not None and ax.get_legend().get_bbox_to_anchor().y1 < \
+            ax.get_window_extent().y0
+
+    # A run none of whose members dominates the reference point: a note says
+    # why its hypervolume is 0; a run whose hypervolume is not 0 gets none.
+    classic = microag.run("zdt1", seed=1, preset="classic", cycles=100, trace=True)
+    assert classic.history["hypervolume"][-1] == 0
+    notes = [text.get_text() for text in microag.plot(classic).axes[1].texts]
+    assert notes == ["hypervolume 0: no member dominates\nthe reference point (1.1, 1.1)"]
+    assert len(microag.plot(own).axes[1].texts) == 0

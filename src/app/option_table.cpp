@@ -194,7 +194,11 @@ void addOutput(std::vector<OptionRow>& rows) {
   every.defaultText = std::to_string(kDefaultTraceEvery);
   rows.push_back(every);
   rows.push_back(row(kSilent, OptionType::flag, OptionKey::configuration, "",
-                     "no encoding summary on standard output"));
+                     "the report lines of truss2 (the archive count, the time) without the "
+                     "encoding summary, in place of the short summary"));
+  rows.push_back(row(kVerbose, OptionType::flag, OptionKey::none, "",
+                     "the report lines of truss2 with the encoding summary, in place of the "
+                     "short summary (seed, preset, evaluations, members, indicators)"));
   rows.push_back(row(kIndicators, OptionType::flag, OptionKey::configuration, "",
                      "the final front's quality indicators against the problem's reference "
                      "front: a line each after the run's lines, and in a JSON result"));

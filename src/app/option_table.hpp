@@ -75,6 +75,7 @@ constexpr const char* kPositionCount = "--position-count";
 constexpr std::int64_t kMostVariables = 100000;
 constexpr const char* kEvaluations = "--evaluations";
 constexpr const char* kSilent = "--quiet";
+constexpr const char* kVerbose = "--verbose";
 constexpr const char* kFormat = "--format";
 constexpr const char* kRuns = "--runs";
 constexpr const char* kJobs = "--jobs";

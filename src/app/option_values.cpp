@@ -60,12 +60,18 @@ std::int64_t checkRange(const OptionRow& row, const std::string& name, const std
 }
 
 NameIndex readName(const OptionRow& row, const std::string& name, const std::string& text) {
+  // Names are matched without regard to case (--problem ZDT1 is zdt1); a
+  // misspelt one is told the nearest.
   for (std::size_t i = 0; i < row.names.size(); ++i) {
-    if (row.names[i] == text) {
+    if (sameNameAnyCase(row.names[i], text)) {
       return NameIndex{i};
     }
   }
-  refuseOption(name, text, row.namesRefusal);
+  const std::vector<std::string> nearest = nearestNames(text, row.names);
+  refuseOption(name, text,
+               nearest.empty()
+                   ? row.namesRefusal
+                   : "did you mean " + alternatives(nearest) + "? (" + row.namesRefusal + ")");
 }
 
 OptionValue readText(const OptionRow& row, const std::string& name, const std::string& text) {

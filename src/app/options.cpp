@@ -218,6 +218,17 @@ void warnIgnoredVariables(const GivenOptions& given, bool same,
   }
 }
 
+// A note when the only argument names a problem of the catalogue (microag
+// zdt1): it is the output file, and the problem the default one.
+void warnProblemAsOutput(const GivenOptions& given, std::vector<std::string>& warnings) {
+  const Problem* named = findProblem(given.outputFileName);
+  if (named == nullptr || given.given(kProblem)) {
+    return;
+  }
+  warnings.push_back("'" + given.outputFileName + "' is taken as the output file, the problem " +
+                     catalogue().front().name + "; did you mean --problem " + named->name + "?");
+}
+
 // The cycles that reach the budget, for a configuration that is otherwise
 // valid.
 int budgetCycles(const Configuration& c, std::int64_t evaluations, const GivenOptions& given) {
@@ -458,7 +469,12 @@ Options optionsOf(const GivenOptions& given, std::vector<std::string>& warnings)
     c.nCiclos = budgetCycles(c, *o.evaluations, given);
   }
   warnIgnoredVariables(given, same, warnings);
+  warnProblemAsOutput(given, warnings);
   o.silent = given.given(kSilent) && given.value<bool>(kSilent);
+  o.verbose = given.given(kVerbose);
+  if (o.verbose && o.silent && !given.fromFile(kSilent)) {
+    throw InvalidOption("--quiet and --verbose: give one of them, not both");
+  }
   o.indicators = given.given(kIndicators) && given.value<bool>(kIndicators);
   o.outputFileName = given.outputFileName;
   if (given.given(kArrayIndex)) {
@@ -514,6 +530,7 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
     requireTheCheckpointsRun(*line.options, *resumption, given);
     line.options->resumption = std::move(resumption);
   }
+  line.given = std::move(given);
   return line;
 }
 

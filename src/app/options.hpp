@@ -13,6 +13,7 @@
 #include <microag/engine/configuration.hpp>
 #include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
+#include "app/given_options.hpp"
 #include "app/result_formats.hpp"
 
 namespace microag {
@@ -47,8 +48,13 @@ struct Options {
   // cycles whose evaluations reach it.
   std::optional<std::int64_t> evaluations;
   std::optional<std::uint32_t> seed;  // empty: drawn from the entropy source
-  bool silent;                        // no encoding summary
-  bool indicators = false;            // --indicators
+  // The report lines: by default a short summary (seed, preset, evaluations,
+  // members, indicators); --quiet (silent) the engine's report lines without
+  // the encoding summary; --verbose those with it, as truss2 prints them
+  // (also over a quiet of --config or of a checkpoint, which stays recorded).
+  bool silent;
+  bool verbose = false;
+  bool indicators = false;  // --indicators
   Format format;
   std::optional<int> runs;     // --runs: a study of that many runs
   std::optional<int> jobs;     // --jobs: runs at a time; empty: one per processor
@@ -84,6 +90,9 @@ struct CommandLine {
   std::string text;
   // Notes for standard error on options given to no effect.
   std::vector<std::string> warnings;
+  // The options given, by the command line or a file, for a caller that
+  // takes only some of them (microag ask).
+  GivenOptions given = {};
 };
 
 // Reads the command line (argv[0] is the program). Throws InvalidOption.

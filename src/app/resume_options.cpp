@@ -1,5 +1,6 @@
 #include "app/resume_options.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -56,6 +57,48 @@ std::string text(const Json* value) {
   return value == nullptr ? "none" : value->dump();
 }
 
+// The keys of a saved run's document that a resumed run takes anew, as any
+// run: the state's own identity (of ask and tell), and the form of the
+// output: its format (from --format or OUTPUT_FILE's extension) and the
+// switches --quiet and --indicators (given now or when it started).
+constexpr const char* kStateKey = "state";
+const char* const kOutputOptions[] = {kFormat, kSilent, kIndicators};
+
+// The document without those keys; `switches` false keeps the switches.
+void dropOutputKeys(Json& document, bool switches) {
+  document.erase(kStateKey);
+  const auto configuration = document.find("configuration");
+  if (configuration == document.end() || !configuration->is_object()) {
+    return;
+  }
+  for (const char* option : kOutputOptions) {
+    if (switches || option == kFormat) {
+      configuration->erase(keyOf(option));
+    }
+  }
+}
+
+// The options of the saved run, as --resume reads them: its document without
+// the keys above, but for the switches, which a resumed run keeps unless
+// given. A document that is not an object of a configuration's depth is
+// left as it is, for the reader to refuse.
+std::string savedOptions(const std::string& identity) {
+  constexpr int kDeepestConfiguration = 16;
+  int deepest = 0;
+  Json document = Json::parse(
+      identity,
+      [&](int depth, Json::parse_event_t, Json&) {
+        deepest = std::max(deepest, depth);
+        return true;
+      },
+      false);
+  if (document.is_discarded() || !document.is_object() || deepest > kDeepestConfiguration) {
+    return identity;
+  }
+  dropOutputKeys(document, false);
+  return document.dump();
+}
+
 }  // namespace
 
 ReadCheckpoint readCheckpoint(const std::string& path, GivenOptions& given) {
@@ -77,7 +120,7 @@ ReadCheckpoint readCheckpoint(const std::string& path, GivenOptions& given) {
   } catch (const std::runtime_error& refusal) {
     refuseOption(kResume, path, refusal.what());
   }
-  readConfigurationDocument(path, loaded.identity, given);
+  readConfigurationDocument(path, savedOptions(loaded.identity), given);
   return loaded;
 }
 
@@ -89,12 +132,13 @@ void requireTheSameRun(const Options& o, const Configuration& c, const ReadCheck
                        const std::function<std::string(const std::string&)>& cause) {
   const Result run{o.problem->name, *o.seed,  c, o.evaluations, 0, 0, 0.0, {}, {},
                    o.positionCount, o.preset, {}};
-  const std::string given = runDocument(run, o.format, o.silent, o.indicators);
-  if (given == checkpoint.identity) {
+  Json saved = Json::parse(checkpoint.identity);
+  Json current = Json::parse(runDocument(run, o.format, o.silent, o.indicators));
+  dropOutputKeys(saved, true);
+  dropOutputKeys(current, true);
+  if (saved == current) {
     return;
   }
-  const Json saved = Json::parse(checkpoint.identity);
-  const Json current = Json::parse(given);
   for (const Setting& a : settings(saved, current)) {
     if (a.saved == nullptr || a.givenArg == nullptr || *a.saved != *a.givenArg) {
       refuseOption(kResume, checkpoint.path,

@@ -57,17 +57,30 @@ std::string forTheShell(const std::string& word) {
   return quotedText + "'";
 }
 
+// The command that goes on with a run stopped: a resumed run takes its format
+// from OUTPUT_FILE's extension, so --format when the run's is another.
+std::string resumeCommand(const std::string& program, const Checkpoints& checkpoints,
+                          const std::string& file, Format format) {
+  std::string command = program + " --resume " + forTheShell(checkpoints.path());
+  if (format != formatFromFileName(file)) {
+    command +=
+        std::string(" --format ") + (format == Format::text ? "text" : formatExtension(format));
+  }
+  return command + " " + forTheShell(file);
+}
+
 // What a run stopped by a signal says on standard error: what it wrote, and
 // how to go on.
 std::string interruptionWarning(const std::string& program, const Result& r,
-                                const std::string& file, const Checkpoints& checkpoints) {
+                                const std::string& file, const Checkpoints& checkpoints,
+                                Format format) {
   std::ostringstream warning;
   const std::string where = file == kStandardOutput ? "standard output" : file;
   warning << "interrupted after cycle " << r.cycles << " of " << r.configuration.nCiclos << ": "
           << where << " holds the archive reached (" << r.members.size() << " members)";
   if (checkpoints.requested()) {
-    warning << " and " << checkpoints.path() << " the run's state; to go on: " << program
-            << " --resume " << forTheShell(checkpoints.path()) << " " << forTheShell(file);
+    warning << " and " << checkpoints.path()
+            << " the run's state; to go on: " << resumeCommand(program, checkpoints, file, format);
   } else {
     warning << "; it cannot be resumed, as it was started without --checkpoint";
   }
@@ -146,7 +159,9 @@ class RunParts {
     if (options_.resumption) {
       std::istringstream savedState(options_.resumption->content);
       try {
-        restoreState(*built, checkpoints_.identity(), savedState);
+        // Under the identity it was saved with, which requireTheCheckpointsRun
+        // found to be this run's but for the output's form.
+        restoreState(*built, options_.resumption->identity, savedState);
       } catch (const InvalidState& refusal) {
         // What the user gave: refused with the status of bad input.
         checkpointRefused_ = true;
@@ -240,9 +255,8 @@ class RunParts {
       return "; the run cannot be resumed, as it was started without --checkpoint";
     }
     checkpoints_.atEnd(m);
-    return "; " + checkpoints_.path() +
-           " holds the run's state before that batch; to go on: " + program + " --resume " +
-           forTheShell(checkpoints_.path()) + " " + forTheShell(file_);
+    return "; " + checkpoints_.path() + " holds the run's state before that batch; to go on: " +
+           resumeCommand(program, checkpoints_, file_, options_.format);
   }
 
   // Whether the checkpoint of --resume was refused.
@@ -254,7 +268,7 @@ class RunParts {
   }
 
   std::string interruptionNotice(const std::string& program) const {
-    return interruptionWarning(program, result_, file_, checkpoints_);
+    return interruptionWarning(program, result_, file_, checkpoints_, options_.format);
   }
 
  private:
@@ -281,7 +295,14 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
   RunParts parts(o, seed, file, checkpoint);
   const bool withProgress = isatty(STDERR_FILENO) == 1;
   ProgressLine progress(std::cerr, o.configuration.nCiclos);
+  std::optional<ProgressErasure> erasure;
+  if (withProgress) {
+    erasure.emplace(progress);
+  }
   MicroAG* engine = nullptr;
+  // The engine's own report lines (the archive count, the time) come with
+  // --quiet and --verbose; the short summary names the members instead.
+  const bool engineLines = o.silent || o.verbose;
 
   RunHooks run;
   run.standardOutput = true;
@@ -291,6 +312,9 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
     parts.finish(program, m);
     report << "preset " << o.preset << "\n";
     report << "evaluations " << m.evaluationCount << "\n";
+    if (!engineLines) {
+      report << "members " << m.nPareto << "\n";
+    }
     if (const std::optional<Indicators>& indicators = parts.result().indicators) {
       for (const IndicatorDescription& d : indicatorDescriptions()) {
         report << d.name << " " << (*indicators).*d.value << "\n";
@@ -316,15 +340,14 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
     if (!run.resumed) {
       report << "seed " << seed << "\n";
     }
-    // Quiet, the encoding summary goes nowhere while the report lines of the
-    // run still go to `report`.
-    std::unique_ptr<MicroAG> built = parts.build(o.silent      ? nullptr
+    // The encoding summary comes with --verbose only.
+    std::unique_ptr<MicroAG> built = parts.build(!o.verbose    ? nullptr
                                                  : run.resumed ? &summary
                                                                : &report);
     if (run.resumed) {
       report << "seed " << seed << "\n" << summary.str();
     }
-    built->report = &report;
+    built->report = engineLines ? &report : nullptr;
     engine = built.get();
     return built;
   });

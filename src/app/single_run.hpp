@@ -29,10 +29,12 @@ constexpr const char* kEndLine = "done";
 
 // The program's only run of the options with the seed, writing the output
 // file `file` and, when `checkpoint` is not empty, the checkpoints there:
-// the seed line, the encoding summary (unless quiet), the archive count, the
-// time line and "evaluations N" on standard output (on standard error when
-// the output file is "-", standard output), and a progress line when
-// standard error is a terminal. Returns the exit status: 0;
+// the seed line, the preset, "evaluations N" and "members N" (with --quiet
+// the archive count and the time line in place of the members, with
+// --verbose the encoding summary as well) and the indicators, on standard
+// output (on standard error when the output file is "-", standard output),
+// and a progress line when standard error is a terminal, erased before
+// anything else is printed. Returns the exit status: 0;
 // kOutputFailureStatus with a message on standard error; or, stopped by a
 // signal, interruptionState.
 int singleRun(const std::string& program, const Options& o, std::uint32_t seed,

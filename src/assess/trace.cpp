@@ -457,15 +457,46 @@ void plotConvergence(const Anytime& a, const std::string& title, const Picture& 
     }
     return t.str() + "\n";
   };
+  // The groups whose median hypervolume ends at 0: none of their members
+  // dominates the reference point, which a note on the panel says.
+  std::string atZero;
+  const std::vector<double>* point = nullptr;
+  for (const GroupAnytime& group : a.groups) {
+    if (!group.hypervolume.median.empty() && group.hypervolume.median.back() == 0.0) {
+      atZero += (atZero.empty() ? "" : ", ") + group.name;
+    }
+    if (point == nullptr && !group.runs.empty()) {
+      point = &group.runs.front().trace.reference.point;
+    }
+  }
+  std::ostringstream note;
+  if (!atZero.empty()) {
+    note << "dominates the reference point";
+    if (point != nullptr) {
+      note << " (";
+      for (std::size_t i = 0; i < point->size(); ++i) {
+        note << (i == 0 ? "" : ", ") << roundTripText((*point)[i]);
+      }
+      note << ")";
+    }
+  }
   std::ostringstream body;
   body << "set grid\nset multiplot layout 1,2 title "
        << gnuplotText(title + ": median and interquartile band over the runs")
        << "\n"
-       // The axes end at the last record, a hypervolume of 0 stays off the
-       // border, and the key stays off the lines.
-       << "set xlabel 'evaluations'\nset autoscale xfix\nset offsets 0, 0, graph 0.03, graph "
-          "0.03\nset key below maxcols 1\n"
-       << panel("hv", "hypervolume") << "set offsets 0, 0, 0, 0\n"
+       // The axes end at the last record, the hypervolume's start at 0 (a
+       // line at 0 drawn over the border), and the key stays off the lines.
+       << "set xlabel 'evaluations'\nset autoscale xfix\nset yrange [0:*]\nset offsets 0, 0, "
+          "graph 0.03, 0\nset border back\nset key below maxcols 1\n";
+  if (!atZero.empty()) {
+    // In the lower right corner, where traces that rise from 0 have long
+    // left.
+    body << "set label 1 " << gnuplotText("hypervolume 0 (" + atZero + "): no member")
+         << " at graph 0.98, graph 0.12 right front textcolor rgb '#404040'\n"
+         << "set label 2 " << gnuplotText(note.str())
+         << " at graph 0.98, graph 0.05 right front textcolor rgb '#404040'\n";
+  }
+  body << panel("hv", "hypervolume") << "unset label\nset yrange [*:*]\nset offsets 0, 0, 0, 0\n"
        << (positiveIgd ? "set logscale y\n" : "") << panel("igd", "IGD+") << "unset multiplot\n";
   drawing.body = body.str();
   drawWithGnuplot(d, 1200, 500, drawing);

@@ -1,13 +1,21 @@
-// The run in steps. The draws are made in the order of the engine's own loop;
+// The run: Alg and continueAlg, which create the populations, run nCiclos
+// cycles of the micro genetic algorithm, have the problem write the archive
+// and report the archive's size and the run's wall-clock duration; and the
+// run in steps that they drive. The draws are made in the order of the engine's own loop;
 // only the evaluations, which draw nothing, move to the end of their batch.
 // With several micro-populations each step runs for each of them in turn.
 #include <microag/engine/batch.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include <microag/engine/MicroAG.hpp>
 #include <microag/engine/configuration.hpp>
+#include "engine/run_clock.hpp"
 
 namespace microag {
 
@@ -262,3 +270,60 @@ void AskTell::tell(const std::vector<std::vector<double>>& objectives,
 }
 
 }  // namespace microag
+
+namespace microag {
+
+Instant currentInstant() {
+  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
+  return {static_cast<std::time_t>(ms / 1000), static_cast<int>(ms % 1000)};
+}
+
+double durationSeconds(const Instant& start, const Instant& end) {
+  return std::difftime(end.seconds, start.seconds) +
+         (end.milliseconds - start.milliseconds) / 1000.0;
+}
+
+}  // namespace microag
+
+void MicroAG::Alg() {
+  if (pob != nullptr) {
+    throw std::logic_error("Alg: this engine has already run; construct a new one for another run");
+  }
+  run();
+}
+
+void MicroAG::continueAlg() {
+  if (pob == nullptr) {
+    throw std::logic_error(
+        "continueAlg: this engine has no run to continue; restore a saved state first");
+  }
+  run();
+}
+
+void MicroAG::run() {
+  const microag::Instant start = microag::currentInstant();
+  // The refill trusts its record of what the memory holds only while this
+  // run writes the archive and the memory; it starts afresh, since a caller
+  // may have written them before, and stops trusting it however run ends.
+  struct Distrust {
+    bool& trusted;
+    ~Distrust() { trusted = false; }
+  } distrust{archive.versionsTrusted};
+  forgetVersions();
+  archive.versionsTrusted = true;
+  microag::SerialEvaluator serial;
+  microag::Evaluator& evaluating = evaluator != nullptr ? *evaluator : serial;
+  microag::RunSteps steps(*this);
+  for (bool more = steps.start(); more; more = steps.advance()) {
+    evaluating.evaluate(*this, steps.batch());
+  }
+  salida(pareto);
+  if (report != nullptr) {
+    *report << nPareto << "\n";
+  }
+  const microag::Instant end = microag::currentInstant();
+  if (report != nullptr) {
+    *report << "tiempo= " << microag::durationSeconds(start, end) << " segundos\n";
+  }
+}

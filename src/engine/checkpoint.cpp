@@ -284,8 +284,8 @@ class StateAccess {
     e.nCruzas = m.nCruzas;
     e.nMutaciones = m.nMutaciones;
     e.evaluationCount = m.evaluationCount;
-    e.posMemoria = m.posMemoria;
-    e.nPareto = m.nPareto;
+    e.posMemoria = m.memory.position;
+    e.nPareto = m.archive.size;
     e.cyclesRun = m.cyclesRun;
     e.waiting = static_cast<int>(m.position.waiting);
     e.generation = m.position.generation;
@@ -300,10 +300,11 @@ class StateAccess {
                      std::make_move_iterator(more.end()));
       }
     }
-    e.memoria = save(m, m.memoria, m.tamMemoria);
-    e.pareto = save(m, m.pareto, m.tamPareto);
-    e.anchoDiv.assign(m.anchoDiv, m.anchoDiv + m.nObj);
-    e.inicioDiv.assign(m.inicioDiv, m.inicioDiv + m.nObj);
+    // The parts: the memory, then the archive and its grid.
+    e.memoria = save(m, m.memory.slots, m.memory.size);
+    e.pareto = save(m, m.archive.members, m.archive.capacity);
+    e.anchoDiv.assign(m.archive.widths, m.archive.widths + m.archive.nObj);
+    e.inicioDiv.assign(m.archive.origins, m.archive.origins + m.archive.nObj);
     return e;
   }
 
@@ -329,12 +330,12 @@ class StateAccess {
     }
     const int populations = m.tamPob * m.microPopulations;
     const bool sizes = fits(m, e.pob, populations) && fits(m, e.nuevaPob, populations) &&
-                       fits(m, e.memoria, m.tamMemoria) && fits(m, e.pareto, m.tamPareto) &&
+                       fits(m, e.memoria, m.memory.size) && fits(m, e.pareto, m.archive.capacity) &&
                        e.anchoDiv.size() == static_cast<std::size_t>(m.nObj) &&
                        e.inicioDiv.size() == static_cast<std::size_t>(m.nObj);
     const bool counters =
-        e.jrand >= 0 && e.jrand < 55 && e.nPareto >= 0 && e.nPareto <= m.tamPareto &&
-        e.posMemoria >= 0 && e.posMemoria < m.nReemplazable && e.cyclesRun >= 0 &&
+        e.jrand >= 0 && e.jrand < 55 && e.nPareto >= 0 && e.nPareto <= m.archive.capacity &&
+        e.posMemoria >= 0 && e.posMemoria < m.memory.replaceable && e.cyclesRun >= 0 &&
         e.cyclesRun <= m.nCiclos && e.nCruzas >= 0 && e.nMutaciones >= 0 && plausibleDraws(m, e);
     // The subtractive generator's values lie in [0, 1]; a value outside (NaN
     // among them) would turn into an index out of range.
@@ -352,10 +353,10 @@ class StateAccess {
     if (!sizes || !counters || !generadores || !position) {
       throw InvalidState("the state does not fit its own configuration (corrupted)");
     }
-    if (e.nPareto == m.tamPareto) {
+    if (e.nPareto == m.archive.capacity) {
       for (int i = 0; i < e.nPareto; ++i) {
         const long long loc = e.pareto[static_cast<std::size_t>(i)].loc;
-        if (loc < 0 || loc >= m.nLocalidades) {
+        if (loc < 0 || loc >= m.archive.cells) {
           throw InvalidState("an archive member lies outside the grid (corrupted)");
         }
       }
@@ -374,25 +375,20 @@ class StateAccess {
       others = restore(m, e.pob, static_cast<std::size_t>(k) * size, size);
       otherNew = restore(m, e.nuevaPob, static_cast<std::size_t>(k) * size, size);
     }
-    m.memoria = restore(m, e.memoria, 0, e.memoria.size());
-    m.pareto = restore(m, e.pareto, 0, e.pareto.size());
-    std::copy(e.anchoDiv.begin(), e.anchoDiv.end(), m.anchoDiv);
-    std::copy(e.inicioDiv.begin(), e.inicioDiv.end(), m.inicioDiv);
+    m.memory.slots = restore(m, e.memoria, 0, e.memoria.size());
+    m.memory.position = e.posMemoria;
+    m.archive.members = restore(m, e.pareto, 0, e.pareto.size());
+    m.archive.size = e.nPareto;
+    std::copy(e.anchoDiv.begin(), e.anchoDiv.end(), m.archive.widths);
+    std::copy(e.inicioDiv.begin(), e.inicioDiv.end(), m.archive.origins);
+    // The counts matter only while the archive is full, and then they are
+    // the number of members in each cell.
+    m.archive.recount();
     m.nCruzas = e.nCruzas;
     m.nMutaciones = e.nMutaciones;
     m.evaluationCount = e.evaluationCount;
-    m.posMemoria = e.posMemoria;
-    m.nPareto = e.nPareto;
     m.cyclesRun = static_cast<long>(e.cyclesRun);
     m.position = {static_cast<Waiting>(e.waiting), e.generation};
-    // The counts matter only while the archive is full, and then they are
-    // the number of members in each cell.
-    m.inicializaDivisiones();
-    if (m.nPareto == m.tamPareto) {
-      for (int i = 0; i < m.nPareto; ++i) {
-        ++m.cuentaLoc[m.pareto[i].loc];
-      }
-    }
     std::copy(e.oldrand.begin(), e.oldrand.end(), std::begin(oldrand));
     jrand = e.jrand;
     Rseed = e.rseed;

@@ -230,7 +230,7 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
     engine.decodeAll(ind->cromosoma, x.data());
     appendPointLine(out, x.data(), engine.ngenes);
   }
-  const std::size_t longest = mostResultLineBytes(engine.nObj);
+  const std::size_t longest = kMostResultLineBytes;
   std::size_t written = 0;
   bool closed = false;
   std::size_t answered = 0;

@@ -1,16 +1,355 @@
-// The full archive's choice of the member a newcomer displaces, where the
-// configuration asks for another than the engine's own (archive.cpp): the best
-// member in each objective is never given up, and, with nearestNeighbour,
-// the member displaced among those of the most crowded cells is the one
-// nearest to another member, not the first of the lowest-numbered cell, so
-// that the ends of the front are not eroded one after another.
+// The nearest-neighbour displacement rule of a full archive (archive.hpp):
+// the best member in each objective is never given up, and the member
+// displaced among those of the most crowded cells is the one nearest to
+// another member, not the first of the lowest-numbered cell, so that the ends
+// of the front are not eroded one after another. Displacement::keepExtremes
+// is routed here too: the same protection, the lowest cell's first member.
+//
+// The nearest neighbour of each candidate (nearest_neighbour.hpp) is sought
+// along the points sorted by one objective, outwards from the candidate, and
+// the walk in a direction stops as soon as that objective's term alone
+// reaches the distance that could still matter: the nearest found so far, or
+// the least distance of an earlier candidate, which a later one must
+// undercut. The terms of a distance are nonnegative and computed as the plain
+// pairwise scan computes them, so every distance compared is the same double,
+// and the choice is the scan's, in far fewer distances (about two a candidate
+// on a 2-objective front).
+#include <microag/engine/nearest_neighbour.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <numeric>
 #include <vector>
 
-#include <microag/engine/MicroAG.hpp>
+#include <microag/engine/archive.hpp>
 
-#include <microag/engine/nearest_neighbour.hpp>
+namespace microag {
+
+namespace {
+
+constexpr double kNone = std::numeric_limits<double>::infinity();
+
+// The distance when it is below `bound`, otherwise some value not below it:
+// the partial sums of its nonnegative terms never fall, so the sum stops as
+// soon as one reaches the bound.
+double distanceBelow(const double* a, const double* b, int nObj, const std::vector<double>& extent,
+                     double bound) {
+  double d = 0.0;
+  for (int k = 0; k < nObj; ++k) {
+    const double e = extent[static_cast<std::size_t>(k)];
+    if (e > 0.0) {
+      d += std::fabs(a[k] - b[k]) / e;
+      if (d >= bound) {
+        return d;
+      }
+    }
+  }
+  return d;
+}
+
+// The whole distance, or infinity where a term makes it so (a later term
+// that is not a number would make the sum NaN: either counts as no
+// neighbour, since neither is below any nearest distance).
+double distance(const double* a, const double* b, int nObj, const std::vector<double>& extent) {
+  return distanceBelow(a, b, nObj, extent, kNone);
+}
+
+// The first candidate whose distance to its nearest other point is least.
+// nearestOf(i, below) gives candidate i's nearest distance exactly when that
+// is below `below`, the least distance of the earlier candidates, which a
+// later one must undercut; otherwise any value not below it.
+template <class NearestOf>
+int firstLeast(const std::vector<char>& isCandidate, NearestOf nearestOf) {
+  int chosen = -1;
+  double chosenDistance = kNone;
+  for (int i = 0; i < static_cast<int>(isCandidate.size()); ++i) {
+    if (isCandidate[static_cast<std::size_t>(i)] == 0) {
+      continue;
+    }
+    const double nearest = nearestOf(i, chosenDistance);
+    if (chosen == -1 || nearest < chosenDistance) {
+      chosen = i;
+      chosenDistance = nearest;
+    }
+  }
+  return chosen;
+}
+
+// Whether two points hold the same values, bit for bit.
+bool sameBits(const double* a, const double* b, int nObj) {
+  for (int k = 0; k < nObj; ++k) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a + k, sizeof x);
+    std::memcpy(&y, b + k, sizeof y);
+    if (x != y) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The points sorted by objective k0 (ties by number), and each point's place
+// in that order.
+void sortAlong(const std::vector<double>& points, int nObj, int k0, std::vector<int>& order,
+               std::vector<int>& place) {
+  const auto n = place.size();
+  const auto at = [&](int i) { return points.data() + static_cast<std::ptrdiff_t>(i) * nObj; };
+  order.resize(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return at(a)[k0] < at(b)[k0] || (at(a)[k0] == at(b)[k0] && a < b);
+  });
+  for (std::size_t p = 0; p < n; ++p) {
+    place[static_cast<std::size_t>(order[p])] = static_cast<int>(p);
+  }
+}
+
+// Point i's nearest distance when it is below `below`, otherwise a value not
+// below it, and in `neighbour` a point at that distance (-1 for none): the
+// walk along the sorted points, outwards from i, stops in a direction as soon
+// as objective k0's term alone reaches the least of `below` and the nearest
+// found, which a farther point can only exceed.
+double walkFrom(const std::vector<double>& points, int nObj, const std::vector<double>& extent,
+                int k0, const std::vector<int>& order, const std::vector<int>& place, int i,
+                double below, int& neighbour) {
+  const int n = static_cast<int>(order.size());
+  const auto at = [&](int j) { return points.data() + static_cast<std::ptrdiff_t>(j) * nObj; };
+  const double e0 = extent[static_cast<std::size_t>(k0)];
+  const double* a = at(i);
+  double nearest = kNone;
+  neighbour = -1;
+  for (const int step : {-1, 1}) {
+    for (int p = place[static_cast<std::size_t>(i)] + step; p >= 0 && p < n; p += step) {
+      const int j = order[static_cast<std::size_t>(p)];
+      const double* b = at(j);
+      if (std::fabs(a[k0] - b[k0]) / e0 >= std::min(nearest, below)) {
+        break;
+      }
+      const double d = distance(a, b, nObj, extent);
+      if (d < nearest) {
+        nearest = d;
+        neighbour = j;
+      }
+    }
+  }
+  return nearest;
+}
+
+// Whether the sorted walk can order these points: every value and extent
+// finite, and some objective with an extent (its number in k0).
+bool walkable(const std::vector<double>& points, const std::vector<double>& extent, int& k0) {
+  const auto isFinite = [](double v) { return std::isfinite(v); };
+  const auto axis = std::find_if(extent.begin(), extent.end(), [](double e) { return e > 0.0; });
+  k0 = static_cast<int>(axis - extent.begin());
+  return std::all_of(points.begin(), points.end(), isFinite) &&
+         std::all_of(extent.begin(), extent.end(), isFinite) && axis != extent.end();
+}
+
+}  // namespace
+
+int nearestToAnother(const std::vector<double>& points, int nObj,
+                     const std::vector<char>& isCandidate, const std::vector<double>& extent) {
+  const int n = static_cast<int>(isCandidate.size());
+  const auto at = [&](int i) { return points.data() + static_cast<std::ptrdiff_t>(i) * nObj; };
+  int k0 = 0;
+  if (!walkable(points, extent, k0)) {
+    // Every pair, for what the sorted walk cannot order: values or extents
+    // that are not finite, or no objective with an extent.
+    return firstLeast(isCandidate, [&](int i, double) {
+      double nearest = kNone;
+      for (int j = 0; j < n; ++j) {
+        const double d = j == i ? kNone : distance(at(i), at(j), nObj, extent);
+        if (d < nearest) {
+          nearest = d;
+        }
+      }
+      return nearest;
+    });
+  }
+  std::vector<int> order;
+  std::vector<int> place(static_cast<std::size_t>(n));
+  sortAlong(points, nObj, k0, order, place);
+  return firstLeast(isCandidate, [&](int i, double below) {
+    int neighbour = -1;
+    return walkFrom(points, nObj, extent, k0, order, place, i, below, neighbour);
+  });
+}
+
+int NearestNeighbours::choose(const Individuo* members, int n, int nObj,
+                              const std::vector<char>& isCandidate,
+                              const std::vector<double>& extent) {
+  if (!take(members, n, nObj, extent)) {
+    valid_ = false;
+    return nearestToAnother(points_, nObj, isCandidate, extent);
+  }
+  // The distances are those of nearestToAnother, each exact: the first
+  // candidate with the least is its choice.
+  return firstLeast(isCandidate,
+                    [&](int i, double) { return nearest_[static_cast<std::size_t>(i)]; });
+}
+
+bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
+                             const std::vector<double>& extent) {
+  const auto bytes = static_cast<std::size_t>(nObj) * sizeof(double);
+  // The same members and extents as the last choice, up to the values of a
+  // few members: only the distances to those are computed anew.
+  const bool same = valid_ && n == n_ && nObj == nObj_ && extent.size() == extent_.size() &&
+                    std::memcmp(extent.data(), extent_.data(), extent.size() * sizeof(double)) == 0;
+  n_ = n;
+  nObj_ = nObj;
+  points_.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(nObj));
+  changed_.assign(static_cast<std::size_t>(n), 0);
+  changedList_.clear();
+  bool finite = true;
+  for (int i = 0; i < n; ++i) {
+    double* point = points_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(nObj);
+    if (!sameBits(point, members[i].objetivos, nObj)) {
+      std::memcpy(point, members[i].objetivos, bytes);
+      changed_[static_cast<std::size_t>(i)] = 1;
+      changedList_.push_back(i);
+      finite =
+          finite && std::all_of(point, point + nObj, [](double v) { return std::isfinite(v); });
+    }
+  }
+  // Updated, each changed member costs two scans of the others; past a few,
+  // the sorted walk over all of them costs less.
+  if (same && changedList_.empty()) {
+    return true;
+  }
+  if (same && finite && changedList_.size() <= 4) {
+    update();
+    return true;
+  }
+  int k0 = 0;
+  if (!walkable(points_, extent, k0)) {
+    return false;
+  }
+  extent_ = extent;
+  computeAll();
+  valid_ = true;
+  return true;
+}
+
+void NearestNeighbours::computeAll() {
+  walkable(points_, extent_, k0_);
+  const auto n = static_cast<std::size_t>(n_);
+  nearest_.assign(n, kNone);
+  neighbour_.assign(n, -1);
+  if (walks()) {
+    place_.resize(n);
+    sortAlong(points_, nObj_, k0_, order_, place_);
+    for (int i = 0; i < n_; ++i) {
+      nearest_[static_cast<std::size_t>(i)] =
+          walkFrom(points_, nObj_, extent_, k0_, order_, place_, i, kNone,
+                   neighbour_[static_cast<std::size_t>(i)]);
+    }
+    return;
+  }
+  // Each pair once: a distance is the same double whichever point comes
+  // first, as |a - b| is |b - a|.
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const double d = distanceBelow(at(static_cast<int>(i)), at(static_cast<int>(j)), nObj_,
+                                     extent_, std::max(nearest_[i], nearest_[j]));
+      if (d < nearest_[i]) {
+        nearest_[i] = d;
+        neighbour_[i] = static_cast<int>(j);
+      }
+      if (d < nearest_[j]) {
+        nearest_[j] = d;
+        neighbour_[j] = static_cast<int>(i);
+      }
+    }
+  }
+}
+
+void NearestNeighbours::computeOne(int i) {
+  const auto ui = static_cast<std::size_t>(i);
+  if (walks()) {
+    nearest_[ui] = walkFrom(points_, nObj_, extent_, k0_, order_, place_, i, kNone, neighbour_[ui]);
+    return;
+  }
+  double nearest = kNone;
+  int neighbour = -1;
+  for (int j = 0; j < n_; ++j) {
+    const double d = j == i ? kNone : distanceBelow(at(i), at(j), nObj_, extent_, nearest);
+    if (d < nearest) {
+      nearest = d;
+      neighbour = j;
+    }
+  }
+  nearest_[ui] = nearest;
+  neighbour_[ui] = neighbour;
+}
+
+void NearestNeighbours::reorder() {
+  // The changed members leave the order, then each goes back where its new
+  // value puts it: the order is the one sortAlong gives.
+  const auto before = [&](int a, int b) {
+    return at(a)[k0_] < at(b)[k0_] || (at(a)[k0_] == at(b)[k0_] && a < b);
+  };
+  order_.erase(std::remove_if(order_.begin(), order_.end(),
+                              [&](int j) { return changed_[static_cast<std::size_t>(j)] == 1; }),
+               order_.end());
+  for (const int j : changedList_) {
+    order_.insert(std::lower_bound(order_.begin(), order_.end(), j, before), j);
+  }
+  for (std::size_t p = 0; p < order_.size(); ++p) {
+    place_[static_cast<std::size_t>(order_[p])] = static_cast<int>(p);
+  }
+}
+
+void NearestNeighbours::update() {
+  // A member that did not change keeps its nearest distance unless its
+  // neighbour changed (it is then computed anew, as a changed member's is)
+  // or a changed member is now nearer.
+  stale_.clear();
+  for (int i = 0; i < n_; ++i) {
+    const auto ui = static_cast<std::size_t>(i);
+    const int neighbour = neighbour_[ui];
+    if (changed_[ui] == 0 && neighbour != -1 &&
+        changed_[static_cast<std::size_t>(neighbour)] != 0) {
+      stale_.push_back(i);
+      changed_[ui] = 2;
+    }
+  }
+  const double e0 = extent_[static_cast<std::size_t>(k0_)];
+  const auto step = static_cast<std::size_t>(nObj_);
+  for (const int j : changedList_) {
+    const double* b = at(j);
+    const double* a = points_.data();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n_); ++i, a += step) {
+      // Objective k0_'s term alone at or above the nearest: the whole
+      // distance is too (the cheaper test where the walks are used).
+      if (changed_[i] != 0 || (walks() && std::fabs(a[k0_] - b[k0_]) / e0 >= nearest_[i])) {
+        continue;
+      }
+      const double d = walks() ? distance(a, b, nObj_, extent_)
+                               : distanceBelow(a, b, nObj_, extent_, nearest_[i]);
+      if (d < nearest_[i]) {
+        nearest_[i] = d;
+        neighbour_[i] = j;
+      }
+    }
+  }
+  if (walks()) {
+    reorder();
+  }
+  for (const int i : changedList_) {
+    computeOne(i);
+  }
+  for (const int i : stale_) {
+    computeOne(i);
+  }
+}
+
+}  // namespace microag
 
 namespace {
 
@@ -89,146 +428,189 @@ bool updateBounds(double* lowest, double* highest, int* best, const double* befo
 
 }  // namespace
 
-void MicroAG::findCandidates() {
-  DisplacementCandidates& c = displacementCandidates;
+namespace microag {
+
+namespace {
+
+class NearestNeighbourRule : public DisplacementRule {
+ public:
+  explicit NearestNeighbourRule(bool nearest) : nearest_(nearest) {}
+  void displace(Archive& archive, Individuo* candidate) override;
+
+ private:
+  // Fills the candidates from the archive.
+  void findCandidates(const Archive& a);
+  // The member chosen among the candidates, or -1.
+  int choose(const Archive& a);
+
+  bool nearest_;  // false: the lowest cell's first member (keepExtremes)
+  // The members' nearest distances, kept from one displacement to the next.
+  NearestNeighbours nearestNeighbours_;
+  // What the displacement reads from the archive for a choice, in buffers
+  // kept from one choice to the next.
+  std::vector<char> kept_;         // per member: the best in an objective
+  std::vector<int> counts_;        // per member: its cell's count
+  std::vector<char> isCandidate_;  // per member: it may be displaced
+  std::vector<double> extent_;     // per objective: largest value - best value
+  std::vector<double> lowest_;     // per objective: the best value, its member
+  std::vector<int> best_;
+  std::vector<double> highest_;  // per objective: the largest value
+  int crowdest_ = -1;            // the largest count of an unprotected member
+  bool any_ = false;             // some member may go
+  // While the versions are trusted, the archive's count of changes and its
+  // size when they were found: with both the same, they still hold.
+  bool known_ = false;
+  std::uint64_t changes_ = 0;
+  int members_ = -1;
+  // Likewise for the counts and for the bests and largest values alone,
+  // which the displacement brings up to date after the write it makes.
+  bool countsKnown_ = false;
+  std::uint64_t countedChanges_ = 0;
+  bool boundsKnown_ = false;
+  std::uint64_t boundedChanges_ = 0;
+};
+
+void NearestNeighbourRule::findCandidates(const Archive& a) {
+  const bool trusted = a.versionsTrusted;
+  const std::uint64_t changes = a.changes();
   // A displacement declined leaves the archive and its grid as they were for
   // the next candidate.
-  if (versionsTrusted && c.known && c.changes == archiveChanges && c.members == nPareto) {
+  if (trusted && known_ && changes_ == changes && members_ == a.size) {
     return;
   }
-  const bool counted = versionsTrusted && c.countsKnown && c.countedChanges == archiveChanges &&
-                       c.members == nPareto;
-  c.known = versionsTrusted;
-  c.changes = archiveChanges;
-  c.members = nPareto;
-  const bool bounded = versionsTrusted && c.boundsKnown && c.boundedChanges == archiveChanges &&
-                       c.members == nPareto;
-  c.countsKnown = false;
-  c.boundsKnown = false;
-  const auto members = static_cast<std::size_t>(nPareto);
-  const auto objectives = static_cast<std::size_t>(nObj);
-  c.kept.assign(members, 0);
-  c.counts.resize(members);
-  c.isCandidate.resize(members);
+  const bool counted = trusted && countsKnown_ && countedChanges_ == changes && members_ == a.size;
+  known_ = trusted;
+  changes_ = changes;
+  members_ = a.size;
+  const bool bounded = trusted && boundsKnown_ && boundedChanges_ == changes && members_ == a.size;
+  countsKnown_ = false;
+  boundsKnown_ = false;
+  const auto members = static_cast<std::size_t>(a.size);
+  const auto objectives = static_cast<std::size_t>(a.nObj);
+  kept_.assign(members, 0);
+  counts_.resize(members);
+  isCandidate_.resize(members);
   // The best member in each objective, the first on ties, is protected; the
   // extent is the largest value less the lowest.
   if (!bounded) {
-    c.lowest.resize(objectives);
-    c.highest.resize(objectives);
-    c.best.resize(objectives);
-    c.extent.resize(objectives);
-    const auto scan = nObj == 2 ? scanBounds<2> : nObj == 3 ? scanBounds<3> : scanBounds<0>;
-    scan(pareto, nPareto, nObj, c.lowest.data(), c.highest.data(), c.best.data());
+    lowest_.resize(objectives);
+    highest_.resize(objectives);
+    best_.resize(objectives);
+    extent_.resize(objectives);
+    const auto scan = a.nObj == 2 ? scanBounds<2> : a.nObj == 3 ? scanBounds<3> : scanBounds<0>;
+    scan(a.members, a.size, a.nObj, lowest_.data(), highest_.data(), best_.data());
   }
   for (std::size_t k = 0; k < objectives; ++k) {
-    c.kept[static_cast<std::size_t>(c.best[k])] = 1;
-    c.extent[k] = c.highest[k] - c.lowest[k];
+    kept_[static_cast<std::size_t>(best_[k])] = 1;
+    extent_[k] = highest_[k] - lowest_[k];
   }
   // The most crowded cell's count among the members not protected (read
   // through locals: the stores through the buffers' pointers may alias the
-  // struct's fields).
-  const char* kept = c.kept.data();
-  int* counts = c.counts.data();
+  // object's fields).
+  const char* kept = kept_.data();
+  int* counts = counts_.data();
+  const Individuo* pareto = a.members;
   int crowdest = -1;
   for (std::size_t i = 0; i < members; ++i) {
-    const int count = counted ? counts[i] : cuentaLoc[pareto[i].loc];
+    const int count = counted ? counts[i] : a.counts[pareto[i].loc];
     counts[i] = count;
     if (kept[i] == 0 && count > crowdest) {
       crowdest = count;
     }
   }
-  char* isCandidate = c.isCandidate.data();
+  char* isCandidate = isCandidate_.data();
   char any = 0;
   for (std::size_t i = 0; i < members; ++i) {
     const char candidate = kept[i] == 0 && counts[i] == crowdest ? 1 : 0;
     isCandidate[i] = candidate;
     any = static_cast<char>(any | candidate);
   }
-  c.crowdest = crowdest;
-  c.any = any != 0;
+  crowdest_ = crowdest;
+  any_ = any != 0;
 }
 
-namespace {
-
-// The member chosen among the candidates under the displacement, or -1.
-int choose(const MicroAG& m, const std::vector<char>& isCandidate,
-           const std::vector<double>& extent, microag::NearestNeighbours& nearest) {
-  if (m.displacement == microag::Displacement::nearestNeighbour) {
-    return nearest.choose(m.pareto, m.nPareto, m.nObj, isCandidate, extent);
+int NearestNeighbourRule::choose(const Archive& a) {
+  if (nearest_) {
+    return nearestNeighbours_.choose(a.members, a.size, a.nObj, isCandidate_, extent_);
   }
-  // The engine's order: the lowest-numbered cell, its first member.
+  // The lowest-numbered cell, its first member.
   int chosen = -1;
-  for (int i = 0; i < m.nPareto; ++i) {
-    if (isCandidate[static_cast<std::size_t>(i)] != 0 &&
-        (chosen == -1 || m.pareto[i].loc < m.pareto[chosen].loc)) {
+  for (int i = 0; i < a.size; ++i) {
+    if (isCandidate_[static_cast<std::size_t>(i)] != 0 &&
+        (chosen == -1 || a.members[i].loc < a.members[chosen].loc)) {
       chosen = i;
     }
   }
   return chosen;
 }
 
-}  // namespace
-
-void MicroAG::displaceForCandidate(Individuo* candidate) {
-  findCandidates();
-  DisplacementCandidates& c = displacementCandidates;
-  if (!c.any) {
+void NearestNeighbourRule::displace(Archive& a, Individuo* candidate) {
+  findCandidates(a);
+  if (!any_) {
     return;
   }
-  const long long cell = cualLoc(candidate);
+  const long long cell = a.cellOf(*candidate);
   if (cell != -1) {
-    // The chosen member's cell holds c.crowdest members, so it gives one up
+    // The chosen member's cell holds crowdest_ members, so it gives one up
     // exactly when the candidate's cell holds fewer, or on equal counts when
     // it is the candidate's own: decided here, before the costlier choice,
     // whenever no candidate for displacement is in the candidate's cell.
-    const int held = cuentaLoc[cell];
-    if (held > c.crowdest) {
+    const int held = a.counts[cell];
+    if (held > crowdest_) {
       return;
     }
-    if (held == c.crowdest) {
+    if (held == crowdest_) {
       bool inCell = false;
-      for (int i = 0; i < nPareto && !inCell; ++i) {
-        inCell = c.isCandidate[static_cast<std::size_t>(i)] != 0 && pareto[i].loc == cell;
+      for (int i = 0; i < a.size && !inCell; ++i) {
+        inCell = isCandidate_[static_cast<std::size_t>(i)] != 0 && a.members[i].loc == cell;
       }
       if (!inCell) {
         return;
       }
     }
   }
-  const int k = choose(*this, c.isCandidate, c.extent, nearestNeighbours);
-  const long long displacedCell = pareto[k].loc;
+  const int k = choose(a);
+  const long long displacedCell = a.members[k].loc;
   if (cell == -1) {
     // Outside the grid: the candidate extends the front, and the grid is
     // rebuilt over it.
-    writeMember(k, candidate);
-    actualizaLoc();
+    a.write(k, *candidate);
+    a.rebuildGrid();
     return;
   }
-  if (masPoblado(displacedCell, cell) == 0) {
+  if (a.morePopulated(displacedCell, cell) == 0) {
     return;
   }
   const bool bounded =
-      versionsTrusted && updateBounds(c.lowest.data(), c.highest.data(), c.best.data(),
-                                      pareto[k].objetivos, candidate->objetivos, nObj, k);
+      a.versionsTrusted && updateBounds(lowest_.data(), highest_.data(), best_.data(),
+                                        a.members[k].objetivos, candidate->objetivos, a.nObj, k);
   candidate->loc = cell;
-  writeMember(k, candidate);
-  --cuentaLoc[displacedCell];
-  ++cuentaLoc[cell];
+  a.write(k, *candidate);
+  --a.counts[displacedCell];
+  ++a.counts[cell];
   // Only the two cells' counts changed, and only member k moved (to the
   // candidate's cell): the next choice's counts without a lookup each.
-  const int displacedCount = cuentaLoc[displacedCell];
-  const int cellCount = cuentaLoc[cell];
-  int* counts = c.counts.data();
-  for (int i = 0; i < nPareto; ++i) {
-    const long long at = pareto[i].loc;
+  const int displacedCount = a.counts[displacedCell];
+  const int cellCount = a.counts[cell];
+  int* counts = counts_.data();
+  for (int i = 0; i < a.size; ++i) {
+    const long long at = a.members[i].loc;
     if (at == cell) {
       counts[i] = cellCount;
     } else if (at == displacedCell) {
       counts[i] = displacedCount;
     }
   }
-  c.countsKnown = versionsTrusted;
-  c.countedChanges = archiveChanges;
-  c.boundsKnown = bounded;
-  c.boundedChanges = archiveChanges;
+  countsKnown_ = a.versionsTrusted;
+  countedChanges_ = a.changes();
+  boundsKnown_ = bounded;
+  boundedChanges_ = a.changes();
 }
+
+}  // namespace
+
+std::unique_ptr<DisplacementRule> makeNearestNeighbourRule(Displacement displacement) {
+  return std::make_unique<NearestNeighbourRule>(displacement == Displacement::nearestNeighbour);
+}
+
+}  // namespace microag

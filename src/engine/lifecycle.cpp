@@ -18,18 +18,6 @@
 
 namespace {
 
-void freeIndividuals(Individuo*& individuals, int howMany) {
-  if (individuals == nullptr) {
-    return;
-  }
-  for (int i = 0; i < howMany; ++i) {
-    delete[] individuals[i].objetivos;
-    delete[] individuals[i].cromosoma;
-  }
-  delete[] individuals;
-  individuals = nullptr;
-}
-
 std::string reasonFor(int error) {
   return error != 0 ? std::strerror(error) : "unknown error";
 }
@@ -63,35 +51,19 @@ MicroAG::MicroAG(int nCiclos_, int nGenMicro_, int tamPob_, double pCruza_, doub
       nCiclos(nCiclos_),
       nCruzas(0),
       nMutaciones(0),
-      posMemoria(0),
       tamPareto(tamPareto_),
       tamMemoria(tamMemoria_),
-      nPareto(0),
-      memoria(nullptr),
-      pareto(nullptr),
       pNoReemplazable(pNoReemplazable_),
-      nReemplazable(0),
       periodoElitismo(periodoElitismo_),
+      nDivisiones(nDivisiones_),
       pob(nullptr),
       nuevaPob(nullptr),
-      nLocalidades(0),
-      nDivisiones(nDivisiones_),
-      anchoDiv(nullptr),
-      inicioDiv(nullptr),
-      cuentaLoc(tamPareto_),
+      archive(tamPareto_, nObj_, nBits, nDivisiones_),
+      memory(tamMemoria_, pNoReemplazable_, nObj_, nBits, tamPareto_),
       evaluationCount(0),
       report(microag::reportOff() ? nullptr : &microag::reportDestination()),
-      tournamentIndices(2 * static_cast<std::size_t>(tamPob_)),
-      paretoMarks(static_cast<std::size_t>(tamPareto_)),
-      archiveIndex(tamPareto_, nObj_) {
-  cellBudget.reserve(static_cast<std::size_t>(tamPareto_));
+      tournamentIndices(2 * static_cast<std::size_t>(tamPob_)) {
   try {
-    // Zeroed until the archive first fills and builds the grid, so that a
-    // checkpoint saves the same values every time.
-    anchoDiv = new double[nObj]();
-    inicioDiv = new double[nObj]();
-    nLocalidades = microag::countCells(nDivisiones, nObj);
-    nReemplazable = microag::countReplaceable(pNoReemplazable, tamMemoria);
     iniciar(outputFileName);
   } catch (...) {
     freeAll();
@@ -127,19 +99,14 @@ MicroAG::~MicroAG() {
 }
 
 void MicroAG::freeAll() {
+  using microag::freeIndividuals;
   freeIndividuals(pob, tamPob);
   freeIndividuals(nuevaPob, tamPob);
-  freeIndividuals(pareto, tamPareto);
-  freeIndividuals(memoria, tamMemoria);
   for (auto& [others, otherNew] : otherPopulations) {
     freeIndividuals(others, tamPob);
     freeIndividuals(otherNew, tamPob);
   }
   otherPopulations.clear();
-  delete[] anchoDiv;
-  delete[] inicioDiv;
-  anchoDiv = nullptr;
-  inicioDiv = nullptr;
 }
 
 void MicroAG::iniciar(const char* outputFileName) {
@@ -182,11 +149,10 @@ void MicroAG::nuevaGeneracion() {
 }
 
 void MicroAG::copiaxxx(Individuo* destination, const Individuo* origin) {
-  noteWrite(destination);
-  copia(destination->cromosoma, origin->cromosoma, nBits);
-  copia(destination->objetivos, origin->objetivos, nObj);
-  destination->loc = origin->loc;
-  destination->violacion = origin->violacion;
+  if (!archive.noteWrite(destination)) {
+    memory.noteWrite(destination);
+  }
+  microag::copyIndividual(*destination, *origin, nBits, nObj);
 }
 
 void MicroAG::almacena(const double* values, int howMany) {
@@ -252,3 +218,33 @@ void MicroAG::evalua(int* /*cromosoma*/, double* /*objetivos*/) {}
 int MicroAG::restricciones(int* /*cromosoma*/) {
   return 0;
 }
+
+// The settable time source from which engines seed their generators.
+namespace microag {
+
+namespace {
+
+bool fixedTimeSet = false;
+std::time_t fixedTime = 0;
+
+}  // namespace
+
+void setSeedTime(std::time_t t) {
+  fixedTimeSet = true;
+  fixedTime = t;
+}
+
+void useRealTime() {
+  fixedTimeSet = false;
+}
+
+std::time_t readSeedTime() {
+  return fixedTimeSet ? fixedTime : std::time(nullptr);
+}
+
+float generatorSeed(std::time_t t) {
+  std::srand(static_cast<unsigned>(t));
+  return static_cast<float>(static_cast<double>(std::rand()) / 2147483647.0);
+}
+
+}  // namespace microag

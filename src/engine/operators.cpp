@@ -1,34 +1,7 @@
-// Pareto dominance and the operators of one micro-generation: tournament
-// selection, two-point crossover with mutation, and elitism.
+// The operators of one micro-generation: tournament selection, two-point
+// crossover with mutation, and elitism.
 #include <microag/engine/MicroAG.hpp>
 #include <microag/random/random.hpp>
-
-int MicroAG::Domina(Individuo* a, Individuo* b) {
-  // The constraint measures were taken when the individuals were evaluated.
-  if (a->violacion < b->violacion) {
-    return microag::kDomina;
-  }
-  if (b->violacion < a->violacion) {
-    return microag::kIsDominated;
-  }
-  // Neither dominates from the first objective at which each has been
-  // strictly better somewhere; later objectives are not read. The flags are
-  // gathered without a branch on each comparison, whose outcome is a coin
-  // toss.
-  int aBetter = 0;
-  int bBetter = 0;
-  for (int i = 0; i < nObj; ++i) {
-    aBetter |= a->objetivos[i] < b->objetivos[i] ? 1 : 0;
-    bBetter |= b->objetivos[i] < a->objetivos[i] ? 1 : 0;
-    if ((aBetter & bBetter) != 0) {
-      return microag::kIncomparable;
-    }
-  }
-  if (aBetter != 0) {
-    return microag::kDomina;
-  }
-  return bBetter != 0 ? microag::kIsDominated : microag::kEqual;
-}
 
 void MicroAG::seleccion() {
   // Every index is drawn before the first comparison.

@@ -55,10 +55,6 @@ bool isSkippedLine(std::string_view line) {
   return i == line.size() || line[i] == '#';
 }
 
-std::size_t mostResultLineBytes(int nObj) {
-  return 4096 + 1024 * (static_cast<std::size_t>(nObj < 0 ? 0 : nObj) + 1);
-}
-
 std::string readResultLine(std::string_view line, int nObj, ResultLine& read) {
   std::vector<double>& values = read.objectives;
   values.clear();

@@ -24,12 +24,11 @@ struct ResultLine {
   bool measured = false;  // whether the line gave one
 };
 
-// The longest line of results that a reader takes for nObj objectives: 1,024
-// bytes a number (printf's %f of the largest double takes 316), nObj of them
-// and a constraint measure, and 4,096 more for blanks and a comment. A line
-// longer is refused, so that a writer that never ends its line cannot make
-// the reader take memory without bound.
-std::size_t mostResultLineBytes(int nObj);
+// The longest line of results that a reader takes (tell's results file, an
+// evaluator's answers): a point's values, with room for any layout and a
+// comment. A longer line is refused, so that a writer that never ends its
+// line cannot make the reader take memory without bound.
+inline constexpr std::size_t kMostResultLineBytes = 64 * 1024;
 
 // Reads one line of results: nObj objectives and, optionally, a constraint
 // measure (a whole number, 0 or more), separated by blanks, each number as

@@ -158,7 +158,7 @@ Box problemBox(const Problem& p) {
 // feasible.
 bool evaluates(const Problem& p, int n, const double* x, double f[2]) {
   p.objetivos(x, n, 2, f);
-  return p.violations == nullptr || p.violations(x) == 0;
+  return problemViolations(p, x, n, 2) == 0;
 }
 
 std::string gridDescription(double step) {

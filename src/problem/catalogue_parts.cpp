@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace microag {
 
@@ -110,6 +111,35 @@ std::vector<double> nonDominatedPoints(const std::vector<double>& points, int nO
   const auto m = static_cast<std::size_t>(nObj);
   const std::size_t count = points.size() / m;
   std::vector<double> kept;
+  if (m == 2) {
+    // By f1, then f2, then order: a point is kept exactly when its f2 is
+    // below every f2 before it; the kept ones in their own order.
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const double* p = points.data() + 2 * a;
+      const double* q = points.data() + 2 * b;
+      return p[0] != q[0] ? p[0] < q[0] : (p[1] != q[1] ? p[1] < q[1] : a < b);
+    });
+    std::vector<char> keep(count, 0);
+    double least = std::numeric_limits<double>::infinity();
+    for (const std::size_t i : order) {
+      const double f2 = points[2 * i + 1];
+      if (f2 < least) {
+        keep[i] = 1;
+        least = f2;
+      }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (keep[i] != 0) {
+        kept.insert(kept.end(), points.begin() + static_cast<std::ptrdiff_t>(2 * i),
+                    points.begin() + static_cast<std::ptrdiff_t>(2 * i + 2));
+      }
+    }
+    return kept;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const double* p = points.data() + i * m;
     bool keep = true;

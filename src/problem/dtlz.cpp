@@ -136,27 +136,29 @@ ClosedFormFront curveFront(int m) {
 }
 
 // x (1 + sin(3 pi x)): what a position variable x takes from DTLZ7's f_M on
-// the front, f_M = M - the sum of it.
+// the front. There g = 1 + 9/k times the distance variables' sum is at its
+// least, 1, so f_M = (1 + g) (M - the sum of x (1 + sin(3 pi x)) / (1 + g))
+// = 2 M - the sum of it.
 double dtlz7Gain(double x) {
   return x * (1.0 + std::sin(3.0 * pi * x));
 }
 
-// The front of DTLZ7, where g = 0. A point is non-dominated exactly when each
-// of its position variables x is: when no smaller x gains as much. In 2
-// objectives the curve, thinned; in more, the product of that set in each
-// variable, sampled evenly along it.
+// The front of DTLZ7, where g is at its least, 1. A point is non-dominated
+// exactly when each of its position variables x is: when no smaller x gains
+// as much. In 2 objectives the curve, thinned; in more, the product of that
+// set in each variable, sampled evenly along it.
 ClosedFormFront disconnectedFront(int m) {
   if (m == 1) {
-    return {{1.0}, false, {}, "closed form: the single point 1"};
+    return {{2.0}, false, {}, "closed form: the single point 2"};
   }
   if (m == 2) {
     return {sampleCurve([](double t, double f[2]) {
               f[0] = t;
-              f[1] = 2.0 - dtlz7Gain(t);
+              f[1] = 4.0 - dtlz7Gain(t);
             }),
             true,
             {},
-            "closed form: the objectives where g = 0 for 100001 values of x1 in [0, 1], the "
+            "closed form: the objectives where g = 1 for 100001 values of x1 in [0, 1], the "
             "non-dominated ones thinned to {points} points"};
   }
   constexpr int fine = 100000;
@@ -181,7 +183,7 @@ ClosedFormFront disconnectedFront(int m) {
   ClosedFormFront front{{},
                         false,
                         {},
-                        "closed form: the objectives where g = 0 at {points} points, each "
+                        "closed form: the objectives where g = 1 at {points} points, each "
                         "position variable sampled evenly from its non-dominated values"};
   std::size_t count = 1;
   for (std::size_t k = 0; k < dims; ++k) {
@@ -189,7 +191,7 @@ ClosedFormFront disconnectedFront(int m) {
   }
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t rest = i;
-    double h = m;
+    double h = 2.0 * m;
     for (std::size_t k = 0; k < dims; ++k) {
       const double x = values[rest % side];
       rest /= side;

@@ -1,6 +1,7 @@
 """Every code block of README.md and docs/*.md, run as a reader would run it,
-so that a stale example fails (CONTRIBUTING.md, "The documentation's
-examples", gives the tags).
+and every output the pages show compared with what the block before it
+prints, so that a stale example fails (CONTRIBUTING.md, "The documentation's
+examples", gives the tags and how outputs are written).
 
 ctest runs one page per test, naming it in MICROAG_DOCS_PAGE (relative to the
 source tree); without it every page is run. The programs come from
@@ -19,7 +20,11 @@ from pathlib import Path
 import pytest
 
 ROOT = Path(__file__).resolve().parents[2]
-TAGS = {"sh", "bash", "sh tree", "python", "cpp", "cmake", "text"}
+TAGS = {"sh", "bash", "sh tree", "python", "cpp", "cmake", "text", "text output"}
+# A number as the pages and the programs write them.
+NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
+# What a line of a python block that shows its output ends with.
+SHOWN = re.compile(r"#\s*->\s*(.*)$")
 # The Debian packages that the set-up installs, named in these files.
 SET_UP_FILES = ("cmake/dependencies.cmake", "cmake/python.cmake", "cmake/fuzz_compiler.cmake")
 DEBIAN_PACKAGE = re.compile(r"\b(?:lib[a-z0-9.+-]+-dev|python3-[a-z0-9.+-]+|pybind11-dev|"
@@ -56,6 +61,94 @@ def blocks(page):
         line = text.count("\n", 0, match.start()) + 1
         found.append(Block(page, line, match.group(1).strip(), match.group(2)))
     return found
+
+
+def shown_number_matches(shown, printed):
+    """Whether a printed number is the one shown, to the digits shown: an
+    integer exactly, a decimal within half a unit of its last digit."""
+    mantissa, _, exponent = shown.lower().partition("e")
+    if "." not in mantissa and not exponent:
+        return shown.lstrip("+") == printed.lstrip("+")
+    decimals = len(mantissa.split(".")[1]) if "." in mantissa else 0
+    unit = 10.0 ** (int(exponent or 0) - decimals)
+    return abs(float(printed) - float(shown)) <= unit / 2 * (1 + 1e-9)
+
+
+def line_pattern(shown):
+    """The regular expression of a shown line: its words as they are, any run
+    of blanks for its blanks, `...` for any text, and a number for each of its
+    numbers (compared afterwards), with the numbers shown."""
+    parts, numbers = [], []
+    for piece in re.split(r"(\.\.\.)", " ".join(shown.split())):
+        if piece == "...":
+            parts.append(".*?")
+            continue
+        last = 0
+        for number in NUMBER.finditer(piece):
+            parts.append(re.escape(piece[last:number.start()]))
+            parts.append(f"({NUMBER.pattern})")
+            numbers.append(number.group(0))
+            last = number.end()
+        parts.append(re.escape(piece[last:]))
+    return re.compile("".join(parts).replace(r"\ ", r"\s+")), numbers
+
+
+def line_matches(shown, printed):
+    pattern, numbers = line_pattern(shown)
+    found = pattern.fullmatch(" ".join(printed.split()))
+    return bool(found) and all(shown_number_matches(n, p)
+                               for n, p in zip(numbers, found.groups()))
+
+
+def lines_match(shown, printed):
+    """Whether the shown lines are a run of the printed ones, a line `...`
+    standing for any number of lines; blank lines aside."""
+    shown = [line for line in shown if line.strip()]
+    printed = [line for line in printed if line.strip()]
+
+    def from_here(i, j):
+        if i == len(shown):
+            return True
+        if shown[i].strip() == "...":
+            return any(from_here(i + 1, k) for k in range(j, len(printed) + 1))
+        return j < len(printed) and line_matches(shown[i], printed[j]) and from_here(i + 1, j + 1)
+
+    return any(from_here(0, j) for j in range(len(printed) + 1))
+
+
+def check_output(block, printed, what):
+    """A `text output` block against what was printed (or a file's text)."""
+    if not lines_match(block.code.splitlines(), printed.splitlines()):
+        pytest.fail(f"{block.where()}: the page shows\n{block.code}--- but {what} is\n"
+                    f"{tail(printed, 60)}", pytrace=False)
+
+
+def check_transcript(block, cwd, env):
+    """A `text output` block of commands typed after `$ `, each followed by
+    what it prints (standard output and error, whatever its exit status)."""
+    commands = re.split(r"^\$ ", block.code, flags=re.M)[1:]
+    for command in commands:
+        typed, _, shown = command.partition("\n")
+        done = subprocess.run(["bash", "-c", typed], stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, text=True, timeout=900, cwd=cwd, env=env)
+        check_output(Block(block.page, block.line, block.tag, shown), done.stdout,
+                     f"what `{typed}` prints")
+
+
+def check_python_shown(block, printed):
+    """The outputs that a python block shows in comments `# -> ...` after its
+    prints, in order among the lines it prints."""
+    lines, at = printed.splitlines(), 0
+    for code in block.code.splitlines():
+        shown = SHOWN.search(code)
+        if not shown:
+            continue
+        while at < len(lines) and not line_matches(shown.group(1), lines[at]):
+            at += 1
+        if at == len(lines):
+            pytest.fail(f"{block.where()}: `{code.strip()}` shows {shown.group(1)!r}, but the "
+                        f"block prints\n{tail(printed, 60)}", pytrace=False)
+        at += 1
 
 
 def tail(text, lines=30):
@@ -177,7 +270,26 @@ def build_cpp(block, cmake_block, scratch, env):
     run([cmake, "--build", str(project / "build"), "-j4"], block.where() + " build")
     name = re.search(r"add_executable\(\s*([^\s)]+)", cmake_block.code)
     assert name, f"{cmake_block.where()}: no add_executable"
-    run([str(project / "build" / name.group(1))], block.where(), cwd=scratch, env=env)
+    return run([str(project / "build" / name.group(1))], block.where(), cwd=scratch,
+               env=env).stdout
+
+
+def check_shown_output(block, printed, scratch, env):
+    """A `text output` block: a transcript of `$ ` commands; with a file's
+    name after the tag's words (```text output tables.md), that file as the
+    blocks before it left it; otherwise the standard output of the block
+    before it."""
+    if block.code.startswith("$ "):
+        check_transcript(block, scratch, env)
+        return
+    file = block.tag[len("text output"):].strip()
+    if file:
+        path = scratch / file
+        assert path.exists(), f"{block.where()}: no file {file} to compare with"
+        check_output(block, path.read_text(), file)
+        return
+    assert printed is not None, f"{block.where()}: no block before it printed anything"
+    check_output(block, printed, "what the block before it printed")
 
 
 @pytest.mark.parametrize("page", pages())
@@ -185,7 +297,8 @@ def test_every_block_of_the_page_runs(page, tmp_path):
     env = environment()
     page_blocks = blocks(page)
     for block in page_blocks:
-        assert block.tag in TAGS, f"{block.where()}: tag it as one of {sorted(TAGS)}"
+        assert block.tag in TAGS or block.tag.startswith("text output "), (
+            f"{block.where()}: tag it as one of {sorted(TAGS)} or `text output FILE`")
     cmake_blocks = [b for b in page_blocks if b.tag == "cmake"]
     assert len(cmake_blocks) <= 1, f"{page}: one cmake block at most, for its cpp blocks"
     cmake_block = cmake_blocks[0] if cmake_blocks else None
@@ -193,19 +306,25 @@ def test_every_block_of_the_page_runs(page, tmp_path):
         assert any(b.tag == "cpp" for b in page_blocks), (
             f"{cmake_block.where()}: no cpp block builds with it")
     tree = TreeCheck()
+    printed = None  # what the last block run printed on standard output
     for block in page_blocks:
         if block.tag in ("sh", "bash"):
             script = tmp_path / f"block-{block.line}.sh"
             script.write_text(block.code)
-            run(["bash", "-e", str(script)], block.where(), cwd=tmp_path, env=env)
+            printed = run(["bash", "-e", str(script)], block.where(), cwd=tmp_path,
+                          env=env).stdout
         elif block.tag == "python":
             script = tmp_path / f"block_{block.line}.py"
             script.write_text(block.code)
-            run([sys.executable, str(script)], block.where(), cwd=tmp_path, env=env)
+            printed = run([sys.executable, str(script)], block.where(), cwd=tmp_path,
+                          env=env).stdout
+            check_python_shown(block, printed)
         elif block.tag == "cpp":
-            build_cpp(block, cmake_block, tmp_path, env)
+            printed = build_cpp(block, cmake_block, tmp_path, env)
         elif block.tag == "sh tree":
             tree.check(block)
+        elif block.tag.startswith("text output"):
+            check_shown_output(block, printed, tmp_path, env)
 
 
 def readme_only():
@@ -236,3 +355,23 @@ def test_the_fresh_machine_check_removes_every_package_the_set_up_installs():
     removed = {w for w in words if not w.startswith("-")}
     # The benchmarks' package is installed only for the bench preset, never by CI.
     assert removed == set_up_packages() - {"libbenchmark-dev"}
+
+
+def test_a_shown_output_matches_only_what_was_printed_to_the_digits_shown():
+    readme_only()
+    printed = ["seed 1", "preset study", "evaluations 48056", "members 100",
+               "hypervolume 0.8716971", "spacing 3.90297e-03", "tiempo= 0.05 segundos"]
+    for shown, matches in [
+        (["preset study", "evaluations 48056"], True),
+        (["seed 1", "...", "hypervolume 0.871697"], True),  # rounded to the digits shown
+        (["hypervolume 0.871698"], False),
+        (["hypervolume 0.87"], True),
+        (["evaluations 48057"], False),  # an integer exactly
+        (["members 100.0"], True),
+        (["spacing 0.00390297"], True),
+        (["tiempo= ... segundos"], True),
+        (["tiempo= ... seconds"], False),
+        (["seed 1", "evaluations 48056"], False),  # a run of lines, not a selection
+        (["preset   study"], True),
+    ]:
+        assert lines_match(shown, printed) == matches, shown

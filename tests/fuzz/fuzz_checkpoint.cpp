@@ -13,7 +13,6 @@
 #include <microag/encoding/report_stream.hpp>
 #include <microag/problem/catalogue.hpp>
 #include "app/options.hpp"
-#include "app/result_formats.hpp"
 #include "engine/checkpoint.hpp"
 #include "input_file.hpp"
 
@@ -50,16 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!small(o.configuration)) {
     return 0;
   }
-  const microag::Result run{
-      o.problem->name, *o.seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {},
-      o.positionCount, o.preset};
-  const std::string identity = microag::runDocument(run, o.format, o.silent, o.indicators);
   const microag::ReportDestination quiet(nullptr);
   const std::unique_ptr<MicroAG> engine =
       microag::createProblem(*o.problem, o.configuration, nullptr);
   std::istringstream saved(o.resumption->content);
   try {
-    microag::restoreState(*engine, identity, saved);
+    // As the program does: under the identity saved, which --resume found to
+    // be the run's.
+    microag::restoreState(*engine, o.resumption->identity, saved);
   } catch (const microag::InvalidState&) {
     return 0;
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the readers' libFuzzer targets (clang++ -fsanitize=fuzzer,address and
 # UBSan) in build/fuzz and runs each on its seed corpus for a bounded time:
-# FUZZ_SECONDS each (default 30), so about a minute and a half in all. New
+# FUZZ_SECONDS each (default 30), so about two minutes in all. New
 # inputs go to build/fuzz/corpus/, not to the committed corpus; an input
 # that makes a target fail is kept in build/fuzz/artifacts/ and the script
 # exits non-zero.
@@ -14,7 +14,7 @@ seconds="${FUZZ_SECONDS:-30}"
 cmake -DMICROAG_INSTALL_MISSING_PACKAGES=ON -P "$root/cmake/fuzz_compiler.cmake"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DMICROAG_BUILD_FUZZERS=ON -DMICROAG_BUILD_TESTS=OFF -DMICROAG_BUILD_PYTHON=OFF > /dev/null
-targets=(checkpoint config result_files)
+targets=(checkpoint config result_files tell_results)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}" > /dev/null
 
 mkdir -p "$build/artifacts"

@@ -1,4 +1,5 @@
-// The training suite's formulas against pagmo2's own dtlz, wfg and zdt, at
+// The training suite's formulas against pagmo2's own dtlz, wfg, zdt and the
+// unconstrained cec2009 (UF1 to UF10), at
 // random points of each problem's box for several numbers of objectives and
 // variables: the variables' bounds are pagmo2's, and every objective agrees
 // to a relative 1e-12. Built only where pagmo2 is installed.
@@ -10,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include <pagmo/problems/cec2009.hpp>
 #include <pagmo/problems/dtlz.hpp>
 #include <pagmo/problems/wfg.hpp>
 #include <pagmo/problems/zdt.hpp>
 
 #include <microag/problem/catalogue.hpp>
 #include <microag/problem/dtlz.hpp>
+#include <microag/problem/uf.hpp>
 #include <microag/problem/wfg.hpp>
 #include <microag/problem/zdt.hpp>
 
@@ -81,6 +84,22 @@ TEST(SuiteAgainstPagmo, Zdt) {
       expectSameObjectives(
           name + " with " + std::to_string(n) + " variables", 2, theirs.get_bounds(),
           [&](const double* x, double* f) { evaluateZdt(id, x, n, f); },
+          [&](const std::vector<double>& x) { return theirs.fitness(x); }, random);
+    }
+  }
+}
+
+TEST(SuiteAgainstPagmo, Uf) {
+  std::mt19937 random(22);
+  for (int id = 1; id <= 10; ++id) {
+    for (const int n : {5, 10, 30}) {
+      const pagmo::cec2009 theirs(static_cast<unsigned>(id), false, static_cast<unsigned>(n));
+      const std::string name = "uf" + std::to_string(id);
+      const int nObj = id >= 8 ? 3 : 2;
+      expectSameBounds(name, nObj, n, theirs.get_bounds());
+      expectSameObjectives(
+          name + " with " + std::to_string(n) + " variables", nObj, theirs.get_bounds(),
+          [&](const double* x, double* f) { evaluateUf(id, x, n, f); },
           [&](const std::vector<double>& x) { return theirs.fitness(x); }, random);
     }
   }

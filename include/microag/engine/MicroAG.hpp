@@ -6,14 +6,22 @@
 // grid over objective space, collects the non-dominated solutions. Every
 // objective is minimised.
 //
-// The operations live in one source per concern: lifecycle.cpp (construction,
-// copies, output), main_cycle.cpp (Alg), operators.cpp (dominance and the
-// micro-population operators), memory.cpp (populations and memory),
-// archive.cpp (admission to the archive), grid.cpp and cell_counts.cpp (the
-// adaptive grid) and checkpoint.cpp (saving and restoring a run). Beside it:
-// configuration.hpp (a run's configuration and its checks), result_file.hpp
-// (the result file's format) and function_problem.hpp (a problem given as
-// function objects).
+// The engine is in parts: the archive (archive.hpp: its members, grid, cell
+// counts, admission index, displacement rule and versions) and the
+// population memory (population_memory.hpp). MicroAG holds the run's
+// parameters, the micro-populations and one of each part, and keeps the core
+// interface (pareto, nPareto, memoria, cuentaLoc, FunPARETO, sdoElitismo, ...)
+// as references and forwards into the parts, so that a derived problem reads
+// and writes them as before. The operations live in one source per concern:
+// lifecycle.cpp (construction, seeding, copies, output), batch_run.cpp (Alg,
+// continueAlg and the run in steps), operators.cpp (the micro-population
+// operators), variation.cpp (the remedies), memory.cpp (populations and
+// memory), archive.cpp (admission, the grid and its counts, the engine's own
+// displacement), archive_index.cpp (the admission index), displacement.cpp
+// (the nearest-neighbour displacement and its distances) and checkpoint.cpp
+// (saving and restoring a run). Beside it: configuration.hpp (a run's
+// configuration and its checks), result_file.hpp (the result file's format)
+// and function_problem.hpp (a problem given as function objects).
 //
 // Fields are public: a problem and the operations read and write them
 // directly. The generators' state is process-wide, so one engine runs at a
@@ -31,21 +39,12 @@
 #include <vector>
 
 #include <microag/encoding/Representacion.hpp>
-#include <microag/engine/archive_index.hpp>
-#include <microag/engine/cell_counts.hpp>
+#include <microag/engine/archive.hpp>
 #include <microag/engine/configuration.hpp>
 #include <microag/engine/diagnostic_stop.hpp>
 #include <microag/engine/dominance.hpp>
-#include <microag/engine/nearest_neighbour.hpp>
-
-// One solution. The engine's individuals own their two arrays for the whole
-// run and are only ever copied into one another.
-struct Individuo {
-  double* objetivos;  // nObj objective values, all minimised
-  int* cromosoma;     // nBits digits
-  long long loc;      // grid cell of an archive member while the archive is full
-  int violacion;      // restricciones of the chromosome, measured when it was evaluated
-};
+#include <microag/engine/individual.hpp>
+#include <microag/engine/population_memory.hpp>
 
 namespace microag {
 
@@ -140,7 +139,7 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // The archive's members, decoded, in archive order.
   std::vector<microag::Solution> solutions();
 
-  // Main cycle (main_cycle.cpp).
+  // Main cycle (batch_run.cpp).
 
   // The run: generaPoblacion, then nCiclos cycles (obtPoblacion; nGenMicro
   // micro-generations of seleccion, cruzaYMutacion, elitismo during the first
@@ -171,7 +170,7 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // has neither run nor been restored.
   void continueAlg();
 
-  // Dominance and micro-population operators (operators.cpp). They need the
+  // Dominance (individual.hpp) and micro-population operators (operators.cpp). They need the
   // populations of generaPoblacion; none allocates.
 
   // Dominance code of a over b (dominance.hpp): the constraint measures kept
@@ -179,7 +178,7 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // called); on equal measures the objectives: kDomina, kIsDominated,
   // kEqual (all equal, a NaN counting as equal), or kIncomparable at the
   // first objective that contradicts an earlier strict difference.
-  int Domina(Individuo* a, Individuo* b);
+  int Domina(Individuo* a, Individuo* b) { return microag::dominance(*a, *b, nObj); }
   // Fills nuevaPob[0..tamPob-1] with binary-tournament winners of pob: draws
   // 2 * tamPob indices first, then one flip(0.5) per tournament of
   // incomparable contestants.
@@ -220,7 +219,7 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // Replaces the memory slot posMemoria by the candidate when they are equal
   // (Domina gives kEqual), then moves posMemoria on, cyclically over the
   // replaceable slots.
-  void memoriza(Individuo* candidate);
+  void memoriza(Individuo* candidate) { memory.memorize(*candidate); }
   // memoriza of pob[first], then of pob[second] unless second is -1.
   void memorizarMejores(int first, int second);
   // Every periodoElitismo completed cycles, with a non-empty archive, rewrites
@@ -228,13 +227,13 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // cells when the archive is full, then cycling through the members. Within
   // Alg and continueAlg the memory ends as after copies of every member, but
   // a slot that already holds the same version of its member (see
-  // memberVersions) takes only its loc, and while the archive and its grid
+  // Archive::version) takes only its loc, and while the archive and its grid
   // are unchanged since the last refill only the slots written since are
   // copied; this holds as long as evalua and restricciones write neither the
   // archive nor the memory (cycleObserver may: see cycleObserverWrites).
-  void sdoElitismo(long completeCycles);
+  void sdoElitismo(long completeCycles) { memory.refill(archive, completeCycles, periodoElitismo); }
 
-  // Pareto archive (archive.cpp).
+  // Pareto archive (archive.hpp; forwards to `archive`).
 
   // Offers pob[0..tamPob-1] to the archive; the two indices have no effect.
   void guardaPobEnPareto(int first, int second);
@@ -243,45 +242,49 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // the grid cannot place); appended to an empty archive; otherwise
   // dominaAPareto decides, and a non-dominated candidate is appended while
   // there is room (the grid is built when the last slot fills) or, in a full
-  // archive, replaces a member of the most crowded cell. Two diagnostic
-  // stops, reached only when the grid's counts disagree with the members'
-  // cells, throw microag::DiagnosticStop (diagnostic_stop.hpp) with the
+  // archive, goes to the displacement rule that `displacement` names
+  // (archive.hpp): the engine's own replaces a member of the most crowded
+  // cell. Its two diagnostic stops, reached only when the grid's counts
+  // disagree with the members' cells, throw microag::DiagnosticStop (diagnostic_stop.hpp) with the
   // archive unchanged; what the programs print for it: "aqui se sale"
   // (candidate outside the grid), or "<cell> -1 <count>" then "aqui se sale2"
   // (inside).
-  void FunPARETO(Individuo* candidate);
+  void FunPARETO(Individuo* candidate) { archive.offer(candidate, displacement); }
   // Appends a copy of the individual as member nPareto; the caller makes sure
   // there is room.
-  void gPARETO(Individuo* individual);
+  void gPARETO(Individuo* individual) { archive.append(*individual); }
   // Compares the candidate with the members in order: -1 as soon as one
   // dominates or equals it; otherwise the number of members it dominates,
   // having taken the place of the first and removed the others; 0 when it
   // dominates none. The archive's index (archive_index.hpp) finds the same
   // members without a comparison per member where it can.
-  int dominaAPareto(Individuo* candidate);
+  int dominaAPareto(Individuo* candidate) { return archive.admit(candidate); }
   // Removes the members whose mark (one per member) is 1, closing the gaps in
   // order; every kept member's loc becomes 0.
-  void eliminaDominados(int* marks);
+  void eliminaDominados(int* marks) { archive.removeMarked(marks); }
 
-  // Adaptive grid (grid.cpp). Cells run from 0 to nLocalidades - 1: a point's
-  // coordinates read as the digits of a number in base nDivisiones, objective
-  // 0 the most significant; -1 means outside the grid.
+  // Adaptive grid (archive.hpp; forwards to `archive`). Cells run from 0 to
+  // nLocalidades - 1: a point's coordinates read as the digits of a number in
+  // base nDivisiones, objective 0 the most significant; -1 means outside the
+  // grid.
 
   // Rebuilds the grid from the current members (bounds, widths, every loc,
   // every count).
-  void actualizaLoc();
+  void actualizaLoc() { archive.rebuildGrid(); }
   // Sets every count to 0.
-  void inicializaDivisiones();
+  void inicializaDivisiones() { archive.clearCounts(); }
   // Cell of the individual's objective vector, or -1 outside the grid.
-  long long cualLoc(Individuo* ind);
+  long long cualLoc(Individuo* ind) { return archive.cellOf(*ind); }
   // 1 when a and b are the same cell or a holds strictly more members;
   // otherwise 0.
-  int masPoblado(long long a, long long b);
+  int masPoblado(long long a, long long b) { return archive.morePopulated(a, b); }
   // The most crowded cell, the lowest number on ties; -1 only without cells.
-  long long buscaMasPoblado();
+  long long buscaMasPoblado() { return archive.mostCrowded(); }
   // Index of the first member whose loc is the cell, or -1.
-  int buscaIndConLoc(long long cell);
+  int buscaIndConLoc(long long cell) { return archive.firstInCell(cell); }
 
+  // The run's parameters (those of the constructor that the parts do not
+  // hold) and counters.
   int tamPob;                // micro-population size
   int nObj;                  // number of objectives
   int nGenMicro;             // micro-generations per cycle
@@ -290,24 +293,30 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   int nCiclos;               // cycles of Alg
   std::int64_t nCruzas;      // crossovers performed (64-bit, see evaluationCount)
   std::int64_t nMutaciones;  // genes changed by mutation (64-bit, see evaluationCount)
-  int posMemoria;            // next replaceable memory slot that memoriza offers
-  int tamPareto;             // archive capacity
-  int tamMemoria;            // population memory size
-  int nPareto;               // archive members
-  Individuo* memoria;        // the population memory, tamMemoria individuals
-  Individuo* pareto;         // the archive, tamPareto slots
+  int tamPareto;             // archive capacity, as given (archive.capacity)
+  int tamMemoria;            // population memory size, as given (memory.size)
   double pNoReemplazable;    // share of the memory never replaced
-  int nReemplazable;         // replaceable memory slots, 0 to nReemplazable - 1
   int periodoElitismo;       // refill period of the memory, in cycles
+  int nDivisiones;           // grid divisions per objective, as given (archive.divisions)
   Individuo* pob;            // current micro-population
   Individuo* nuevaPob;       // next micro-population
   std::ofstream archSalida;  // the output file
-  long long nLocalidades;    // grid cells, nDivisiones to the power nObj
-  int nDivisiones;           // grid divisions per objective
-  double* anchoDiv;          // cell width per objective
-  double* inicioDiv;         // grid origin per objective
-  // Archive members per grid cell, held for the occupied cells only.
-  microag::CellCounts cuentaLoc;
+
+  // The parts.
+  microag::Archive archive;
+  microag::PopulationMemory memory;
+
+  // The core interface's names for the parts' state: references into them,
+  // read and written as the fields they were.
+  int& nPareto = archive.size;                      // archive members
+  Individuo*& pareto = archive.members;             // the archive, tamPareto slots
+  long long& nLocalidades = archive.cells;          // grid cells, nDivisiones to the power nObj
+  double*& anchoDiv = archive.widths;               // cell width per objective
+  double*& inicioDiv = archive.origins;             // grid origin per objective
+  microag::CellCounts& cuentaLoc = archive.counts;  // members per cell, occupied cells only
+  Individuo*& memoria = memory.slots;               // the population memory, tamMemoria individuals
+  int& posMemoria = memory.position;        // next replaceable memory slot that memoriza offers
+  int& nReemplazable = memory.replaceable;  // replaceable memory slots, 0 to nReemplazable - 1
 
   // Calls of evalua made by the engine: tamPob + tamMemoria before the first
   // cycle, then nGenMicro * tamPob * microPopulations per cycle
@@ -340,10 +349,6 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // run saved while it waits for a batch goes on with that batch.
   microag::RunPosition position;
 
-  // Whether admission asks the archive's index; false compares every
-  // candidate with the members in order, the reference that the index
-  // reproduces bit for bit.
-  bool indexedAdmission = true;
   // Takes the configuration's variations: its microag::AlgorithmVariations (this
   // class's base: cruce, nReinicios, the remedies, microPopulations, set
   // before the run starts), modoGray and mutationBySkips (Representacion's)
@@ -367,7 +372,7 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
 
   // Opens the output file, or throws microag::FileError naming it.
   void openOutput(const char* outputFileName);
-  // Releases every array the engine owns; safe on arrays never created.
+  // Releases the micro-populations; the parts release their own.
   void freeAll();
   // The two-point crossover of cruzaYMutacion: two different cut points from
   // 1 to nBits - 2, then cruza between them.
@@ -381,11 +386,8 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   void evaluateIndividual(Individuo& ind);
   // The batch that evaluateIndividual adds to, or nullptr.
   std::vector<Individuo*>* deferred = nullptr;
-  // Cell of a member for a rebuild: its cell, or, when floating-point limits
-  // keep it outside the grid, the nearest cell.
-  long long cellForRebuild(Individuo* ind);
 
-  // The remedies (variation.cpp, displacement.cpp).
+  // The remedies (variation.cpp).
 
   // The crossover, mutation and resets of a pair of children, for
   // cruzaYMutacion, with SBX, polynomial mutation and the flip of duplicates
@@ -395,38 +397,13 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   void varyPair(Individuo& child1, Individuo& child2);
   // While the archive is not full, offers it the children of nuevaPob.
   void offerChildren();
-  // A full archive's admission of a non-dominated candidate under the
-  // displacement other than the engine's own.
-  void displaceForCandidate(Individuo* candidate);
-  // The members' nearest distances, kept from one displacement to the next.
-  microag::NearestNeighbours nearestNeighbours;
-  // What the displacement reads from the archive for a choice, in buffers
-  // kept from one choice to the next (displacement.cpp).
-  struct DisplacementCandidates {
-    std::vector<char> kept;         // per member: the best in an objective
-    std::vector<int> counts;        // per member: its cell's count
-    std::vector<char> isCandidate;  // per member: it may be displaced
-    std::vector<double> extent;     // per objective: largest value - best value
-    std::vector<double> lowest;     // per objective: the best value, its member
-    std::vector<int> best;
-    std::vector<double> highest;  // per objective: the largest value
-    int crowdest = -1;            // the largest count of an unprotected member
-    bool any = false;             // some member may go
-    // While the versions are trusted, the archive's count of changes and
-    // nPareto when they were found: with both the same, they still hold.
-    bool known = false;
-    std::uint64_t changes = 0;
-    int members = -1;
-    // Likewise for the counts and for the bests and largest values alone,
-    // which the displacement brings up to date after the write it makes.
-    bool countsKnown = false;
-    std::uint64_t countedChanges = 0;
-    bool boundsKnown = false;
-    std::uint64_t boundedChanges = 0;
-  };
-  DisplacementCandidates displacementCandidates;
-  // Fills displacementCandidates from the archive.
-  void findCandidates();
+
+  // The parts forget what the memory holds of the archive: every member gets
+  // a new version and every memory slot none.
+  void forgetVersions() {
+    archive.forgetVersions();
+    memory.forgetVersions();
+  }
 
   std::string outputName;
   // The micro-populations past the first, each its pob and nuevaPob: the run
@@ -434,59 +411,6 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // run (batch.hpp), so that every operator works on pob and nuevaPob.
   std::vector<std::pair<Individuo*, Individuo*>> otherPopulations;
   std::vector<int> tournamentIndices;  // the 2 * tamPob tournament draws of seleccion
-  std::vector<int> paretoMarks;        // removal marks of the dominance scan
-  // The members' objective values for admission. Inside Alg and continueAlg
-  // it follows the archive's changes and is checked against the members
-  // after forgetVersions; elsewhere each offer checks it first.
-  microag::ArchiveIndex archiveIndex;
-  // Whether the index answers for this candidate (and holds the members);
-  // when not, it is told to check the members at the next offer.
-  bool indexReady(const Individuo& candidate);
-  // dominaAPareto by the index, or by the scan in order.
-  int admitCandidate(Individuo* candidate, bool indexed);
-  int scanArchive(Individuo* candidate);
-  // The candidate takes the place of member i, which it dominates, as the
-  // scan has it: the member's count leaves its cell, and the candidate's
-  // cell is found (the grid rebuilt when it is outside).
-  void takePlaceOf(int i, Individuo* candidate);
-  // Member `slot` becomes a copy of the individual, and the index learns it.
-  void writeMember(int slot, const Individuo* origin);
-  // Copies left per occupied grid cell in the share-out of sdoElitismo.
-  std::vector<int> cellBudget;
   // The remedies' buffer: the parents of a pair.
   std::vector<int> parentDigits;
-
-  // What lets the refill skip the chromosomes that it copied before. Every
-  // write of the engine to an archive member's chromosome (copiaxxx onto it,
-  // or a move by eliminaDominados, which keeps the version) gives the member
-  // a version never given before; a memory slot records the version whose
-  // chromosome it holds, 0 for none (any other write to it). The versions
-  // are trusted only inside run, from a fresh start (forgetVersions), so that
-  // what a caller writes to pareto or memoria between calls is copied anew.
-  std::vector<std::uint64_t> memberVersions;  // per archive slot
-  std::vector<std::uint64_t> memoryVersions;  // per memory slot
-  // The memory slots that lost their version since the last refill.
-  std::vector<int> writtenSlots;
-  std::uint64_t lastVersion = 0;
-  bool versionsTrusted = false;
-  // Counts the changes to the archive or its grid (a member written or moved,
-  // a rebuild). While the count and nPareto are those of the last refill, the
-  // share-out is the same: refillPlan holds the member that each replaceable
-  // slot took then.
-  std::uint64_t archiveChanges = 0;
-  std::uint64_t plannedChanges = 0;
-  int plannedMembers = -1;
-  std::vector<int> refillPlan;
-  // Gives every archive slot a new version and every memory slot none.
-  void forgetVersions();
-  // Records a write by copiaxxx to an archive member or a memory slot.
-  void noteWrite(const Individuo* destination);
-  // eliminaDominados moved the chromosome of archive slot `from` to `to`.
-  void carryVersion(int to, int from);
-  // Memory slots first to first + count - 1 become copies of archive member
-  // `member`, its chromosome copied only where a slot does not hold that
-  // version of it.
-  void refillSlots(int first, int count, int member);
-  // Its copy of the member's chromosome, objectives and measure.
-  void copyVersion(int slot, int member);
 };

@@ -43,7 +43,7 @@ class CommandEvaluator : public Evaluator {
   // blank lines and lines that begin with # are skipped. Throws
   // EvaluationError naming the command and the reason: it cannot start, ends
   // early or with a failure status, answers a line that is not a point's
-  // results (or one longer than mostResultLineBytes), or is late.
+  // results (or one longer than 64 KiB), or is late.
   void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override;
 
  private:

@@ -22,6 +22,10 @@ namespace microag {
 using ObjectivesFunction = void (*)(const double* x, int n, int nObj, double* f);
 // The number of constraints the decoded variables x violate.
 using ViolationsFunction = int (*)(const double* x);
+// The constraint measure of the n decoded variables x in nObj objectives, for
+// a problem whose constraints depend on them (C-DTLZ): 0 when feasible,
+// larger for a larger violation.
+using ScaledViolationsFunction = int (*)(const double* x, int n, int nObj);
 
 // A reference front known in closed form, as the problem gives it for nObj
 // objectives; the indicators layer (indicators/reference_fronts.hpp) makes
@@ -96,12 +100,33 @@ struct Problem {
   std::vector<Variable> (*variablesOfCount)(int nObj, int n) = nullptr;
   // For a problem with position-related variables (WFG); nullptr for others.
   const PositionCount* positions = nullptr;
+  // For a constrained problem whose measure depends on n and nObj, in place
+  // of violations; nullptr for others.
+  ScaledViolationsFunction scaledViolations = nullptr;
 };
+
+// Whether the problem has constraints: violations or scaledViolations.
+bool isConstrained(const Problem& p);
+// The problem's constraint measure at the n decoded variables x in nObj
+// objectives, from violations or scaledViolations; 0 for an unconstrained
+// problem.
+int problemViolations(const Problem& p, const double* x, int n, int nObj);
 
 // Every problem, in a fixed order, truss2 first.
 const std::vector<Problem>& catalogue();
-// The problem of that name, or nullptr.
+// The problem of that name, matched without regard to case, or nullptr.
 const Problem* findProblem(const std::string& name);
+// Whether two names are the same without regard to (ASCII) case.
+bool sameNameAnyCase(const std::string& a, const std::string& b);
+// The names among `candidates` that a slip of typing explains best: those
+// nearest to `text` in edits (a letter put in, left out, changed, or two
+// neighbours swapped; case aside), when they are no further than a third of
+// its length (and at least one edit); empty when none is.
+// For a "did you mean" hint.
+std::vector<std::string> nearestNames(const std::string& text,
+                                      const std::vector<std::string>& candidates);
+// The names joined as a hint reads them: "a", "a or b", "a, b or c".
+std::string alternatives(const std::vector<std::string>& names);
 // The problems' names in the catalogue's order, separated by ", ": what a
 // refused problem name is told to be one of.
 std::string problemNames();

@@ -1,0 +1,74 @@
+// The population memory: the slots that refill the micro-population every
+// cycle, the replaceable part that memoriza writes and the refill from the
+// archive rewrites, and what lets the refill skip the chromosomes it copied
+// before. Slots 0 to replaceable - 1 are replaceable; the others keep their
+// random start individuals for the whole run. MicroAG holds one and forwards
+// its core interface (memoria, posMemoria, nReemplazable, memoriza,
+// sdoElitismo) to it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <microag/engine/archive.hpp>
+#include <microag/engine/individual.hpp>
+
+namespace microag {
+
+class PopulationMemory {
+ public:
+  // `size` slots of nObj objectives and nBits digits, the share
+  // pNoReemplazable of them never replaced, refilled from an archive of
+  // archiveCapacity members. The slots are created by the engine (they need
+  // its representation) and released here.
+  PopulationMemory(int size, double pNoReemplazable, int nObj, int nBits, int archiveCapacity);
+  ~PopulationMemory();
+  PopulationMemory(const PopulationMemory&) = delete;
+  PopulationMemory& operator=(const PopulationMemory&) = delete;
+
+  // MicroAG::memoriza: the slot `position` becomes a copy of the candidate
+  // when they are equal (dominance gives kEqual), then `position` moves on,
+  // cyclically over the replaceable slots.
+  void memorize(const Individuo& candidate);
+  // MicroAG::sdoElitismo: every `period` completed cycles, with a non-empty
+  // archive, rewrites the replaceable slots from it: shared out among the
+  // occupied cells when it is full, then cycling through the members. While
+  // the archive's versions are trusted, a slot that holds the same version of
+  // its member takes only its loc, and while the archive and its grid are
+  // unchanged since the last refill only the slots written since are copied.
+  void refill(const Archive& archive, long completeCycles, int period);
+
+  // Records a write of MicroAG::copiaxxx; false when the destination is not
+  // a slot.
+  bool noteWrite(const Individuo* destination);
+  // Every slot holds no version.
+  void forgetVersions();
+
+  Individuo* slots = nullptr;  // `size` individuals
+  const int size;
+  const int nObj;
+  const int nBits;
+  int replaceable;   // slots 0 to replaceable - 1 are replaced
+  int position = 0;  // the next replaceable slot that memorize offers
+
+ private:
+  // Slots first to first + count - 1 become copies of archive member
+  // `member`, its chromosome copied only where a slot does not hold that
+  // version of it.
+  void refillSlots(const Archive& archive, int first, int count, int member);
+
+  // The version of its member's chromosome each slot holds, 0 for none.
+  std::vector<std::uint64_t> versions_;
+  // The slots that lost their version since the last refill.
+  std::vector<int> written_;
+  // While the archive's count of changes and its size are those of the last
+  // refill, the share-out is the same: plan_ holds the member that each
+  // replaceable slot took then.
+  std::uint64_t plannedChanges_ = 0;
+  int plannedMembers_ = -1;
+  std::vector<int> plan_;
+  // Copies left per occupied grid cell in the share-out.
+  std::vector<int> budget_;
+};
+
+}  // namespace microag
