@@ -45,11 +45,9 @@ void BM_DecodeZDT1PerVariable(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeZDT1PerVariable);
 
-// Mutation of a ZDT1 chromosome at the built-in rate: one draw per gene, or,
-// by skips, one per mutated gene.
-void mutate(benchmark::State& state, bool skips) {
+// Mutation of a ZDT1 chromosome at the built-in rate: one draw per gene.
+void BM_MutateZDT1(benchmark::State& state) {
   const std::unique_ptr<MicroAG> engine = catalogueEngine("zdt1");
-  engine->mutationBySkips = skips;
   int* cromosoma = engine->genera();
   for (auto _ : state) {
     benchmark::DoNotOptimize(engine->muta(cromosoma, 0.0196078f));
@@ -57,14 +55,6 @@ void mutate(benchmark::State& state, bool skips) {
   delete[] cromosoma;
 }
 
-void BM_MutateZDT1(benchmark::State& state) {
-  mutate(state, false);
-}
 BENCHMARK(BM_MutateZDT1);
-
-void BM_MutateZDT1BySkips(benchmark::State& state) {
-  mutate(state, true);
-}
-BENCHMARK(BM_MutateZDT1BySkips);
 
 }  // namespace

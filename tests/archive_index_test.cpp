@@ -176,7 +176,7 @@ TEST(ArchiveIndex, RandomStreamsLeaveTheArchiveAsTheScanDoesAfterEveryOffer) {
       {2, 40, 5, 60, Displacement::lowestCell},
       {2, 40, 4, 60, Displacement::nearestNeighbour},
       {3, 10, 5, 5, Displacement::lowestCell},
-      {3, 90, 4, 20, Displacement::keepExtremes},
+      {3, 90, 4, 20, Displacement::nearestNeighbour},
       {3, 120, 5, 20, Displacement::nearestNeighbour},
       {5, 60, 3, 3, Displacement::lowestCell},
   };

@@ -11,6 +11,7 @@
 #include <microag/engine/seed_time.hpp>
 #include <microag/problem/catalogue.hpp>
 #include "engine/checkpoint.hpp"
+#include "engine/parameter_names.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/fixtures.hpp"
 
@@ -175,4 +176,41 @@ TEST_F(Checkpoint, AFileIsReplacedWholeAndARefusalNamesIt) {
   }
   EXPECT_THROW(saveStateToFile(*engine, "kursawe", dir.file("no/such/dir/x.ckpt")),
                std::runtime_error);
+}
+
+// Each parameter of the registry, changed alone to another value the engine
+// accepts, makes the saved state another configuration's, named by its row.
+TEST_F(Checkpoint, RefusesAStateSavedWithAnyOneParameterOtherNamingIt) {
+  const Problem& p = *findProblem("kursawe");
+  const std::string state = stateAfterCycle(p, 15);
+  const auto other = [](const Parameter& row, double v) {
+    if (row.type == ParameterType::choice) {
+      const auto next = static_cast<std::size_t>(row.choiceIndex(v) + 1) % row.values.size();
+      return static_cast<double>(row.values[next].number);
+    }
+    if (row.type == ParameterType::integer) {
+      return v + (row.range.even ? 2.0 : 1.0);
+    }
+    if (row.range.upper == Upper::fixed) {
+      return v < row.range.maximum ? (v + row.range.maximum) / 2.0 : v / 2.0;
+    }
+    return v == 0.0 ? 0.5 : v / 2.0;  // up to the number of variables
+  };
+  for (const Parameter& row : parameterRegistry()) {
+    Configuration c = configuration(p);
+    row.field.set(c, other(row, row.field.get(c)));
+    ASSERT_NE(row.field.get(c), row.field.get(configuration(p))) << row.name;
+    const auto engine = createProblem(p, c, nullptr);
+    std::istringstream origin(state);
+    try {
+      restoreState(*engine, p.name, origin);
+      ADD_FAILURE() << row.name << ": accepted";
+    } catch (const InvalidState& refusal) {
+      EXPECT_NE(std::string(refusal.what())
+                    .find(std::string("another configuration: ") + row.name + " was "),
+                std::string::npos)
+          << row.name << ": " << refusal.what();
+    }
+    EXPECT_EQ(engine->pob, nullptr) << row.name;
+  }
 }

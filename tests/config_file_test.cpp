@@ -225,6 +225,12 @@ TEST_F(ConfigFile, BadFilesAreRefusedNamingTheKey) {
       {R"({"configuration": {"variables": [{"low": 0, "high": "1", "precision": 2}]}})",
        "configuration.variables[0].high: must be a number"},
       {R"({"configuration": {"config": "other.json"}})", "configuration.config: unknown option"},
+      {R"({"configuration": {"offer-every-child": "on"}})",
+       "configuration.offer-every-child: \"on\": retired option: the archive is offered only "
+       "the micro-population"},
+      {R"({"configuration": {"mutation-skips": true}})",
+       "configuration.mutation-skips: true: retired option: the mutation of digits makes one "
+       "trial per digit"},
       {R"({"configuration": 5})", "configuration: must be an object"},
       {R"({"cycles": 5})", "cycles: unknown key"},
       {R"({"program": "other", "cycles": 5})", "program: must be \"microag\""},
@@ -261,6 +267,18 @@ TEST_F(ConfigFile, BadFilesAreRefusedNamingTheKey) {
   EXPECT_EQ(
       refusal({"--config", dir_.file("missing.json")}),
       "--config " + dir_.file("missing.json") + ": cannot be read: No such file or directory");
+}
+
+// A retired option at the value that is today's behaviour is read past (an
+// older result or checkpoint names it so); a retired value is refused.
+TEST_F(ConfigFile, RetiredOptionsAtTheirHarmlessValueAreReadPast) {
+  const std::string old = file(R"({"configuration": {"offer-every-child": "off",
+      "mutation-skips": "off", "cycles": 7}})");
+  EXPECT_EQ(run({"--config", old}).configuration.nCiclos, 7);
+  const std::string retired = file(R"({"configuration": {"displacement": "keep-extremes"}})");
+  EXPECT_EQ(refusal({"--config", retired}),
+            "--displacement keep-extremes: retired value: nearest-neighbour, which also keeps "
+            "the best member in each objective, replaced it");
 }
 
 // A result's own keys are read past, in a result.

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <microag/engine/study_preset.hpp>
+#include "app/option_table.hpp"
 #include "support/engine_fixture.hpp"
 
 using namespace microag;
@@ -111,13 +114,9 @@ TEST(Options, EachEngineOptionSetsItsOwnParameterOnly) {
       {{"--mutation", "1/L"}, [](Configuration& c) { c.mutacionesPorCromosoma = 1.0; }},
       {{"--mutation", "2.5/L"}, [](Configuration& c) { c.mutacionesPorCromosoma = 2.5; }},
       {{"--variable-resets", "0.3"}, [](Configuration& c) { c.nReinicios = 0.3; }},
-      {{"--displacement", "keep-extremes"},
-       [](Configuration& c) { c.displacement = Displacement::keepExtremes; }},
       {{"--displacement", "nearest-neighbour"},
        [](Configuration& c) { c.displacement = Displacement::nearestNeighbour; }},
-      {{"--offer-every-child", "on"}, [](Configuration& c) { c.offerEveryChild = true; }},
       {{"--flip-duplicates", "on"}, [](Configuration& c) { c.flipDuplicates = true; }},
-      {{"--mutation-skips", "on"}, [](Configuration& c) { c.mutationBySkips = true; }},
       {{"--sbx-share", "0.5"}, [](Configuration& c) { c.sbxShare = 0.5; }},
       {{"--sbx-index", "15"}, [](Configuration& c) { c.sbxEta = 15.0; }},
       {{"--polynomial-mutations", "1"}, [](Configuration& c) { c.polynomialMutations = 1.0; }},
@@ -234,6 +233,97 @@ TEST(Options, SeedQuietAndOutputFileAreTheRunsOwn) {
             "--seed 4294967296: must be an integer from 0 to 4294967295");
 }
 
+// --help shows the defaults of the preset that will run and names it: the
+// study preset's for the problem's objectives, the engine's with classic.
+TEST(Options, HelpShowsTheDefaultsOfThePresetThatRuns) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> shown;
+  } testCases[] = {
+      {{"--help"},
+       {"--divisions N=60 ", "--micro-generations N=1 ", "--memory N=100 ", "--mutation P=0.5/L ",
+        "--cycles N=11988 ", "--gray NAME=per-variable ",
+        "Defaults are those of the preset study "
+        "(the default"}},
+      {{"--preset", "classic", "--help"},
+       {"--divisions N=25 ", "--micro-generations N=4 ", "--memory N=50 ", "--cycles N=3000 ",
+        "--gray NAME=chromosome ",
+        "Defaults are those of the preset classic, for --problem "
+        "truss2 with 2 objectives"}},
+      {{"--problem", "dtlz2", "--objectives", "4", "--help"},
+       {"--divisions N=4 ", "for --problem dtlz2 with 4 objectives"}},
+  };
+  for (const auto& testCase : testCases) {
+    const std::string help = read(testCase.arguments).text;
+    for (const std::string& shown : testCase.shown) {
+      EXPECT_NE(help.find(shown), std::string::npos) << shown;
+    }
+  }
+}
+
+// An engine option given another value than the preset's that cannot change
+// the run under the rest of the configuration gets one warning line naming
+// it, why, and what to give instead; one that counts gets none.
+TEST(Options, AnOptionThatChangesNothingIsWarnedOf) {
+  const std::string polynomial =
+      "--mutation: changes nothing while --polynomial-mutations is above 0 (polynomial mutation "
+      "replaces the mutation of digits); give --polynomial-mutations 0 for it to count";
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> warnings;
+  } testCases[] = {
+      {{"--problem", "zdt1", "--mutation", "0.005", "--cycles", "50"}, {polynomial}},
+      {{"--mutation", "0.005", "--polynomial-mutations", "0"}, {}},
+      {{"--mutation", "0.5/L"}, {}},  // the preset's own value
+      {{"--preset", "classic", "--mutation", "0.005"}, {}},
+      {{"--preset", "classic", "--sbx-index", "15"},
+       {"--sbx-index: changes nothing while --sbx-share is 0 (no pair is crossed by SBX); give "
+        "--sbx-share above 0 for it to count"}},
+      {{"--polynomial-mutations", "0", "--polynomial-index", "5"},
+       {"--polynomial-index: changes nothing while --polynomial-mutations is 0 (the digits are "
+        "mutated instead); give --polynomial-mutations above 0 for it to count"}},
+      {{"--sbx-share", "1", "--crossover-type", "two-point"},
+       {"--crossover-type: changes nothing while --sbx-share is 1 (every crossed pair is "
+        "crossed by SBX); give --sbx-share below 1 for it to count"}},
+  };
+  for (const auto& testCase : testCases) {
+    std::vector<std::string> arguments = testCase.arguments;
+    arguments.push_back("out.txt");
+    EXPECT_EQ(read(arguments).warnings, testCase.warnings) << arguments.front();
+  }
+}
+
+// A misspelt option names the nearest; a retired one says what replaced it.
+TEST(Options, AnUnknownOptionNamesTheNearestAndARetiredOneItsReplacement) {
+  const std::string help = "; run 'microag --help' for the options";
+  EXPECT_EQ(refusal({"--seeed", "1"}), "--seeed: unknown option (did you mean --seed?)" + help);
+  EXPECT_EQ(refusal({"--Divisions", "3"}),
+            "--Divisions: unknown option (did you mean --divisions?)" + help);
+  EXPECT_EQ(refusal({"--sbx-indx=3"}),
+            "--sbx-indx=3: unknown option (did you mean --sbx-index?)" + help);
+  EXPECT_EQ(refusal({"--zzzzzzzz"}), "--zzzzzzzz: unknown option" + help);
+  EXPECT_EQ(refusal({"--offer-every-child", "on"}),
+            "--offer-every-child: retired option: the archive is offered only the "
+            "micro-population left at the end of each cycle");
+  EXPECT_EQ(refusal({"--mutation-skips=on"}),
+            "--mutation-skips: retired option: the mutation of digits makes one trial per digit");
+}
+
+// docs/command-line.md's table of the engine's parameters is the registry's.
+TEST(Options, TheManualsTableOfParametersIsTheRegistrys) {
+  std::ifstream page(std::string(GOLDEN_DIRECTORY) + "/../../docs/command-line.md");
+  ASSERT_TRUE(page) << "docs/command-line.md";
+  const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  const std::string start = "<!-- the registry's table: microag's parameterTable() -->\n";
+  const std::size_t from = text.find(start);
+  ASSERT_NE(from, std::string::npos) << "no table marked " << start;
+  const std::size_t to = text.find("<!-- end of the registry's table -->", from);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(text.substr(from + start.size(), to - from - start.size()), parameterTable())
+      << "docs/command-line.md's table, as the registry makes it:\n"
+      << parameterTable();
+}
+
 TEST(Options, HelpListsEveryProblemAndVersionNamesTheProgram) {
   const CommandLine help = read({"--help"});
   EXPECT_FALSE(help.options.has_value());
@@ -338,7 +428,10 @@ TEST(Options, VariationChoicesAndRelativeMutationRefuseWhatTheyCannotRead) {
        "--crossover-type uniform: must be two-point or per-variable"},
       {{"--preset", "fast"}, "--preset fast: must be study, classic"},
       {{"--displacement", "random"},
-       "--displacement random: must be lowest-cell, keep-extremes or nearest-neighbour"},
+       "--displacement random: must be lowest-cell or nearest-neighbour"},
+      {{"--displacement", "keep-extremes"},
+       "--displacement keep-extremes: retired value: nearest-neighbour, which also keeps the "
+       "best member in each objective, replaced it"},
       {{"--mutation", "1/n"},
        "--mutation 1/n: must be a probability, or K/L for K over the chromosome's length (1/L)"},
       {{"--mutation", "/L"},

@@ -175,7 +175,6 @@ TEST(Refill, DisplacementsEndInTheRecordedState) {
   };
   const DisplacementCase cases[] = {
       {"zdt1", Displacement::nearestNeighbour, 1.0, 1, 6, 0x7af63ac8d39494aaULL},
-      {"zdt1", Displacement::keepExtremes, 1.0, 1, 6, 0xcfde882e75bda430ULL},
       {"kursawe", Displacement::nearestNeighbour, 5.0, 0, 4, 0xfa0527905a467f74ULL},
       {"dtlz2", Displacement::nearestNeighbour, 1.0, 1, 10, 0x29e177f0d32d2680ULL},
       {"zdt3", Displacement::nearestNeighbour, 1.0, 2, 12, 0x03d2bedf22037510ULL},

@@ -309,10 +309,9 @@ int displacedUnder(Displacement d) {
 
 TEST(Displacement, KeepsTheBestMemberInEachObjectiveAndTakesTheNearest) {
   // The engine's own: the lowest-numbered cell, whose member is the best in
-  // the first objective. Keeping the extremes: the next lowest cell. The
-  // nearest neighbour: the first of the two closest members.
+  // the first objective. The nearest neighbour, the best in each objective
+  // kept: the first of the two closest members.
   EXPECT_EQ(displacedUnder(Displacement::lowestCell), 0);
-  EXPECT_EQ(displacedUnder(Displacement::keepExtremes), 1);
   EXPECT_EQ(displacedUnder(Displacement::nearestNeighbour), 2);
 }
 

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <string>
@@ -21,6 +22,8 @@
 #include "app/options.hpp"
 #include "app/result_formats.hpp"
 #include "engine/checkpoint.hpp"
+#include "engine/number_text.hpp"
+#include "engine/parameter_names.hpp"
 #include "support/checkpoint_after_cycle.hpp"
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
@@ -218,13 +221,47 @@ TEST(ResumeProgram, AResumedRunTakesTheFormatOfItsOutputFileAndQuiet) {
     const ProcessResult r = microag(joined({"--resume", "k.ckpt"}, testCase.arguments), dir.path());
     ASSERT_EQ(r.state, 0) << r.errors;
     const bool quiet = testCase.arguments.front() == "--quiet";
-    EXPECT_EQ(r.salida.find("ngenes") == std::string::npos, quiet) << r.salida;
+    // --quiet gives the lines of before without the encoding summary, the
+    // default the short summary, which names the members.
+    EXPECT_EQ(r.salida.find("members ") == std::string::npos, quiet) << r.salida;
     // A JSON result names its wall time and whether it was resumed.
     if (std::string(testCase.output) != "out.json") {
       EXPECT_EQ(readFile(dir.file(testCase.output)), readFile(dir.file(testCase.expected)));
     } else {
       EXPECT_EQ(readFile(dir.file(testCase.output)).rfind("{\n  \"program\": \"microag\"", 0), 0u);
     }
+  }
+}
+
+// Every parameter of the registry, given on resuming another value than the
+// run saved with, is refused naming it.
+TEST(ResumeProgram, AnyOneParameterOtherThanTheSavedRunsIsRefusedNamingIt) {
+  TemporaryDirectory dir;
+  saveAfterCycle(shortRun("kursawe"), 15, dir.file("k.ckpt"));
+  std::ifstream state(dir.file("k.ckpt"), std::ios::binary);
+  const nlohmann::json saved = nlohmann::json::parse(savedIdentity(state))["configuration"];
+  for (const Parameter& row : parameterRegistry()) {
+    SCOPED_TRACE(row.name);
+    const nlohmann::json& value = saved.at(row.option);
+    std::string other;
+    if (row.type == ParameterType::choice) {
+      const auto next = static_cast<std::size_t>(row.nameIndex(value.get<std::string>()) + 1);
+      other = row.values[next % row.values.size()].name;
+    } else if (row.type == ParameterType::integer) {
+      other = std::to_string(value.get<int>() + (row.range.even ? 2 : 1));
+    } else if (value.is_string()) {
+      other = "0.01";  // a mutation K/L
+    } else {
+      const double v = value.get<double>();
+      const double top = row.range.upper == Upper::fixed ? row.range.maximum : 1.0;
+      other = roundTripText(v < top ? (v + top) / 2.0 : v / 2.0);
+    }
+    const ProcessResult r = microag(
+        {"--resume", "k.ckpt", std::string("--") + row.option, other, "out.csv"}, dir.path());
+    EXPECT_EQ(r.state, 2);
+    EXPECT_TRUE(contains(r.errors, std::string("the run saved has ") + row.option + " "))
+        << r.errors;
+    EXPECT_TRUE(contains(r.errors, "as --" + std::string(row.option) + " gives")) << r.errors;
   }
 }
 

@@ -213,7 +213,6 @@ TEST(StudyPreset, SetsItsVariationsAndKeepsTheEvaluationsOfTheConfiguration) {
   EXPECT_EQ(c.nDivisiones, 60);
   EXPECT_EQ(c.displacement, Displacement::nearestNeighbour);
   EXPECT_TRUE(c.flipDuplicates);
-  EXPECT_FALSE(c.offerEveryChild);
   EXPECT_EQ(c.polynomialMutations, 1.0);
   EXPECT_EQ(c.sbxShare, 0.5);
   // The fewest cycles that reach the budget: 104 + 4 * 11988.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <microag/engine/study_preset.hpp>
+#include <microag/problem/catalogue.hpp>
 
 #include "engine/number_text.hpp"
 
@@ -75,7 +76,7 @@ std::string variableText(const Variable& v) {
 
 // The keyword of an engine parameter, or its engine name when it has none.
 std::string keywordOf(const std::string& parameter) {
-  if (const EngineParameter* p = findParameter(parameter)) {
+  if (const Parameter* p = findParameter(parameter)) {
     return keyword(*p);
   }
   return parameter == "nObj" ? "n_obj" : parameter;
@@ -104,10 +105,8 @@ RefusedParameter translate(const InvalidConfiguration& r, const Configuration& c
   if (n == "mutacionesPorCromosoma") {
     return refused("mutation", "'" + r.value() + "'", accepted);
   }
-  for (const EngineChoice& e : engineChoices()) {
-    if (n == e.name) {
-      return refused(keyword(e.option), "'" + r.value() + "'", accepted);
-    }
+  if (const Parameter* p = findParameter(n); p != nullptr && p->type == ParameterType::choice) {
+    return refused(keyword(*p), "'" + r.value() + "'", accepted);
   }
   if (n == "ngenes") {
     return refused("variables", "[]", "must hold at least one variable");
@@ -128,7 +127,7 @@ std::string keyword(const std::string& option) {
   return word;
 }
 
-std::string keyword(const EngineParameter& p) {
+std::string keyword(const Parameter& p) {
   return keyword(p.option);
 }
 
@@ -140,6 +139,15 @@ std::string text(py::handle value, const std::string& name) {
     throw py::type_error(name + " must be a str, not " + typeName(value));
   }
   return py::str(value);
+}
+
+// The user's name of a keyword: '-' for '_'.
+std::string keywordOption(const std::string& word) {
+  std::string option = word;
+  for (char& letter : option) {
+    letter = letter == '_' ? '-' : letter;
+  }
+  return option;
 }
 
 // mutation: a probability, or the text "K/L".
@@ -158,17 +166,8 @@ void applyMutation(Configuration& c, py::handle value) {
   }
 }
 
-const EngineChoice* choiceOf(const std::string& word) {
-  for (const EngineChoice& e : engineChoices()) {
-    if (keyword(e.option) == word) {
-      return &e;
-    }
-  }
-  return nullptr;
-}
-
-const EngineParameter* parameterOf(const std::string& word) {
-  for (const EngineParameter& p : kEngineParameters) {
+const Parameter* parameterOf(const std::string& word) {
+  for (const Parameter& p : parameterRegistry()) {
     if (keyword(p) == word) {
       return &p;
     }
@@ -176,15 +175,62 @@ const EngineParameter* parameterOf(const std::string& word) {
   return nullptr;
 }
 
-std::string validWords() {
-  std::string valid;
-  for (const EngineParameter& p : kEngineParameters) {
-    valid += keyword(p) + ", ";
+std::vector<std::string> validWords() {
+  std::vector<std::string> valid;
+  for (const Parameter& p : parameterRegistry()) {
+    valid.push_back(keyword(p));
   }
-  for (const EngineChoice& e : engineChoices()) {
-    valid += keyword(e.option) + ", ";
+  valid.emplace_back(kPreset);
+  valid.emplace_back(kSameVariables);
+  return valid;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) {
+    text += (text.empty() ? "" : ", ") + w;
   }
-  return valid + kPreset + ", " + kSameVariables;
+  return text;
+}
+
+// The TypeError of an unknown keyword: the nearest of the function's own
+// arguments and the engine's parameters, then the engine's parameters.
+py::type_error unknownKeyword(const std::string& function, const std::string& name) {
+  std::vector<std::string> candidates = validWords();
+  try {
+    const py::object f = py::module_::import("microag").attr(function.c_str());
+    const py::object own = py::module_::import("inspect").attr("signature")(f).attr("parameters");
+    for (const py::handle word : own) {
+      candidates.push_back(py::str(word));
+    }
+  } catch (const py::error_already_set&) {
+    // The engine's parameters alone.
+  }
+  const std::string near = alternatives(nearestNames(name, candidates));
+  return py::type_error(function + "() got an unexpected keyword argument '" + name + "'" +
+                        (near.empty() ? "" : " (did you mean " + near + "?)") +
+                        "; the engine's parameters are " + joined(validWords()));
+}
+
+// A warnings.warn for each parameter given another value than the preset's
+// that changes nothing under the configuration.
+void warnInert(const Configuration& c, const Configuration& preset, const py::dict& parameters) {
+  for (const auto& [key, value] : parameters) {
+    const Parameter* p = parameterOf(py::str(key));
+    const bool changed = p != nullptr && p->textOf(c) != p->textOf(preset);
+    const Inertness* i = changed ? inertness(*p, c) : nullptr;
+    if (i == nullptr) {
+      continue;
+    }
+    const std::string note = inertNote(
+        *p, *i, [](const std::string& name) { return keyword(*findParameter(name)); },
+        [](const std::string& name, const std::string& v) {
+          return v.rfind("above", 0) == 0 || v.rfind("below", 0) == 0 ? name + " " + v
+                                                                      : name + "=" + v;
+        });
+    py::module_::import("warnings")
+        .attr("warn")(note, py::module_::import("builtins").attr("UserWarning"), 3);
+  }
 }
 
 std::string presetNames() {
@@ -209,6 +255,7 @@ std::string applyParameters(Configuration& c, const py::dict& parameters,
     throw RefusedParameter(kPreset, "'" + preset + "'", "must be " + presetNames());
   }
   p->apply(c);
+  const Configuration presetOnly = c;
   for (const auto& [key, value] : parameters) {
     const std::string name = py::str(key);
     if (name == kPreset) {
@@ -222,26 +269,30 @@ std::string applyParameters(Configuration& c, const py::dict& parameters,
       applyMutation(c, value);
       continue;
     }
-    if (const EngineChoice* e = choiceOf(name)) {
-      const std::string chosen = text(value, name);
-      const int index = valueIndex(*e, chosen);
-      if (index < 0) {
-        throw RefusedParameter(name, "'" + chosen + "'", "must be " + valueList(*e));
-      }
-      e->set(c, index);
-      continue;
-    }
-    const EngineParameter* parameter = parameterOf(name);
+    const Parameter* parameter = parameterOf(name);
     if (parameter == nullptr) {
-      throw py::type_error(function + "() got an unexpected keyword argument '" + name +
-                           "'; the engine's parameters are " + validWords());
+      if (const RetiredOption* r = findRetired(keywordOption(name), "")) {
+        throw py::type_error(name + ": " + retiredReason(*r));
+      }
+      throw unknownKeyword(function, name);
     }
-    if (parameter->integer != nullptr) {
-      c.*parameter->integer = intInteger(value, name);
+    if (parameter->type == ParameterType::choice) {
+      const std::string chosen = text(value, name);
+      const int index = parameter->nameIndex(chosen);
+      if (index < 0) {
+        const RetiredOption* r = findRetired(parameter->option, chosen);
+        throw RefusedParameter(
+            name, "'" + chosen + "'",
+            r != nullptr ? retiredReason(*r) : "must be " + parameter->valueList());
+      }
+      parameter->field.set(c, parameter->values[static_cast<std::size_t>(index)].number);
+    } else if (parameter->type == ParameterType::integer) {
+      parameter->field.set(c, intInteger(value, name));
     } else {
-      c.*parameter->real = real(value, name);
+      parameter->field.set(c, real(value, name));
     }
   }
+  warnInert(c, presetOnly, parameters);
   return preset;
 }
 
@@ -299,18 +350,16 @@ void requireOrderedBounds(const Configuration& c) {
 
 py::dict asKeywords(const Configuration& c) {
   py::dict d;
-  for (const EngineParameter& p : kEngineParameters) {
-    if (p.integer != nullptr) {
-      d[keyword(p).c_str()] = c.*p.integer;
+  for (const Parameter& p : parameterRegistry()) {
+    const double value = p.field.get(c);
+    if (p.type == ParameterType::choice ||
+        (p.type == ParameterType::mutation && c.mutacionesPorCromosoma)) {
+      d[keyword(p).c_str()] = p.textOf(c);
+    } else if (p.type == ParameterType::integer) {
+      d[keyword(p).c_str()] = static_cast<int>(value);
     } else {
-      d[keyword(p).c_str()] = c.*p.real;
+      d[keyword(p).c_str()] = value;
     }
-  }
-  if (c.mutacionesPorCromosoma) {
-    d[kMutation] = roundTripText(*c.mutacionesPorCromosoma) + "/L";
-  }
-  for (const EngineChoice& e : engineChoices()) {
-    d[keyword(e.option).c_str()] = e.values[static_cast<std::size_t>(e.index(c))];
   }
   d[kSameVariables] = c.iguales == 1;
   d["n_obj"] = c.nObj;

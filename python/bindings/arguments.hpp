@@ -37,7 +37,7 @@ long long readInteger(py::handle value, const std::string& name, long long minim
 
 // The keyword of an engine parameter: its user name with '_' for '-'.
 std::string keyword(const std::string& option);
-std::string keyword(const EngineParameter& p);
+std::string keyword(const Parameter& p);
 // The keyword of the preset applied before the other parameters.
 inline constexpr const char* kPreset = "preset";
 // The keyword of the mutation: a probability or the text "K/L".
@@ -49,7 +49,9 @@ inline constexpr const char* kSameVariables = "same_variables";
 // kDefaultPreset, when none or None is given), then the engine's parameters
 // (mutation a probability or "K/L"), the named choices (gray,
 // crossover_type...: a str) and same_variables. `function` names the caller
-// in the TypeError for an unknown keyword. Returns the preset's name.
+// in the TypeError for an unknown keyword, which names the nearest of its
+// keywords. A parameter given that changes nothing under the configuration
+// it joins gets a warnings.warn naming it. Returns the preset's name.
 std::string applyParameters(Configuration& c, const py::dict& parameters,
                             const std::string& function);
 // The variables: a sequence of (lo, hi, precision), each refusal naming

@@ -20,26 +20,50 @@ using namespace microag::python;
 
 namespace {
 
-py::list parameters() {
-  const Configuration c = builtInConfiguration();
-  py::list list;
-  for (const EngineParameter& p : kEngineParameters) {
-    const py::object defaultValue = p.integer != nullptr ? py::object(py::int_(c.*p.integer))
-                                                         : py::object(py::float_(c.*p.real));
-    list.append(
-        py::make_tuple(keyword(p), p.integer != nullptr ? "int" : "float", defaultValue, p.help));
+// A parameter's value as Python gives it: an int, a float, or a str (a
+// choice, a mutation K/L).
+py::object pythonValue(const Parameter& p, const Configuration& c) {
+  const double value = p.field.get(c);
+  if (p.type == ParameterType::choice ||
+      (p.type == ParameterType::mutation && c.mutacionesPorCromosoma)) {
+    return py::str(p.textOf(c));
   }
-  for (const EngineChoice& e : engineChoices()) {
-    list.append(py::make_tuple(keyword(e.option), "str", e.values.front(),
-                               std::string(e.help) + ": " + valueList(e)));
+  if (p.type == ParameterType::integer) {
+    return py::int_(static_cast<int>(value));
+  }
+  return py::float_(value);
+}
+
+// Each parameter: its keyword, its type, its value under the default preset
+// (for a problem of two objectives, the built-in configuration's budget),
+// its value in the engine's built-in configuration, and its description.
+py::list parameters() {
+  const Configuration classic = builtInConfiguration();
+  Configuration byDefault = classic;
+  findPreset(kDefaultPreset)->apply(byDefault);
+  py::list list;
+  for (const Parameter& p : parameterRegistry()) {
+    const char* type = p.type == ParameterType::integer  ? "int"
+                       : p.type == ParameterType::real   ? "float"
+                       : p.type == ParameterType::choice ? "str"
+                                                         : "float or 'K/L'";
+    std::string help = p.help;
+    if (p.type == ParameterType::choice) {
+      help += ": " + p.valueList();
+    }
+    if (p.study.kind == PresetKind::derived || p.study.kind == PresetKind::fromBudget) {
+      help += std::string(" (") + kDefaultPreset + ": " + p.study.rule + ")";
+    }
+    list.append(
+        py::make_tuple(keyword(p), type, pythonValue(p, byDefault), pythonValue(p, classic), help));
   }
   std::string presets = "a preset applied first, the other parameters overriding it:";
   for (const Preset& p : microag::presets()) {
     presets += std::string(" '") + p.name + "' (" + p.help + ")";
   }
-  list.append(py::make_tuple(kPreset, "str", kDefaultPreset, presets));
-  list.append(
-      py::make_tuple(kSameVariables, "bool", false, "every variable takes the first one's bounds"));
+  list.append(py::make_tuple(kPreset, "str", kDefaultPreset, "classic", presets));
+  list.append(py::make_tuple(kSameVariables, "bool", false, false,
+                             "every variable takes the first one's bounds"));
   return list;
 }
 
@@ -86,8 +110,22 @@ PYBIND11_MODULE(_microag, m) {
   py::register_exception_translator(translateErrors);
 
   m.def("parameters", &parameters,
-        "The engine's parameters as (keyword, type name, default, description) tuples, in the "
-        "engine's order; the defaults are the built-in configuration of the truss2 program.");
+        "The engine's parameters as (keyword, type name, default, classic, description) tuples, "
+        "in the engine's order; the defaults are the study preset's (for two objectives), classic "
+        "the built-in configuration of the truss2 program.");
+  m.def(
+      "retired",
+      [] {
+        py::dict harmless;
+        for (const RetiredOption& r : retiredOptions()) {
+          if (*r.harmless != '\0') {
+            harmless[py::str(keyword(r.option))] = r.harmless;
+          }
+        }
+        return harmless;
+      },
+      "The retired keywords whose value in an older saved state was today's behaviour, with "
+      "that value.");
   m.def("catalogue", &pythonCatalogue,
         "The problems of the catalogue as dicts: name, description, n_obj, "
         "scalable_objectives, scalable_variables, n_position, constraints, variables (the default "

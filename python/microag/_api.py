@@ -386,11 +386,16 @@ class AskTell:
             raise ValueError(f"state '{path}': not the state of a microag.AskTell run, but of "
                              f"{identity[:60]!r}") from None
         parameters = dict(saved["configuration"])
+        # A state saved with a retired keyword at today's behaviour is read as without it.
+        retired = {k for k, v in _microag.retired().items() if parameters.get(k) == v}
+        for keyword in retired:
+            del parameters[keyword]
         run = cls(parameters.pop("variables"), parameters.pop("n_obj"), saved["seed"],
                   **parameters)
-        # A state saved before states had an identity keeps the one drawn now.
+        # A state saved before states had an identity keeps the one drawn now;
+        # one saved with retired keywords is checked against its own identity.
         state = saved.get("state")
-        run._run.restore(path, run._identity(state), state)
+        run._run.restore(path, identity if retired else run._identity(state), state)
         return run
 
 
@@ -468,21 +473,25 @@ def catalogue():
 
 def parameters():
     """The engine's parameters, each a dict: ``name`` (the keyword),
-    ``type``, ``default`` (for an engine parameter, its value in the built-in
-    configuration of the truss2 program, which ``preset="classic"`` keeps and
-    the default preset ``"study"`` changes for some; for ``preset``, the
-    default preset) and ``description``. Every ``minimize``, ``run`` and ``study`` takes them
-    by name."""
+    ``type``, ``default`` (its value under the default preset ``"study"``,
+    for a problem of two objectives; for ``preset``, the default preset),
+    ``classic`` (its value in the engine's built-in configuration, the
+    configuration of the truss2 program, which ``preset="classic"`` keeps)
+    and ``description``. Every ``minimize``, ``run`` and ``study`` takes
+    them by name."""
     return [
-        {"name": name, "type": kind, "default": default, "description": description}
-        for name, kind, default, description in _microag.parameters()
+        {"name": name, "type": kind, "default": default, "classic": classic,
+         "description": description}
+        for name, kind, default, classic, description in _microag.parameters()
     ]
 
 
 def _parameter_lines():
-    lines = ["Engine parameters:"]
+    lines = ["Engine parameters (defaults of the study preset, the default, for two objectives;"
+             " classic: the engine's built-in configuration, preset='classic'):"]
     for p in parameters():
-        lines.append(f"        {p['name']} ({p['type']}, default {p['default']!r}): {p['description']}")
+        lines.append(f"        {p['name']} ({p['type']}, default {p['default']!r}, classic"
+                     f" {p['classic']!r}): {p['description']}")
     return "\n".join(lines)
 
 

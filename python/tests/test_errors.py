@@ -223,3 +223,31 @@ def test_a_refusal_carries_the_variables_index_and_the_accepted_range(call, inde
     with pytest.raises(microag.ConfigurationError) as caught:
         call()
     assert (caught.value.index, caught.value.low, caught.value.high) == (index, low, high)
+
+
+def test_a_misspelt_keyword_names_the_nearest_and_a_retired_one_its_replacement():
+    with pytest.raises(TypeError, match=r"unexpected keyword argument 'evaluation' "
+                                        r"\(did you mean evaluations\?\)"):
+        minimize(evaluation=1000)
+    with pytest.raises(TypeError, match=r"'micro_generation' \(did you mean micro_generations\?\)"):
+        run(micro_generation=2)
+    with pytest.raises(TypeError, match="offer_every_child: retired option: the archive is offered"):
+        run(offer_every_child="off")
+    with pytest.raises(microag.ConfigurationError, match="retired value: nearest-neighbour"):
+        run(displacement="keep-extremes")
+
+
+def test_a_parameter_that_changes_nothing_is_warned_of_and_the_presets_own_value_is_not():
+    with pytest.warns(UserWarning, match=r"^mutation: changes nothing while polynomial_mutations "
+                                         r"is above 0 \(polynomial mutation replaces the mutation "
+                                         r"of digits\); give polynomial_mutations=0 for it to "
+                                         r"count$"):
+        minimize(mutation=0.005)
+    with pytest.warns(UserWarning, match="sbx_index: changes nothing while sbx_share is 0"):
+        run(preset="classic", sbx_index=15)
+    import warnings
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        again = run()
+        run(**again.configuration)  # a result's configuration repeats the preset's values
+        run(mutation=0.005, polynomial_mutations=0)

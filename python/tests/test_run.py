@@ -122,10 +122,14 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
                                 "elitism_period", "non_replaceable", "variable_resets",
                                 "sbx_share", "sbx_index", "polynomial_mutations",
                                 "polynomial_index", "micro_populations", "gray", "crossover_type",
-                                "displacement", "offer_every_child", "flip_duplicates",
-                                "mutation_skips", "preset", "same_variables"]
-    assert parameters["cycles"]["default"] == 3000 and parameters["mutation"]["type"] == "float"
-    assert parameters["gray"]["default"] == "chromosome"
+                                "displacement", "flip_duplicates", "preset", "same_variables"]
+    # The defaults are the study preset's, for two objectives; classic, the
+    # engine's built-in configuration.
+    assert parameters["cycles"]["default"] == 11988 and parameters["cycles"]["classic"] == 3000
+    assert parameters["mutation"]["default"] == "0.5/L"
+    assert parameters["divisions"]["default"] == 60 and parameters["divisions"]["classic"] == 25
+    assert parameters["gray"]["default"] == "per-variable"
+    assert parameters["gray"]["classic"] == "chromosome"
     assert parameters["preset"]["default"] == "study"
     # What the results give back is what the functions take: the preset and
     # every parameter it sets.

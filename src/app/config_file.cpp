@@ -74,6 +74,13 @@ class Reader {
     for (const auto& [key, value] : configuration.items()) {
       const std::string keyPath = "configuration." + key;
       const OptionRow* row = rowOfConfigurationKey(key);
+      if (const RetiredOption* r = row == nullptr ? findRetired(key, "") : nullptr) {
+        // Read as without it when it holds today's behaviour.
+        if (value.is_string() && value.get<std::string>() == r->harmless) {
+          continue;
+        }
+        refuse(keyPath, describe(value) + ": " + retiredReason(*r));
+      }
       if (row == nullptr) {
         refuse(keyPath,
                "unknown option; the keys are the options' names without dashes "
@@ -203,7 +210,9 @@ class Reader {
     }
     // A preset or a choice that the file gives is refused under its option's
     // name ("--gray"), the others under the file's key.
-    const bool byOption = row.choice != nullptr || row.option == kPreset;
+    const bool byOption =
+        (row.parameter != nullptr && row.parameter->type == ParameterType::choice) ||
+        row.option == kPreset;
     const std::string name = byOption ? row.option : optionName(row.option, path_);
     GivenValue read{false, {text}, path_};
     switch (row.type) {

@@ -9,17 +9,9 @@ namespace microag {
 
 namespace {
 
-// The option behind a refused variation ("modoGray": "--gray"), or "".
+// The option behind a refused variation that no row sets directly, or "".
 std::string variationOption(const std::string& parameter) {
-  if (parameter == "mutacionesPorCromosoma") {
-    return kMutation;
-  }
-  for (const OptionRow& row : optionTable()) {
-    if (row.choice != nullptr && parameter == row.choice->name) {
-      return row.option;
-    }
-  }
-  return "";
+  return parameter == "mutacionesPorCromosoma" ? kMutation : "";
 }
 
 // The option of an engine parameter set directly, or "".
@@ -147,7 +139,14 @@ InvalidOption translateReadError(const CLI::App& app, const CLI::ParseError& err
     leftover.erase(separator);
   }
   if (!leftover.empty() && !afterSeparator && leftover.front().rfind('-', 0) == 0) {
-    return InvalidOption(leftover.front() + ": unknown option" + help);
+    const std::string option = leftover.front().substr(0, leftover.front().find('='));
+    const std::size_t word = std::min(option.find_first_not_of('-'), option.size());
+    if (const RetiredOption* r = findRetired(option.substr(word), "")) {
+      return InvalidOption(option + ": " + retiredReason(*r));
+    }
+    const std::string near = nearestOptions(option);
+    return InvalidOption(leftover.front() + ": unknown option" +
+                         (near.empty() ? "" : " (did you mean " + near + "?)") + help);
   }
   if (!leftover.empty() && afterSeparator) {
     return InvalidOption(leftover.front() +

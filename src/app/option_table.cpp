@@ -15,17 +15,9 @@ namespace {
 
 constexpr std::int64_t kLargestInt = std::numeric_limits<int>::max();
 
-template <typename T>
-std::string asText(T value) {
-  std::ostringstream text;
-  text << value;
-  return text.str();
-}
-
 OptionRow row(const char* option, OptionType type, OptionKey key, const char* typeName,
               std::string help) {
-  return OptionRow{option, type, key, typeName, std::move(help), "",
-                   0,      0,    {},  "",       nullptr,         nullptr};
+  return OptionRow{option, type, key, typeName, std::move(help), "", 0, 0, {}, "", nullptr};
 }
 
 OptionRow integerRow(const char* option, OptionKey key, const char* typeName, std::string help,
@@ -74,17 +66,29 @@ void addRun(std::vector<OptionRow>& rows) {
 // The engine's parameters (with their built-in values), the variations, the
 // budget, the variables and the number of objectives.
 void addConfiguration(std::vector<OptionRow>& rows) {
-  const Configuration builtIn = builtInConfiguration();
-  for (const EngineParameter& p : kEngineParameters) {
+  std::vector<OptionRow> choices;
+  for (const Parameter& p : parameterRegistry()) {
     const std::string option = std::string("--") + p.option;
-    OptionRow r = p.integer != nullptr
-                      ? integerRow("", OptionKey::configuration, "N", p.help, p.minimum)
-                      : row("", option == kMutation ? OptionType::mutation : OptionType::real,
-                            OptionKey::configuration, "P", p.help);
+    OptionRow r = row("", OptionType::real, OptionKey::configuration, "P", p.help);
     r.option = option;
-    r.defaultText = p.integer != nullptr ? asText(builtIn.*p.integer) : asText(builtIn.*p.real);
+    if (p.type == ParameterType::integer) {
+      r = integerRow("", OptionKey::configuration, "N", p.help,
+                     static_cast<std::int64_t>(p.range.minimum));
+      r.option = option;
+    } else if (p.type == ParameterType::mutation) {
+      r.type = OptionType::mutation;
+    } else if (p.type == ParameterType::choice) {
+      std::vector<std::string> names;
+      for (const ChoiceValue& v : p.values) {
+        names.emplace_back(v.name);
+      }
+      r = nameRow("", OptionKey::configuration, std::string(p.help) + ": " + p.valueList(), names,
+                  "must be " + p.valueList());
+      r.option = option;
+    }
     r.parameter = &p;
-    rows.push_back(std::move(r));
+    r.defaultText = p.valueText(p.engineDefault());
+    (p.type == ParameterType::choice ? choices : rows).push_back(std::move(r));
   }
   std::string presetHelp = "apply a preset, then the options given:";
   std::vector<std::string> presetNames;
@@ -97,14 +101,7 @@ void addConfiguration(std::vector<OptionRow>& rows) {
   rows.push_back(
       nameRow(kPreset, OptionKey::configuration, presetHelp, presetNames, "must be " + presetList));
   rows.back().defaultText = kDefaultPreset;
-  for (const EngineChoice& e : engineChoices()) {
-    OptionRow r = nameRow("", OptionKey::configuration, std::string(e.help) + ": " + valueList(e),
-                          e.values, "must be " + valueList(e));
-    r.option = std::string("--") + e.option;
-    r.defaultText = e.values.front();
-    r.choice = &e;
-    rows.push_back(std::move(r));
-  }
+  rows.insert(rows.end(), choices.begin(), choices.end());
   rows.push_back(integerRow(kEvaluations, OptionKey::configuration, "N",
                             "the budget in evaluations instead of --cycles: the fewest whole "
                             "cycles whose evaluations reach N",
@@ -233,6 +230,55 @@ const OptionRow* rowOfConfigurationKey(const std::string& key) {
     }
   }
   return nullptr;
+}
+
+std::string defaultUnder(const OptionRow& row, const Configuration& c) {
+  if (row.parameter == nullptr) {
+    return row.defaultText;
+  }
+  return row.parameter->textOf(c);
+}
+
+std::string parameterTable() {
+  const Configuration classic = builtInConfiguration();
+  Configuration study = classic;
+  findPreset("study")->apply(study);
+  const auto code = [](const std::string& text) { return "`" + text + "`"; };
+  std::string table =
+      "| option | sets | classic | study | changes nothing while |\n|---|---|---|---|---|\n";
+  for (const Parameter& p : parameterRegistry()) {
+    std::string value = p.type == ParameterType::integer ? "N" : "P";
+    if (p.type == ParameterType::choice) {
+      value.clear();
+      for (const ChoiceValue& v : p.values) {
+        value += (value.empty() ? "" : "\\|") + std::string(v.name);
+      }
+    }
+    std::string shownStudy = code(p.textOf(study));
+    if (p.study.kind == PresetKind::unchanged) {
+      shownStudy = "kept";
+    } else if (p.study.kind == PresetKind::derived || p.study.kind == PresetKind::fromBudget) {
+      shownStudy = p.study.rule;
+    }
+    std::string inert;
+    for (const Inertness& i : p.inert) {
+      inert += (inert.empty() ? "" : "; ") + inertCondition(i, [](const std::string& name) {
+                 return "`--" + std::string(findParameter(name)->option) + "`";
+               });
+    }
+    table += "| " + code(std::string("--") + p.option + " " + value) + " | " + p.help + " (" +
+             code(p.name) + ") | " + code(p.textOf(classic)) + " | " + shownStudy + " | " + inert +
+             " |\n";
+  }
+  return table;
+}
+
+std::string nearestOptions(const std::string& option) {
+  std::vector<std::string> names = {"--help", "--version", "--list-problems"};
+  for (const OptionRow& r : optionTable()) {
+    names.push_back(r.option);
+  }
+  return alternatives(nearestNames(option, names));
 }
 
 std::string keyOf(const std::string& option) {

@@ -6,7 +6,8 @@
 // "mutation"; "variables" for the list of --variable).
 //
 // Adding an option is one row in optionTable() (option_table.cpp), in the
-// place where --help lists it, and the use of its value in options.cpp.
+// place where --help lists it, and the use of its value in options.cpp; the
+// engine's parameters come from their registry (engine/parameter_names.hpp).
 #pragma once
 
 #include <cstdint>
@@ -48,10 +49,9 @@ struct OptionRow {
   std::int64_t maximum = 0;
   std::vector<std::string> names;  // for a name: those accepted
   std::string namesRefusal;        // for a name: what a message says is accepted
-  // The engine parameter that the option sets directly, or the choice among
-  // the engine's variations; nullptr for none.
-  const EngineParameter* parameter = nullptr;
-  const EngineChoice* choice = nullptr;
+  // The row of the registry of the engine parameter (or choice) that the
+  // option sets; nullptr for none.
+  const Parameter* parameter = nullptr;
 };
 
 // In the order of --help.
@@ -92,6 +92,19 @@ constexpr const char* kResume = "--resume";
 constexpr const char* kTrace = "--trace";
 constexpr const char* kTraceEvery = "--trace-every";
 constexpr const char* kResumeStudy = "--resume-study";
+
+// --help's default of the option under the configuration of the preset that
+// will run: a preset's value, the engine's with classic.
+std::string defaultUnder(const OptionRow& row, const Configuration& c);
+
+// The engine's parameters as docs/command-line.md tables them, a Markdown
+// table made from the registry: the option, what it sets (its engine name),
+// its value in the engine's configuration (classic) and in the study preset.
+std::string parameterTable();
+
+// The table's options (and --help, --version, --list-problems) nearest to a
+// misspelt one: "--seed", "" for none near.
+std::string nearestOptions(const std::string& option);
 
 // The key of an option in a JSON file: "--cycles" is "cycles", "--variable"
 // is "variables".

@@ -67,6 +67,11 @@ NameIndex readName(const OptionRow& row, const std::string& name, const std::str
       return NameIndex{i};
     }
   }
+  if (row.parameter != nullptr) {
+    if (const RetiredOption* r = findRetired(row.parameter->option, text)) {
+      refuseOption(name, text, retiredReason(*r));
+    }
+  }
   const std::vector<std::string> nearest = nearestNames(text, row.names);
   refuseOption(name, text,
                nearest.empty()

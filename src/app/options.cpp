@@ -21,9 +21,64 @@ namespace microag {
 
 namespace {
 
-std::string helpFooter() {
-  return "Defaults are the built-in configuration of the truss2 program, with the problem's own "
-         "variables and number of objectives.\n\n"
+// The configuration whose values --help shows: the preset that the command
+// line names (the default one without), over the problem and the number of
+// objectives it names (the default problem's without), as far as they can be
+// read from the arguments alone.
+struct HelpDefaults {
+  Configuration configuration;
+  std::string preset;
+  std::string problem;
+};
+
+HelpDefaults helpDefaults(const std::vector<std::string>& arguments) {
+  const auto valueOf = [&](const std::string& option) -> std::string {
+    std::string found;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      if (arguments[i] == option && i + 1 < arguments.size()) {
+        found = arguments[i + 1];
+      } else if (arguments[i].rfind(option + "=", 0) == 0) {
+        found = arguments[i].substr(option.size() + 1);
+      }
+    }
+    return found;
+  };
+  const Preset* preset = findPreset(valueOf(kPreset));
+  const Problem* problem = &catalogue().front();
+  for (const Problem& p : catalogue()) {
+    if (p.name == valueOf(kProblem)) {
+      problem = &p;
+    }
+  }
+  HelpDefaults d{builtInConfiguration(), preset != nullptr ? preset->name : kDefaultPreset,
+                 problem->name};
+  d.configuration.nObj = problem->nObj;
+  const std::string m = valueOf(kObjectives);
+  if (problem->scalableObjectives && !m.empty() &&
+      m.find_first_not_of("0123456789") == std::string::npos && m.size() < 4 && std::stoi(m) > 0) {
+    d.configuration.nObj = std::stoi(m);
+  }
+  d.configuration.variables = problem->variables(d.configuration.nObj);
+  findPreset(d.preset)->apply(d.configuration);
+  return d;
+}
+
+std::string helpFooter(const HelpDefaults& d) {
+  std::string footer = "Defaults are those of the preset " + d.preset;
+  if (d.preset == std::string(kDefaultPreset)) {
+    footer += " (the default; --preset classic --help shows the engine's own)";
+  }
+  footer += ", for --problem " + d.problem + " with " + std::to_string(d.configuration.nObj) +
+            " objectives";
+  for (const Parameter& p : parameterRegistry()) {
+    const bool derived =
+        p.study.kind == PresetKind::derived || p.study.kind == PresetKind::fromBudget;
+    if (derived && d.preset == std::string("study")) {
+      footer += std::string("; --") + p.option + ": " + p.study.rule;
+    }
+  }
+  return footer +
+         ".\n\n"
          "Memory: the places of the archive (--archive) and of the population memory "
          "(--memory) are set aside as the run starts, each some 100 bytes and the size of a "
          "chromosome and its objectives: --archive 100000000 takes about 14 GB, --memory "
@@ -45,7 +100,7 @@ struct CommandLineTexts {
 };
 
 // The command line's options, from the option table.
-void declareOptions(CLI::App& app, CommandLineTexts& texts) {
+void declareOptions(CLI::App& app, CommandLineTexts& texts, const HelpDefaults& defaults) {
   for (const OptionRow& row : optionTable()) {
     const char* option = row.option.c_str();
     if (row.type == OptionType::flag) {
@@ -57,8 +112,9 @@ void declareOptions(CLI::App& app, CommandLineTexts& texts) {
     } else {
       CLI::Option* o =
           app.add_option(option, texts.values[row.option], row.help)->type_name(row.typeName);
-      if (!row.defaultText.empty()) {
-        o->default_str(row.defaultText);
+      const std::string shown = defaultUnder(row, defaults.configuration);
+      if (!shown.empty()) {
+        o->default_str(shown);
       }
       o->take_last();
     }
@@ -71,7 +127,7 @@ void declareOptions(CLI::App& app, CommandLineTexts& texts) {
                  "standard output, the report lines then going to standard error")
       ->required();
   app.set_version_flag("--version", std::string("microag ") + MICROAG_VERSION);
-  app.footer(helpFooter());
+  app.footer(helpFooter(defaults));
 }
 
 // Every option that the command line gives, read into its value, in the
@@ -227,6 +283,25 @@ void warnProblemAsOutput(const GivenOptions& given, std::vector<std::string>& wa
   }
   warnings.push_back("'" + given.outputFileName + "' is taken as the output file, the problem " +
                      catalogue().front().name + "; did you mean --problem " + named->name + "?");
+}
+
+// A note for each engine option given on the command line, with another value
+// than the preset's, that cannot change the run under the configuration it
+// joins (a file records a run's every value: those it gives are not noted).
+void warnInert(const GivenOptions& given, const Configuration& c, const Configuration& preset,
+               std::vector<std::string>& warnings) {
+  for (const OptionRow& row : optionTable()) {
+    if (row.parameter == nullptr || !given.given(row.option) || given.fromFile(row.option) ||
+        row.parameter->textOf(c) == row.parameter->textOf(preset)) {
+      continue;
+    }
+    if (const Inertness* i = inertness(*row.parameter, c)) {
+      warnings.push_back(inertNote(
+          *row.parameter, *i,
+          [](const std::string& name) { return std::string("--") + findParameter(name)->option; },
+          [](const std::string& name, const std::string& value) { return name + " " + value; }));
+    }
+  }
 }
 
 // The cycles that reach the budget, for a configuration that is otherwise
@@ -407,30 +482,31 @@ void readSettings(const GivenOptions& given, Options& o) {
 }
 
 // The engine's parameters given, and the variations: each one set as given,
-// over the preset (the one given, or the default). Returns the preset's name.
-std::string applyEngineOptions(const GivenOptions& given, Configuration& c) {
+// over the preset (the one given, or the default), which leaves `presetOnly`.
+// Returns the preset's name.
+std::string applyEngineOptions(const GivenOptions& given, Configuration& c,
+                               Configuration& presetOnly) {
   const Preset& preset = given.given(kPreset) ? presets()[given.value<NameIndex>(kPreset).index]
                                               : *findPreset(kDefaultPreset);
   preset.apply(c);
+  presetOnly = c;
   for (const OptionRow& row : optionTable()) {
     if (row.parameter == nullptr || !given.given(row.option)) {
       continue;
     }
     const OptionValue& v = given.at(row.option).value;
+    const FieldAccess& field = row.parameter->field;
     if (const PerLength* perLength = std::get_if<PerLength>(&v)) {
       c.mutacionesPorCromosoma = perLength->k;
-    } else if (row.parameter->integer != nullptr) {
-      c.*row.parameter->integer = static_cast<int>(std::get<std::int64_t>(v));
+    } else if (const NameIndex* choice = std::get_if<NameIndex>(&v)) {
+      field.set(c, row.parameter->values[choice->index].number);
+    } else if (row.type == OptionType::integer) {
+      field.set(c, static_cast<double>(std::get<std::int64_t>(v)));
     } else {
       if (row.type == OptionType::mutation) {
         c.mutacionesPorCromosoma.reset();
       }
-      c.*row.parameter->real = std::get<double>(v);
-    }
-  }
-  for (const OptionRow& row : optionTable()) {
-    if (row.choice != nullptr && given.given(row.option)) {
-      row.choice->set(c, static_cast<int>(given.value<NameIndex>(row.option).index));
+      field.set(c, std::get<double>(v));
     }
   }
   return preset.name;
@@ -450,7 +526,8 @@ Options optionsOf(const GivenOptions& given, std::vector<std::string>& warnings)
   }
   const bool same = given.given(kSameVariables) && given.value<bool>(kSameVariables);
   c.iguales = same ? 1 : 0;
-  o.preset = applyEngineOptions(given, c);
+  Configuration presetOnly;
+  o.preset = applyEngineOptions(given, c, presetOnly);
   readSettings(given, o);
   try {
     // The problems decode every variable they are given. (truss2's own two
@@ -470,6 +547,7 @@ Options optionsOf(const GivenOptions& given, std::vector<std::string>& warnings)
   }
   warnIgnoredVariables(given, same, warnings);
   warnProblemAsOutput(given, warnings);
+  warnInert(given, c, presetOnly, warnings);
   o.silent = given.given(kSilent) && given.value<bool>(kSilent);
   o.verbose = given.given(kVerbose);
   if (o.verbose && o.silent && !given.fromFile(kSilent)) {
@@ -496,8 +574,8 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
       "archive goes to OUTPUT_FILE.",
       "microag");
   CommandLineTexts texts;
-  declareOptions(app, texts);
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  declareOptions(app, texts, helpDefaults(arguments));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -63,19 +63,18 @@ Json configuration(const Result& r) {
   }
   options[keyOf(kVariable)] = variables;
   options[keyOf(kSameVariables)] = c.iguales == 1;
-  for (const EngineParameter& p : kEngineParameters) {
-    if (p.integer != nullptr) {
-      options[p.option] = c.*p.integer;
+  for (const Parameter& p : parameterRegistry()) {
+    const double value = p.field.get(c);
+    if (p.type == ParameterType::choice) {
+      options[p.option] = p.valueText(value);
+    } else if (p.type == ParameterType::integer) {
+      options[p.option] = static_cast<int>(value);
+    } else if (p.type == ParameterType::mutation && c.mutacionesPorCromosoma) {
+      // A mutation given relative to the chromosome's length stays so.
+      options[p.option] = p.textOf(c);
     } else {
-      options[p.option] = c.*p.real;
+      options[p.option] = value;
     }
-  }
-  // A mutation given relative to the chromosome's length stays so.
-  if (c.mutacionesPorCromosoma) {
-    options[keyOf(kMutation)] = roundTripText(*c.mutacionesPorCromosoma) + "/L";
-  }
-  for (const EngineChoice& e : engineChoices()) {
-    options[e.option] = e.values[static_cast<std::size_t>(e.index(c))];
   }
   if (r.budget) {
     options[keyOf(kEvaluations)] = *r.budget;

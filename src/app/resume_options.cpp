@@ -14,6 +14,7 @@
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
 #include "engine/checkpoint.hpp"
+#include "engine/parameter_names.hpp"
 
 namespace microag {
 
@@ -126,20 +127,37 @@ ReadCheckpoint readCheckpoint(const std::string& path, GivenOptions& given) {
 
 namespace {
 
+// Whether a setting that only the saved run has is a retired option at the
+// value that is today's behaviour.
+bool harmlessRetired(const Setting& a) {
+  const RetiredOption* r = findRetired(a.key, "");
+  return a.givenArg == nullptr && a.saved != nullptr && r != nullptr && a.saved->is_string() &&
+         a.saved->get<std::string>() == r->harmless;
+}
+
 // Refuses a configuration other than the checkpoint's run, naming the first
-// setting that differs and `cause(option)`, what gives it.
-void requireTheSameRun(const Options& o, const Configuration& c, const ReadCheckpoint& checkpoint,
-                       const std::function<std::string(const std::string&)>& cause) {
+// setting that differs and `cause(option)`, what gives it. Returns the
+// document of the run, when the saved one differs from it only by retired
+// options at their harmless values; "" when they are the same.
+std::string requireTheSameRun(const Options& o, const Configuration& c,
+                              const ReadCheckpoint& checkpoint,
+                              const std::function<std::string(const std::string&)>& cause) {
   const Result run{o.problem->name, *o.seed,  c, o.evaluations, 0, 0, 0.0, {}, {},
                    o.positionCount, o.preset, {}};
+  const std::string given = runDocument(run, o.format, o.silent, o.indicators);
   Json saved = Json::parse(checkpoint.identity);
-  Json current = Json::parse(runDocument(run, o.format, o.silent, o.indicators));
+  Json current = Json::parse(given);
   dropOutputKeys(saved, true);
   dropOutputKeys(current, true);
   if (saved == current) {
-    return;
+    return "";
   }
+  bool retiredOnly = false;
   for (const Setting& a : settings(saved, current)) {
+    if (harmlessRetired(a)) {
+      retiredOnly = true;
+      continue;
+    }
     if (a.saved == nullptr || a.givenArg == nullptr || *a.saved != *a.givenArg) {
       refuseOption(kResume, checkpoint.path,
                    "the run saved has " + a.key + " " + text(a.saved) + ", not " +
@@ -147,16 +165,21 @@ void requireTheSameRun(const Options& o, const Configuration& c, const ReadCheck
                        ": a resumed run keeps the options it was started with");
     }
   }
+  if (retiredOnly) {
+    return given;
+  }
   refuseOption(kResume, checkpoint.path, "the options give another run than the one saved");
 }
 
 }  // namespace
 
-void requireTheCheckpointsRun(const Options& o, const ReadCheckpoint& checkpoint,
+void requireTheCheckpointsRun(const Options& o, ReadCheckpoint& checkpoint,
                               const GivenOptions& given) {
-  requireTheSameRun(o, o.configuration, checkpoint, [&](const std::string& option) {
-    return given.given(option) ? given.name(option) + " gives" : std::string("the options give");
-  });
+  const std::string current =
+      requireTheSameRun(o, o.configuration, checkpoint, [&](const std::string& option) {
+        return given.given(option) ? given.name(option) + " gives"
+                                   : std::string("the options give");
+      });
   // The run's own settings, read from the checkpoint, override a preset's:
   // the preset must be the run's already, as any option given must.
   if (given.given(kPreset)) {
@@ -164,6 +187,15 @@ void requireTheCheckpointsRun(const Options& o, const ReadCheckpoint& checkpoint
     presets()[given.value<NameIndex>(kPreset).index].apply(withPreset);
     const std::string cause = given.name(kPreset) + " " + given.text(kPreset) + " gives";
     requireTheSameRun(o, withPreset, checkpoint, [&](const std::string&) { return cause; });
+  }
+  // The run goes on under the identity that this version writes.
+  if (!current.empty()) {
+    try {
+      checkpoint.content = replaceIdentity(checkpoint.content, current);
+    } catch (const std::runtime_error& refusal) {
+      refuseOption(kResume, checkpoint.path, refusal.what());
+    }
+    checkpoint.identity = current;
   }
 }
 

@@ -20,7 +20,7 @@ ReadCheckpoint readCheckpoint(const std::string& path, GivenOptions& given);
 // Refuses options that make a run other than the checkpoint's: throws
 // InvalidOption naming the checkpoint, the first setting that differs, its
 // value in the run saved and the option that changes it.
-void requireTheCheckpointsRun(const Options& o, const ReadCheckpoint& checkpoint,
+void requireTheCheckpointsRun(const Options& o, ReadCheckpoint& checkpoint,
                               const GivenOptions& given);
 
 }  // namespace microag

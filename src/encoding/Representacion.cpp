@@ -9,7 +9,6 @@
 #include <microag/encoding/report_stream.hpp>
 #include <microag/random/random.hpp>
 #include "encoding/digit_words.hpp"
-#include "encoding/mutation_skips.hpp"
 #include "random/trials.hpp"
 
 namespace {
@@ -410,9 +409,6 @@ void Representacion::cruza(int* a, int* b, int cut1, int cut2) const {
 }
 
 int Representacion::muta(int* cromosoma, float p) const {
-  if (mutationBySkips) {
-    return microag::mutateBySkips(*this, cromosoma, p);
-  }
   // One trial flip(p) per gene; the new digit is drawn right after the trial
   // that chose it, until it differs from the old one.
   int changed = 0;

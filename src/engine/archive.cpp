@@ -168,7 +168,7 @@ DisplacementRule& Archive::ruleFor(Displacement displacement) {
     if (displacement == Displacement::lowestCell) {
       rule_ = std::make_unique<LowestCellRule>();
     } else {
-      rule_ = makeNearestNeighbourRule(displacement);
+      rule_ = makeNearestNeighbourRule();
     }
     ruleKind_ = displacement;
   }

@@ -54,7 +54,7 @@ bool RunSteps::start() {
     gatherWaiting();
     return true;
   }
-  if (m_.microPopulations < minimum::microPopulations) {
+  if (m_.microPopulations < 1) {
     throw InvalidConfiguration("microPopulations", std::to_string(m_.microPopulations),
                                "must be at least 1");
   }
@@ -183,9 +183,6 @@ void RunSteps::formChildren() {
 void RunSteps::completeGeneration() {
   m_.position.waiting = Waiting::nothing;
   eachPopulation([this] {
-    if (m_.offerEveryChild) {
-      m_.offerChildren();
-    }
     if (m_.cyclesRun < 2LL * m_.periodoElitismo) {
       m_.elitismo();
     }

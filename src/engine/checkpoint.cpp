@@ -159,16 +159,23 @@ const std::string* valueOf(const Fingerprint& h, const std::string& name) {
   return nullptr;
 }
 
+// A parameter's value as a saved state holds it: an int's or a choice's
+// number in decimal, a real in hexadecimal.
+std::string footprintText(const Parameter& p, double value) {
+  return p.type == ParameterType::integer || p.type == ParameterType::choice
+             ? std::to_string(static_cast<int>(value))
+             : text(value);
+}
+
 // The value of the entry of that name; a variation that a state does not name
 // has its default.
 std::string textOf(const Fingerprint& h, const std::string& name) {
   if (const std::string* v = valueOf(h, name)) {
     return *v;
   }
-  const EngineParameter* p = findParameter(name);
+  const Parameter* p = findParameter(name);
   if (p != nullptr && p->variation) {
-    return p->engineInt != nullptr ? std::to_string(static_cast<int>(p->variationDefault))
-                                   : text(p->variationDefault);
+    return footprintText(*p, p->engineDefault());
   }
   return "nothing";
 }
@@ -220,12 +227,12 @@ class StateAccess {
     // from elsewhere (the variables, the objectives) after pMuta, as the
     // constructor has them, and the chromosome's length.
     Fingerprint h;
-    for (const EngineParameter& p : kEngineParameters) {
+    for (const Parameter& p : parameterRegistry()) {
       if (p.variation) {
         continue;  // named below only when it is in use
       }
-      h.emplace_back(p.name, p.engineInt != nullptr ? text(m.*p.engineInt) : text(m.*p.engineReal));
-      if (p.engineReal == &MicroAG::pMuta) {
+      h.emplace_back(p.name, footprintText(p, p.field.ofEngine(m)));
+      if (p.type == ParameterType::mutation) {
         h.emplace_back("ngenes", text(m.ngenes));
         h.emplace_back("nObj", text(m.nObj));
       }
@@ -235,29 +242,15 @@ class StateAccess {
       h.emplace_back("variable " + std::to_string(v),
                      text(m.linf[v]) + " " + text(m.lsup[v]) + " " + text(m.precision[v]));
     }
-    // The variations, named only when they differ from the engine's own
-    // algorithm (a choice's first value, no resets), so that its states keep
-    // their form.
-    Configuration variations{};
-    variations.modoGray = m.modoGray;
-    variations.cruce = m.cruce;
-    variations.displacement = m.displacement;
-    variations.offerEveryChild = m.offerEveryChild;
-    variations.flipDuplicates = m.flipDuplicates;
-    variations.mutationBySkips = m.mutationBySkips;
-    for (const EngineChoice& e : engineChoices()) {
-      if (e.index(variations) != 0) {
-        h.emplace_back(e.name, text(e.index(variations)));
-      }
-    }
-    for (const EngineParameter& p : kEngineParameters) {
-      if (!p.variation) {
-        continue;
-      }
-      if (p.engineInt != nullptr && m.*p.engineInt != static_cast<int>(p.variationDefault)) {
-        h.emplace_back(p.name, text(m.*p.engineInt));
-      } else if (p.engineReal != nullptr && m.*p.engineReal != p.variationDefault) {
-        h.emplace_back(p.name, text(m.*p.engineReal));
+    // The variations, the choices first, named only when they differ from
+    // the engine's own algorithm, so that its states keep their form.
+    for (const bool choices : {true, false}) {
+      for (const Parameter& p : parameterRegistry()) {
+        const double value = p.field.ofEngine(m);
+        if (p.variation && (p.type == ParameterType::choice) == choices &&
+            value != p.engineDefault()) {
+          h.emplace_back(p.name, footprintText(p, value));
+        }
       }
     }
     return h;
@@ -575,6 +568,18 @@ std::string savedIdentity(std::istream& origin) {
   const State e = readState(origin);
   requireOwnVersion(e);
   return e.identity;
+}
+
+std::string replaceIdentity(const std::string& checkpoint, const std::string& identity) {
+  std::istringstream origin(checkpoint);
+  State e = readState(origin);
+  e.identity = identity;
+  std::ostringstream payload;
+  {
+    cereal::PortableBinaryOutputArchive file(payload);
+    file(e);
+  }
+  return sealCheckpoint(payload.str());
 }
 
 std::string readWholeCheckpoint(std::istream& origin) {

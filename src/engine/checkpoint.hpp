@@ -50,6 +50,11 @@ void restoreState(MicroAG& engine, const std::string& identity, std::istream& or
 // state cannot be trusted or was saved by another version of the program.
 std::string savedIdentity(std::istream& origin);
 
+// The checkpoint file's bytes with its identity replaced: for a state saved
+// under an identity that names what this version no longer writes (a retired
+// option at its harmless value). Throws as restoreState.
+std::string replaceIdentity(const std::string& checkpoint, const std::string& identity);
+
 // The bytes of a saved state, its header and payload, read no further than
 // the length its header gives (so that a device or FIFO that never ends is
 // refused as soon as its bytes cannot be a checkpoint). Throws InvalidState

@@ -8,6 +8,7 @@
 
 #include <microag/encoding/Representacion.hpp>
 #include "engine/number_text.hpp"
+#include "engine/parameter_names.hpp"
 #include "engine/run_memory.hpp"
 
 namespace microag {
@@ -70,9 +71,34 @@ void requireMinimum(const char* parameter, int value, int minimum) {
   }
 }
 
-void requireProbability(const char* parameter, double value) {
-  if (!(value >= 0.0 && value <= 1.0)) {
-    refuse(parameter, value, "must be a probability from 0 to 1", range(0.0, 1.0));
+// The range of the parameter's row of the registry (parameter_names.hpp), up
+// to the number of variables where it says so.
+void requireRange(const char* parameter, double value, std::size_t variables = 0) {
+  const ParameterRange& r = findParameter(parameter)->range;
+  if (findParameter(parameter)->type == ParameterType::integer) {
+    const auto minimum = static_cast<int>(r.minimum);
+    if (r.even && (value < minimum || static_cast<long long>(value) % 2 != 0)) {
+      refuse(parameter, static_cast<int>(value),
+             "must be an even number, at least " + std::to_string(minimum), range(minimum));
+    }
+    requireMinimum(parameter, static_cast<int>(value), minimum);
+    return;
+  }
+  if (r.upper == Upper::variables) {
+    const auto most = static_cast<double>(variables);
+    if (!(value >= r.minimum && value <= most)) {
+      refuse(parameter, value,
+             "must be from " + text(r.minimum) + " to the number of variables (" +
+                 std::to_string(variables) + ")",
+             range(r.minimum, most));
+    }
+    return;
+  }
+  if (!(value >= r.minimum && value <= r.maximum)) {
+    refuse(
+        parameter, value,
+        "must be " + std::string(r.words) + " from " + text(r.minimum) + " to " + text(r.maximum),
+        range(r.minimum, r.maximum));
   }
 }
 
@@ -213,18 +239,16 @@ void validateConfiguration(int nCiclos, int nGenMicro, int tamPob, double pCruza
                            int ngenes, int nObj, int tamPareto, int tamMemoria, int nDivisiones,
                            int base, const double* linf, const double* lsup, const int* precision,
                            int iguales, int periodoElitismo, double pNoReemplazable) {
-  requireMinimum("nCiclos", nCiclos, minimum::nCiclos);
-  requireMinimum("nGenMicro", nGenMicro, minimum::nGenMicro);
-  if (tamPob < minimum::tamPob || tamPob % 2 != 0) {
-    refuse("tamPob", tamPob, "must be an even number, at least 2", range(minimum::tamPob));
-  }
-  requireProbability("pCruza", pCruza);
-  requireProbability("pMuta", pMuta);
+  requireRange("nCiclos", nCiclos);
+  requireRange("nGenMicro", nGenMicro);
+  requireRange("tamPob", tamPob);
+  requireRange("pCruza", pCruza);
+  requireRange("pMuta", pMuta);
   requireMinimum("ngenes", ngenes, 1);
   requireMinimum("nObj", nObj, minimum::nObj);
-  requireMinimum("tamPareto", tamPareto, minimum::tamPareto);
-  requireMinimum("tamMemoria", tamMemoria, minimum::tamMemoria);
-  requireMinimum("nDivisiones", nDivisiones, minimum::nDivisiones);
+  requireRange("tamPareto", tamPareto);
+  requireRange("tamMemoria", tamMemoria);
+  requireRange("nDivisiones", nDivisiones);
   if (countCells(nDivisiones, nObj) < 0) {
     refuse("nDivisiones", nDivisiones,
            "a grid of " + std::to_string(nDivisiones) + " divisions in each of " +
@@ -232,10 +256,10 @@ void validateConfiguration(int nCiclos, int nGenMicro, int tamPob, double pCruza
                " objectives has more than 9223372036854775807 cells, the most that a 64-bit "
                "cell number tells apart: use fewer divisions or fewer objectives");
   }
-  requireMinimum("base", base, minimum::base);
+  requireRange("base", base);
   const long long nBits = validateVariables(base, ngenes, linf, lsup, precision, iguales);
-  requireMinimum("periodoElitismo", periodoElitismo, minimum::periodoElitismo);
-  requireProbability("pNoReemplazable", pNoReemplazable);
+  requireRange("periodoElitismo", periodoElitismo);
+  requireRange("pNoReemplazable", pNoReemplazable);
   if (countReplaceable(pNoReemplazable, tamMemoria) < 1) {
     refuse("pNoReemplazable", pNoReemplazable,
            {{"must leave at least one replaceable slot: (1 - "},
@@ -255,33 +279,11 @@ long long chromosomeLength(const Configuration& c) {
 
 namespace {
 
-// The real-coded variation's shares and indices.
-void validateRealVariation(const Configuration& c) {
-  if (!(c.sbxShare >= 0.0 && c.sbxShare <= 1.0)) {
-    refuse("sbxShare", c.sbxShare, "must be a share from 0 to 1", range(0.0, 1.0));
-  }
-  const auto ngenes = static_cast<double>(c.variables.size());
-  if (!(c.polynomialMutations >= 0.0 && c.polynomialMutations <= ngenes)) {
-    refuse("polynomialMutations", c.polynomialMutations,
-           "must be from 0 to the number of variables (" + std::to_string(c.variables.size()) + ")",
-           range(0.0, ngenes));
-  }
-  constexpr double largestIndex = 1000.0;
-  if (!(c.sbxEta >= 0.0 && c.sbxEta <= largestIndex)) {
-    refuse("sbxEta", c.sbxEta, "must be a distribution index from 0 to 1000",
-           range(0.0, largestIndex));
-  }
-  if (!(c.polynomialEta >= 0.0 && c.polynomialEta <= largestIndex)) {
-    refuse("polynomialEta", c.polynomialEta, "must be a distribution index from 0 to 1000",
-           range(0.0, largestIndex));
-  }
-}
-
 // The lockstep micro-populations: at least one, their individuals countable
 // by an int and held in the machine's memory.
 void validateMicroPopulations(const Configuration& c, long long nBits) {
   const int k = c.microPopulations;
-  requireMinimum("microPopulations", k, minimum::microPopulations);
+  requireRange("microPopulations", k);
   if (k == 1) {
     return;
   }
@@ -292,7 +294,7 @@ void validateMicroPopulations(const Configuration& c, long long nBits) {
             parameterPart("tamPob"),
             {" = " + std::to_string(c.tamPob) +
              ": the micro-populations' individuals must be fewer than an int counts"}},
-           range(minimum::microPopulations, most));
+           range(1, most));
   }
   requireMemory(runMemory(c.tamPob, c.nObj, nBits, c.tamPareto, c.tamMemoria, k), machineMemory());
 }
@@ -319,13 +321,16 @@ void validateConfiguration(const Configuration& c, VariableDigits digits) {
                " genes)",
            range(0.0, static_cast<double>(nBits)));
   }
-  const auto ngenes = static_cast<double>(c.variables.size());
-  if (!(c.nReinicios >= 0.0 && c.nReinicios <= ngenes)) {
-    refuse("nReinicios", c.nReinicios,
-           "must be from 0 to the number of variables (" + std::to_string(c.variables.size()) + ")",
-           range(0.0, ngenes));
+  // Every row's range, the variations' among them (the engine's own were
+  // checked above in constructor order), and a choice one of its values.
+  for (const Parameter& p : parameterRegistry()) {
+    const double value = p.field.get(c);
+    if (p.type != ParameterType::choice) {
+      requireRange(p.name, value, c.variables.size());
+    } else if (p.choiceIndex(value) < 0) {
+      refuse(p.name, static_cast<int>(value), "must be " + p.valueList());
+    }
   }
-  validateRealVariation(c);
   validateMicroPopulations(c, nBits);
   if (digits == VariableDigits::required) {
     requireDigits(c);

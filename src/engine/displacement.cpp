@@ -2,8 +2,7 @@
 // the best member in each objective is never given up, and the member
 // displaced among those of the most crowded cells is the one nearest to
 // another member, not the first of the lowest-numbered cell, so that the ends
-// of the front are not eroded one after another. Displacement::keepExtremes
-// is routed here too: the same protection, the lowest cell's first member.
+// of the front are not eroded one after another.
 //
 // The nearest neighbour of each candidate (nearest_neighbour.hpp) is sought
 // along the points sorted by one objective, outwards from the candidate, and
@@ -434,7 +433,6 @@ namespace {
 
 class NearestNeighbourRule : public DisplacementRule {
  public:
-  explicit NearestNeighbourRule(bool nearest) : nearest_(nearest) {}
   void displace(Archive& archive, Individuo* candidate) override;
 
  private:
@@ -443,7 +441,6 @@ class NearestNeighbourRule : public DisplacementRule {
   // The member chosen among the candidates, or -1.
   int choose(const Archive& a);
 
-  bool nearest_;  // false: the lowest cell's first member (keepExtremes)
   // The members' nearest distances, kept from one displacement to the next.
   NearestNeighbours nearestNeighbours_;
   // What the displacement reads from the archive for a choice, in buffers
@@ -530,18 +527,7 @@ void NearestNeighbourRule::findCandidates(const Archive& a) {
 }
 
 int NearestNeighbourRule::choose(const Archive& a) {
-  if (nearest_) {
-    return nearestNeighbours_.choose(a.members, a.size, a.nObj, isCandidate_, extent_);
-  }
-  // The lowest-numbered cell, its first member.
-  int chosen = -1;
-  for (int i = 0; i < a.size; ++i) {
-    if (isCandidate_[static_cast<std::size_t>(i)] != 0 &&
-        (chosen == -1 || a.members[i].loc < a.members[chosen].loc)) {
-      chosen = i;
-    }
-  }
-  return chosen;
+  return nearestNeighbours_.choose(a.members, a.size, a.nObj, isCandidate_, extent_);
 }
 
 void NearestNeighbourRule::displace(Archive& a, Individuo* candidate) {
@@ -609,8 +595,8 @@ void NearestNeighbourRule::displace(Archive& a, Individuo* candidate) {
 
 }  // namespace
 
-std::unique_ptr<DisplacementRule> makeNearestNeighbourRule(Displacement displacement) {
-  return std::make_unique<NearestNeighbourRule>(displacement == Displacement::nearestNeighbour);
+std::unique_ptr<DisplacementRule> makeNearestNeighbourRule() {
+  return std::make_unique<NearestNeighbourRule>();
 }
 
 }  // namespace microag

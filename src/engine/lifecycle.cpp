@@ -80,7 +80,6 @@ MicroAG::MicroAG(const microag::Configuration& c, const char* outputFileName)
 void MicroAG::applyVariations(const microag::Configuration& c) {
   static_cast<microag::AlgorithmVariations&>(*this) = c;
   modoGray = c.modoGray;
-  mutationBySkips = c.mutationBySkips;
   if (c.mutacionesPorCromosoma) {
     pMuta = *c.mutacionesPorCromosoma / nBits;
   }

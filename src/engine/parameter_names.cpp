@@ -1,16 +1,415 @@
 #include "engine/parameter_names.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
 #include <string_view>
 
-#include <charconv>
-#include <system_error>
 #include "engine/number_text.hpp"
 
 namespace microag {
 
-const EngineParameter* findParameter(const std::string& name) {
-  for (const EngineParameter& p : kEngineParameters) {
+namespace {
+
+template <typename T>
+double asNumber(T value) {
+  if constexpr (std::is_enum_v<T>) {
+    return static_cast<double>(static_cast<int>(value));
+  } else {
+    return static_cast<double>(value);
+  }
+}
+
+template <typename T>
+T fromNumber(double value) {
+  if constexpr (std::is_enum_v<T>) {
+    return static_cast<T>(static_cast<int>(value));
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return value != 0.0;
+  } else {
+    return static_cast<T>(value);
+  }
+}
+
+// The access to a configuration's field and to the engine's field that holds
+// it during a run (the same member for a variation, which both inherit).
+template <auto Field, auto EngineField>
+FieldAccess field() {
+  using T = std::remove_reference_t<decltype(std::declval<Configuration&>().*Field)>;
+  return {[](const Configuration& c) { return asNumber(c.*Field); },
+          [](Configuration& c, double v) { c.*Field = fromNumber<T>(v); },
+          [](const MicroAG& m) { return asNumber(m.*EngineField); }};
+}
+
+PresetValue value(double v) {
+  return {PresetKind::value, v, nullptr, ""};
+}
+
+const std::vector<ChoiceValue> kSwitch = {{"off", 0}, {"on", 1}};
+
+constexpr double kLargestIndex = 1000.0;
+
+ParameterRange atLeast(int minimum, bool even = false) {
+  return {static_cast<double>(minimum), Upper::none, 0.0, "", even};
+}
+ParameterRange probability() {
+  return {0.0, Upper::fixed, 1.0, "a probability", false};
+}
+ParameterRange share() {
+  return {0.0, Upper::fixed, 1.0, "a share", false};
+}
+ParameterRange distributionIndex() {
+  return {0.0, Upper::fixed, kLargestIndex, "a distribution index", false};
+}
+ParameterRange upToVariables() {
+  return {0.0, Upper::variables, 0.0, "", false};
+}
+
+// Grid divisions per objective for an archive of 100, by the number of
+// objectives: the most that keep a few members in each occupied cell. With
+// fewer members than cells most of them sit alone, and a newcomer then
+// always displaces the member of the lowest-numbered cell.
+double studyDivisions(const Configuration& c, std::int64_t /*budget*/) {
+  if (c.nObj <= 2) {
+    return 60;
+  }
+  return c.nObj == 3 ? 8 : 4;
+}
+
+double wholeArchive(const Configuration& c, std::int64_t /*budget*/) {
+  return c.tamPareto;
+}
+
+// The fewest cycles that reach the budget; a population the engine would
+// refuse is left to its check.
+double cyclesOfBudget(const Configuration& c, std::int64_t budget) {
+  const std::int64_t perCycle = std::max<std::int64_t>(1, evaluationsPerCycle(c));
+  const std::int64_t lacks = std::max<std::int64_t>(0, budget - c.tamMemoria - c.tamPob);
+  const std::int64_t cycles = (lacks + perCycle - 1) / perCycle;
+  return static_cast<double>(std::min<std::int64_t>(cycles, std::numeric_limits<int>::max()));
+}
+
+std::vector<Parameter> rows() {
+  using C = Configuration;
+  using M = MicroAG;
+  using T = ParameterType;
+  const PresetValue same{};
+  return {
+      {"nCiclos",
+       "cycles",
+       T::integer,
+       "cycles of the run",
+       atLeast(0),
+       {},
+       field<&C::nCiclos, &M::nCiclos>(),
+       false,
+       PresetValue{PresetKind::fromBudget, 0.0, cyclesOfBudget,
+                   "the fewest that make the evaluations of the classic ones"},
+       {}},
+      {"nGenMicro",
+       "micro-generations",
+       T::integer,
+       "micro-generations per cycle",
+       atLeast(0),
+       {},
+       field<&C::nGenMicro, &M::nGenMicro>(),
+       false,
+       value(1),
+       {}},
+      {"tamPob",
+       "population",
+       T::integer,
+       "micro-population size (even)",
+       atLeast(2, true),
+       {},
+       field<&C::tamPob, &M::tamPob>(),
+       false,
+       same,
+       {}},
+      {"pCruza",
+       "crossover",
+       T::real,
+       "crossover probability of a pair",
+       probability(),
+       {},
+       field<&C::pCruza, &M::pCruza>(),
+       false,
+       value(1.0),
+       {}},
+      {"pMuta",
+       "mutation",
+       T::mutation,
+       "mutation probability of a gene, or K/L: K over the chromosome's length L",
+       probability(),
+       {},
+       field<&C::pMuta, &M::pMuta>(),
+       false,
+       {PresetKind::perLength, 0.5, nullptr, ""},
+       {{"polynomialMutations", InertWhen::aboveZero,
+         "polynomial mutation replaces the mutation of digits"}}},
+      {"tamPareto",
+       "archive",
+       T::integer,
+       "capacity of the Pareto archive",
+       atLeast(2),
+       {},
+       field<&C::tamPareto, &M::tamPareto>(),
+       false,
+       same,
+       {}},
+      {"tamMemoria",
+       "memory",
+       T::integer,
+       "size of the population memory",
+       atLeast(1),
+       {},
+       field<&C::tamMemoria, &M::tamMemoria>(),
+       false,
+       PresetValue{PresetKind::derived, 0.0, wholeArchive, "the archive's capacity"},
+       {}},
+      {"nDivisiones",
+       "divisions",
+       T::integer,
+       "grid divisions per objective",
+       atLeast(2),
+       {},
+       field<&C::nDivisiones, &M::nDivisiones>(),
+       false,
+       PresetValue{PresetKind::derived, 0.0, studyDivisions,
+                   "60, 8 or 4 for 1-2, 3, or 4 and more objectives"},
+       {}},
+      {"base",
+       "base",
+       T::integer,
+       "digits of a gene (2: Gray-coded binary)",
+       atLeast(2),
+       {},
+       field<&C::base, &M::base>(),
+       false,
+       value(2),
+       {}},
+      {"periodoElitismo",
+       "elitism-period",
+       T::integer,
+       "cycles between refills of the memory from the archive",
+       atLeast(1),
+       {},
+       field<&C::periodoElitismo, &M::periodoElitismo>(),
+       false,
+       value(1),
+       {}},
+      {"pNoReemplazable",
+       "non-replaceable",
+       T::real,
+       "share of the memory that is never replaced",
+       probability(),
+       {},
+       field<&C::pNoReemplazable, &M::pNoReemplazable>(),
+       false,
+       value(0.0),
+       {}},
+      {"nReinicios",
+       "variable-resets",
+       T::real,
+       "expected variables of a child drawn anew after its mutation (0: none)",
+       upToVariables(),
+       {},
+       field<&C::nReinicios, &M::nReinicios>(),
+       true,
+       value(0.3),
+       {}},
+      {"sbxShare",
+       "sbx-share",
+       T::real,
+       "share of the crossed pairs crossed by SBX on the decoded values (0: none)",
+       share(),
+       {},
+       field<&C::sbxShare, &M::sbxShare>(),
+       true,
+       value(0.5),
+       {}},
+      {"sbxEta",
+       "sbx-index",
+       T::real,
+       "distribution index of SBX",
+       distributionIndex(),
+       {},
+       field<&C::sbxEta, &M::sbxEta>(),
+       true,
+       value(20.0),
+       {{"sbxShare", InertWhen::zero, "no pair is crossed by SBX"}}},
+      {"polynomialMutations",
+       "polynomial-mutations",
+       T::real,
+       "expected variables of a child moved by polynomial mutation, in place of the mutation of "
+       "digits (0: digits mutated)",
+       upToVariables(),
+       {},
+       field<&C::polynomialMutations, &M::polynomialMutations>(),
+       true,
+       value(1.0),
+       {}},
+      {"polynomialEta",
+       "polynomial-index",
+       T::real,
+       "distribution index of polynomial mutation",
+       distributionIndex(),
+       {},
+       field<&C::polynomialEta, &M::polynomialEta>(),
+       true,
+       value(20.0),
+       {{"polynomialMutations", InertWhen::zero, "the digits are mutated instead"}}},
+      {"microPopulations",
+       "micro-populations",
+       T::integer,
+       "micro-populations evolving in lockstep against the one memory and archive: each "
+       "micro-generation evaluates the children of all of them as one batch; a cycle is a cycle "
+       "of all of them",
+       atLeast(1),
+       {},
+       field<&C::microPopulations, &M::microPopulations>(),
+       true,
+       same,
+       {}},
+      {"modoGray",
+       "gray",
+       T::choice,
+       "the Gray code of binary digits: over the whole chromosome, or one per variable",
+       {},
+       {{"chromosome", 0}, {"per-variable", 1}},
+       field<&C::modoGray, &M::modoGray>(),
+       true,
+       value(1),
+       {}},
+      {"cruce",
+       "crossover-type",
+       T::choice,
+       "the crossover of a pair: the genes between two cut points, or whole variables swapped",
+       {},
+       {{"two-point", 0}, {"per-variable", 1}},
+       field<&C::cruce, &M::cruce>(),
+       true,
+       value(1),
+       {{"sbxShare", InertWhen::one, "every crossed pair is crossed by SBX"}}},
+      {"displacement",
+       "displacement",
+       T::choice,
+       "the member a full archive gives up: the first of the lowest-numbered most crowded cell, "
+       "or, never the best in an objective, the one of the most crowded cells nearest to another "
+       "member",
+       {},
+       {{"lowest-cell", 0}, {"nearest-neighbour", 2}},
+       field<&C::displacement, &M::displacement>(),
+       true,
+       value(2),
+       {}},
+      {"flipDuplicates",
+       "flip-duplicates",
+       T::choice,
+       "change one digit of a child identical to a parent",
+       {},
+       kSwitch,
+       field<&C::flipDuplicates, &M::flipDuplicates>(),
+       true,
+       value(1),
+       {}},
+  };
+}
+
+bool holds(InertWhen when, double v) {
+  switch (when) {
+    case InertWhen::zero:
+      return v == 0.0;
+    case InertWhen::aboveZero:
+      return v > 0.0;
+    case InertWhen::one:
+      break;
+  }
+  return v == 1.0;
+}
+
+// "0", "above 0", "1": the state of the other parameter that makes a row
+// inert, and the value that lets the row count.
+const char* stateWords(InertWhen when) {
+  switch (when) {
+    case InertWhen::zero:
+      return "0";
+    case InertWhen::aboveZero:
+      return "above 0";
+    case InertWhen::one:
+      break;
+  }
+  return "1";
+}
+const char* remedy(InertWhen when) {
+  switch (when) {
+    case InertWhen::zero:
+      return "above 0";
+    case InertWhen::aboveZero:
+      return "0";
+    case InertWhen::one:
+      break;
+  }
+  return "below 1";
+}
+
+}  // namespace
+
+const std::vector<Parameter>& parameterRegistry() {
+  static const std::vector<Parameter> all = rows();
+  return all;
+}
+
+double Parameter::engineDefault() const {
+  return field.get(builtInConfiguration());
+}
+
+std::string Parameter::valueText(double v) const {
+  if (type == ParameterType::choice) {
+    const int i = choiceIndex(v);
+    return i < 0 ? std::to_string(static_cast<int>(v)) : values[static_cast<std::size_t>(i)].name;
+  }
+  if (type == ParameterType::integer) {
+    return std::to_string(static_cast<long long>(v));
+  }
+  return roundTripText(v);
+}
+
+std::string Parameter::textOf(const Configuration& c) const {
+  if (type == ParameterType::mutation && c.mutacionesPorCromosoma) {
+    return roundTripText(*c.mutacionesPorCromosoma) + "/L";
+  }
+  return valueText(field.get(c));
+}
+
+int Parameter::choiceIndex(double number) const {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i].number == number) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int Parameter::nameIndex(const std::string& word) const {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (word == values[i].name) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+std::string Parameter::valueList() const {
+  std::string list;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + std::string(values[i].name);
+  }
+  return list;
+}
+
+const Parameter* findParameter(const std::string& name) {
+  for (const Parameter& p : parameterRegistry()) {
     if (name == p.name) {
       return &p;
     }
@@ -18,66 +417,58 @@ const EngineParameter* findParameter(const std::string& name) {
   return nullptr;
 }
 
-const std::vector<EngineChoice>& engineChoices() {
-  using C = Configuration;
-  static const std::vector<EngineChoice> choices = {
-      {"modoGray",
-       "gray",
-       "the Gray code of binary digits: over the whole chromosome, or one per variable",
-       {"chromosome", "per-variable"},
-       [](const C& c) { return static_cast<int>(c.modoGray); },
-       [](C& c, int i) { c.modoGray = static_cast<GrayMode>(i); }},
-      {"cruce",
-       "crossover-type",
-       "the crossover of a pair: the genes between two cut points, or whole variables swapped",
-       {"two-point", "per-variable"},
-       [](const C& c) { return static_cast<int>(c.cruce); },
-       [](C& c, int i) { c.cruce = static_cast<Crossover>(i); }},
-      {"displacement",
-       "displacement",
-       "the member a full archive gives up: the first of the lowest-numbered most crowded cell, "
-       "the same but never the best in an objective, or, never the best in an objective, the one "
-       "of the most crowded cells nearest to another member",
-       {"lowest-cell", "keep-extremes", "nearest-neighbour"},
-       [](const C& c) { return static_cast<int>(c.displacement); },
-       [](C& c, int i) { c.displacement = static_cast<Displacement>(i); }},
-      {"offerEveryChild",
-       "offer-every-child",
-       "while the archive is not full, offer it every evaluated child",
-       {"off", "on"},
-       [](const C& c) { return c.offerEveryChild ? 1 : 0; },
-       [](C& c, int i) { c.offerEveryChild = i == 1; }},
-      {"flipDuplicates",
-       "flip-duplicates",
-       "change one digit of a child identical to a parent",
-       {"off", "on"},
-       [](const C& c) { return c.flipDuplicates ? 1 : 0; },
-       [](C& c, int i) { c.flipDuplicates = i == 1; }},
-      {"mutationBySkips",
-       "mutation-skips",
-       "mutate digits by drawing the gap to the next mutated one, not a trial per digit",
-       {"off", "on"},
-       [](const C& c) { return c.mutationBySkips ? 1 : 0; },
-       [](C& c, int i) { c.mutationBySkips = i == 1; }},
-  };
-  return choices;
-}
-
-int valueIndex(const EngineChoice& e, const std::string& value) {
-  for (std::size_t i = 0; i < e.values.size(); ++i) {
-    if (e.values[i] == value) {
-      return static_cast<int>(i);
+const Parameter* findOption(const std::string& option) {
+  for (const Parameter& p : parameterRegistry()) {
+    if (option == p.option) {
+      return &p;
     }
   }
-  return -1;
+  return nullptr;
 }
 
-std::string valueList(const EngineChoice& e) {
-  std::string list;
-  for (std::size_t i = 0; i < e.values.size(); ++i) {
-    list += (i == 0 ? "" : i + 1 == e.values.size() ? " or " : ", ") + e.values[i];
+const Inertness* inertness(const Parameter& p, const Configuration& c) {
+  for (const Inertness& i : p.inert) {
+    const Parameter* other = findParameter(i.other);
+    if (other != nullptr && holds(i.when, other->field.get(c))) {
+      return &i;
+    }
   }
-  return list;
+  return nullptr;
+}
+
+std::string inertCondition(const Inertness& i, std::string (*name)(const std::string& engineName)) {
+  return name(i.other) + " is " + stateWords(i.when) + " (" + i.reason + ")";
+}
+
+std::string inertNote(const Parameter& p, const Inertness& i,
+                      std::string (*name)(const std::string& engineName),
+                      std::string (*assign)(const std::string& name, const std::string& value)) {
+  return name(p.name) + ": changes nothing while " + inertCondition(i, name) + "; give " +
+         assign(name(i.other), remedy(i.when)) + " for it to count";
+}
+
+const std::vector<RetiredOption>& retiredOptions() {
+  static const std::vector<RetiredOption> all = {
+      {"displacement", "keep-extremes", "",
+       "nearest-neighbour, which also keeps the best member in each objective, replaced it"},
+      {"offer-every-child", "", "off",
+       "the archive is offered only the micro-population left at the end of each cycle"},
+      {"mutation-skips", "", "off", "the mutation of digits makes one trial per digit"},
+  };
+  return all;
+}
+
+const RetiredOption* findRetired(const std::string& option, const std::string& value) {
+  for (const RetiredOption& r : retiredOptions()) {
+    if (option == r.option && (*r.value == '\0' || value == r.value)) {
+      return &r;
+    }
+  }
+  return nullptr;
+}
+
+std::string retiredReason(const RetiredOption& r) {
+  return std::string(*r.value == '\0' ? "retired option: " : "retired value: ") + r.replacement;
 }
 
 std::optional<double> readPerLength(const std::string& text) {

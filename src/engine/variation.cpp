@@ -66,9 +66,3 @@ void MicroAG::varyPair(Individuo& child1, Individuo& child2) {
     }
   }
 }
-
-void MicroAG::offerChildren() {
-  for (int i = 0; i < tamPob && nPareto < tamPareto; ++i) {
-    FunPARETO(&nuevaPob[i]);
-  }
-}

@@ -4,6 +4,7 @@
 #include <map>
 
 #include <microag/engine/seed_time.hpp>
+#include "engine/parameter_names.hpp"
 
 using namespace microag;
 
@@ -105,35 +106,16 @@ void fillArchive(MicroAG& engine, std::initializer_list<std::initializer_list<do
 }
 
 void expectIguales(const microag::Configuration& a, const microag::Configuration& b) {
-  EXPECT_EQ(a.nCiclos, b.nCiclos);
-  EXPECT_EQ(a.nGenMicro, b.nGenMicro);
-  EXPECT_EQ(a.tamPob, b.tamPob);
-  EXPECT_EQ(a.pCruza, b.pCruza);
-  EXPECT_EQ(a.pMuta, b.pMuta);
+  for (const microag::Parameter& p : microag::parameterRegistry()) {
+    EXPECT_EQ(p.field.get(a), p.field.get(b)) << p.name;
+  }
+  EXPECT_EQ(a.mutacionesPorCromosoma, b.mutacionesPorCromosoma);
   EXPECT_EQ(a.nObj, b.nObj);
-  EXPECT_EQ(a.tamPareto, b.tamPareto);
-  EXPECT_EQ(a.tamMemoria, b.tamMemoria);
-  EXPECT_EQ(a.nDivisiones, b.nDivisiones);
-  EXPECT_EQ(a.base, b.base);
+  EXPECT_EQ(a.iguales, b.iguales);
   ASSERT_EQ(a.variables.size(), b.variables.size());
   for (std::size_t i = 0; i < a.variables.size(); ++i) {
     EXPECT_EQ(a.variables[i].linf, b.variables[i].linf) << "variable " << i;
     EXPECT_EQ(a.variables[i].lsup, b.variables[i].lsup) << "variable " << i;
     EXPECT_EQ(a.variables[i].precision, b.variables[i].precision) << "variable " << i;
   }
-  EXPECT_EQ(a.iguales, b.iguales);
-  EXPECT_EQ(a.periodoElitismo, b.periodoElitismo);
-  EXPECT_EQ(a.pNoReemplazable, b.pNoReemplazable);
-  EXPECT_EQ(a.modoGray, b.modoGray);
-  EXPECT_EQ(a.cruce, b.cruce);
-  EXPECT_EQ(a.mutacionesPorCromosoma, b.mutacionesPorCromosoma);
-  EXPECT_EQ(a.nReinicios, b.nReinicios);
-  EXPECT_EQ(a.displacement, b.displacement);
-  EXPECT_EQ(a.offerEveryChild, b.offerEveryChild);
-  EXPECT_EQ(a.flipDuplicates, b.flipDuplicates);
-  EXPECT_EQ(a.sbxShare, b.sbxShare);
-  EXPECT_EQ(a.sbxEta, b.sbxEta);
-  EXPECT_EQ(a.polynomialMutations, b.polynomialMutations);
-  EXPECT_EQ(a.polynomialEta, b.polynomialEta);
-  EXPECT_EQ(a.mutationBySkips, b.mutationBySkips);
 }

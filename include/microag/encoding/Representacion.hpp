@@ -54,9 +54,7 @@ class Representacion {
   // Exchanges the genes of a and b from cut1 to cut2, both included.
   void cruza(int* a, int* b, int cut1, int cut2) const;
   // Mutates each gene with probability p into a different digit; returns the
-  // number of genes changed. One trial flip(p) per gene, or, with
-  // mutationBySkips, one draw per mutated gene for the gap before it
-  // (mutation_skips.hpp).
+  // number of genes changed: one trial flip(p) per gene.
   int muta(int* cromosoma, float p) const;
 
   int ngenes;      // number of decision variables
@@ -69,9 +67,6 @@ class Representacion {
   // How base-2 digits are read (per_variable_gray.hpp); other bases are read
   // as they are in either mode.
   microag::GrayMode modoGray = microag::GrayMode::cromosoma;
-  // muta draws the gaps between mutated genes instead of a trial per gene: the
-  // same law from fewer draws, another random stream than the engine's own.
-  bool mutationBySkips = false;
 
  private:
   // What decoding a variable derives from base and its digit count.

@@ -351,7 +351,7 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
 
   // Takes the configuration's variations: its microag::AlgorithmVariations (this
   // class's base: cruce, nReinicios, the remedies, microPopulations, set
-  // before the run starts), modoGray and mutationBySkips (Representacion's)
+  // before the run starts), modoGray (Representacion's)
   // and, when mutacionesPorCromosoma is set, pMuta = mutacionesPorCromosoma
   // / nBits. The constructor from a configuration and buildProblem call it;
   // a caller of the 18-parameter constructor may, or may set the fields.
@@ -395,9 +395,6 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // engine's own algorithm makes its draws in its order); the evaluation is
   // the caller's.
   void varyPair(Individuo& child1, Individuo& child2);
-  // While the archive is not full, offers it the children of nuevaPob.
-  void offerChildren();
-
   // The parts forget what the memory holds of the archive: every member gets
   // a new version and every memory slot none.
   void forgetVersions() {

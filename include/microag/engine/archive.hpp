@@ -136,6 +136,6 @@ class LowestCellRule : public DisplacementRule {
 
 // Never the best member in an objective; among the members of the most
 // crowded cells the one nearest to another member (displacement.cpp).
-std::unique_ptr<DisplacementRule> makeNearestNeighbourRule(Displacement displacement);
+std::unique_ptr<DisplacementRule> makeNearestNeighbourRule();
 
 }  // namespace microag

@@ -23,13 +23,12 @@ namespace microag {
 enum class Displacement {
   // The engine's own: the first member of the most crowded cell, the lowest
   // numbered one among equally crowded cells.
-  lowestCell,
-  // The same, but never the best member in an objective.
-  keepExtremes,
+  lowestCell = 0,
   // Never the best member in an objective; among the members of the most
   // crowded cells, the one nearest to another member (L1 distance over the
-  // objectives, each scaled by the archive's extent in it).
-  nearestNeighbour,
+  // objectives, each scaled by the archive's extent in it). A checkpoint
+  // holds the number: 1 was keep-extremes, retired.
+  nearestNeighbour = 2,
 };
 
 // A decision variable: its bounds and its decimal digits of precision.
@@ -61,9 +60,6 @@ struct AlgorithmVariations {
   // The defaults are the engine's own algorithm, exactly.
   // Which member a full archive gives up for a newcomer.
   Displacement displacement = Displacement::lowestCell;
-  // While the archive is not full, every evaluated child is offered to it,
-  // not only the micro-population left at the end of the cycle.
-  bool offerEveryChild = false;
   // A child identical to one of its parents after its variation gets one
   // digit changed, so that no evaluation repeats a parent.
   bool flipDuplicates = false;
@@ -107,26 +103,12 @@ struct Configuration : AlgorithmVariations {
   // K of a mutation probability K/L, L the chromosome's length: when set, it
   // takes the place of pMuta.
   std::optional<double> mutacionesPorCromosoma;
-
-  // The mutation of digits draws the gap to the next mutated digit instead of
-  // one trial per digit: the same law from fewer draws, another random stream
-  // (src/encoding/mutation_skips.hpp).
-  bool mutationBySkips = false;
 };
 
-// The smallest value the engine accepts for each integer parameter (tamPob
-// must also be even).
+// The fewest objectives the engine accepts. The other parameters' ranges are
+// in their rows of the registry (src/engine/parameter_names.cpp).
 namespace minimum {
-constexpr int nCiclos = 0;
-constexpr int nGenMicro = 0;
-constexpr int tamPob = 2;
 constexpr int nObj = 1;
-constexpr int tamPareto = 2;
-constexpr int tamMemoria = 1;
-constexpr int nDivisiones = 2;
-constexpr int base = 2;
-constexpr int periodoElitismo = 1;
-constexpr int microPopulations = 1;
 }  // namespace minimum
 
 // The built-in configuration of the truss2 program: 3000 cycles of 4
