@@ -287,10 +287,11 @@ TEST(Batches, AThreadPoolCallsWorkersOnlyWhenThePointsAreWorthIt) {
         engine->Alg();
         EXPECT_EQ(stateOf(*engine), expected) << run;
         EXPECT_LE(counting.widest, 0) << run << ": more threads than points";
-        if (cost == 0) {
-          // Another process holding the thread up mid-batch may call workers.
+        if (cost == 0 && populations == 1) {
+          // Four points of ZDT1 cost far less than a call, even in a build
+          // under the sanitizers (K = 4's sixteen may not there).
           EXPECT_GE(counting.alone, counting.batches * 9 / 10) << run;
-        } else {
+        } else if (cost != 0) {
           EXPECT_GT(counting.spread, 0) << run;
         }
       }
