@@ -345,7 +345,9 @@ TEST(AssessProgram, RefusalsWithMessageAndStatus2) {
   } testCases[] = {
       {{}, "no result file given"},
       {{"--bogus", front}, "--bogus: unknown option"},
-      {{front, "--problem", "zdt9"}, "--problem zdt9: must be one of truss2, kursawe"},
+      {{front, "--problem", "zdt9"},
+       "--problem zdt9: did you mean zdt1, zdt2, zdt3, zdt4 or zdt6? (must be one of truss2, "
+       "kursawe"},
       {{front, "--problem", "zdt1", "--front", front}, "give one of the two, not both"},
       {{front, "--problem", "zdt1", "--format", "xml"},
        "--format xml: must be table, csv, json, markdown or latex"},
@@ -436,6 +438,21 @@ TEST_F(Study, PngAndSvgPicturesOfTheRequestedSize) {
   EXPECT_NE(text.find("width=\"500\""), std::string::npos);
   EXPECT_NE(text.find("height=\"400\""), std::string::npos);
   EXPECT_NE(text.find("reference front"), std::string::npos);
+}
+
+// Names with a newline, a quote or an escape byte (a folder's, given to
+// --names) reach gnuplot's key with those bytes shown as escapes, and the
+// picture is drawn.
+TEST_F(Study, NamesWithControlBytesAreDrawnEscaped) {
+  if (microag::findGnuplot().empty()) {
+    GTEST_SKIP() << "gnuplot is not installed";
+  }
+  const std::string svg = dir.file("names.svg");
+  const ProcessResult r = evalua(arguments({"--names", "one\nline,it's\x1b[2J", "--plot", svg}));
+  ASSERT_EQ(r.state, 0) << r.errors;
+  const std::string text = readFile(svg);
+  EXPECT_NE(text.find("one\\nline"), std::string::npos);
+  EXPECT_NE(text.find("it's\\x1b[2J"), std::string::npos);
 }
 
 TEST(AssessProgram, PicturesOfThreeAndFourObjectives) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -231,6 +232,33 @@ TEST(Front, FilterAndSpacingGiveWhatComparingEveryPairGives) {
     const double spacing = microag::spacing(f);
     const double expected = pairwiseSpacing(f);
     EXPECT_TRUE(spacing == expected || (std::isnan(spacing) && std::isnan(expected))) << trial;
+  }
+}
+
+// Fronts made mostly of equal points (a run's file written with its
+// duplicates, the same line many times): the spacing bit for bit as
+// comparing every pair, whatever order the equal points come in.
+TEST(Front, SpacingOfFrontsOfEqualPointsIsThatOfComparingEveryPair) {
+  const struct {
+    const char* what;
+    std::vector<std::vector<double>> points;  // repeated in turn
+    std::size_t count;
+  } cases[] = {
+      {"one point, many times", {{0.5, 0.5}}, 3000},
+      {"two points interleaved", {{0.5, 0.5}, {0.4, 0.6}}, 3000},
+      {"equal first objectives", {{0.5, 0.5}, {0.5, 0.7}, {0.5, 0.5}, {0.5, 0.2}}, 3000},
+      {"three objectives and a point apart", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {4, 0, -0.0}}, 2001},
+      {"negative zero beside zero", {{0.0, 1.0}, {-0.0, 1.0}, {1e-300, 1.0}}, 1500},
+  };
+  for (const auto& c : cases) {
+    Front f(c.points.front().size());
+    for (std::size_t i = 0; i < c.count; ++i) {
+      f.add(c.points[i % c.points.size()]);
+    }
+    const double spacing = microag::spacing(f);
+    const double expected = pairwiseSpacing(f);
+    EXPECT_EQ(std::memcmp(&spacing, &expected, sizeof spacing), 0)
+        << c.what << ": " << spacing << " " << expected;
   }
 }
 

@@ -111,6 +111,10 @@ TEST(ResultFiles, RefusalsNameTheFileAndWhere) {
        "i.json: member 1: an objective is \"2\", not a number"},
       {"j.json", R"({"members": [{"variables": [1]}]})",
        "j.json: member 1: must be an object with an array \"objectives\""},
+      // Control bytes of the file, shown as escapes: the message is one line
+      // that changes nothing on a terminal.
+      {"k.txt", "1 2\n3 \x1b[2J\x7f\n", "k.txt: line 2: '\\x1b[2J\\x7f' is not a number"},
+      {"l.csv", "f1,f2\n1,\x1b]0;title\x07\n", "l.csv: line 2: f2 '\\x1b]0;title\\x07' is not"},
   };
   for (const auto& c : testCases) {
     const std::string message = refusal(write(dir, c.name, c.content));

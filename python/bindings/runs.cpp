@@ -342,7 +342,7 @@ py::array_t<double> batchArray(const MicroAG& engine, const std::vector<Individu
   py::array_t<double> x({n, d});
   double* row = x.mutable_data();
   for (const Individuo* ind : batch) {
-    engine.decodeAll(ind->cromosoma, row);
+    engine.problemValues(ind->cromosoma, row);
     row += d;
   }
   return x;

@@ -5,46 +5,67 @@
 // attainment surfaces, one per problem. Usage: microag-assess [OPTIONS]
 // FILE... [--versus FILE...], or microag-assess [OPTIONS] --group NAME
 // FILE... --group NAME FILE... ... (microag-assess --help).
+#include <csignal>
 #include <iostream>
 
-#include "assess/command_line.hpp"
+#include "app/assess_options.hpp"
+#include "app/options.hpp"
+#include "engine/file_replacement.hpp"
+#include "engine/visible_text.hpp"
 
 namespace {
 
-// Exit statuses: bad input (an option, a file, the reference), and a
-// picture that could not be drawn or a report that could not be written.
-constexpr int kInvalidInputStatus = 2;
+// Exit status of a picture that could not be drawn or a report that could
+// not be written (bad input: microag::kInvalidInputStatus).
 constexpr int kOutputFailureStatus = 1;
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* program = argc > 0 ? argv[0] : "microag-assess";
+  // Every message is one line: the names and the files' content it quotes
+  // are shown with their control bytes escaped.
+  const auto say = [&](const std::string& message) {
+    std::cerr << microag::visibleText(program) << ": " << microag::visibleText(message) << "\n";
+  };
   try {
-    const microag::AssessmentLine line = microag::readEvaluationLine(argc, argv);
+    const microag::AssessmentLine line = microag::readAssessmentLine(argc, argv);
     if (!line.order) {
       std::cout << line.text;
       return 0;
     }
+    // A file size limit (ulimit -f) fails the write that passes it with EFBIG,
+    // reported as any other write failure, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     const microag::Study study = microag::assessCommand(*line.order);
     const microag::StudyExtras extras = microag::extrasCommand(*line.order, study);
     std::cout << microag::report(study, line.order->format, extras) << std::flush;
     if (!std::cout) {
-      std::cerr << argv[0] << ": the report could not be written to standard output\n";
+      say("the report could not be written to standard output");
       return kOutputFailureStatus;
     }
     for (const std::string& note : extras.notes) {
-      std::cerr << argv[0] << ": " << note << "\n";
+      say(note);
+    }
+    // What a killed run left beside a report (a SIGKILL cannot be held back).
+    for (const auto& written : line.order->reports) {
+      for (const std::string& stale : microag::removeStaleTemporaries(written.first)) {
+        say("removed '" + stale + "', a temporary file left by an earlier run that was killed");
+      }
     }
     try {
       microag::writeReports(*line.order, study, extras);
       microag::drawCommand(*line.order, study, extras);
     } catch (const std::runtime_error& error) {
-      std::cerr << argv[0] << ": " << error.what() << "\n";
+      say(error.what());
       return kOutputFailureStatus;
     }
+  } catch (const microag::InvalidOption& error) {
+    say(error.what());
+    return microag::kInvalidInputStatus;
   } catch (const microag::InvalidInput& error) {
-    std::cerr << argv[0] << ": " << error.what() << "\n";
-    return kInvalidInputStatus;
+    say(error.what());
+    return microag::kInvalidInputStatus;
   }
   return 0;
 }

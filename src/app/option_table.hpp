@@ -52,6 +52,8 @@ struct OptionRow {
   // The row of the registry of the engine parameter (or choice) that the
   // option sets; nullptr for none.
   const Parameter* parameter = nullptr;
+  // Given once for each value ("--report a.md --report a.tex"): a list.
+  bool repeated = false;
 };
 
 // In the order of --help.

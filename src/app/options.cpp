@@ -11,6 +11,7 @@
 #include "app/given_options.hpp"
 #include "app/option_refusals.hpp"
 #include "app/option_table.hpp"
+#include "app/option_texts.hpp"
 #include "app/option_values.hpp"
 #include "app/output_file.hpp"
 #include "app/resume_options.hpp"
@@ -93,31 +94,14 @@ struct RequestedList {};
 
 // The texts that CLI11 reads, before each is read into its value.
 struct CommandLineTexts {
-  std::map<std::string, std::string> values;  // the options of one value
-  std::vector<std::string> variables;         // the --variable texts
-  std::map<std::string, bool> flags;
+  OptionTexts options;
   std::string outputFileName;
 };
 
 // The command line's options, from the option table.
 void declareOptions(CLI::App& app, CommandLineTexts& texts, const HelpDefaults& defaults) {
   for (const OptionRow& row : optionTable()) {
-    const char* option = row.option.c_str();
-    if (row.type == OptionType::flag) {
-      app.add_flag(option, texts.flags[row.option], row.help)->disable_flag_override();
-    } else if (row.type == OptionType::variables) {
-      app.add_option(option, texts.variables, row.help)
-          ->type_name(row.typeName)
-          ->allow_extra_args(false);
-    } else {
-      CLI::Option* o =
-          app.add_option(option, texts.values[row.option], row.help)->type_name(row.typeName);
-      const std::string shown = defaultUnder(row, defaults.configuration);
-      if (!shown.empty()) {
-        o->default_str(shown);
-      }
-      o->take_last();
-    }
+    declareRow(app, row, texts.options, defaultUnder(row, defaults.configuration));
   }
   app.add_flag_callback(
       "--list-problems", [] { throw RequestedList{}; },
@@ -135,23 +119,7 @@ void declareOptions(CLI::App& app, CommandLineTexts& texts, const HelpDefaults& 
 GivenOptions readGiven(const CLI::App& app, const CommandLineTexts& texts) {
   GivenOptions given;
   given.outputFileName = texts.outputFileName;
-  for (const OptionRow& row : optionTable()) {
-    if (app.get_option(row.option)->count() == 0) {
-      continue;
-    }
-    GivenValue v{true, {}, ""};
-    if (row.type == OptionType::variables) {
-      std::vector<Variable> variables;
-      for (const std::string& text : texts.variables) {
-        variables.push_back(readVariable(row.option, text));
-      }
-      v = {std::move(variables), texts.variables, ""};
-    } else if (row.type != OptionType::flag) {
-      const std::string& text = texts.values.at(row.option);
-      v = {readText(row, row.option, text), {text}, ""};
-    }
-    given.set(row.option, std::move(v));
-  }
+  readGivenRows(app, optionTable(), texts.options, given);
   return given;
 }
 

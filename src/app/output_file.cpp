@@ -46,22 +46,19 @@ std::string writeInPlace(const std::string& path, const std::string& content) {
 
 }  // namespace
 
-void ResultFile::prepare(const std::string& path) {
+std::string ResultFile::reasonNotToWrite(const std::string& path) {
   path_ = path;
   if (path == kStandardOutput) {
     mode_ = Mode::standardOutput;
     onDisk_ = false;
-    return;
+    return "";
   }
   struct stat state {};
   const bool exists = ::stat(path.c_str(), &state) == 0;
   onDisk_ = !exists || S_ISREG(state.st_mode) || S_ISDIR(state.st_mode);
   if (!onDisk_) {
     mode_ = Mode::inPlace;
-    if (::access(path.c_str(), W_OK) != 0) {
-      fail("open", reasonFor(errno));
-    }
-    return;
+    return ::access(path.c_str(), W_OK) != 0 ? reasonFor(errno) : "";
   }
   mode_ = Mode::replacement;
   std::string reason;
@@ -70,15 +67,21 @@ void ResultFile::prepare(const std::string& path) {
     reason = reasonNotToReplace(path);
   }
   if (reason.empty()) {
-    return;
+    return "";
   }
   // A file that may be written in a folder that takes no new file is written
   // in place, at the end still.
   if (exists && S_ISREG(state.st_mode) && ::access(path.c_str(), W_OK) == 0) {
     mode_ = Mode::inPlace;
-    return;
+    return "";
   }
-  fail("open", reason);
+  return reason;
+}
+
+void ResultFile::prepare(const std::string& path) {
+  if (const std::string reason = reasonNotToWrite(path); !reason.empty()) {
+    fail("open", reason);
+  }
 }
 
 void ResultFile::write(const std::string& content) {
@@ -107,7 +110,7 @@ void ResultFile::write(const std::string& content) {
 }
 
 void ResultFile::fail(const char* what, const std::string& reason) const {
-  throw std::runtime_error(std::string("cannot ") + what + " output file '" + path_ +
+  throw std::runtime_error(std::string("cannot ") + what + " " + what_ + " '" + path_ +
                            "': " + reason);
 }
 

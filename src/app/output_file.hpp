@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace microag {
 
@@ -22,12 +23,17 @@ constexpr const char* kStandardOutput = "-";
 
 class ResultFile {
  public:
+  // `what` names the file in the messages: "output file", "trace file".
+  explicit ResultFile(std::string what = "output file") : what_(std::move(what)) {}
   // Checks that the result can be written to `path`, changing nothing.
-  // Throws std::runtime_error "cannot open output file '<ruta>': <reason>".
+  // Throws std::runtime_error "cannot open <what> '<ruta>': <reason>".
   void prepare(const std::string& path);
+  // The same check, giving the reason it fails instead ("" when it does
+  // not).
+  std::string reasonNotToWrite(const std::string& path);
   // Writes the result, with SIGINT and SIGTERM held back when it goes to a
   // file on disk (elsewhere it may block, and a second signal must end it). Throws
-  // std::runtime_error "cannot write output file '<ruta>': <reason>".
+  // std::runtime_error "cannot write <what> '<ruta>': <reason>".
   void write(const std::string& content);
 
  private:
@@ -35,6 +41,7 @@ class ResultFile {
 
   [[noreturn]] void fail(const char* what, const std::string& reason) const;
 
+  std::string what_;
   std::string path_;
   Mode mode_ = Mode::replacement;
   bool onDisk_ = true;  // a regular file (or one to be made), not a FIFO, device or stdout

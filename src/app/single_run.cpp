@@ -277,7 +277,7 @@ class RunParts {
   std::string checkpointFile_;
   bool checkpointRefused_ = false;
   ResultFile output_;
-  ResultFile traceFile_;
+  ResultFile traceFile_{"trace file"};
   std::optional<TraceRecorder> tracing_;
   Result result_;
   Checkpoints checkpoints_;

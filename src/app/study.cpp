@@ -12,6 +12,7 @@
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "app/interrupts.hpp"
@@ -398,10 +399,13 @@ int runStudy(const std::string& program, const Options& o) {
     checkpoints.push_back(o.checkpoint ? checkpointOfRun(*o.checkpoint, std::to_string(k)) : "");
   }
   try {
-    for (const std::string& written :
-         {files.front(), checkpoints.front(), o.trace ? traceOfRun(*o.trace, "1") : ""}) {
-      if (!written.empty()) {
-        ResultFile().prepare(written);
+    const std::pair<std::string, const char*> written[] = {
+        {files.front(), "output file"},
+        {checkpoints.front(), "checkpoint"},
+        {o.trace ? traceOfRun(*o.trace, "1") : "", "trace file"}};
+    for (const auto& [file, what] : written) {
+      if (!file.empty()) {
+        ResultFile(what).prepare(file);
       }
     }
   } catch (const std::runtime_error& refusal) {

@@ -5,12 +5,13 @@
 
 #include <microag/indicators/reference_fronts.hpp>
 #include <microag/problem/catalogue.hpp>
+#include "engine/visible_text.hpp"
 
 namespace microag {
 namespace {
 
 [[noreturn]] void fail(const std::string& reason) {
-  throw std::runtime_error(reason);
+  throw std::runtime_error(visibleText(reason));
 }
 
 // The number of objectives of the files that hold any point, 0 when none
@@ -130,7 +131,7 @@ Assessment assessStudy(ChosenReference reference, std::vector<Group> groups, dou
       const Indicators indicators = computeIndicators(f.front, r);
       evaluated.files.push_back({std::move(f), indicators});
     }
-    for (std::size_t i = 0; i < kIndicators; ++i) {
+    for (std::size_t i = 0; i < kIndicatorCount; ++i) {
       std::vector<double> values;
       for (const AssessedFile& a : evaluated.files) {
         values.push_back(a.indicators.*descriptions[i].value);
@@ -140,8 +141,8 @@ Assessment assessStudy(ChosenReference reference, std::vector<Group> groups, dou
     e.groups.push_back(std::move(evaluated));
   }
   if (e.groups.size() == 2) {
-    std::array<IndicatorComparison, kIndicators> comparison{};
-    for (std::size_t i = 0; i < kIndicators; ++i) {
+    std::array<IndicatorComparison, kIndicatorCount> comparison{};
+    for (std::size_t i = 0; i < kIndicatorCount; ++i) {
       std::vector<double> values[2];
       for (std::size_t g = 0; g < 2; ++g) {
         for (const AssessedFile& a : e.groups[g].files) {

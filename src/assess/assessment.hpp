@@ -16,7 +16,7 @@
 
 namespace microag {
 
-constexpr std::size_t kIndicators = 5;  // indicatorDescriptions() has that many
+constexpr std::size_t kIndicatorCount = 5;  // indicatorDescriptions() has that many
 
 // The result files of one setting.
 struct Group {
@@ -53,7 +53,7 @@ struct AssessedFile {
 struct AssessedGroup {
   std::string name;
   std::vector<AssessedFile> files;
-  std::array<Summary, kIndicators> summary;  // in the order of indicatorDescriptions()
+  std::array<Summary, kIndicatorCount> summary;  // in the order of indicatorDescriptions()
 };
 
 struct IndicatorComparison {
@@ -67,7 +67,7 @@ struct Assessment {
   std::vector<AssessedGroup> groups;
   double alpha;
   // With two groups, per indicator.
-  std::optional<std::array<IndicatorComparison, kIndicators>> comparison;
+  std::optional<std::array<IndicatorComparison, kIndicatorCount>> comparison;
 };
 
 // Throws std::runtime_error naming a file whose number of objectives is not

@@ -1,5 +1,6 @@
-// The command line of microag-assess, read with CLI11 and checked in full
-// before any file is read; and the assessment it asks for, run.
+// The assessment that microag-assess's command line asks for
+// (app/assess_options.hpp reads it), run: the groups' files read and
+// measured, the extras of each problem, the pictures and the reports.
 #pragma once
 
 #include <iosfwd>
@@ -36,21 +37,12 @@ struct AssessmentOrder {
   bool attainmentQuartiles = false;       // --attainment-quartiles: 25 % and 75 % too
 };
 
-struct AssessmentLine {
-  // The assessment, or empty for --help and --version.
-  std::optional<AssessmentOrder> order;
-  std::string text;  // for --help or --version
-};
-
 // Bad input: one line naming the option or file, the value and what is
 // accepted.
 class InvalidInput : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// Reads the command line (argv[0] is the program). Throws InvalidInput.
-AssessmentLine readEvaluationLine(int argc, const char* const* argv);
 
 // Reads the groups' files, chooses the reference (one per problem) and
 // evaluates them. Throws InvalidInput for a file that cannot be read or
@@ -82,10 +74,10 @@ StudyExtras extrasCommand(const AssessmentOrder& order, const Study& s);
 // as plotStudy.
 void drawCommand(const AssessmentOrder& order, const Study& s, const StudyExtras& extras);
 
-// Writes each report of --report into its file, replacing it whole. Throws
-// std::runtime_error naming the file and the reason when one cannot be
-// written (those before it are written).
-void writeReports(const AssessmentOrder& order, const Study& s, const StudyExtras& extras);
+// The report's formats by their names for --format: table, csv, json,
+// markdown and latex; and the format of one of those names.
+const std::vector<std::string>& reportFormatNames();
+ReportFormat reportFormatOfName(const std::string& name);
 
 // The report's format that a file's extension names: .md markdown, .tex
 // latex, .csv, .json, and the table for any other.

@@ -138,7 +138,7 @@ Study assessStudy(const ReferenceRequest& request, std::vector<Group> groups, do
       s.problems.push_back(assessStudy(std::move(reference), std::move(part), alpha));
     }
   }
-  for (std::size_t i = 0; i < kIndicators; ++i) {
+  for (std::size_t i = 0; i < kIndicatorCount; ++i) {
     IndicatorTable& table = s.tables[i];
     std::vector<std::vector<double>> blocks;
     for (const Assessment& e : s.problems) {

@@ -45,7 +45,7 @@ struct Study {
   std::vector<Assessment> problems;  // the same groups, in the same order, in each
   std::vector<std::string> groupNames;
   double alpha;
-  std::array<IndicatorTable, kIndicators> tables;  // in the order of indicatorDescriptions()
+  std::array<IndicatorTable, kIndicatorCount> tables;  // in the order of indicatorDescriptions()
 };
 
 // Assesses the groups. With a problem or a front file asked for, every file

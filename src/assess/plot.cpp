@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 
 #include "assess/attainment.hpp"
 #include "engine/number_text.hpp"
+#include "engine/visible_text.hpp"
 
 extern char** environ;
 
@@ -43,10 +45,11 @@ struct Series {
   double size;
 };
 
-// A text as a gnuplot string: in single quotes, a quote doubled.
+// A text as a gnuplot string: in single quotes, a quote doubled, a control
+// byte (a newline, which would end gnuplot's line) shown as its escape.
 std::string quoted(const std::string& s) {
   std::string quotedText = "'";
-  for (const char c : s) {
+  for (const char c : visibleText(s)) {
     quotedText += c == '\'' ? std::string("''") : std::string(1, c);
   }
   return quotedText + "'";
@@ -489,10 +492,20 @@ void runGnuplot(const std::string& gnuplot, const WorkingDirectory& dir) {
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   std::vector<char*> arguments = {const_cast<char*>(gnuplot.c_str()),
                                   const_cast<char*>(script.c_str()), nullptr};
+  // Past a file size limit gnuplot is ended by SIGXFSZ, which this program
+  // ignores, rather than leave a picture in part and exit 0.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t byDefault;
+  sigemptyset(&byDefault);
+  sigaddset(&byDefault, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &byDefault);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
   const int error =
-      posix_spawn(&child, gnuplot.c_str(), &actions, nullptr, arguments.data(), environ);
+      posix_spawn(&child, gnuplot.c_str(), &actions, &attributes, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (error != 0) {
     throw std::runtime_error("cannot run " + gnuplot);
   }
@@ -562,22 +575,35 @@ void drawWithGnuplot(const Picture& d, int width, int high, const GnuplotDrawing
         "'sudo apt-get install gnuplot-nox' (Debian and Ubuntu), or your system's gnuplot package");
   }
   WorkingDirectory dir;
+  const auto written = [&](const std::ostream& file) {
+    if (!file) {
+      throw std::runtime_error("cannot write gnuplot's data into " + dir.file("").string() + ": " +
+                               std::strerror(errno));
+    }
+  };
   for (const auto& [name, content] : drawing.data) {
     std::ofstream data(dir.file(name));
-    data << content;
+    written(data << content << std::flush);
   }
   std::error_code error;
   fs::remove(d.file, error);
   {
     std::ofstream gnuplotScript(dir.file("dibujo.gp"));
+    written(gnuplotScript);
     gnuplotScript << "cd " << quoted(dir.file("").string()) << "\n"
                   << "set terminal " << (extension == ".png" ? "pngcairo" : "svg") << " size "
                   << (d.width > 0 ? d.width : width) << "," << (d.high > 0 ? d.high : high)
                   << " noenhanced font 'Sans,10'\n"
                   << "set output " << quoted(fs::absolute(d.file).string()) << "\n"
-                  << drawing.body;
+                  << drawing.body << std::flush;
+    written(gnuplotScript);
   }
-  runGnuplot(gnuplot, dir);
+  try {
+    runGnuplot(gnuplot, dir);
+  } catch (const std::runtime_error&) {
+    fs::remove(d.file, error);  // what a failed gnuplot left of the picture
+    throw;
+  }
   if (fs::file_size(d.file, error) == 0 || error) {
     throw std::runtime_error(d.file + ": gnuplot wrote no picture: " +
                              gnuplotComplaint(readAll(dir.file("mensajes.txt")), 0));

@@ -102,7 +102,7 @@ void writeGroup(std::ostream& t, const AssessedGroup& g, std::size_t fileWidth) 
   if (g.files.size() > 1) {
     for (std::size_t s = 0; s < 4; ++s) {
       t << padRight(kStatistics[s], fileWidth + 7);
-      for (std::size_t i = 0; i < kIndicators; ++i) {
+      for (std::size_t i = 0; i < kIndicatorCount; ++i) {
         t << padLeft(sixDigits(statistic(g.summary[i], s)), kNumberWidth);
       }
       t << "\n";
@@ -120,7 +120,7 @@ void writeGroup(std::ostream& t, const AssessedGroup& g, std::size_t fileWidth) 
 // The two groups' comparison: each indicator's medians, the better group,
 // A12 and the test's p-value.
 void writeComparison(std::ostream& t, const Assessment& e,
-                     const std::array<IndicatorComparison, kIndicators>& comparison) {
+                     const std::array<IndicatorComparison, kIndicatorCount>& comparison) {
   const auto& indicators = indicatorDescriptions();
   const std::string medianA = "median " + e.groups[0].name;
   const std::string medianB = "median " + e.groups[1].name;
@@ -134,7 +134,7 @@ void writeComparison(std::ostream& t, const Assessment& e,
     << ": Wilcoxon rank-sum test, two-sided, alpha " << sixDigits(e.alpha) << "\n"
     << padRight("indicator", 13) << padLeft(medianA, widthA) << padLeft(medianB, widthB) << "  "
     << padRight("better", betterWidth) << padLeft("A12", 9) << padLeft("p-value", 11) << "\n";
-  for (std::size_t i = 0; i < kIndicators; ++i) {
+  for (std::size_t i = 0; i < kIndicatorCount; ++i) {
     const IndicatorComparison& c = comparison[i];
     t << padRight(indicators[i].name, 13)
       << padLeft(sixDigits(e.groups[0].summary[i].median), widthA)
@@ -270,7 +270,7 @@ std::string textOf(const Rows& rows) {
 }
 
 void writeStudyTables(std::ostream& t, const Study& s) {
-  for (std::size_t i = 0; i < kIndicators; ++i) {
+  for (std::size_t i = 0; i < kIndicatorCount; ++i) {
     t << "\n" << medianCaption(s, i) << " (* the best, - worse)\n" << textOf(medianRows(s, i));
     if (s.groupNames.size() > 2 || (s.groupNames.size() == 2 && s.problems.size() > 1)) {
       t << "\n" << pairCaption(s, i) << " with *\n" << textOf(pairRows(s, i));
@@ -392,7 +392,7 @@ json groupsJSON(const Assessment& e) {
                        {"indicators", values}});
     }
     json summary;
-    for (std::size_t i = 0; i < kIndicators; ++i) {
+    for (std::size_t i = 0; i < kIndicatorCount; ++i) {
       for (std::size_t s = 0; s < 4; ++s) {
         summary[indicators[i].name][kStatistics[s]] = jsonNumber(statistic(g.summary[i], s));
       }
@@ -404,7 +404,7 @@ json groupsJSON(const Assessment& e) {
 
 json comparisonJSON(const Assessment& e) {
   json perIndicator;
-  for (std::size_t i = 0; i < kIndicators; ++i) {
+  for (std::size_t i = 0; i < kIndicatorCount; ++i) {
     const IndicatorComparison& c = (*e.comparison)[i];
     perIndicator[indicatorDescriptions()[i].name] = {
         {"better",
@@ -428,7 +428,7 @@ json testJSON(const ChiSquaredTest& t) {
 // Kruskal-Wallis test and the pairwise tests; the Friedman test over them.
 json tablesJSON(const Study& s) {
   json tables;
-  for (std::size_t i = 0; i < kIndicators; ++i) {
+  for (std::size_t i = 0; i < kIndicatorCount; ++i) {
     const IndicatorTable& table = s.tables[i];
     json problems = json::array();
     for (std::size_t p = 0; p < s.problems.size(); ++p) {
@@ -532,7 +532,7 @@ std::string studyCSV(const Study& s) {
       if (g.files.size() > 1) {
         for (std::size_t st = 0; st < 4; ++st) {
           t << csvField(g.name) << ",," << kStatistics[st] << ",";
-          for (std::size_t i = 0; i < kIndicators; ++i) {
+          for (std::size_t i = 0; i < kIndicatorCount; ++i) {
             t << "," << roundTripText(statistic(g.summary[i], st));
           }
           t << reference;
@@ -545,7 +545,7 @@ std::string studyCSV(const Study& s) {
       const char* const statistics[] = {"p-value", "better", "holm p-value", "a12"};
       for (const char* statistic : statistics) {
         t << name << ",," << statistic << ",";
-        for (std::size_t i = 0; i < kIndicators; ++i) {
+        for (std::size_t i = 0; i < kIndicatorCount; ++i) {
           const PairComparison& c = s.tables[i].problems[p].pairs[q];
           const std::string statisticName = statistic;
           t << ","
@@ -560,7 +560,7 @@ std::string studyCSV(const Study& s) {
     }
     if (s.groupNames.size() > 2) {
       t << ",,kruskal-wallis p-value,";
-      for (std::size_t i = 0; i < kIndicators; ++i) {
+      for (std::size_t i = 0; i < kIndicatorCount; ++i) {
         t << "," << roundTripText(s.tables[i].problems[p].kruskalWallis->p);
       }
       t << reference;
@@ -569,13 +569,13 @@ std::string studyCSV(const Study& s) {
   if (s.tables[0].friedman) {
     for (std::size_t g = 0; g < s.groupNames.size(); ++g) {
       t << csvField(s.groupNames[g]) << ",,mean rank,";
-      for (std::size_t i = 0; i < kIndicators; ++i) {
+      for (std::size_t i = 0; i < kIndicatorCount; ++i) {
         t << "," << roundTripText(s.tables[i].friedman->meanRanks[g]);
       }
       t << ",,,\n";
     }
     t << ",,friedman p-value,";
-    for (std::size_t i = 0; i < kIndicators; ++i) {
+    for (std::size_t i = 0; i < kIndicatorCount; ++i) {
       t << "," << roundTripText(s.tables[i].friedman->test.p);
     }
     t << ",,,\n";
@@ -609,7 +609,7 @@ std::string studyMarkdown(const Study& s) {
   for (const Assessment& e : s.problems) {
     text += "- " + markdownEscape(referenceLine(e)) + "\n";
   }
-  for (std::size_t i = 0; i < kIndicators; ++i) {
+  for (std::size_t i = 0; i < kIndicatorCount; ++i) {
     text += "\n" + markdownEscape(medianCaption(s, i)) + " (**bold**: the best; †: worse).\n\n" +
             markdownOf(medianRows(s, i));
     if (hasPairTables(s)) {
@@ -625,7 +625,7 @@ std::string studyLatex(const Study& s) {
   for (const Assessment& e : s.problems) {
     text += "% " + referenceLine(e) + "\n";
   }
-  for (std::size_t i = 0; i < kIndicators; ++i) {
+  for (std::size_t i = 0; i < kIndicatorCount; ++i) {
     text +=
         "\n" + latexOf(medianRows(s, i), medianCaption(s, i) + " (bold: the best; dagger: worse).");
     if (hasPairTables(s)) {

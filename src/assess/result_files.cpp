@@ -11,6 +11,7 @@
 
 #include "engine/bounded_read.hpp"
 #include "engine/number_text.hpp"
+#include "engine/visible_text.hpp"
 
 namespace microag {
 namespace {
@@ -29,7 +30,7 @@ std::string describe(const json& value) {
 }
 
 [[noreturn]] void fail(const std::string& path, const std::string& reason) {
-  throw std::runtime_error(path + ": " + reason);
+  throw std::runtime_error(visibleText(path + ": " + reason));
 }
 
 std::string_view withoutBlanks(std::string_view s) {

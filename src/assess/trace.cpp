@@ -11,6 +11,7 @@
 #include <microag/indicators/hypervolume.hpp>
 #include "engine/bounded_read.hpp"
 #include "engine/number_text.hpp"
+#include "engine/visible_text.hpp"
 
 namespace microag {
 namespace {
@@ -26,7 +27,7 @@ constexpr std::uint64_t kMostTraceBytes = std::uint64_t{1} << 30;
 constexpr std::size_t kBandPoints = 400;
 
 [[noreturn]] void fail(const std::string& message) {
-  throw std::runtime_error(message);
+  throw std::runtime_error(visibleText(message));
 }
 
 // The start of the file's first line, at most 64 characters: enough to know

@@ -262,6 +262,26 @@ double Representacion::digitSumLimit(int v) const {
   return scaleOf(v).divisor;
 }
 
+void Representacion::problemValues(const int* cromosoma, double* values) const {
+  decodeAll(cromosoma, values);
+  for (std::size_t v = 0; v < domains.size() && v < static_cast<std::size_t>(ngenes); ++v) {
+    values[v] = microag::domainValue(domains[v], values[v]);
+  }
+}
+
+const double* Representacion::variationUpperBounds() const {
+  if (domains.empty()) {
+    return lsup;
+  }
+  variationUpper.assign(lsup, lsup + ngenes);
+  for (std::size_t v = 0; v < domains.size() && v < variationUpper.size(); ++v) {
+    if (domains[v].kind == microag::VariableDomain::Kind::choice) {
+      variationUpper[v] = linf[v];
+    }
+  }
+  return variationUpper.data();
+}
+
 void Representacion::decodeAll(const int* cromosoma, double* values) const {
   if (fieldsHold() &&
       (modoGray == microag::GrayMode::perVariable || cromosoma[0] == 0 || cromosoma[0] == 1)) {

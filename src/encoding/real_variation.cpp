@@ -317,13 +317,13 @@ int simulatedBinaryCrossover(const Representacion& r, int* a, int* b, double eta
     VariableStarts starts(r);
     VariableDigits first(r, a, starts);
     VariableDigits second(r, b, starts);
-    crossEach(first, second, r.linf, r.lsup, r.ngenes, eta);
+    crossEach(first, second, r.linf, r.variationUpperBounds(), r.ngenes, eta);
     return first.changed() + second.changed();
   }
   thread_local std::vector<double> firstValues, firstBefore, secondValues, secondBefore;
   DecodedValues first(r, a, firstValues, firstBefore);
   DecodedValues second(r, b, secondValues, secondBefore);
-  crossEach(first.array, second.array, r.linf, r.lsup, r.ngenes, eta);
+  crossEach(first.array, second.array, r.linf, r.variationUpperBounds(), r.ngenes, eta);
   return writeBack(r, firstBefore, firstValues, a) + writeBack(r, secondBefore, secondValues, b);
 }
 
@@ -331,12 +331,12 @@ int polynomialMutation(const Representacion& r, int* cromosoma, float p, double 
   if (variablesApart(r)) {
     VariableStarts starts(r);
     VariableDigits values(r, cromosoma, starts);
-    mutateEach(values, r.linf, r.lsup, r.ngenes, p, eta);
+    mutateEach(values, r.linf, r.variationUpperBounds(), r.ngenes, p, eta);
     return values.changed();
   }
   thread_local std::vector<double> values, before;
   DecodedValues decoded(r, cromosoma, values, before);
-  mutateEach(decoded.array, r.linf, r.lsup, r.ngenes, p, eta);
+  mutateEach(decoded.array, r.linf, r.variationUpperBounds(), r.ngenes, p, eta);
   return writeBack(r, before, values, cromosoma);
 }
 

@@ -226,7 +226,7 @@ std::vector<std::vector<double>> AskTell::ask() {
   asked_ = true;
   for (const Individuo* ind : steps_.batch()) {
     std::vector<double>& x = points.emplace_back(static_cast<std::size_t>(engine_.ngenes));
-    engine_.decodeAll(ind->cromosoma, x.data());
+    engine_.problemValues(ind->cromosoma, x.data());
   }
   return points;
 }

@@ -227,7 +227,7 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
   std::vector<double>& x = p.x;
   x.resize(static_cast<std::size_t>(engine.ngenes));
   for (const Individuo* ind : batch) {
-    engine.decodeAll(ind->cromosoma, x.data());
+    engine.problemValues(ind->cromosoma, x.data());
     appendPointLine(out, x.data(), engine.ngenes);
   }
   const std::size_t longest = kMostResultLineBytes;

@@ -2,6 +2,7 @@
 // derived from it.
 #include <microag/engine/configuration.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -158,6 +159,47 @@ long long validateVariables(int base, int ngenes, const double* linf, const doub
   return nBits;
 }
 
+// Refuses a whole-number variable or a choice that cannot be: bounds that are
+// not whole numbers in order (below 2^52 in size), a choice of no value, of
+// values that are not finite, or of both values and labels; and typed
+// variables with iguales, which gives every variable the first one's bounds.
+void validateTypedVariables(const Configuration& c) {
+  constexpr double largest = 4503599627370496.0;  // 2^52
+  for (std::size_t i = 0; i < c.variables.size(); ++i) {
+    const Variable& v = c.variables[i];
+    const int index = static_cast<int>(i);
+    if (v.kind == VariableKind::real) {
+      continue;
+    }
+    if (c.iguales == 1) {
+      refuse(variableName(index), v.kind == VariableKind::integer ? "integer" : "choice",
+             "a whole-number or choice variable cannot go with iguales 1, which gives every "
+             "variable the first one's bounds",
+             ofVariable(index));
+    }
+    if (v.kind == VariableKind::integer) {
+      if (!(std::floor(v.linf) == v.linf && std::floor(v.lsup) == v.lsup && v.linf <= v.lsup &&
+            std::fabs(v.linf) < largest && std::fabs(v.lsup) < largest)) {
+        refuse(variableName(index), "integer [" + text(v.linf) + ", " + text(v.lsup) + "]",
+               "a whole-number variable's bounds must be whole numbers below 2^52 in size, the "
+               "lower at most the upper",
+               ofVariable(index));
+      }
+      continue;
+    }
+    const std::size_t count = v.values.empty() ? v.labels.size() : v.values.size();
+    const bool finite =
+        std::all_of(v.values.begin(), v.values.end(), [](double x) { return std::isfinite(x); });
+    if (count == 0 || (!v.values.empty() && !v.labels.empty()) || !finite || v.linf != 0.0 ||
+        v.lsup != static_cast<double>(count) - 1.0) {
+      refuse(variableName(index), "choice of " + std::to_string(count),
+             "a choice takes at least one value, all of them finite numbers or all labels, its "
+             "index from 0 to the count less 1",
+             ofVariable(index));
+    }
+  }
+}
+
 // Refuses a variable that gets no digit; with iguales every variable has the
 // first one's bounds. Runs after the rest of the check, which has refused no
 // variables, non-finite bounds and a base below 2.
@@ -165,8 +207,9 @@ void requireDigits(const Configuration& c) {
   const std::size_t used = c.iguales == 1 ? 1 : c.variables.size();
   for (std::size_t i = 0; i < used; ++i) {
     const Variable& v = c.variables[i];
-    if (Representacion::countDigits(v.linf, v.lsup, v.precision, c.base) > 0) {
-      continue;
+    if (v.kind != VariableKind::real ||
+        Representacion::countDigits(v.linf, v.lsup, v.precision, c.base) > 0) {
+      continue;  // a typed variable spans a whole unit at least
     }
     Details d = ofVariable(static_cast<int>(i));
     std::string accepted =
@@ -214,10 +257,51 @@ Configuration builtInConfiguration() {
 
 VariableArrays::VariableArrays(const std::vector<Variable>& variables) {
   for (const Variable& v : variables) {
-    linf.push_back(v.linf);
-    lsup.push_back(v.lsup);
-    precision.push_back(v.precision);
+    const bool whole = v.kind != VariableKind::real;
+    linf.push_back(whole ? v.linf - 0.5 : v.linf);
+    lsup.push_back(whole ? v.lsup + 0.5 : v.lsup);
+    precision.push_back(whole ? std::max(v.precision, 1) : v.precision);
   }
+}
+
+Variable integerVariable(double low, double high) {
+  return {low, high, 0, VariableKind::integer, {}, {}};
+}
+
+Variable choiceVariable(std::vector<double> values) {
+  const double last = static_cast<double>(values.size()) - 1.0;
+  return {0.0, last, 0, VariableKind::choice, std::move(values), {}};
+}
+
+Variable labelVariable(std::vector<std::string> labels) {
+  const double last = static_cast<double>(labels.size()) - 1.0;
+  return {0.0, last, 0, VariableKind::choice, {}, std::move(labels)};
+}
+
+std::vector<VariableDomain> variableDomains(const std::vector<Variable>& variables) {
+  std::vector<VariableDomain> domains;
+  if (std::all_of(variables.begin(), variables.end(),
+                  [](const Variable& v) { return v.kind == VariableKind::real; })) {
+    return domains;
+  }
+  for (const Variable& v : variables) {
+    VariableDomain d;
+    d.low = v.linf;
+    d.high = v.lsup;
+    if (v.kind == VariableKind::integer) {
+      d.kind = VariableDomain::Kind::integer;
+    } else if (v.kind == VariableKind::choice) {
+      d.kind = VariableDomain::Kind::choice;
+      d.values = v.values;
+      if (d.values.empty()) {
+        for (std::size_t i = 0; i < v.labels.size(); ++i) {
+          d.values.push_back(static_cast<double>(i));
+        }
+      }
+    }
+    domains.push_back(std::move(d));
+  }
+  return domains;
 }
 
 int countReplaceable(double pNoReemplazable, int tamMemoria) {
@@ -302,6 +386,7 @@ void validateMicroPopulations(const Configuration& c, long long nBits) {
 }  // namespace
 
 void validateConfiguration(const Configuration& c, VariableDigits digits) {
+  validateTypedVariables(c);
   const VariableArrays v(c.variables);
   validateConfiguration(c.nCiclos, c.nGenMicro, c.tamPob, c.pCruza, c.pMuta,
                         static_cast<int>(c.variables.size()), c.nObj, c.tamPareto, c.tamMemoria,

@@ -84,7 +84,7 @@ FunctionProblem::FunctionProblem(const Configuration& c, Objectives objetivos,
       x_(static_cast<std::size_t>(ngenes)) {}
 
 const double* FunctionProblem::decoded(const int* cromosoma) {
-  decodeAll(cromosoma, x_.data());
+  problemValues(cromosoma, x_.data());
   return x_.data();
 }
 

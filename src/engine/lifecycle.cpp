@@ -80,6 +80,7 @@ MicroAG::MicroAG(const microag::Configuration& c, const char* outputFileName)
 void MicroAG::applyVariations(const microag::Configuration& c) {
   static_cast<microag::AlgorithmVariations&>(*this) = c;
   modoGray = c.modoGray;
+  domains = microag::variableDomains(c.variables);
   if (c.mutacionesPorCromosoma) {
     pMuta = *c.mutacionesPorCromosoma / nBits;
   }
@@ -184,7 +185,7 @@ std::vector<microag::Solution> MicroAG::solutions() {
   for (int i = 0; i < nPareto; ++i) {
     microag::Solution& s = members[static_cast<std::size_t>(i)];
     s.variables.resize(static_cast<std::size_t>(ngenes));
-    decodeAll(pareto[i].cromosoma, s.variables.data());
+    problemValues(pareto[i].cromosoma, s.variables.data());
     s.objetivos.assign(pareto[i].objetivos, pareto[i].objetivos + nObj);
     s.constraint = pareto[i].violacion;
   }

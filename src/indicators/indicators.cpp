@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -29,11 +30,33 @@ void validateReference(const Front& front, const Front& reference) {
   }
 }
 
-// The front's points without a NaN objective.
+// The front's points without a NaN objective, each once: a point whose
+// values are, bit for bit, those of one before it is left out, as it changes
+// no least distance nor largest least amount (even of a signed zero, the
+// first kept), so that a front of many equal points costs what its distinct
+// points cost.
 std::vector<const double*> comparables(const Front& front) {
+  const std::size_t m = front.nObj();
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < front.size(); ++i) {
+    if (!hasNaN(front[i], m)) {
+      order.push_back(i);
+    }
+  }
+  const auto bytes = [&](std::size_t i, std::size_t j) {
+    return std::memcmp(front[i], front[j], m * sizeof(double));
+  };
+  std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+    const int c = bytes(i, j);
+    return c < 0 || (c == 0 && i < j);
+  });
+  std::vector<char> kept(front.size(), 0);
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    kept[order[r]] = r == 0 || bytes(order[r - 1], order[r]) != 0;
+  }
   std::vector<const double*> points;
   for (std::size_t i = 0; i < front.size(); ++i) {
-    if (!hasNaN(front[i], front.nObj())) {
+    if (kept[i] != 0) {
       points.push_back(front[i]);
     }
   }
@@ -43,10 +66,9 @@ std::vector<const double*> comparables(const Front& front) {
 // The mean over the reference points of the least distance(a, r) over the
 // front's comparable points a.
 template <class Distance>
-double meanOfMinima(const Front& front, const Front& reference, Distance distance) {
-  validateReference(front, reference);
+double meanOfMinima(const std::vector<const double*>& points, const Front& reference,
+                    Distance distance) {
   const std::size_t m = reference.nObj();
-  const std::vector<const double*> points = comparables(front);
   double sum = 0.0;
   for (std::size_t j = 0; j < reference.size(); ++j) {
     double smaller = kInfinite;
@@ -75,20 +97,10 @@ double euclideanWorse(const double* a, const double* r, std::size_t m) {
   return std::sqrt(s);
 }
 
-}  // namespace
-
-double igd(const Front& front, const Front& reference) {
-  return meanOfMinima(front, reference, euclidean);
-}
-
-double igdPlus(const Front& front, const Front& reference) {
-  return meanOfMinima(front, reference, euclideanWorse);
-}
-
-double additiveEpsilon(const Front& front, const Front& reference) {
-  validateReference(front, reference);
+// max over r of min over the front's comparable points a of max over k of
+// (a_k - r_k).
+double additiveEpsilonOf(const std::vector<const double*>& points, const Front& reference) {
   const std::size_t m = reference.nObj();
-  const std::vector<const double*> points = comparables(front);
   double epsilon = -kInfinite;
   for (std::size_t j = 0; j < reference.size(); ++j) {
     double smaller = kInfinite;
@@ -102,6 +114,23 @@ double additiveEpsilon(const Front& front, const Front& reference) {
     epsilon = std::max(epsilon, smaller);
   }
   return epsilon;
+}
+
+}  // namespace
+
+double igd(const Front& front, const Front& reference) {
+  validateReference(front, reference);
+  return meanOfMinima(comparables(front), reference, euclidean);
+}
+
+double igdPlus(const Front& front, const Front& reference) {
+  validateReference(front, reference);
+  return meanOfMinima(comparables(front), reference, euclideanWorse);
+}
+
+double additiveEpsilon(const Front& front, const Front& reference) {
+  validateReference(front, reference);
+  return additiveEpsilonOf(comparables(front), reference);
 }
 
 double spacing(const Front& front) {
@@ -119,14 +148,18 @@ double spacing(const Front& front) {
   // Each point's nearest neighbour, searched outwards from it in the order of
   // the first objective: a point whose first objective alone is farther than
   // the nearest found so far is farther in all, as is every point beyond it.
-  // Each distance is summed as a pairwise comparison would sum it, so the
-  // values are those of comparing every pair.
+  // Points of equal first objectives are in the order of the others, so that
+  // equal points are neighbours in the order, and a search that found one at
+  // distance 0 is over: a front of many equal points takes linear time past
+  // the sort. Each distance is summed as a pairwise comparison would sum it,
+  // so the values are those of comparing every pair.
   std::vector<std::size_t> order(n);
   for (std::size_t i = 0; i < n; ++i) {
     order[i] = i;
   }
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return finite[a][0] < finite[b][0]; });
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::lexicographical_compare(finite[a], finite[a] + m, finite[b], finite[b] + m);
+  });
   const auto distance = [&](std::size_t a, std::size_t b) {
     double d = 0.0;
     for (std::size_t k = 0; k < m; ++k) {
@@ -138,14 +171,14 @@ double spacing(const Front& front) {
   for (std::size_t r = 0; r < n; ++r) {
     const std::size_t i = order[r];
     double nearest = kInfinite;
-    for (std::size_t q = r + 1; q < n; ++q) {
+    for (std::size_t q = r + 1; q < n && nearest > 0.0; ++q) {
       const std::size_t j = order[q];
       if (std::fabs(finite[j][0] - finite[i][0]) > nearest) {
         break;
       }
       nearest = std::min(nearest, distance(i, j));
     }
-    for (std::size_t q = r; q-- > 0;) {
+    for (std::size_t q = r; q-- > 0 && nearest > 0.0;) {
       const std::size_t j = order[q];
       if (std::fabs(finite[i][0] - finite[j][0]) > nearest) {
         break;
@@ -186,8 +219,12 @@ std::vector<double> defaultReferencePoint(const Front& reference) {
 }
 
 Indicators computeIndicators(const Front& front, const Reference& reference) {
-  return {hypervolume(front, reference.point), igd(front, reference.front),
-          igdPlus(front, reference.front), additiveEpsilon(front, reference.front), spacing(front)};
+  const double hv = hypervolume(front, reference.point);
+  validateReference(front, reference.front);
+  const std::vector<const double*> points = comparables(front);
+  return {hv, meanOfMinima(points, reference.front, euclidean),
+          meanOfMinima(points, reference.front, euclideanWorse),
+          additiveEpsilonOf(points, reference.front), spacing(front)};
 }
 
 const std::array<IndicatorDescription, 5>& indicatorDescriptions() {

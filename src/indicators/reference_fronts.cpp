@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <microag/problem/catalogue.hpp>
+#include "engine/visible_text.hpp"
 #include "indicators/computed_fronts.hpp"
 #include "indicators/thinning.hpp"
 
@@ -17,7 +18,8 @@ constexpr const char* kDefaultPoint =
 const Problem& problemNamed(const std::string& name, std::size_t nObj) {
   const Problem* p = findProblem(name);
   if (p == nullptr) {
-    throw std::invalid_argument("unknown problem '" + name + "': must be one of " + problemNames());
+    throw std::invalid_argument("unknown problem '" + visibleText(name) + "': must be one of " +
+                                problemNames());
   }
   if (nObj == 0 || (!p->scalableObjectives && nObj != static_cast<std::size_t>(p->nObj))) {
     throw std::invalid_argument(name + " has " +

@@ -213,7 +213,7 @@ ConcurrentEvaluation concurrentEvaluation(const Problem& p, const MicroAG& engin
       thread_local std::vector<double> x;
       thread_local std::vector<double> scratch;
       x.resize(static_cast<std::size_t>(n));
-      decoding->decodeAll(cromosoma, x.data());
+      decoding->problemValues(cromosoma, x.data());
       objectives(x.data(), n, m, k, f, scratch);
       return 0;
     };
@@ -222,7 +222,7 @@ ConcurrentEvaluation concurrentEvaluation(const Problem& p, const MicroAG& engin
     // Each thread decodes into a buffer of its own.
     thread_local std::vector<double> x;
     x.resize(static_cast<std::size_t>(n));
-    decoding->decodeAll(cromosoma, x.data());
+    decoding->problemValues(cromosoma, x.data());
     objetivos(x.data(), n, m, f);
     if (scaled != nullptr) {
       return scaled(x.data(), n, m);

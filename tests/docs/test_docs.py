@@ -375,3 +375,20 @@ def test_a_shown_output_matches_only_what_was_printed_to_the_digits_shown():
         (["preset   study"], True),
     ]:
         assert lines_match(shown, printed) == matches, shown
+
+
+def test_the_assessment_page_lists_every_option_of_microag_assess():
+    """docs/assessment.md's table of options names those of microag-assess's
+    option rows, as its --help shows them, and no other."""
+    if os.environ.get("MICROAG_DOCS_PAGE", "docs/assessment.md") != "docs/assessment.md":
+        pytest.skip("a check of docs/assessment.md, run with its page")
+    env = environment()
+    shown = run([env["MICROAG_ASSESS_PROGRAM"], "--help"], "microag-assess --help", env=env).stdout
+    declared = set(re.findall(r"^\s+(--[a-z-]+)", shown, re.M)) - {"--help", "--version"}
+    table = (ROOT / "docs/assessment.md").read_text().split("| option | what | default |", 1)[1]
+    listed = set()
+    for line in table.split("\n\n", 1)[0].splitlines()[2:]:
+        first = line.split("|")[1].strip().strip("`").split()[0]
+        if first.startswith("--"):
+            listed.add(first)
+    assert listed == declared

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <microag/encoding/per_variable_gray.hpp>
+#include <microag/encoding/variable_domain.hpp>
 #include <vector>
 
 class Representacion {
@@ -45,6 +46,12 @@ class Representacion {
   // The values of all ngenes variables into values, in one pass over the
   // chromosome: what decodifica gives for each. Allocates nothing.
   void decodeAll(const int* cromosoma, double* values) const;
+  // The values the problem sees, into values: decodeAll's, each taken in its
+  // domain (variable_domain.hpp): whole numbers and choices as declared.
+  void problemValues(const int* cromosoma, double* values) const;
+  // The upper bounds the variations that move values (SBX, polynomial
+  // mutation) read: lsup, but a choice's lower bound, which leaves it alone.
+  const double* variationUpperBounds() const;
   void imprime(const double* values, int howMany) const;
   void imprime(const int* values, int howMany) const;
   // New random chromosome (owned by the caller): nBits draws.
@@ -67,6 +74,9 @@ class Representacion {
   // How base-2 digits are read (per_variable_gray.hpp); other bases are read
   // as they are in either mode.
   microag::GrayMode modoGray = microag::GrayMode::cromosoma;
+  // What each variable stands for; empty when every variable is real, as the
+  // engine's own configuration has it.
+  std::vector<microag::VariableDomain> domains;
 
  private:
   // What decoding a variable derives from base and its digit count.
@@ -113,6 +123,8 @@ class Representacion {
   void scaleFields(int count, double* values, SumOf sumOf) const;
 
   std::vector<Scale> scales;  // one per variable, computed by the constructor
+  // variationUpperBounds' values while some variable is a choice.
+  mutable std::vector<double> variationUpper;
   // One per variable, laid out by the constructor, and the bitsVar and nBits
   // they were laid out for; none unless base is 2, nBits at most the
   // gathered bits' limit and every variable of at most 53 digits.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <microag/encoding/per_variable_gray.hpp>
+#include <microag/encoding/variable_domain.hpp>
 #include <microag/encoding/variable_operators.hpp>
 
 namespace microag {
@@ -31,16 +32,40 @@ enum class Displacement {
   nearestNeighbour = 2,
 };
 
-// A decision variable: its bounds and its decimal digits of precision.
+// What a decision variable takes: a real value, a whole number, or one of a
+// list of values or labels.
+enum class VariableKind { real, integer, choice };
+
+// A decision variable: its bounds and its decimal digits of precision. A
+// whole-number variable (integerVariable) takes every whole value from linf
+// to lsup; a choice (choiceVariable, labelVariable) takes one of its values,
+// or of its labels, whose index runs from linf = 0 to lsup = K - 1. The
+// engine encodes both as real values (variable_domain.hpp).
 struct Variable {
   double linf;
   double lsup;
   int precision;
+  VariableKind kind = VariableKind::real;
+  std::vector<double> values = {};       // a choice of values: what each index stands for
+  std::vector<std::string> labels = {};  // a choice of labels: what each index names
 };
 
 inline bool operator==(const Variable& a, const Variable& b) {
-  return a.linf == b.linf && a.lsup == b.lsup && a.precision == b.precision;
+  return a.linf == b.linf && a.lsup == b.lsup && a.precision == b.precision && a.kind == b.kind &&
+         a.values == b.values && a.labels == b.labels;
 }
+
+// A whole-number variable over [low, high] (both whole, low <= high).
+Variable integerVariable(double low, double high);
+// A variable that takes one of the values (at least one); the problem
+// receives the value.
+Variable choiceVariable(std::vector<double> values);
+// A variable that takes one of the labels (at least one); the problem
+// receives its index, from 0.
+Variable labelVariable(std::vector<std::string> labels);
+// What each variable stands for once decoded, for the engine's encoding
+// (Representacion::domains); empty when every variable is real.
+std::vector<VariableDomain> variableDomains(const std::vector<Variable>& variables);
 inline bool operator!=(const Variable& a, const Variable& b) {
   return !(a == b);
 }
@@ -225,7 +250,9 @@ std::int64_t evaluationsPerCycle(const Configuration& c);
 // cycles does (no evaluation in a cycle).
 std::int64_t cyclesForEvaluations(const Configuration& c, std::int64_t evaluations);
 
-// The variables as the three arrays that the engine's constructor takes.
+// The variables as the three arrays that the engine's constructor takes: a
+// whole-number variable and a choice over [low - 0.5, high + 0.5] at
+// precision 1 (at least), so that every whole value gets digits of its own.
 struct VariableArrays {
   explicit VariableArrays(const std::vector<Variable>& variables);
   std::vector<double> linf;
