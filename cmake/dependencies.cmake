@@ -18,12 +18,6 @@ endmacro()
 
 microag_require(cereal libcereal-dev CONFIG)
 
-# The reader of result files, which the Python module's load() shares with
-# microag-assess, reads JSON.
-if(MICROAG_BUILD_PROGRAMS OR MICROAG_PYTHON_FOUND)
-  microag_require(nlohmann_json nlohmann-json3-dev 3 CONFIG)
-endif()
-
 if(MICROAG_BUILD_PROGRAMS)
   microag_require(CLI11 libcli11-dev CONFIG)
   # microag's JSON results and --config; microag-assess's JSON files.
