@@ -31,10 +31,16 @@ TEST(Aim, FullArchiveGivesUpTheFarthestBeyondTheBoundFirst) {
     std::vector<double> candidate;
     Objectives members;
   } testCases[] = {
-      {"nearer than the farthest outside: takes its place", 1, 1.0, {3, 4},
+      {"nearer than the farthest outside: takes its place",
+       1,
+       1.0,
+       {3, 4},
        {{0, 8}, {0.5, 7.5}, {6, 2}, {6.5, 1.5}, {3, 4}}},
       {"no nearer than the farthest outside: declined", 1, 1.0, {9, -1}, full},
-      {"every member and the candidate inside: the preset's rule (lowest cell)", 1, 10.0, {3, 4},
+      {"every member and the candidate inside: the preset's rule (lowest cell)",
+       1,
+       10.0,
+       {3, 4},
        {{3, 4}, {0.5, 7.5}, {6, 2}, {6.5, 1.5}, {8, 0}}},
       {"every member inside, the candidate outside: declined", 2, 8.0, {-1, 9}, full},
   };
@@ -107,8 +113,8 @@ TEST(Aim, AnAimedRunHoldsThreeTimesTheMembersInTheRegion) {
   const nlohmann::json document = nlohmann::json::parse(std::ifstream(dir.file("aimed.json")));
   EXPECT_EQ(document["region"],
             (nlohmann::json{{"objective", 1}, {"at_most", 0.2}, {"members_inside", with}}));
-  const ProcessResult beyond = runProgram(
-      MICROAG_PROGRAM, {"--problem", "zdt1", "--aim-objective", "3", dir.file("x.csv")});
+  const ProcessResult beyond =
+      runProgram(MICROAG_PROGRAM, {"--problem", "zdt1", "--aim-objective", "3", dir.file("x.csv")});
   EXPECT_EQ(beyond.state, 2);
   EXPECT_NE(beyond.errors.find("--aim-objective 3: must be from 0 to the number of objectives (2)"),
             std::string::npos)

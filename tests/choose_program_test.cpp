@@ -111,8 +111,8 @@ class ConvergedZdt1 : public ::testing::Test {
 TemporaryDirectory* ConvergedZdt1::dir = nullptr;
 
 TEST_F(ConvergedZdt1, KneeCompromiseAndBoundedBestFromCsvAndJson) {
-  const std::vector<std::string> choices = {"--choose", "knee", "--choose", "asf:0.5,0.5",
-                                            "--choose", "min f1, f2<=0.3"};
+  const std::vector<std::string> choices = {"--choose",    "knee",     "--choose",
+                                            "asf:0.5,0.5", "--choose", "min f1, f2<=0.3"};
   std::vector<std::string> withCsv = choices;
   withCsv.push_back(file("csv"));
   std::vector<std::string> withJson = choices;
@@ -173,8 +173,8 @@ TEST_F(ConvergedZdt1, PictureMarksTheChoices) {
     GTEST_SKIP() << "gnuplot is not installed";
   }
   const std::string picture = dir->file("choices.png");
-  const ProcessResult r = runProgram(
-      MICROAG_ASSESS_PROGRAM, {"--choose", "knee", "--plot", picture, file("json")});
+  const ProcessResult r =
+      runProgram(MICROAG_ASSESS_PROGRAM, {"--choose", "knee", "--plot", picture, file("json")});
   ASSERT_EQ(r.state, 0) << r.errors;
   EXPECT_GT(std::filesystem::file_size(picture), 1000U);
 }

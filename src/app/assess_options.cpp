@@ -538,7 +538,8 @@ void readChoices(const GivenOptions& given, AssessmentOrder& o) {
   }
   for (const std::string& text : given.at(kChoose).texts) {
     if (text.empty()) {
-      refuseOption(kChoose, text, "must name a choice (knee, tradeoff, asf:..., pseudo:..., min fJ)");
+      refuseOption(kChoose, text,
+                   "must name a choice (knee, tradeoff, asf:..., pseudo:..., min fJ)");
     }
     o.choice.choices.push_back(text);
   }
@@ -546,11 +547,12 @@ void readChoices(const GivenOptions& given, AssessmentOrder& o) {
   if (given.given(kChooseRange) && o.choice.range.empty()) {
     refuseOption(kChooseRange, "", "must give the bounds L1,...,LM:H1,...,HM");
   }
-  for (const char* other : {kVersus, kGroupPerFolder, kProblem, kObjectives, kFront,
-                            kReferencePoint, kNames, kFormat, kReport, kAlpha, kScatter,
-                            kAttainmentQuartiles}) {
+  for (const char* other :
+       {kVersus, kGroupPerFolder, kProblem, kObjectives, kFront, kReferencePoint, kNames, kFormat,
+        kReport, kAlpha, kScatter, kAttainmentQuartiles}) {
     if (given.given(other)) {
-      throw InvalidOption(std::string(other) + ": not with --choose, which prints chosen members "
+      throw InvalidOption(std::string(other) +
+                          ": not with --choose, which prints chosen members "
                           "in place of the indicators");
     }
   }

@@ -121,9 +121,8 @@ std::string json(const Result& r) {
     for (const Solution& s : r.members) {
       inside += s.objetivos[static_cast<std::size_t>(k - 1)] <= r.configuration.aimAtMost ? 1 : 0;
     }
-    document["region"] = {{"objective", k},
-                          {"at_most", r.configuration.aimAtMost},
-                          {"members_inside", inside}};
+    document["region"] = {
+        {"objective", k}, {"at_most", r.configuration.aimAtMost}, {"members_inside", inside}};
   }
   if (r.indicators || r.trace) {
     document["reference"] = referenceJson(resultReference(r));

@@ -309,9 +309,9 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
     report << "preset " << o.preset << "\n";
     report << "evaluations " << m.evaluationCount << "\n";
     if (m.aimObjective > 0) {
-      report << "members in the region f" << m.aimObjective << " <= "
-             << roundTripText(m.aimAtMost) << " "
-             << microag::Aim{m.aimObjective, m.aimAtMost}.inside(m.pareto, m.nPareto) << "\n";
+      report << "members in the region f" << m.aimObjective << " <= " << roundTripText(m.aimAtMost)
+             << " " << microag::Aim{m.aimObjective, m.aimAtMost}.inside(m.pareto, m.nPareto)
+             << "\n";
     }
     if (!engineLines) {
       report << "members " << m.nPareto << "\n";

@@ -15,8 +15,7 @@ namespace {
 // bounds that many members meet); the text says how many more there are.
 constexpr std::size_t kMostWritten = 20;
 
-std::string valuesLine(const std::vector<std::string>& names, const double* values,
-                       std::size_t n) {
+std::string valuesLine(const std::vector<std::string>& names, const double* values, std::size_t n) {
   std::string line;
   for (std::size_t k = 0; k < n; ++k) {
     line += (k == 0 ? "" : "  ") + names[k] + " " + roundTripText(values[k]);
@@ -48,10 +47,10 @@ std::vector<FileChoices> chooseInFiles(const std::vector<std::string>& files,
       box = request.range.empty() ? frontNormalisation(f.file.front)
                                   : parseNormalisation(request.range, m);
     } catch (const std::invalid_argument& e) {
-      throw std::runtime_error(path + ": " +
-                               (request.range.empty() ? std::string()
-                                                      : "--choose-range " + request.range + ": ") +
-                               e.what());
+      throw std::runtime_error(
+          path + ": " +
+          (request.range.empty() ? std::string() : "--choose-range " + request.range + ": ") +
+          e.what());
     }
     for (const std::string& text : request.choices) {
       try {
@@ -88,8 +87,8 @@ std::string choiceText(const std::vector<FileChoices>& files) {
         out << "    member " << r.places[i] + 1 << ": " << valuesLine(fNames, r.front[i], m)
             << "\n";
         if (!r.variables.empty() && !r.variables[i].empty()) {
-          out << "      " << valuesLine(r.variableNames, r.variables[i].data(), r.variables[i].size())
-              << "\n";
+          out << "      "
+              << valuesLine(r.variableNames, r.variables[i].data(), r.variables[i].size()) << "\n";
         }
         if (r.hasConstraint) {
           out << "      constraint 0\n";

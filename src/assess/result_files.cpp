@@ -202,8 +202,7 @@ void readCSV(std::istream& input, ReadFront& loaded, bool withMembers) {
 
 // A JSON member's "variables", which every member of a file has in the same
 // number (none when the file gives none).
-std::vector<double> variablesOf(const std::string& path, const std::string& member,
-                                const json& m) {
+std::vector<double> variablesOf(const std::string& path, const std::string& member, const json& m) {
   std::vector<double> x;
   if (!m.contains("variables")) {
     return x;
@@ -360,8 +359,8 @@ ReadFront readFront(const std::string& path, bool withMembers) {
     for (std::size_t i = 0; i < loaded.variables.size(); ++i) {
       if (loaded.variables[i].size() != n) {
         fail(path, "member " + std::to_string(loaded.places[i] + 1) + ": " +
-                       std::to_string(loaded.variables[i].size()) + " variables, where the first has " +
-                       std::to_string(n));
+                       std::to_string(loaded.variables[i].size()) +
+                       " variables, where the first has " + std::to_string(n));
       }
     }
   }
