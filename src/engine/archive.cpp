@@ -160,7 +160,9 @@ void Archive::offer(Individuo* candidate, Displacement displacement, const Aim& 
     rebuildGrid();
     return;
   }
-  if (aim.objective > 0) {
+  // validateConfiguration refuses an objective past nObj; one set on the
+  // engine's field directly is read as no aim rather than past the array.
+  if (aim.objective > 0 && aim.objective <= nObj) {
     AimRule(aim, ruleFor(displacement)).displace(*this, candidate);
     return;
   }
