@@ -46,3 +46,18 @@ def test_normalisation_given_as_bounds_and_the_refusals():
             microag.choose(F, choice, range=range_)
     with pytest.raises(RuntimeError, match="no-such-file"):
         microag.load("no-such-file.csv")
+
+
+def test_the_picture_marks_each_choice(tmp_path):
+    pytest.importorskip("matplotlib")
+    r = microag.run("zdt1", seed=1, cycles=300)
+    figure = microag.plot(r, tmp_path / "chosen.png", choose=["knee", "asf:0.5,0.5"])
+    labels = [text.get_text() for text in figure.axes[0].get_legend().get_texts()]
+    assert labels[-2:] == ["knee", "asf:0.5,0.5"]
+    knee = figure.axes[0].collections[-2].get_offsets()
+    np.testing.assert_array_equal(knee, r.F[r.choose("knee")])
+    three = microag.run("dtlz2", seed=1, cycles=100, n_obj=3)
+    lines = microag.plot(three, choose="knee").axes[0].get_lines()
+    np.testing.assert_array_equal(lines[-2].get_ydata(), three.F[three.choose("knee")[0]])
+    with pytest.raises(TypeError, match="choose"):
+        microag.plot(microag.Study(["seed"], [{"seed": 1}], [r]), choose="knee")
