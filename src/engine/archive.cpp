@@ -135,7 +135,7 @@ Archive::~Archive() {
   delete[] origins;
 }
 
-void Archive::offer(Individuo* candidate, Displacement displacement) {
+void Archive::offer(Individuo* candidate, Displacement displacement, const Aim& aim) {
   if (candidate->violacion > 0) {
     return;
   }
@@ -158,6 +158,12 @@ void Archive::offer(Individuo* candidate, Displacement displacement) {
   if (size + 1 == capacity) {
     write(size++, *candidate);
     rebuildGrid();
+    return;
+  }
+  // validateConfiguration refuses an objective past nObj; one set on the
+  // engine's field directly is read as no aim rather than past the array.
+  if (aim.objective > 0 && aim.objective <= nObj) {
+    AimRule(aim, ruleFor(displacement)).displace(*this, candidate);
     return;
   }
   ruleFor(displacement).displace(*this, candidate);
