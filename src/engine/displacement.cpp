@@ -187,13 +187,48 @@ int NearestNeighbours::choose(const Individuo* members, int n, int nObj,
     valid_ = false;
     return nearestToAnother(points_, nObj, isCandidate, extent);
   }
-  // The distances are those of nearestToAnother, each exact where it
-  // matters: the first candidate with the least is its choice.
-  // A member known exactly, or to be no nearer than `below`, is not walked.
-  return firstLeast(isCandidate, [&](int i, double below) {
+  // The first candidate with the least nearest distance, as firstLeast
+  // finds it, that least distance at most `most`: the least over the
+  // candidates of the nearest distances known and of the distances to the
+  // members last found nearest. A candidate known to be no nearer than the
+  // distance to beat (at first, anything above `most`) is not walked.
+  // (The latter only where no candidate's is known: they cost a distance
+  // each.)
+  double most = kNone;
+  for (const bool known : {true, false}) {
+    for (int i = 0; i < n && (known || most == kNone); ++i) {
+      const auto ui = static_cast<std::size_t>(i);
+      if (isCandidate[ui] == 0) {
+        continue;
+      }
+      if (known_[ui] == kExact) {
+        most = std::min(most, nearest_[ui]);
+      } else if (!known && neighbour_[ui] != -1) {
+        most = std::min(most, distance(at(i), at(neighbour_[ui]), nObj_, extent_));
+      }
+    }
+  }
+  const double first = most == kNone ? kNone : std::nextafter(most, kNone);
+  int chosen = -1;
+  int firstCandidate = -1;
+  double chosenDistance = kNone;
+  for (int i = 0; i < n; ++i) {
     const auto ui = static_cast<std::size_t>(i);
-    return known_[ui] == kExact || nearest_[ui] >= below ? nearest_[ui] : computeOne(i, below);
-  });
+    if (isCandidate[ui] == 0) {
+      continue;
+    }
+    firstCandidate = firstCandidate == -1 ? i : firstCandidate;
+    const double beat = chosen == -1 ? first : chosenDistance;
+    const double nearest = known_[ui] == kExact || nearest_[ui] >= beat ? nearest_[ui]
+                                                                        : computeOne(i, kNone);
+    if (nearest < beat) {
+      chosen = i;
+      chosenDistance = nearest;
+    }
+  }
+  // None below `first`: every candidate has no neighbour, and the first is
+  // chosen.
+  return chosen == -1 ? firstCandidate : chosen;
 }
 
 bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
@@ -230,6 +265,10 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
     update();
     return true;
   }
+  if (shaped && finite && changedList_.size() <= 4 && rescale(extent)) {
+    update();
+    return true;
+  }
   int k0 = 0;
   if (!walkable(points_, extent, k0)) {
     return false;
@@ -240,6 +279,39 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
   k0_ = k0;
   forgetAll(reorderable);
   valid_ = true;
+  return true;
+}
+
+bool NearestNeighbours::rescale(const std::vector<double>& extent) {
+  // Each term of a distance is |a_k - b_k| / extent_k, so with new extents
+  // every distance is at least the old one times the least ratio of an old
+  // extent to its new one, less the rounding of either (a relative 1e-10
+  // covers it many times over): what was known becomes a lower bound. The
+  // same objectives must have an extent, every one finite.
+  if (extent.size() != extent_.size()) {
+    return false;
+  }
+  double least = kNone;
+  for (std::size_t k = 0; k < extent.size(); ++k) {
+    const double was = extent_[k];
+    const double is = extent[k];
+    if (!std::isfinite(is) || (was > 0.0) != (is > 0.0)) {
+      return false;
+    }
+    if (is > 0.0) {
+      least = std::min(least, was / is);
+    }
+  }
+  const double factor = least * (1.0 - 1e-10);
+  if (!(factor > 0.0) || !std::isfinite(factor)) {
+    return false;
+  }
+  for (const int i : knownList_) {
+    const auto ui = static_cast<std::size_t>(i);
+    nearest_[ui] *= factor;
+    known_[ui] = kAtLeast;
+  }
+  extent_ = extent;
   return true;
 }
 

@@ -49,6 +49,9 @@ class NearestNeighbours {
   double computeOne(int i, double below);
   // The sorted order after the members flagged 1 in changed_ changed.
   void reorder();
+  // With new extents for the same objectives, what is known of each
+  // nearest distance made a lower bound; false where it cannot be.
+  bool rescale(const std::vector<double>& extent);
   // Every kept distance void, the sorted order brought up to date.
   void forgetAll(bool reorderable);
   // The nearest distances after the members flagged in changed_ changed.
