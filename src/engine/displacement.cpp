@@ -188,36 +188,46 @@ int NearestNeighbours::choose(const Individuo* members, int n, int nObj,
     return nearestToAnother(points_, nObj, isCandidate, extent);
   }
   // The first candidate with the least nearest distance, as firstLeast
-  // finds it, that least distance at most `most`: the least over the
-  // candidates of the nearest distances known and of the distances to the
-  // members last found nearest. A candidate known to be no nearer than the
-  // distance to beat (at first, anything above `most`) is not walked.
-  // (The latter only where no candidate's is known: they cost a distance
-  // each.)
-  double most = kNone;
-  for (const bool known : {true, false}) {
-    for (int i = 0; i < n && (known || most == kNone); ++i) {
+  // finds it. Until one is chosen, the distance to beat is anything above
+  // `most`, which that least distance does not exceed: the least of the
+  // candidates' nearest distances known, or where none is known, a distance
+  // from the first candidate with one to the member last found nearest to
+  // it. A candidate known to be no nearer than the distance to beat is not
+  // walked. (`most` is needed only when the first candidate is not known.)
+  const auto leastAbove = [&] {
+    double most = kNone;
+    for (int i = 0; i < n; ++i) {
       const auto ui = static_cast<std::size_t>(i);
-      if (isCandidate[ui] == 0) {
-        continue;
-      }
-      if (known_[ui] == kExact) {
+      if (isCandidate[ui] != 0 && known_[ui] == kExact) {
         most = std::min(most, nearest_[ui]);
-      } else if (!known && neighbour_[ui] != -1) {
-        most = std::min(most, distance(at(i), at(neighbour_[ui]), nObj_, extent_));
       }
     }
-  }
-  const double first = most == kNone ? kNone : std::nextafter(most, kNone);
+    for (int i = 0; i < n && most == kNone; ++i) {
+      const auto ui = static_cast<std::size_t>(i);
+      if (isCandidate[ui] != 0 && neighbour_[ui] != -1) {
+        most = distance(at(i), at(neighbour_[ui]), nObj_, extent_);
+      }
+    }
+    return most == kNone ? kNone : std::nextafter(most, kNone);
+  };
   int chosen = -1;
   int firstCandidate = -1;
   double chosenDistance = kNone;
+  double first = -1.0;  // not yet found
   for (int i = 0; i < n; ++i) {
     const auto ui = static_cast<std::size_t>(i);
     if (isCandidate[ui] == 0) {
       continue;
     }
     firstCandidate = firstCandidate == -1 ? i : firstCandidate;
+    if (chosen == -1 && known_[ui] == kExact) {
+      chosen = i;
+      chosenDistance = nearest_[ui];
+      continue;
+    }
+    if (chosen == -1 && first < 0.0) {
+      first = leastAbove();
+    }
     const double beat = chosen == -1 ? first : chosenDistance;
     const double nearest = known_[ui] == kExact || nearest_[ui] >= beat ? nearest_[ui]
                                                                         : computeOne(i, kNone);
