@@ -72,8 +72,7 @@ int main(int argc, char** argv) {
   pagmo::algorithm something =
       algorithm == "moead"
           ? pagmo::algorithm(pagmo::moead(generations, twoObjectives ? "grid" : "low discrepancy",
-                                          "tchebycheff", 20u, 1.0, 0.5, 20.0, 0.9, 2u, true,
-                                          kSeed))
+                                          "tchebycheff", 20u, 1.0, 0.5, 20.0, 0.9, 2u, true, kSeed))
           : pagmo::algorithm(pagmo::nsga2(generations, 0.95, 10.0, 0.01, 50.0, kSeed));
   pagmo::population pop(problem(argv[2], nObj), kPopulation, kSeed);
   pop = something.evolve(pop);

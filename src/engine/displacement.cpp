@@ -229,8 +229,8 @@ int NearestNeighbours::choose(const Individuo* members, int n, int nObj,
       first = leastAbove();
     }
     const double beat = chosen == -1 ? first : chosenDistance;
-    const double nearest = known_[ui] == kExact || nearest_[ui] >= beat ? nearest_[ui]
-                                                                        : computeOne(i, kNone);
+    const double nearest =
+        known_[ui] == kExact || nearest_[ui] >= beat ? nearest_[ui] : computeOne(i, kNone);
     if (nearest < beat) {
       chosen = i;
       chosenDistance = nearest;

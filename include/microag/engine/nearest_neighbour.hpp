@@ -71,7 +71,7 @@ class NearestNeighbours {
   static constexpr char kAtLeast = 1;
   static constexpr char kExact = 2;
   std::vector<char> known_;
-  std::vector<int> knownList_;  // the members of which something is known
+  std::vector<int> knownList_;    // the members of which something is known
   std::vector<char> changed_;     // per member: its values changed since the last choice
   std::vector<int> changedList_;  // the members that changed
   std::vector<int> order_;        // the members sorted by objective k0_, and their places
