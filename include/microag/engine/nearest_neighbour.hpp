@@ -18,15 +18,16 @@ namespace microag {
 int nearestToAnother(const std::vector<double>& points, int nObj,
                      const std::vector<char>& isCandidate, const std::vector<double>& extent);
 
-// The same choice among archive members, with each member's nearest distance
-// kept from one choice to the next: a full archive changes by a member or
-// two between displacements, and while the extents stay the same only the
+// The same choice among archive members, with what is known of each
+// member's nearest distance kept from one choice to the next: a full
+// archive changes by a member or two between displacements, and only the
 // distances to the members that changed are computed anew. A distance is
-// computed when a choice first needs it, so a change of the extents, which
-// makes every kept distance void, costs only the candidates' walks and not
-// every member's. The members that changed are found by comparing the
-// values with those of the last choice, so any change of the members is
-// seen.
+// computed when a choice first needs it; new extents make each known
+// distance a lower bound (scaled by the least ratio of old to new extent),
+// and a choice walks only the candidates whose bound is below the distance
+// to beat, so a change of the extents costs a few walks, not every
+// member's. The members that changed are found by comparing the values
+// with those of the last choice, so any change of the members is seen.
 class NearestNeighbours {
  public:
   // nearestToAnother of the first n members' objectives.
@@ -52,7 +53,8 @@ class NearestNeighbours {
   // With new extents for the same objectives, what is known of each
   // nearest distance made a lower bound; false where it cannot be.
   bool rescale(const std::vector<double>& extent);
-  // Every kept distance void, the sorted order brought up to date.
+  // Nothing known of any distance, the sorted order brought up to date
+  // (by reorder where it held before and few members changed).
   void forgetAll(bool reorderable);
   // The nearest distances after the members flagged in changed_ changed.
   void update();
