@@ -9,7 +9,7 @@ import warnings
 
 import numpy
 
-from . import _microag
+from . import _choose, _microag
 
 
 class Result:
@@ -69,6 +69,11 @@ class Result:
         self.history = history
         self.cycles = cycles
         self.preset = preset
+
+    def choose(self, choice, range=None):
+        """The indices in ``F`` and ``X`` (from 0, best first) of the members
+        that ``choice`` picks, as ``microag.choose(self.F, choice, range)``."""
+        return _choose.choose(self.F, choice, range)
 
     def __repr__(self):
         return (

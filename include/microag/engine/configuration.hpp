@@ -115,6 +115,13 @@ struct AlgorithmVariations {
   // microPopulations times as many points. 1 is the engine's own algorithm.
   int microPopulations = 1;
 
+  // A region of interest: the members whose objective aimObjective (from 1;
+  // 0: no region) is at most aimAtMost. A full archive then gives up first
+  // the member farthest beyond the bound, and falls back to its displacement
+  // rule only while every member is inside (aim.cpp).
+  int aimObjective = 0;
+  double aimAtMost = 0.0;
+
   // While the archive holds no member (none found is feasible), the memory
   // keeps the least-violating individuals it is offered, each in place of
   // its most-violating replaceable slot, so that the micro-populations drawn
