@@ -123,7 +123,8 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
                                 "sbx_share", "sbx_index", "polynomial_mutations",
                                 "polynomial_index", "micro_populations", "aim_objective",
                                 "aim_at_most", "gray", "crossover_type", "displacement",
-                                "flip_duplicates", "preset", "same_variables"]
+                                "flip_duplicates", "refill", "feasibility_pressure", "preset",
+                                "same_variables"]
     # The defaults are the study preset's, for two objectives; classic, the
     # engine's built-in configuration.
     assert parameters["cycles"]["default"] == 11988 and parameters["cycles"]["classic"] == 3000

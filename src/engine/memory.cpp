@@ -43,6 +43,13 @@ void MicroAG::obtPoblacion() {
 }
 
 void MicroAG::memorizarMejores(int first, int second) {
+  if (feasibilityPressure && archive.size == 0) {
+    // Every individual may be the least violating yet.
+    for (int i = 0; i < tamPob; ++i) {
+      memory.keepLeastViolating(pob[i]);
+    }
+    return;
+  }
   memoriza(&pob[first]);
   if (second != -1) {
     memoriza(&pob[second]);

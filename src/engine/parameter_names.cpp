@@ -79,6 +79,12 @@ double studyDivisions(const Configuration& c, std::int64_t /*budget*/) {
   return c.nObj == 3 ? 8 : 4;
 }
 
+// The refill by directions from 4 objectives on, where selection by
+// dominance alone stops converging (docs/research-notes.md).
+double studyRefill(const Configuration& c, std::int64_t /*budget*/) {
+  return c.nObj >= 4 ? 1 : 0;
+}
+
 double wholeArchive(const Configuration& c, std::int64_t /*budget*/) {
   return c.tamPareto;
 }
@@ -335,6 +341,29 @@ std::vector<Parameter> rows() {
        {},
        kSwitch,
        field<&C::flipDuplicates, &M::flipDuplicates>(),
+       true,
+       value(1),
+       {}},
+      {"refill",
+       "refill",
+       T::choice,
+       "the members the memory's refill copies: shared out among the grid's occupied cells, or "
+       "for each slot the member nearest the front along a direction of its own",
+       {},
+       {{"grid", 0}, {"directions", 1}},
+       field<&C::refill, &M::refill>(),
+       true,
+       PresetValue{PresetKind::derived, 0.0, studyRefill,
+                   "directions from 4 objectives on, else grid"},
+       {}},
+      {"feasibilityPressure",
+       "feasibility-pressure",
+       T::choice,
+       "while no feasible point is found, the memory keeps the least-violating individuals it is "
+       "offered",
+       {},
+       kSwitch,
+       field<&C::feasibilityPressure, &M::feasibilityPressure>(),
        true,
        value(1),
        {}},

@@ -31,6 +31,12 @@ class PopulationMemory {
   // when they are equal (dominance gives kEqual), then `position` moves on,
   // cyclically over the replaceable slots.
   void memorize(const Individuo& candidate);
+  // While no feasible individual is known: the candidate takes the place of
+  // the replaceable slot of the largest violacion (the first of them) when
+  // its own is smaller and no replaceable slot equals it (same violacion and
+  // objectives), so that the replaceable slots hold the least-violating
+  // individuals offered, in Deb's order. position does not move.
+  void keepLeastViolating(const Individuo& candidate);
   // MicroAG::sdoElitismo: every `period` completed cycles, with a non-empty
   // archive, rewrites the replaceable slots from it: shared out among the
   // occupied cells when it is full, then cycling through the members. While
@@ -38,6 +44,13 @@ class PopulationMemory {
   // its member takes only its loc, and while the archive and its grid are
   // unchanged since the last refill only the slots written since are copied.
   void refill(const Archive& archive, long completeCycles, int period);
+  // The same schedule, but each replaceable slot k has a direction w_k of
+  // the simplex lattice with the fewest divisions that give every slot its
+  // own, spread over it, and becomes a copy of the member of the least
+  // max_i w_ki (f_i - lo_i) / (hi_i - lo_i), lo and hi the members' least
+  // and largest values (the first on ties; a direction's 0 counts as
+  // 1e-6).
+  void refillByDirections(const Archive& archive, long completeCycles, int period);
 
   // Records a write of MicroAG::copiaxxx; false when the destination is not
   // a slot.
@@ -91,6 +104,9 @@ class PopulationMemory {
   std::vector<std::pair<std::uint64_t, int>> held_;
   std::vector<int> from_;
   std::vector<char> copyInto_;
+  // refillByDirections: the slots' directions, nObj values each, made at the
+  // first refill.
+  std::vector<double> directions_;
 };
 
 }  // namespace microag
