@@ -225,7 +225,7 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
         if (isSkippedLine(line)) {
           continue;
         }
-        const std::string error = readResultLine(line, engine.nObj, answer);
+        const std::string error = readResultLine(line, engine.nObj, answer, constraints_);
         if (!error.empty()) {
           throw EvaluationError(who + ": the answer to point " + std::to_string(answered + 1) +
                                 " of a batch of " + std::to_string(batch.size()) + ": " + error);
