@@ -546,11 +546,9 @@ void requireDeclared(const GivenOptions& given, bool outsideEvaluation, Options&
   }
   for (const char* option : {kIndicators, kTrace, kThreads}) {
     if (given.given(option) && (option != kIndicators || given.value<bool>(option))) {
-      refuseOption(given.name(option), given.text(option),
-                   option == kThreads ? "cannot go with " + name +
-                                            ": the outside program "
-                                            "evaluates the points"
-                                      : "cannot go with " + name + ": it has no reference front");
+      throw InvalidOption(given.name(option) + ": cannot go with " + name +
+                          (option == kThreads ? ": the outside program evaluates the points"
+                                              : ": it has no reference front"));
     }
   }
   o.names = given.names;

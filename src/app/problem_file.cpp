@@ -258,7 +258,9 @@ std::string jsonVariable(const json& v, Variable& out, std::string& field,
 nlohmann::ordered_json variableJson(const Variable& v) {
   using Ordered = nlohmann::ordered_json;
   if (v.kind == VariableKind::integer) {
-    return Ordered{{"type", "integer"}, {"low", v.linf}, {"high", v.lsup}};
+    return Ordered{{"type", "integer"},
+                   {"low", static_cast<long long>(v.linf)},
+                   {"high", static_cast<long long>(v.lsup)}};
   }
   if (v.kind == VariableKind::choice) {
     Ordered values = Ordered::array();

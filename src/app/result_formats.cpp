@@ -149,14 +149,16 @@ std::string json(const Result& r) {
   }
   Json members = Json::array();
   const std::vector<Variable>& variables = r.configuration.variables;
-  const bool labelled = std::any_of(variables.begin(), variables.end(),
-                                    [](const Variable& v) { return !v.labels.empty(); });
+  const bool typed = std::any_of(variables.begin(), variables.end(),
+                                 [](const Variable& v) { return v.kind != VariableKind::real; });
   for (const Solution& s : r.members) {
     // A variable without digits decodes to NaN, which JSON writes as null.
     Json x = s.variables;
-    for (std::size_t i = 0; labelled && i < s.variables.size() && i < variables.size(); ++i) {
+    for (std::size_t i = 0; typed && i < s.variables.size() && i < variables.size(); ++i) {
       if (const std::string* label = labelOf(variables[i], s.variables[i])) {
         x[i] = *label;
+      } else if (variables[i].kind == VariableKind::integer) {
+        x[i] = static_cast<long long>(s.variables[i]);  // a whole number, without ".0"
       }
     }
     members.push_back(
