@@ -54,6 +54,9 @@ class Result:
     """
 
     reference_front = None
+    # The names of the variables, objectives and constraints given to
+    # ``minimize(..., names=...)`` (a problem file's), else None.
+    names = None
 
     def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
                  history=None, cycles=None, preset=None):
@@ -197,7 +200,7 @@ def _timed_run(engine, seed, trace, trace_every, callback, **fields):
 def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, vectorized=False,
              pool=None, evaluations=None, callback=None, verbose=False, name=None, trace=None,
              trace_every=_DEFAULT_TRACE_EVERY, reference_front=None, reference_point=None,
-             **parameters):
+             names=None, **parameters):
     """Minimises the objectives of ``fun`` with the micro genetic algorithm.
 
     Args:
@@ -207,7 +210,10 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
             numbers), all minimised.
         variables: the decision variables, a sequence of ``(lo, hi,
             precision)``: the bounds and the number of decimal digits kept;
-            each gets as many digits as its range and precision need.
+            each gets as many digits as its range and precision need. A
+            ``microag.Integer(lo, hi)`` takes every whole value from lo to hi;
+            a ``microag.Choice(values)`` one of its values (``fun`` receives
+            the value, or for labels the label's index from 0).
         n_obj: the number of objectives.
         constraints: None, or a callable taking the decoded variables and
             returning either the values g_i(x) of real-valued constraints
@@ -258,6 +264,9 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
         reference_point: for ``trace``, the hypervolume's reference point;
             None takes the reference front's nadir point moved out by a tenth
             of its extent.
+        names: None, or the names of the variables, objectives and
+            constraints (a dict of lists, as ``Problem.from_file`` gives),
+            which the result carries as ``names``.
         **parameters: the engine's parameters by name (below), applied over
             the preset (``preset="study"``, the recommended configuration,
             unless another is named; ``preset="classic"`` keeps the engine's
@@ -293,6 +302,8 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
     result = _timed_run(engine, seed, trace, trace_every, callback, problem=name)
     if reference_front is not None:
         result.reference_front = numpy.asarray(reference_front, dtype=float)  # for plot(result)
+    if names is not None:
+        result.names = names
     return result
 
 
