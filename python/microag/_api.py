@@ -9,7 +9,7 @@ import warnings
 
 import numpy
 
-from . import _microag
+from . import _microag, _variables
 
 
 class Result:
@@ -462,7 +462,7 @@ class AskTell:
         saved = {"seed": self.seed, "configuration": self._run.result()["configuration"]}
         if state is not None:
             saved["state"] = state
-        return json.dumps({"microag AskTell": saved}, sort_keys=True)
+        return json.dumps({"microag AskTell": saved}, sort_keys=True, default=_variables.to_json)
 
     def save(self, path):
         """Saves the run's whole state to the file ``path`` (a str or
@@ -494,8 +494,8 @@ class AskTell:
         retired = {k for k, v in _microag.retired().items() if parameters.get(k) == v}
         for keyword in retired:
             del parameters[keyword]
-        run = cls(parameters.pop("variables"), parameters.pop("n_obj"), saved["seed"],
-                  **parameters)
+        variables = [_variables.from_json(v) for v in parameters.pop("variables")]
+        run = cls(variables, parameters.pop("n_obj"), saved["seed"], **parameters)
         # A state saved before states had an identity keeps the one drawn now;
         # one saved with retired keywords is checked against its own identity.
         state = saved.get("state")

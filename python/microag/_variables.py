@@ -242,3 +242,22 @@ class CommandFunction:
                 self._process.wait()
         except Exception:
             pass
+
+
+def to_json(value):
+    """An ``Integer`` or a ``Choice`` as a run's identity holds it in JSON
+    (``json.dumps``'s ``default``)."""
+    if isinstance(value, Integer):
+        return {"integer": [value.low, value.high]}
+    if isinstance(value, Choice):
+        return {"choice": list(value.values)}
+    raise TypeError(f"Object of type {type(value).__name__} is not JSON serializable")
+
+
+def from_json(value):
+    """A variable of a run's identity, as ``to_json`` wrote it."""
+    if isinstance(value, dict) and "integer" in value:
+        return Integer(*value["integer"])
+    if isinstance(value, dict) and "choice" in value:
+        return Choice(value["choice"])
+    return value

@@ -92,3 +92,23 @@ def test_a_malformed_problem_file_is_refused_naming_the_field(tmp_path, change, 
     with pytest.raises(ValueError, match="bad.json: " + field):
         microag.Problem.from_file(tmp_path / "bad.json", fun=lambda x: [0, 0],
                                   constraints=lambda x: [0])
+
+
+def test_checkpoints_and_saved_ask_tell_runs_keep_the_variables(tmp_path):
+    variables = [microag.Integer(1, 100), microag.Choice(["a", "b"]), (0.0, 1.0, 3)]
+
+    def fun(x):
+        return [x[0] + x[2], 101 - x[0] + x[1]]
+
+    whole = microag.minimize(fun, variables, 2, seed=4, cycles=60)
+    microag.minimize(fun, variables, 2, seed=4, cycles=60, checkpoint=tmp_path / "state",
+                     checkpoint_every=20)
+    resumed = microag.minimize(fun, variables, 2, cycles=60, resume=tmp_path / "state")
+    assert np.array_equal(resumed.X, whole.X)
+    asked = microag.AskTell(variables, 2, seed=4, cycles=5)
+    X = asked.ask()
+    asked.save(tmp_path / "asked")
+    del asked
+    loaded = microag.AskTell.load(tmp_path / "asked")
+    assert np.array_equal(loaded.ask(), X)
+    assert loaded.result().configuration["variables"][:2] == variables[:2]
