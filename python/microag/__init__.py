@@ -23,12 +23,15 @@ objective is minimised, and a run is repeated exactly by its seed.
 - ``hypervolume``, ``igd``, ``igd_plus``, ``epsilon_additive``, ``spacing``,
   ``indicators`` and ``reference_front``: the quality of a front (an (n, M)
   array such as a result's ``F``) against the catalogue's reference fronts.
+- ``choose`` (and ``Result.choose``): the members a decision picks (knee,
+  compromise, pseudo-weights, bounds); ``load``: a result file as a Result.
 
 The engine's generators are process-wide: one run at a time in a process
 (a second one raises RuntimeError); ``study`` spreads runs over processes.
 """
 
 from . import _microag
+from ._choose import choose, load
 from ._api import AskTell, Result, State, catalogue, draw_seed, minimize, parameters, run
 from ._errors import ConfigurationError, DiagnosticStop
 from ._quality import (
@@ -58,12 +61,14 @@ __all__ = [
     "Study",
     "attainment_surface",
     "catalogue",
+    "choose",
     "draw_seed",
     "epsilon_additive",
     "hypervolume",
     "igd",
     "igd_plus",
     "indicators",
+    "load",
     "minimize",
     "parameters",
     "plot",

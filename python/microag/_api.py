@@ -9,7 +9,7 @@ import warnings
 
 import numpy
 
-from . import _microag, _variables
+from . import _choose, _microag, _variables
 
 
 class Result:
@@ -72,6 +72,11 @@ class Result:
         self.history = history
         self.cycles = cycles
         self.preset = preset
+
+    def choose(self, choice, range=None):
+        """The indices in ``F`` and ``X`` (from 0, best first) of the members
+        that ``choice`` picks, as ``microag.choose(self.F, choice, range)``."""
+        return _choose.choose(self.F, choice, range)
 
     def __repr__(self):
         return (

@@ -164,6 +164,14 @@ std::string json(const Result& r) {
     members.push_back(
         {{"variables", x}, {"objectives", s.objetivos}, {"constraint", s.constraint}});
   }
+  if (const int k = r.configuration.aimObjective; k > 0) {
+    int inside = 0;
+    for (const Solution& s : r.members) {
+      inside += s.objetivos[static_cast<std::size_t>(k - 1)] <= r.configuration.aimAtMost ? 1 : 0;
+    }
+    document["region"] = {
+        {"objective", k}, {"at_most", r.configuration.aimAtMost}, {"members_inside", inside}};
+  }
   if (r.indicators || r.trace) {
     document["reference"] = referenceJson(resultReference(r));
   }

@@ -61,6 +61,9 @@ ParameterRange share() {
 ParameterRange distributionIndex() {
   return {0.0, Upper::fixed, kLargestIndex, "a distribution index", false};
 }
+ParameterRange anyNumber() {
+  return {-std::numeric_limits<double>::infinity(), Upper::none, 0.0, "", false};
+}
 ParameterRange upToVariables() {
   return {0.0, Upper::variables, 0.0, "", false};
 }
@@ -271,6 +274,28 @@ std::vector<Parameter> rows() {
        true,
        same,
        {}},
+      {"aimObjective",
+       "aim-objective",
+       T::integer,
+       "the objective (from 1) of a region of interest, f <= aim-at-most, that a full archive "
+       "keeps its members in: it gives up first the member farthest beyond the bound (0: no "
+       "region)",
+       atLeast(0),
+       {},
+       field<&C::aimObjective, &M::aimObjective>(),
+       true,
+       same,
+       {}},
+      {"aimAtMost",
+       "aim-at-most",
+       T::real,
+       "the bound of the region of interest on objective aim-objective",
+       anyNumber(),
+       {},
+       field<&C::aimAtMost, &M::aimAtMost>(),
+       true,
+       same,
+       {{"aimObjective", InertWhen::zero, "no region of interest is given"}}},
       {"modoGray",
        "gray",
        T::choice,

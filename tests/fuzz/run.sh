@@ -14,7 +14,7 @@ seconds="${FUZZ_SECONDS:-30}"
 cmake -DMICROAG_INSTALL_MISSING_PACKAGES=ON -P "$root/cmake/fuzz_compiler.cmake"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DMICROAG_BUILD_FUZZERS=ON -DMICROAG_BUILD_TESTS=OFF -DMICROAG_BUILD_PYTHON=OFF > /dev/null
-targets=(checkpoint config result_files tell_results)
+targets=(checkpoint config evaluator_answers result_files tell_results)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}" > /dev/null
 
 mkdir -p "$build/artifacts"

@@ -249,7 +249,9 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // archive unchanged; what the programs print for it: "aqui se sale"
   // (candidate outside the grid), or "<cell> -1 <count>" then "aqui se sale2"
   // (inside).
-  void FunPARETO(Individuo* candidate) { archive.offer(candidate, displacement); }
+  void FunPARETO(Individuo* candidate) {
+    archive.offer(candidate, displacement, microag::Aim{aimObjective, aimAtMost});
+  }
   // Appends a copy of the individual as member nPareto; the caller makes sure
   // there is room.
   void gPARETO(Individuo* individual) { archive.append(*individual); }

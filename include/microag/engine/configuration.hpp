@@ -103,6 +103,13 @@ struct AlgorithmVariations {
   // batch of microPopulations * tamPob evaluations, and a cycle evaluates
   // microPopulations times as many points. 1 is the engine's own algorithm.
   int microPopulations = 1;
+
+  // A region of interest: the members whose objective aimObjective (from 1;
+  // 0: no region) is at most aimAtMost. A full archive then gives up first
+  // the member farthest beyond the bound, and falls back to its displacement
+  // rule only while every member is inside (aim.cpp).
+  int aimObjective = 0;
+  double aimAtMost = 0.0;
 };
 
 struct Configuration : AlgorithmVariations {

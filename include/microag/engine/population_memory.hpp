@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <microag/engine/archive.hpp>
@@ -53,9 +54,13 @@ class PopulationMemory {
 
  private:
   // Slots first to first + count - 1 become copies of archive member
-  // `member`, its chromosome copied only where a slot does not hold that
-  // version of it.
+  // `member`: at once while the versions are not trusted, otherwise in
+  // placeBuffers.
   void refillSlots(const Archive& archive, int first, int count, int member);
+  // Slots 0 to count - 1 become copies of the members nextPlan_ gives them,
+  // a chromosome copied only where no slot holds that version of it (the
+  // slots trade arrays otherwise).
+  void placeBuffers(const Archive& archive, int count);
 
   // The version of its member's chromosome each slot holds, 0 for none.
   std::vector<std::uint64_t> versions_;
@@ -69,6 +74,23 @@ class PopulationMemory {
   std::vector<int> plan_;
   // Copies left per occupied grid cell in the share-out.
   std::vector<int> budget_;
+  // placeBuffers' work: the member planned for each slot, the slots that
+  // need another version, their arrays (and the versions they hold, with
+  // the arrays' places), and where each such slot takes its arrays from.
+  struct Arrays {
+    double* objetivos;
+    int* cromosoma;
+    int violacion;
+    bool used;
+  };
+  // From this length on, arrays are traded rather than copied.
+  static constexpr int kTradeDigits = 1024;
+  std::vector<int> nextPlan_;
+  std::vector<int> moved_;
+  std::vector<Arrays> arrays_;
+  std::vector<std::pair<std::uint64_t, int>> held_;
+  std::vector<int> from_;
+  std::vector<char> copyInto_;
 };
 
 }  // namespace microag
