@@ -10,7 +10,9 @@ objective is minimised, and a run is repeated exactly by its seed.
                          variables=[(-5, 5, 4)], n_obj=2, seed=1, cycles=500)
     r.X, r.F          # the archive's variables and objectives
 
-- ``minimize``: the engine on objectives written in Python.
+- ``minimize``: the engine on objectives written in Python; variables real
+  ``(lo, hi, precision)``, whole (``Integer(lo, hi)``) or a choice
+  (``Choice([...])``); ``Problem.from_file`` reads a problem file.
 - ``AskTell``: a run driven from outside, batch by batch.
 - ``run``: a problem of the catalogue (``catalogue()``), the same archive as
   the ``microag`` program's.
@@ -43,11 +45,14 @@ from ._quality import (
 )
 from ._plot import attainment_surface, plot
 from ._study import MeasureError, Problem, Study, study
+from ._variables import Choice, Integer
 
 __version__ = _microag.__version__
 
 __all__ = [
+    "Choice",
     "ConfigurationError",
+    "Integer",
     "DiagnosticStop",
     "MeasureError",
     "Problem",

@@ -110,7 +110,9 @@ class RunParts {
                 {},
                 o.positionCount,
                 o.preset,
-                {}},
+                {},
+                o.names,
+                o.constraints},
         checkpoints_(checkpoint, runDocument(result_, o.format, o.silent, o.indicators),
                      o.cyclesBetweenCheckpoints) {
     if (o.trace) {
@@ -176,6 +178,9 @@ class RunParts {
                                                         ? CommandEvaluator::Start::perBatch
                                                         : CommandEvaluator::Start::once,
                                                     options_.evaluatorTimeout);
+      if (options_.constraints) {
+        command_->realConstraints(*options_.constraints);
+      }
       built->evaluator = command_.get();
     }
     if (options_.threads) {
