@@ -1,5 +1,6 @@
 // The answers of an outside evaluator (--evaluator): the input's first byte
-// gives the number of objectives (1 to 16), the rest is the program's
+// gives the number of objectives (1 to 16), the second the number of real
+// constraint values (-1, the integer measure, to 6), the rest is the program's
 // output, split into lines as the evaluator reads them (a line longer than
 // kMostResultLineBytes is refused before it is parsed), each line read as a
 // point's results. A refusal is a message; anything thrown, or a
@@ -11,11 +12,12 @@
 #include "engine/result_lines.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) {
+  if (size < 2) {
     return 0;
   }
   const int nObj = 1 + data[0] % 16;
-  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  const int nConstraints = data[1] % 8 - 1;
+  std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     const std::string_view line = rest.substr(0, end);
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     microag::ResultLine read;
-    static_cast<void>(microag::readResultLine(line, nObj, read));
+    static_cast<void>(microag::readResultLine(line, nObj, read, nConstraints));
   }
   return 0;
 }

@@ -17,7 +17,7 @@ seed="${FUZZ_SEED:-1}"
 cmake -DMICROAG_INSTALL_MISSING_PACKAGES=ON -P "$root/cmake/fuzz_compiler.cmake"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DMICROAG_BUILD_FUZZERS=ON -DMICROAG_BUILD_TESTS=OFF -DMICROAG_BUILD_PYTHON=OFF > /dev/null
-targets=(checkpoint config evaluator_answers result_files tell_results)
+targets=(checkpoint config evaluator_answers problem_file result_files tell_results)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}" > /dev/null
 
 mkdir -p "$build/artifacts"
