@@ -3,6 +3,7 @@
 // exceptions. The package's Python modules give the public interface
 // (microag.minimize, microag.run, microag.study) on top of it.
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <microag/engine/diagnostic_stop.hpp>
 #include <microag/engine/file_error.hpp>
 #include <microag/engine/study_preset.hpp>
+#include "app/options.hpp"
+#include "app/problem_file.hpp"
 #include "arguments.hpp"
 #include "choices.hpp"
 #include "indicators.hpp"
@@ -233,6 +236,39 @@ PYBIND11_MODULE(_microag, m) {
   m.def("saved_identity", &savedStateIdentity, py::arg("path"),
         "The identity under which the checkpoint at path was saved.");
   py::register_exception<AskTellError>(m, "AskTellError", PyExc_ValueError);
+  m.def(
+      "read_problem_file",
+      [](const std::string& path) {
+        ProblemFile file;
+        try {
+          file = readProblemDocument(path);
+        } catch (const InvalidOption& refusal) {
+          throw py::value_error(refusal.what());
+        }
+        py::list variables;
+        for (const Variable& v : file.variables) {
+          if (v.kind == VariableKind::integer) {
+            variables.append(py::make_tuple("integer", v.linf, v.lsup));
+          } else if (v.kind == VariableKind::choice) {
+            variables.append(v.labels.empty() ? py::make_tuple("choice", v.values)
+                                              : py::make_tuple("choice", v.labels));
+          } else {
+            variables.append(py::make_tuple("real", v.linf, v.lsup, v.precision));
+          }
+        }
+        py::dict names;
+        names["variables"] = file.names.variables;
+        names["objectives"] = file.names.objectives;
+        names["constraints"] = file.names.constraints;
+        py::dict d;
+        d["variables"] = variables;
+        d["names"] = names;
+        d["command"] = file.command.empty() ? py::object(py::none()) : py::cast(file.command);
+        return d;
+      },
+      py::arg("path"),
+      "A problem file's variables, names and command, read and checked as the microag program "
+      "reads it; ValueError names the file and the field at fault.");
   defineIndicators(m);
   defineChoices(m);
   defineReports(m);

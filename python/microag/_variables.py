@@ -9,12 +9,13 @@ the label); ``Result.X`` holds the same.
 ``Problem.from_file(path)`` reads a problem file (docs/problem-files.md).
 """
 
-import json
 import math
 import os
 import shlex
 import subprocess
 import threading
+
+from . import _microag
 
 _LARGEST_WHOLE = 2 ** 52
 
@@ -82,97 +83,22 @@ class Choice:
         return f"Choice({self.values!r})"
 
 
-def _refuse(path, field, reason):
-    raise ValueError(f"{path}: {field}: {reason}")
-
-
-def _name(path, field, value):
-    if not isinstance(value, str) or not value or any(c in value for c in ',"') or \
-            any(ord(c) < 0x20 for c in value):
-        _refuse(path, field, "must be a name, a string that is not empty, without comma, "
-                             "quote or control character")
-    return value
-
-
-def _variable(path, field, v):
-    if not isinstance(v, dict):
-        _refuse(path, field, "must be an object")
-    kind = v.get("type", "real")
-    if kind not in ("real", "integer", "choice"):
-        _refuse(path, field + ".type", 'must be "real", "integer" or "choice"')
-    keys = {"name", "type"} | ({"values"} if kind == "choice" else {"low", "high"}) | \
-        ({"precision"} if kind == "real" else set())
-    for key in v:
-        if key not in keys:
-            _refuse(path, f"{field}.{key}", f"unknown key for a variable of type {kind}")
-    for key in sorted(keys - {"name", "type"}):
-        if key not in v:
-            _refuse(path, f"{field}.{key}", "is missing")
-    if kind == "choice":
-        try:
-            return Choice(v["values"])
-        except (TypeError, ValueError) as error:
-            _refuse(path, field + ".values", str(error))
-    for key in ("low", "high"):
-        if isinstance(v[key], bool) or not isinstance(v[key], (int, float)):
-            _refuse(path, f"{field}.{key}", "must be a number")
-    if kind == "integer":
-        try:
-            return Integer(v["low"], v["high"])
-        except ValueError as error:
-            _refuse(path, field + ".low", str(error))
-    precision = v["precision"]
-    if isinstance(precision, bool) or not isinstance(precision, int) or precision < 0:
-        _refuse(path, field + ".precision",
-                "must be the decimal digits of precision, an integer 0 or more")
-    return (float(v["low"]), float(v["high"]), precision)
-
-
 def read_problem_file(path):
-    """The problem file's content, checked as the ``microag`` program checks
-    it: a dict of ``variables`` (tuples, ``Integer``, ``Choice``), ``names``
-    (of the variables, objectives and constraints) and ``command`` (or None).
-    Raises ValueError naming the file and the field at fault."""
-    path = os.fspath(path)
-    with open(path, encoding="utf-8") as f:
-        try:
-            d = json.load(f)
-        except json.JSONDecodeError as error:
-            raise ValueError(f"{path}: not valid JSON: {error}") from None
-    if not isinstance(d, dict):
-        _refuse(path, "the document", "must be an object of keys: variables, objectives, "
-                                      "constraints, command")
-    for key in d:
-        if key not in ("variables", "objectives", "constraints", "command"):
-            _refuse(path, key, "unknown key; a problem file has variables, objectives, "
-                               "constraints and command")
-    for key in ("variables", "objectives"):
-        if key not in d:
-            _refuse(path, key, "is missing")
-    if not isinstance(d["variables"], list) or not d["variables"]:
-        _refuse(path, "variables", "must be a list of one variable or more")
+    """The problem file's content, read and checked by the ``microag``
+    program's own reader: a dict of ``variables`` (tuples, ``Integer``,
+    ``Choice``), ``names`` (of the variables, objectives and constraints) and
+    ``command`` (or None). Raises ValueError naming the file and the field at
+    fault."""
+    read = _microag.read_problem_file(os.fspath(path))
     variables = []
-    names = {"variables": [], "objectives": [], "constraints": []}
-    for i, v in enumerate(d["variables"]):
-        field = f"variables[{i}]"
-        variables.append(_variable(path, field, v))
-        names["variables"].append(_name(path, field + ".name", v["name"]) if "name" in v
-                                  else f"x{i + 1}")
-    for key, fewest in (("objectives", 1), ("constraints", 0)):
-        listed = d.get(key, [])
-        if not isinstance(listed, list) or len(listed) < fewest:
-            _refuse(path, key, "must be a list of names" + (", one at least" if fewest else ""))
-        names[key] = [_name(path, f"{key}[{i}]", n) for i, n in enumerate(listed)]
-    seen = set()
-    for name in names["variables"] + names["objectives"] + names["constraints"] + ["constraint"]:
-        if name in seen:
-            _refuse(path, f"the name '{name}'", "names two things; each name must be one thing's")
-        seen.add(name)
-    command = d.get("command")
-    if command is not None and (not isinstance(command, str) or not command.strip()):
-        _refuse(path, "command", "must be the outside program's command, a string that is not "
-                                 "blank")
-    return {"variables": variables, "names": names, "command": command}
+    for v in read["variables"]:
+        if v[0] == "integer":
+            variables.append(Integer(v[1], v[2]))
+        elif v[0] == "choice":
+            variables.append(Choice(v[1]))
+        else:
+            variables.append((v[1], v[2], v[3]))
+    return {"variables": variables, "names": read["names"], "command": read["command"]}
 
 
 class CommandFunction:

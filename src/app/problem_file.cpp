@@ -39,9 +39,9 @@ std::string nameRefusal(const json& name) {
 
 class ProblemReader {
  public:
-  ProblemReader(std::string path, GivenOptions& given) : path_(std::move(path)), given_(given) {}
+  explicit ProblemReader(std::string path) : path_(std::move(path)) {}
 
-  void read(const json& d) {
+  ProblemFile read(const json& d) {
     if (!d.is_object()) {
       refuse("the document",
              "must be an object of keys: variables, objectives, constraints, command");
@@ -58,8 +58,8 @@ class ProblemReader {
         refuse(key, "is missing");
       }
     }
-    ProblemNames names;
-    GivenValue variables{std::vector<Variable>(), {}, path_};
+    ProblemFile file;
+    ProblemNames& names = file.names;
     const json& list = d["variables"];
     if (!list.is_array() || list.empty()) {
       refuse("variables", "must be a list of one variable or more");
@@ -75,37 +75,22 @@ class ProblemReader {
       const std::string fallback = "x" + std::to_string(i + 1);
       names.variables.push_back(list[i].contains("name") ? readName(list[i]["name"], here + ".name")
                                                          : fallback);
-      std::get<std::vector<Variable>>(variables.value).push_back(v);
-      variables.texts.push_back(variableText(v));
+      file.variables.push_back(v);
     }
     names.objectives = nameList(d["objectives"], "objectives", 1);
     if (d.contains("constraints")) {
       names.constraints = nameList(d["constraints"], "constraints", 0);
     }
     refuseTwice(names);
-    const std::size_t declared = catalogue().size();  // --problem's index of "declared"
-    setIfNot(kProblem, {NameIndex{declared}, {kDeclaredProblem}, path_});
-    if (!given_.given(kVariable) && !given_.given(kVariableCount)) {
-      given_.set(kVariable, std::move(variables));
-      given_.names.variables = names.variables;
-    }
-    // Names only for what the file sets: an option given over it counts anew.
-    const auto m = static_cast<std::int64_t>(names.objectives.size());
-    if (setIfNot(kObjectives, {m, {std::to_string(m)}, path_})) {
-      given_.names.objectives = names.objectives;
-    }
-    const auto k = static_cast<std::int64_t>(names.constraints.size());
-    if (setIfNot(kConstraints, {k, {std::to_string(k)}, path_})) {
-      given_.names.constraints = names.constraints;
-    }
     if (d.contains("command")) {
       const json& command = d["command"];
       if (!command.is_string() ||
           command.get<std::string>().find_first_not_of(" \t") == std::string::npos) {
         refuse("command", "must be the outside program's command, a string that is not blank");
       }
-      setIfNot(kEvaluator, {command.get<std::string>(), {command.get<std::string>()}, path_});
+      file.command = command.get<std::string>();
     }
+    return file;
   }
 
  private:
@@ -145,22 +130,21 @@ class ProblemReader {
     }
   }
 
-  // Whether the option was not given before, and is now.
-  bool setIfNot(const std::string& option, GivenValue value) {
-    if (given_.given(option)) {
-      return false;
-    }
-    given_.set(option, std::move(value));
-    return true;
-  }
-
   [[noreturn]] void refuse(const std::string& field, const std::string& reason) const {
     throw InvalidOption(path_ + ": " + field + ": " + reason);
   }
 
   std::string path_;
-  GivenOptions& given_;
 };
+
+// Whether the option was not given before, and is now.
+bool setIfNot(GivenOptions& given, const std::string& option, GivenValue value) {
+  if (given.given(option)) {
+    return false;
+  }
+  given.set(option, std::move(value));
+  return true;
+}
 
 }  // namespace
 
@@ -278,7 +262,7 @@ nlohmann::ordered_json variableJson(const Variable& v) {
   return Ordered{{"low", v.linf}, {"high", v.lsup}, {"precision", v.precision}};
 }
 
-void readProblemFile(const std::string& path, GivenOptions& given) {
+ProblemFile readProblemDocument(const std::string& path) {
   std::string text;
   const std::string reason =
       readWholeFile(path, kMostProblemFileBytes, true, "a problem file", text);
@@ -300,7 +284,34 @@ void readProblemFile(const std::string& path, GivenOptions& given) {
     std::string why = end == std::string::npos ? message : message.substr(end + 2);
     throw InvalidOption(path + ": not valid JSON: " + why.substr(0, 200));
   }
-  ProblemReader(path, given).read(document);
+  return ProblemReader(path).read(document);
+}
+
+void readProblemFile(const std::string& path, GivenOptions& given) {
+  ProblemFile file = readProblemDocument(path);
+  const std::size_t declared = catalogue().size();  // --problem's index of "declared"
+  setIfNot(given, kProblem, {NameIndex{declared}, {kDeclaredProblem}, path});
+  if (!given.given(kVariable) && !given.given(kVariableCount)) {
+    GivenValue variables{std::vector<Variable>(), {}, path};
+    for (const Variable& v : file.variables) {
+      variables.texts.push_back(variableText(v));
+    }
+    variables.value = std::move(file.variables);
+    given.set(kVariable, std::move(variables));
+    given.names.variables = file.names.variables;
+  }
+  // Names only for what the file sets: an option given over it counts anew.
+  const auto m = static_cast<std::int64_t>(file.names.objectives.size());
+  if (setIfNot(given, kObjectives, {m, {std::to_string(m)}, path})) {
+    given.names.objectives = file.names.objectives;
+  }
+  const auto k = static_cast<std::int64_t>(file.names.constraints.size());
+  if (setIfNot(given, kConstraints, {k, {std::to_string(k)}, path})) {
+    given.names.constraints = file.names.constraints;
+  }
+  if (!file.command.empty()) {
+    setIfNot(given, kEvaluator, {file.command, {file.command}, path});
+  }
 }
 
 }  // namespace microag

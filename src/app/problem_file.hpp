@@ -17,6 +17,17 @@
 
 namespace microag {
 
+// A problem file's content, checked.
+struct ProblemFile {
+  std::vector<Variable> variables;
+  GivenOptions::Names names;  // of the variables, objectives and constraints
+  std::string command;        // "" for none
+};
+
+// Reads and checks the file: the one reader of problem files, for microag
+// and for Python. Throws InvalidOption naming the file and the field at fault.
+ProblemFile readProblemDocument(const std::string& path);
+
 // Reads the file into the options the command line did not give: the
 // declared problem, its variables, objectives and constraints, their names,
 // and its command as --evaluator. Throws InvalidOption naming the file and
