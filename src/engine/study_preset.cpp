@@ -1,14 +1,39 @@
 #include <microag/engine/study_preset.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "engine/parameter_names.hpp"
 
 namespace microag {
 
+const std::vector<std::pair<const char*, double>>& expensiveValues() {
+  static const std::vector<std::pair<const char*, double>> values = {
+      {"screening", 20},
+      {"tamMemoria", 20},
+  };
+  return values;
+}
+
 namespace {
 
 void applyClassicPreset(Configuration& /*c*/) {}
+
+// The study preset with the screening of children by a model of the
+// objectives, a memory small enough to leave most of a few hundred
+// evaluations to the search, and cycles for 300 evaluations unless a budget
+// is given.
+void applyExpensivePreset(Configuration& c) {
+  applyStudyPreset(c);
+  for (const auto& [name, value] : expensiveValues()) {
+    findParameter(name)->field.set(c, value);
+  }
+  c.nCiclos = 0;
+  const std::int64_t lacks = kExpensiveEvaluations - runEvaluations(c);
+  const std::int64_t perCycle = std::max<std::int64_t>(1, evaluationsPerCycle(c));
+  c.nCiclos = static_cast<int>(std::max<std::int64_t>(0, (lacks + perCycle - 1) / perCycle));
+}
 
 }  // namespace
 
@@ -16,6 +41,11 @@ const std::vector<Preset>& presets() {
   static const std::vector<Preset> all = {
       {"study", "the recommended configuration, the default; see the README", applyStudyPreset},
       {"classic", "the engine's built-in configuration, as the engine has it", applyClassicPreset},
+      {"expensive",
+       "for expensive models and budgets of 100 to 2,000 evaluations: the study preset whose "
+       "children are screened by a model of the objectives; 300 evaluations unless a budget is "
+       "given",
+       applyExpensivePreset},
   };
   return all;
 }

@@ -103,6 +103,12 @@ struct AlgorithmVariations {
   // batch of microPopulations * tamPob evaluations, and a cycle evaluates
   // microPopulations times as many points. 1 is the engine's own algorithm.
   int microPopulations = 1;
+
+  // For expensive models: each pair of children is bred this many times
+  // from its parents, and only the two candidates that a model of the
+  // objectives on the evaluated points predicts best are evaluated. 0 (or
+  // 1) breeds each pair once, as the engine's own algorithm.
+  int screening = 0;
 };
 
 struct Configuration : AlgorithmVariations {
