@@ -17,8 +17,12 @@ peers=(${PEERS:-microag motpe nsga2 pagmo})
 out=${OUT:-build/bench/small-budget}
 python=/usr/bin/python3
 if ! "$python" -c "import optuna" 2> /dev/null; then
-  echo "Optuna is missing: run 'apt-get install python3-optuna' as root" >&2
-  exit 1
+  if [ "$(id -u)" != 0 ]; then
+    echo "Optuna is missing: run 'apt-get install python3-optuna' as root, then this script" >&2
+    exit 1
+  fi
+  echo "Optuna is missing: installing Debian's python3-optuna" >&2
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3-optuna > /dev/null
 fi
 prepare
 cmake --build --preset bench --target catalogue_point > /dev/null
