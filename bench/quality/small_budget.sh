@@ -5,7 +5,8 @@
 # 2 and 3 objectives, the constrained ones included (pagmo2's NSGA-II takes
 # no constraints: its cells of those are empty), SEEDS seeds each. Prints a
 # table of the hypervolume's median per cell, then each peer's time per
-# point. Optuna comes from Debian's python3-optuna.
+# point. A run that finds no feasible point counts with a hypervolume of 0.
+# Optuna comes from Debian's python3-optuna.
 #   BUDGETS="300" SEEDS=5 bench/quality/small_budget.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -35,11 +36,13 @@ commands() {
       dir=$out/$budget/$peer/$p
       mkdir -p "$dir"
       for s in $(seq 1 "$seeds"); do
+        # A front already made is kept: delete OUT to run again.
+        [ -e "$dir/$s.txt" ] && [ -e "$dir/$s.time" ] && continue
         case $peer in
           microag)
             echo "/usr/bin/time -f %e -o $dir/$s.time $bin/src/app/microag --problem $p" \
               "--objectives $m ${n:+--variable-count $n} --preset expensive --evaluations $budget" \
-              "--quiet --seed $s $dir/$s.txt > /dev/null" ;;
+              "--quiet --seed $s $dir/$s.txt > /dev/null 2>&1 || : > $dir/$s.txt" ;;
           motpe | nsga2)
             echo "$python bench/quality/optuna_front.py $peer $p $m $s $budget $dir/$s.txt $n" \
               "> $dir/$s.time 2> /dev/null" ;;
@@ -65,7 +68,7 @@ median_hv() {
 }
 
 for budget in "${budgets[@]}"; do
-  commands "$budget" | run_all
+  commands "$budget" | run_all || echo "small_budget.sh: some runs failed (above)" >&2
 done
 printf "| evaluations | problem |"
 printf " %s |" "${peers[@]}"

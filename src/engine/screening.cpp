@@ -5,13 +5,14 @@
 // ones evaluated. The model is fitted anew from those points for each
 // micro-generation, so that a resumed run, which restores them, screens as
 // the uninterrupted one. A candidate's score is the dominance of its
-// prediction: 0 for a point that no archive member dominates, else the
-// least shift that makes it non-dominated (the additive epsilon of the
-// archive over it). Predicted non-dominated candidates tie, and the first
-// bred wins: ranking them by how far they pass the front chose the model's
-// wildest extrapolations and lost on the small-budget benchmark
-// (docs/quality.md), as did an optimism for points far from the evaluated
-// ones.
+// prediction: the additive epsilon of the archive over it, the least shift
+// that makes a member dominate it, negated: above 0 for a predicted point
+// that a member dominates, below 0 for one past the front. Candidates
+// predicted past the front by more than kPassing tie, and the first bred
+// wins: ranking them all by how far they pass chose the model's wildest
+// extrapolations and lost on the small-budget benchmark (docs/quality.md),
+// as did an optimism for points far from the evaluated ones and a
+// preference for predictions far from (or near to) the archive's members.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -20,6 +21,14 @@
 
 #include <microag/engine/MicroAG.hpp>
 #include "engine/surrogate.hpp"
+
+namespace {
+
+// How far past the archive's front, in objective ranges, a prediction still
+// ranks by its distance; beyond it candidates tie.
+constexpr double kPassing = 0.02;
+
+}  // namespace
 
 bool MicroAG::fitScreening(microag::Surrogate& model, ScreeningFront& front) {
   const auto d = static_cast<std::size_t>(ngenes);
@@ -105,7 +114,7 @@ double MicroAG::screeningScore(const microag::Surrogate& model, const ScreeningF
     }
     epsilon = std::min(epsilon, shift);
   }
-  return std::max(-epsilon, 0.0);
+  return std::max(-epsilon, -kPassing);
 }
 
 void MicroAG::screenChildren() {
