@@ -43,7 +43,7 @@ def _build_package(build):
     package folder."""
     subprocess.run([
         "cmake", "-S", str(ROOT), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
-        "-DMICROAG_BUILD_PYTHON=ON", "-DMICROAG_BUILD_TESTS=OFF", "-DMICROAG_BUILD_PROGRAMS=OFF",
+        "-DMICROAG_BUILD_PYTHON=ON", "-DMICROAG_BUILD_TESTS=OFF", "-DMICROAG_BUILD_PROGRAMS=ON",
         "-DMICROAG_INSTALL_MISSING_PACKAGES=OFF", f"-DPython3_EXECUTABLE={sys.executable}",
     ], check=True, stdout=sys.stderr)
     subprocess.run(["cmake", "--build", str(build), "--target", "_microag", "-j",

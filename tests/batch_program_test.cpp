@@ -59,10 +59,14 @@ TEST(BatchProgram, ThreadsGiveTheOutputOfTheRunOnOneThread) {
       EXPECT_EQ(readFile(dir.file("many")), readFile(dir.file("one"))) << run[1] << " " << threads;
     }
   }
-  const ProcessResult refused = microag({"--threads", "0", dir.file("x")});
-  EXPECT_EQ(refused.state, 2);
-  EXPECT_NE(refused.errors.find("--threads 0: must be an integer from 1"), std::string::npos)
-      << refused.errors;
+  // Refused before any thread is started, past the pool's bound too.
+  for (const std::string threads : {"0", "1025", "100000", "2147483647"}) {
+    const ProcessResult refused = microag({"--threads", threads, dir.file("x")});
+    EXPECT_EQ(refused.state, 2);
+    EXPECT_NE(refused.errors.find("--threads " + threads + ": must be an integer from 1 to 1024"),
+              std::string::npos)
+        << refused.errors;
+  }
 }
 
 // ZDT1 as the engine computes it, for the points of an ask.
@@ -236,7 +240,8 @@ TEST(BatchProgram, AskRefusesTheOptionsItWouldIgnore) {
     const char* message;
   } cases[] = {
       {{"--evaluator", "touch ran"}, "--evaluator does not go with ask: ask prints the points"},
-      {{"--config", "evaluator.json"}, "evaluator.json: configuration.evaluator does not go with"},
+      {{"--config", "evaluator.json"},
+       "evaluator.json: configuration.evaluator: a configuration file cannot name a program"},
       {{"--threads", "2"}, "--threads does not go with ask"},
       {{"--format", "csv"}, "--format does not go with ask: ask writes no result"},
       {{"--quiet"}, "--quiet does not go with ask"},

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -233,6 +234,72 @@ TEST(Batches, AStateSavedWhileABatchWaitsGoesOnWithThatBatch) {
       }
     }
   }
+}
+
+// The pool calls workers only for points that cost more than a call, never
+// more threads than a batch's points: a cheap evaluation stays on the calling
+// thread, a costly one (a sleep) is spread, and a cost that changes in the
+// run moves from one to the other; the run ends in the serial run's state
+// whichever thread evaluated what.
+TEST(Batches, AThreadPoolCallsWorkersOnlyWhenThePointsAreWorthIt) {
+  struct Counting : Evaluator {
+    ThreadPoolEvaluator* pool = nullptr;
+    std::atomic<bool> costly{false};
+    int cost = 0;  // 0 cheap, 1 costly, 2 costly in turns of 25 batches
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;  // those of the batch
+    int batches = 0, alone = 0, spread = 0, widest = 0;
+    void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override {
+      costly = cost == 1 || (cost == 2 && batches / 25 % 2 == 1);
+      threads.clear();
+      pool->evaluate(engine, batch);
+      ++batches;
+      std::sort(threads.begin(), threads.end());
+      const auto distinct =
+          static_cast<int>(std::unique(threads.begin(), threads.end()) - threads.begin());
+      alone += distinct == 1 && threads.front() == std::this_thread::get_id() ? 1 : 0;
+      spread += distinct > 1 ? 1 : 0;
+      widest = std::max(widest, distinct - static_cast<int>(batch.size()));
+    }
+  };
+  for (const auto& [name, populations] : {std::pair{"zdt1", 1}, {"osyczka-kundu", 4}}) {
+    const Problem& p = *findProblem(name);
+    const Configuration c = configuration(p, false, populations);
+    const std::string expected = wholeRun(p, c, nullptr);
+    for (const int threads : {4, 15}) {
+      for (const int cost : {0, 1, 2}) {
+        const std::string run = std::string(name) + " threads " + std::to_string(threads) +
+                                " cost " + std::to_string(cost);
+        const auto engine = engineOf(p, c);
+        const ConcurrentEvaluation own = concurrentEvaluation(p, *engine);
+        Counting counting;
+        counting.cost = cost;
+        ThreadPoolEvaluator pool(threads, [&](const int* cromosoma, double* f) {
+          if (counting.costly) {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+          }
+          const std::lock_guard<std::mutex> lock(counting.mutex);
+          counting.threads.push_back(std::this_thread::get_id());
+          return own(cromosoma, f);
+        });
+        counting.pool = &pool;
+        engine->evaluator = &counting;
+        engine->Alg();
+        EXPECT_EQ(stateOf(*engine), expected) << run;
+        EXPECT_LE(counting.widest, 0) << run << ": more threads than points";
+        if (cost == 0 && populations == 1) {
+          // Four points of ZDT1 cost far less than a call, even in a build
+          // under the sanitizers (K = 4's sixteen may not there).
+          EXPECT_GE(counting.alone, counting.batches * 9 / 10) << run;
+        } else if (cost != 0) {
+          EXPECT_GT(counting.spread, 0) << run;
+        }
+      }
+    }
+  }
+  EXPECT_THROW(ThreadPoolEvaluator(ThreadPoolEvaluator::kMostThreads + 1,
+                                   [](const int*, double*) { return 0; }),
+               std::invalid_argument);
 }
 
 // A failing evaluation ends the batch with the first failed point named,

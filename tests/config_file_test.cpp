@@ -249,6 +249,12 @@ TEST_F(ConfigFile, BadFilesAreRefusedNamingTheKey) {
        "configuration.mutation: must be a number or \"K/L\", not \"2/M\""},
       {R"({"configuration": {"variables": [{"low": 0, "high": 1, "precision": 4294967296}]}})",
        "configuration.variables 0:1:4294967296: must be LO:HI:PREC"},
+      {R"({"configuration": {"threads": 1025}})",
+       "configuration.threads 1025: must be an integer from 1 to 1024"},
+      // A file is data: it never names a program to run, even with the command line's
+      // other evaluator options.
+      {R"({"configuration": {"evaluator": "touch ran", "evaluator-start": "batch"}})",
+       "configuration.evaluator: a configuration file cannot name a program to run"},
       {R"([1, 2])", "the document: must be an object"},
       {R"({"configuration": )", "not valid JSON: "},
   };

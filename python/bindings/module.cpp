@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include <microag/engine/diagnostic_stop.hpp>
 #include <microag/engine/file_error.hpp>
 #include <microag/engine/study_preset.hpp>
 #include "arguments.hpp"
 #include "indicators.hpp"
+#include "reports.hpp"
 #include "runs.hpp"
 
 namespace py = pybind11;
@@ -19,6 +21,34 @@ using namespace microag;
 using namespace microag::python;
 
 namespace {
+
+// The options that minimize and run share: the budget, the callback, the
+// progress lines and the checkpoints.
+RunOptions runOptions(const py::object& evaluations, const py::object& callback, bool verbose,
+                      std::int64_t traceEvery, const py::object& checkpoint,
+                      const py::object& checkpointEvery, const py::object& resume) {
+  RunOptions options;
+  options.evaluations = evaluations;
+  options.callback = callback;
+  options.verbose = verbose;
+  options.traceEvery = traceEvery;
+  const py::object fsdecode = py::module_::import("os").attr("fsdecode");
+  if (!checkpoint.is_none()) {
+    options.checkpoint = fsdecode(checkpoint).cast<std::string>();
+  }
+  if (!checkpointEvery.is_none()) {
+    if (checkpoint.is_none()) {
+      throw RefusedParameter("checkpoint_every", py::repr(checkpointEvery).cast<std::string>(),
+                             "needs checkpoint, the file to save the state into");
+    }
+    options.checkpointEvery = static_cast<int>(
+        readInteger(checkpointEvery, "checkpoint_every", 1, std::numeric_limits<int>::max()));
+  }
+  if (!resume.is_none()) {
+    options.resume = fsdecode(resume).cast<std::string>();
+  }
+  return options;
+}
 
 // A parameter's value as Python gives it: an int, a float, or a str (a
 // choice, a mutation K/L).
@@ -137,12 +167,10 @@ PYBIND11_MODULE(_microag, m) {
          const py::object& output, const py::object& batch, std::int64_t traceEvery,
          const py::object& referenceFront, const py::object& referencePoint,
          const std::string& referenceName, const py::object& evaluations,
-         const py::object& callback, bool verbose) {
-        RunOptions options;
-        options.evaluations = evaluations;
-        options.callback = callback;
-        options.verbose = verbose;
-        options.traceEvery = traceEvery;
+         const py::object& callback, bool verbose, const py::object& checkpoint,
+         const py::object& checkpointEvery, const py::object& resume) {
+        RunOptions options = runOptions(evaluations, callback, verbose, traceEvery, checkpoint,
+                                        checkpointEvery, resume);
         if (!referenceFront.is_none()) {
           options.referenceFront = frontOf(referenceFront.cast<Matrix>());
         }
@@ -158,7 +186,8 @@ PYBIND11_MODULE(_microag, m) {
       py::arg("trace_every") = 0, py::arg("reference_front") = py::none(),
       py::arg("reference_point") = py::none(), py::arg("reference_name") = "",
       py::arg("evaluations") = py::none(), py::arg("callback") = py::none(),
-      py::arg("verbose") = false,
+      py::arg("verbose") = false, py::arg("checkpoint") = py::none(),
+      py::arg("checkpoint_every") = py::none(), py::arg("resume") = py::none(),
       "One run of the engine on fun; the arguments as microag.minimize's, the engine's "
       "parameters in a dict. Returns a dict: X, F, CV, seed, evaluations, configuration and, "
       "with trace_every above 0, history.");
@@ -167,19 +196,19 @@ PYBIND11_MODULE(_microag, m) {
       [](const std::string& problem, py::handle seed, const py::dict& parameters,
          const py::object& nObj, const py::object& variables, const py::object& output,
          const py::object& nVar, const py::object& nPosition, std::int64_t traceEvery,
-         const py::object& evaluations, const py::object& callback, bool verbose) {
-        RunOptions options;
-        options.evaluations = evaluations;
-        options.callback = callback;
-        options.verbose = verbose;
-        options.traceEvery = traceEvery;
+         const py::object& evaluations, const py::object& callback, bool verbose,
+         const py::object& checkpoint, const py::object& checkpointEvery,
+         const py::object& resume) {
+        const RunOptions options = runOptions(evaluations, callback, verbose, traceEvery,
+                                              checkpoint, checkpointEvery, resume);
         return run(problem, seed, parameters, nObj, variables, output, nVar, nPosition, options);
       },
       py::arg("problem"), py::arg("seed"), py::arg("parameters"), py::arg("n_obj"),
       py::arg("variables"), py::arg("output"), py::arg("n_var") = py::none(),
       py::arg("n_position") = py::none(), py::arg("trace_every") = 0,
       py::arg("evaluations") = py::none(), py::arg("callback") = py::none(),
-      py::arg("verbose") = false,
+      py::arg("verbose") = false, py::arg("checkpoint") = py::none(),
+      py::arg("checkpoint_every") = py::none(), py::arg("resume") = py::none(),
       "One run of a problem of the catalogue; the arguments as microag.run's, the engine's "
       "parameters in a dict. Returns a dict as minimize's, with the problem's name.");
   m.def("generator_stream", &generatorStream, py::arg("seed"),
@@ -204,6 +233,7 @@ PYBIND11_MODULE(_microag, m) {
         "The identity under which the checkpoint at path was saved.");
   py::register_exception<AskTellError>(m, "AskTellError", PyExc_ValueError);
   defineIndicators(m);
+  defineReports(m);
   // The stops cannot be reached through a run of a consistent engine; the
   // package's tests throw one here to see how it reaches Python.
   m.def(

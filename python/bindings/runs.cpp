@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,19 +15,25 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include <microag/encoding/report_stream.hpp>
 #include <microag/engine/batch.hpp>
+#include <microag/engine/file_error.hpp>
 #include <microag/engine/function_problem.hpp>
+#include <microag/engine/result_file.hpp>
 #include <microag/engine/seed_time.hpp>
 #include <microag/engine/study_preset.hpp>
 #include <microag/indicators/reference_fronts.hpp>
 #include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
+#include "app/output_file.hpp"
+#include "app/run_checkpoints.hpp"
 #include "arguments.hpp"
 #include "engine/batch_name.hpp"
 #include "engine/checkpoint.hpp"
+#include "engine/file_replacement.hpp"
 
 namespace microag::python {
 
@@ -49,12 +56,21 @@ class ExclusiveRun {
 
 // What a run does between its cycles besides its own work: a signal that
 // Python has been sent (Ctrl-C) ends the run with its exception; the trace
-// records when a record is due.
+// records, and a checkpoint is saved, when one is due; verbose prints the
+// cycle reached at most every kProgressInterval.
 struct Watch {
   std::optional<TraceRecorder> trace;
   py::object callback = py::none();
   bool verbose = false;
+  Checkpoints* checkpoints = nullptr;
+  std::string checkpointFailure;  // the first failed save's message
+  std::chrono::steady_clock::time_point lastProgress = std::chrono::steady_clock::now();
+  // Set while the Python code between two cycles runs: an exception raised
+  // then leaves the engine between cycles, where its state may be saved.
+  bool betweenCycles = false;
 };
+
+constexpr auto kProgressInterval = std::chrono::seconds(2);
 
 // The archive's objectives, or its decoded variables, as an array.
 py::array_t<double> archiveArray(MicroAG& engine, bool objectives) {
@@ -83,12 +99,22 @@ void betweenCycles(MicroAG& engine, Watch& watch) {
   if (watch.trace) {
     watch.trace->afterCycle(engine);
   }
+  if (watch.checkpoints != nullptr) {
+    const std::optional<std::string> failure =
+        watch.checkpoints->afterCycle(engine, engine.cyclesRun);
+    if (failure && watch.checkpointFailure.empty()) {
+      watch.checkpointFailure = *failure;
+    }
+  }
   const py::gil_scoped_acquire gil;
+  watch.betweenCycles = true;
   if (PyErr_CheckSignals() != 0) {
     throw py::error_already_set();
   }
-  const long tenth = std::max(1, engine.nCiclos / 10);
-  if (watch.verbose && engine.cyclesRun % tenth == 0 && engine.cyclesRun < engine.nCiclos) {
+  const auto now = std::chrono::steady_clock::now();
+  if (watch.verbose && engine.cyclesRun < engine.nCiclos &&
+      now - watch.lastProgress >= kProgressInterval) {
+    watch.lastProgress = now;
     printProgress(engine);
   }
   if (!watch.callback.is_none()) {
@@ -98,10 +124,18 @@ void betweenCycles(MicroAG& engine, Watch& watch) {
     state["evaluations"] = engine.evaluationCount;
     state["F"] = archiveArray(engine, true);
     state["X"] = archiveArray(engine, false);
-    if (PyObject_IsTrue(watch.callback(state).ptr()) == 1) {
+    const py::object returned = watch.callback(state);
+    // The truth of what the callback returned is its own: an error raised by
+    // its __bool__ is the callback's.
+    const int stop = PyObject_IsTrue(returned.ptr());
+    if (stop < 0) {
+      throw py::error_already_set();
+    }
+    if (stop == 1) {
       engine.stopRequested = true;
     }
   }
+  watch.betweenCycles = false;
 }
 
 // The options' watch, and the budget in evaluations applied to the cycles.
@@ -133,36 +167,162 @@ Watch watchOf(const RunOptions& options, Configuration& c, const py::dict& param
   return watch;
 }
 
-// The output file's name (a str or a path-like), or nothing for None.
+// The output file's name (a str or a path-like), or nothing for None. A
+// file named "-" is that file, not standard output as for the programs.
 std::optional<std::string> pathOf(const py::object& salida) {
   if (salida.is_none()) {
     return std::nullopt;
   }
-  return py::module_::import("os").attr("fsdecode")(salida).cast<std::string>();
+  const auto path = py::module_::import("os").attr("fsdecode")(salida).cast<std::string>();
+  return path == kStandardOutput ? "./" + path : path;
 }
 
-// Seeds the generators, constructs the engine with its printing off, runs it
-// (its batches evaluated by `evaluator` when given) and completes the output
-// file. Returns the archive.
-std::vector<Solution> execute(std::uint32_t seedValue,
-                              const std::function<std::unique_ptr<MicroAG>()>& create,
-                              bool withoutGil, Watch& watch, std::int64_t& evaluations,
-                              long& cycles, Evaluator* evaluator = nullptr) {
+// The files of a run: the output file, written whole once the run has its
+// result (output_file.hpp), so that a run that fails leaves an existing file
+// as it was; the checkpoints (run_checkpoints.hpp) under the run's identity;
+// and the state that the run resumes from.
+struct RunFiles {
+  std::optional<std::string> output;
+  std::string checkpoint;
+  std::optional<int> checkpointEvery;
+  std::string resume;
+  std::string identity;
+};
+
+// When the state at `path` was saved by a run of other arguments than those
+// of `identity` (runIdentity), the first that differs: "'state' was saved by
+// a run of other arguments: cycles = 300 there, 301 here"; nothing when it
+// was not saved by a run of minimize or run.
+std::optional<std::string> otherArguments(const std::string& path, const std::string& identity) {
+  std::ifstream in(path, std::ios::binary);
+  std::string saved;
+  try {
+    saved = savedIdentity(in);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  const py::object loads = py::module_::import("json").attr("loads");
+  py::dict there;
+  try {
+    there = loads(saved).cast<py::dict>();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  const py::dict here = loads(identity).cast<py::dict>();
+  if (!there.contains("microag run") || !there.contains("configuration")) {
+    return std::nullopt;
+  }
+  const auto equal = [](const py::handle& a, const py::handle& b) {
+    const int same = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_EQ);
+    if (same < 0) {
+      throw py::error_already_set();
+    }
+    return same == 1;
+  };
+  const auto differs = [&](const std::string& name, const py::handle& a, const py::handle& b) {
+    return "'" + path + "' was saved by a run of other arguments: " + name + " = " +
+           py::repr(a).cast<std::string>() + " there, " + py::repr(b).cast<std::string>() + " here";
+  };
+  for (const char* key : {"microag run", "seed"}) {
+    if (!equal(there[key], here[key])) {
+      return differs(key == std::string("seed") ? "seed" : "problem", there[key], here[key]);
+    }
+  }
+  const py::dict a = there["configuration"].cast<py::dict>();
+  const py::dict b = here["configuration"].cast<py::dict>();
+  for (const auto& [key, value] : b) {
+    if (!a.contains(key) || !equal(a[key], value)) {
+      return differs(py::str(key).cast<std::string>(),
+                     a.contains(key) ? py::object(a[key]) : py::object(py::none()), value);
+    }
+  }
+  return std::nullopt;
+}
+
+// What a run gives back to the function that made it.
+struct Outcome {
+  std::vector<Solution> members;
+  std::int64_t evaluations = 0;  // the engine's, the restored ones included
+  std::int64_t restoredEvaluations = 0;
+  long cycles = 0;
+  std::string checkpointFailure;
+};
+
+// Seeds the generators, constructs the engine with its printing off (and
+// restores it from `files.resume`), runs it (its batches evaluated by
+// `evaluator` when given) and writes the output file and the last
+// checkpoint. A KeyboardInterrupt that ends the run carries, as
+// `_microag_result`, what `resultOf` makes of the archive reached; raised
+// between two cycles, it comes after the state was saved to the checkpoint.
+Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<MicroAG>()>& create,
+                bool withoutGil, Watch& watch, const RunFiles& files,
+                const std::function<py::dict(const Outcome&)>& resultOf,
+                Evaluator* evaluator = nullptr) {
+  ResultFile output;
+  Checkpoints checkpoints(files.checkpoint, files.identity, files.checkpointEvery);
+  if (files.output) {
+    try {
+      output.prepare(*files.output);
+    } catch (const std::runtime_error& refusal) {
+      fileFailure(refusal.what(), *files.output);
+    }
+  }
+  try {
+    checkpoints.prepare();
+  } catch (const std::runtime_error& refusal) {
+    fileFailure(refusal.what(), files.checkpoint);
+  }
+  for (const std::string& written : {files.output.value_or(""), files.checkpoint}) {
+    if (!written.empty()) {
+      removeStaleTemporaries(written);
+    }
+  }
   setSeedTime(seedValue);
   std::unique_ptr<MicroAG> engine;
   {
     const ReportDestination silenced(nullptr);
     engine = create();
   }
+  Outcome outcome;
+  const bool resumed = !files.resume.empty();
+  if (resumed) {
+    try {
+      restoreStateFromFile(*engine, files.identity, files.resume);
+    } catch (const InvalidState& refusal) {
+      throw py::value_error("resume: " +
+                            otherArguments(files.resume, files.identity).value_or(refusal.what()));
+    }
+    outcome.restoredEvaluations = engine->evaluationCount;
+  }
   engine->evaluator = evaluator;
   MicroAG& running = *engine;
   engine->cycleObserver = [&](long) { betweenCycles(running, watch); };
   engine->cycleObserverWrites = false;  // it only reads the engine, or stops it
-  if (withoutGil) {
-    const py::gil_scoped_release free;
-    engine->Alg();
-  } else {
-    engine->Alg();
+  watch.checkpoints = checkpoints.requested() ? &checkpoints : nullptr;
+  const auto cycles = [&] { resumed ? running.continueAlg() : running.Alg(); };
+  try {
+    if (withoutGil) {
+      const py::gil_scoped_release free;
+      cycles();
+    } else {
+      cycles();
+    }
+  } catch (py::error_already_set& stop) {
+    if (!stop.matches(PyExc_KeyboardInterrupt)) {
+      throw;
+    }
+    if (watch.betweenCycles && checkpoints.requested()) {
+      try {
+        checkpoints.atEnd(running);
+      } catch (const std::runtime_error& failure) {
+        outcome.checkpointFailure = failure.what();
+      }
+    }
+    outcome.members = running.solutions();
+    outcome.evaluations = running.evaluationCount;
+    outcome.cycles = running.cyclesRun;
+    stop.value().attr("_microag_result") = resultOf(outcome);
+    throw;
   }
   if (watch.trace) {
     watch.trace->atEnd(*engine);
@@ -170,10 +330,32 @@ std::vector<Solution> execute(std::uint32_t seedValue,
   if (watch.verbose) {
     printProgress(*engine);
   }
-  engine->terminaSalida();
-  evaluations = engine->evaluationCount;
-  cycles = engine->cyclesRun;
-  return engine->solutions();
+  outcome.members = engine->solutions();
+  outcome.evaluations = engine->evaluationCount;
+  outcome.cycles = engine->cyclesRun;
+  outcome.checkpointFailure = watch.checkpointFailure;
+  // Each file written even when the other cannot be; the output file's
+  // failure is the one raised when both fail.
+  std::optional<std::string> checkpointFailure;
+  try {
+    checkpoints.atEnd(*engine);
+  } catch (const std::runtime_error& failure) {
+    checkpointFailure = failure.what();
+  }
+  if (files.output) {
+    std::ostringstream text;
+    writeObjectivesPerLine(text, outcome.members);
+    try {
+      output.write(text.str());
+    } catch (const std::runtime_error& failure) {
+      fileFailure(failure.what() + (checkpointFailure ? "; " + *checkpointFailure : ""),
+                  *files.output);
+    }
+  }
+  if (checkpointFailure) {
+    fileFailure(*checkpointFailure, files.checkpoint);
+  }
+  return outcome;
 }
 
 // The trace as Result.history takes it: a NumPy array per column, the
@@ -265,6 +447,57 @@ py::dict result(const std::vector<Solution>& file, const Configuration& c, std::
   return d;
 }
 
+// The value's repr, cut to 60 characters.
+std::string shortRepr(const py::handle& value) {
+  std::string shown = py::repr(value).cast<std::string>();
+  return shown.size() > 60 ? shown.substr(0, 57) + "..." : shown;
+}
+
+// Whether every objective is a finite number.
+bool finiteObjectives(const double* f, int nObj) {
+  return std::all_of(f, f + nObj, [](double v) { return std::isfinite(v); });
+}
+
+// Whether the value holds complex numbers: a complex array, a complex number
+// or a sequence with one; they are refused, not cut to their real part.
+bool holdsComplex(const py::handle& value) {
+  const auto complexItem = [](const py::handle& item) {
+    if (PyFloat_Check(item.ptr()) != 0 || PyLong_Check(item.ptr()) != 0) {
+      return false;
+    }
+    if (PyComplex_Check(item.ptr()) != 0) {
+      return true;
+    }
+    return py::hasattr(item, "dtype") &&
+           py::str(item.attr("dtype").attr("kind")).cast<std::string>() == "c";
+  };
+  if (py::isinstance<py::list>(value) || py::isinstance<py::tuple>(value)) {
+    for (const py::handle item : value) {
+      if (complexItem(item)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  return complexItem(value);
+}
+
+// The run's identity, saved with its checkpoints: what ran (a problem's
+// name, or "minimize"), with the seed and every keyword that repeats it, as
+// JSON, so that a state is resumed only by a run of the same arguments.
+std::string runIdentity(const std::string& what, const Configuration& c, const std::string& preset,
+                        std::uint32_t seedValue) {
+  py::dict keywords = asKeywords(c);
+  keywords[kPreset] = preset;
+  py::dict identity;
+  identity["microag run"] = what;
+  identity["seed"] = seedValue;
+  identity["configuration"] = keywords;
+  return py::module_::import("json")
+      .attr("dumps")(identity, py::arg("sort_keys") = true)
+      .cast<std::string>();
+}
+
 // The decoded variables as a new NumPy array, which the function may keep.
 py::array_t<double> asArray(const double* x, py::ssize_t n) {
   py::array_t<double> a(n);
@@ -281,6 +514,10 @@ void readObjectives(const py::object& returnedValues, int nObj, double* f) {
       py::isinstance<py::bytes>(returnedValues)) {
     throw py::type_error("fun must return a sequence of n_obj numbers, not " + type);
   }
+  if (holdsComplex(returnedValues)) {
+    throw py::type_error("fun returned complex objectives (" + shortRepr(returnedValues) +
+                         "): they must be real numbers");
+  }
   Objectives a;
   try {
     a = Objectives(returnedValues);
@@ -295,11 +532,7 @@ void readObjectives(const py::object& returnedValues, int nObj, double* f) {
     }
     // A sequence whose items are not all numbers a float can hold: NumPy's
     // reason names the item.
-    std::string shown = py::repr(returnedValues).cast<std::string>();
-    if (shown.size() > 60) {
-      shown = shown.substr(0, 57) + "...";
-    }
-    const std::string text = "fun returned " + shown +
+    const std::string text = "fun returned " + shortRepr(returnedValues) +
                              ": its objectives must be numbers that a float holds (" +
                              py::str(reason.value()).cast<std::string>() + ")";
     if (reason.matches(PyExc_OverflowError)) {
@@ -355,6 +588,10 @@ void readBatchResults(const py::object& objectives, const py::object& measures,
                       ConstraintReader& reader) {
   using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
   const auto n = static_cast<py::ssize_t>(batch.size());
+  const py::object numpy = py::module_::import("numpy");
+  if (numpy.attr("iscomplexobj")(objectives).cast<bool>()) {
+    throw py::type_error(who + " gave complex objectives: they must be real numbers");
+  }
   Array f;
   try {
     f = Array(objectives);
@@ -404,17 +641,25 @@ void readBatchResults(const py::object& objectives, const py::object& measures,
 // points, gives (F, CV), F of shape (n, n_obj) and CV None or n measures.
 class PythonBatchEvaluator : public Evaluator {
  public:
-  PythonBatchEvaluator(py::object batch, long long& evaluations, ConstraintReader& reader)
-      : batch_(std::move(batch)), evaluations_(evaluations), reader_(reader) {}
+  PythonBatchEvaluator(py::object batch, long long& evaluations, long long& nonFinite,
+                       ConstraintReader& reader)
+      : batch_(std::move(batch)),
+        evaluations_(evaluations),
+        nonFinite_(nonFinite),
+        reader_(reader) {}
   void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override {
     const py::tuple returned = batch_(batchArray(engine, batch));
     readBatchResults(returned[0], returned[1], batch, engine.nObj, "fun", reader_);
     evaluations_ += static_cast<long long>(batch.size());
+    for (const Individuo* ind : batch) {
+      nonFinite_ += finiteObjectives(ind->objetivos, engine.nObj) ? 0 : 1;
+    }
   }
 
  private:
   py::object batch_;
   long long& evaluations_;
+  long long& nonFinite_;
   ConstraintReader& reader_;
 };
 
@@ -543,6 +788,20 @@ double ConstraintReader::violationOf(const py::object& returnedValue) {
   return sum;
 }
 
+// The failure to write `path` (the output file or a checkpoint) as the
+// OSError of its errno, which the message of the runner's files ends with
+// ("...: No such file or directory").
+void fileFailure(const std::string& message, const std::string& path) {
+  for (int code = 1; code < 256; ++code) {
+    const std::string reason = std::strerror(code);
+    if (reason.rfind("Unknown error", 0) != 0 && message.size() > reason.size() &&
+        message.compare(message.size() - reason.size(), reason.size(), reason) == 0) {
+      throw FileError(message, path, code);
+    }
+  }
+  throw FileError(message, path, 0);
+}
+
 RunInProgress::RunInProgress()
     : std::runtime_error(
           "microag: another run is in progress in this process; the engine's random generators "
@@ -569,9 +828,11 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   const auto n = static_cast<py::ssize_t>(c.variables.size());
   const int m = c.nObj;
   long long evaluations = 0;
+  long long nonFinite = 0;
   const FunctionProblem::Objectives objetivos = [&](const double* x, double* f) {
-    ++evaluations;
     readObjectives(fun(asArray(x, n)), m, f);
+    ++evaluations;  // answered
+    nonFinite += finiteObjectives(f, m) ? 0 : 1;
   };
   FunctionProblem::Constraints restricciones;
   ConstraintReader reader;
@@ -580,7 +841,7 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   }
   std::unique_ptr<PythonBatchEvaluator> batches;
   if (!batch.is_none()) {
-    batches = std::make_unique<PythonBatchEvaluator>(batch, evaluations, reader);
+    batches = std::make_unique<PythonBatchEvaluator>(batch, evaluations, nonFinite, reader);
   }
   if (options.traceEvery > 0) {
     if (!options.referenceFront) {
@@ -595,18 +856,27 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
                        reference.point};
     watch.trace.emplace(std::move(reference), std::move(used), options.traceEvery);
   }
+  if (!options.resume.empty() && watch.trace) {
+    throw py::value_error(
+        "resume: a resumed run records no trace (the trace is not saved "
+        "with the state); give trace=None");
+  }
+  RunFiles files{file, options.checkpoint, options.checkpointEvery, options.resume,
+                 runIdentity("minimize", c, preset, seedValue)};
   const ExclusiveRun exclusive;
-  std::int64_t engineEvaluations = 0;
-  long cyclesRun = 0;
-  const std::vector<Solution> finalArchive = execute(
+  const auto resultOf = [&](const Outcome& o) {
+    py::dict d =
+        result(o.members, c, seedValue, evaluations + o.restoredEvaluations, preset, reader.real());
+    d["cycles"] = o.cycles;
+    d["non_finite"] = nonFinite;
+    d["checkpoint_failure"] = o.checkpointFailure;
+    return d;
+  };
+  const Outcome outcome = execute(
       seedValue,
-      [&] {
-        return std::make_unique<FunctionProblem>(c, objetivos, restricciones,
-                                                 file ? file->c_str() : nullptr);
-      },
-      false, watch, engineEvaluations, cyclesRun, batches.get());
-  py::dict d = result(finalArchive, c, seedValue, evaluations, preset, reader.real());
-  d["cycles"] = cyclesRun;
+      [&] { return std::make_unique<FunctionProblem>(c, objetivos, restricciones, nullptr); },
+      false, watch, files, resultOf, batches.get());
+  py::dict d = resultOf(outcome);
   if (watch.trace) {
     d["history"] = historyOf(watch.trace->trace());
   }
@@ -669,19 +939,29 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
     ReferenceUsed used = referenceOfProblem(p->name, reference);
     watch.trace.emplace(std::move(reference), std::move(used), options.traceEvery);
   }
-  const ExclusiveRun exclusive;
-  std::int64_t evaluations = 0;
-  long cyclesRun = 0;
-  const std::vector<Solution> finalArchive = execute(
-      seedValue, [&] { return createProblem(*p, c, file ? file->c_str() : nullptr, positions); },
-      true, watch, evaluations, cyclesRun);
-  py::dict d = result(finalArchive, c, seedValue, evaluations, preset);
-  d["cycles"] = cyclesRun;
-  d["problem"] = p->name;
-  if (positions) {
-    // The keywords that repeat the run hold its k as well.
-    d["configuration"].cast<py::dict>()["n_position"] = *positions;
+  if (!options.resume.empty() && watch.trace) {
+    throw py::value_error(
+        "resume: a resumed run records no trace (the trace is not saved "
+        "with the state); give trace=None");
   }
+  RunFiles files{file, options.checkpoint, options.checkpointEvery, options.resume,
+                 runIdentity(p->name, c, preset, seedValue)};
+  const ExclusiveRun exclusive;
+  const auto resultOf = [&](const Outcome& o) {
+    py::dict d = result(o.members, c, seedValue, o.evaluations, preset);
+    d["cycles"] = o.cycles;
+    d["problem"] = p->name;
+    d["checkpoint_failure"] = o.checkpointFailure;
+    if (positions) {
+      // The keywords that repeat the run hold its k as well.
+      d["configuration"].cast<py::dict>()["n_position"] = *positions;
+    }
+    return d;
+  };
+  const Outcome outcome = execute(
+      seedValue, [&] { return createProblem(*p, c, nullptr, positions); }, true, watch, files,
+      resultOf);
+  py::dict d = resultOf(outcome);
   if (watch.trace) {
     d["history"] = historyOf(watch.trace->trace());
   }

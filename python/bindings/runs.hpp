@@ -43,6 +43,12 @@ class ConstraintReader {
   std::optional<Kind> kind_;
 };
 
+// The failure to write `path` (an output file, a checkpoint, a report) as
+// the OSError of its errno (microag::FileError, which the module translates),
+// read from the end of the message of the programs' files ("...: No such
+// file or directory").
+[[noreturn]] void fileFailure(const std::string& message, const std::string& path);
+
 // A run refused because another one is running in the process.
 class RunInProgress : public std::runtime_error {
  public:
@@ -58,11 +64,18 @@ class RunInProgress : public std::runtime_error {
 // whole cycles that reach it. callback, unless None, is called after every
 // cycle with a dict (cycle, cycles, evaluations, F, X) and stops the run
 // after that cycle when it returns a true value; verbose prints the cycle
-// reached at every tenth of the run and at its end.
+// reached at most every two seconds and at its end. checkpoint, unless empty,
+// is the file into which the run's state is saved every checkpointEvery
+// cycles (or, without it, after the first cycle a minute after the last
+// save) and at its end; resume, unless empty, the state from which the run
+// goes on, saved by a run of the same arguments.
 struct RunOptions {
   py::object evaluations = py::none();
   py::object callback = py::none();
   bool verbose = false;
+  std::string checkpoint;
+  std::optional<int> checkpointEvery;
+  std::string resume;
   std::int64_t traceEvery = 0;
   std::optional<Front> referenceFront;
   std::optional<std::vector<double>> referencePoint;

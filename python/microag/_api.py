@@ -5,6 +5,7 @@ import functools
 import json
 import os
 import time
+import warnings
 
 import numpy
 
@@ -85,14 +86,43 @@ def draw_seed():
     return int.from_bytes(os.urandom(4), "little")
 
 
-def _point(fun, constraints, x):
-    """One point's objectives and measure, for a pool's workers."""
-    return fun(x), (0 if constraints is None else constraints(x))
+def _points(fun, constraints, X):
+    """A chunk's objectives and measures, for a pool's workers."""
+    return [(fun(x), (0 if constraints is None else constraints(x))) for x in X]
+
+
+def _workers(pool):
+    """The number of workers of a pool: a Dask client's threads over its
+    workers, an executor's or a multiprocessing pool's processes or threads;
+    None when it says nothing."""
+    if hasattr(pool, "nthreads") and callable(pool.nthreads):
+        return sum(pool.nthreads().values())
+    for attribute in ("_max_workers", "_processes"):
+        count = getattr(pool, attribute, None)
+        if isinstance(count, int) and count > 0:
+            return count
+    return None
+
+
+def _chunks(X, count):
+    """The batch's points in `count` chunks of consecutive points, as even as
+    may be, none empty."""
+    count = max(1, min(count, len(X)))
+    size, extra = divmod(len(X), count)
+    chunks, start = [], 0
+    for k in range(count):
+        end = start + size + (1 if k < extra else 0)
+        chunks.append(X[start:end])
+        start = end
+    return chunks
 
 
 def _batches(fun, constraints, vectorized, pool):
     """The callable that evaluates a batch (X, an (n, d) array) into (F, CV),
-    or None for the engine's own one-point calls."""
+    or None for the engine's own one-point calls. A pool gets one task per
+    chunk of the batch, as many chunks as it has workers, each chunk
+    evaluating its points one after another: a task's cost (0.7 ms for a Dask
+    future) is paid per worker, not per point."""
     if vectorized:
         if pool is not None:
             raise TypeError("give vectorized=True or a pool, not both")
@@ -103,21 +133,28 @@ def _batches(fun, constraints, vectorized, pool):
         return whole
     if pool is None:
         return None
-    one = functools.partial(_point, fun, constraints)
+    chunk = functools.partial(_points, fun, constraints)
     if hasattr(pool, "gather") and hasattr(pool, "map"):
-        # A Dask client: a future per point, gathered in the batch's order.
-        def mapped(X):
-            return pool.gather(pool.map(one, list(X), pure=False))
+        # A Dask client: a future per chunk, gathered in the batch's order.
+        def mapped(chunks):
+            return pool.gather(pool.map(chunk, chunks, pure=False))
     elif hasattr(pool, "map"):
         # concurrent.futures' executors, multiprocessing's pools.
-        def mapped(X):
-            return list(pool.map(one, list(X)))
+        def mapped(chunks):
+            return list(pool.map(chunk, chunks))
     else:
         raise TypeError(f"pool must have a map method (an executor or a Dask client), not "
                         f"{type(pool).__name__}")
 
+    # Asked once a run (a Dask client asks its scheduler), and again while the
+    # pool says it has none (a cluster still starting).
+    known = []
+
     def spread(X):
-        results = mapped(X)
+        if not known or not known[0]:
+            known[:] = [_workers(pool)]
+        workers = known[0] or len(X)
+        results = [point for part in mapped(_chunks(list(X), workers)) for point in part]
         F = numpy.array([f for f, _ in results], dtype=float)
         CV = None if constraints is None else [cv for _, cv in results]
         return F, CV
@@ -182,24 +219,65 @@ def _keep_history(outcome, trace):
     return outcome
 
 
-def _timed_run(engine, seed, trace, trace_every, callback, **fields):
+def _saved_seed(resume):
+    """The seed of the run whose state ``resume`` holds."""
+    path = os.fsdecode(resume)
+    with open(path, "rb"):
+        pass
+    try:
+        return json.loads(_microag.saved_identity(path))["seed"]
+    except (ValueError, KeyError, TypeError):
+        raise ValueError(f"resume: '{path}' is not the state of a run of minimize or "
+                         f"run") from None
+
+
+def _warn_of(outcome):
+    """The warnings of a run, as the command line gives them: a failed
+    checkpoint, an empty archive, evaluations that were not finite."""
+    failure = outcome.pop("checkpoint_failure", "")
+    non_finite = outcome.pop("non_finite", 0)
+    if failure:
+        warnings.warn(failure, RuntimeWarning, stacklevel=4)
+    if non_finite:
+        warnings.warn(f"seed {outcome['seed']}: {non_finite} of {outcome['evaluations']} "
+                      f"evaluations gave objectives that are not finite (NaN or infinite); "
+                      f"such points never enter the archive", RuntimeWarning, stacklevel=4)
+    if len(outcome["F"]) == 0:
+        warnings.warn(f"seed {outcome['seed']}: the final archive is empty: no solution found "
+                      f"was feasible with finite objective values", RuntimeWarning,
+                      stacklevel=4)
+    return outcome
+
+
+def _timed_run(engine, seed, trace, trace_every, callback, resume, **fields):
     """What minimize and run share around the engine's call: the seed (drawn
-    when None), the trace's spacing, the callback as the engine calls it, the
-    run's wall-clock time and the trace's file. ``engine(seed, every,
-    per_cycle)`` makes the run; ``fields`` go to the Result."""
-    seed = draw_seed() if seed is None else seed
+    when None, or that of the state resumed), the trace's spacing, the
+    callback as the engine calls it, the run's wall-clock time, the trace's
+    file and the warnings. ``engine(seed, every, per_cycle)`` makes the
+    run; ``fields`` go to the Result. A KeyboardInterrupt that ends the run
+    carries the archive reached as ``result``."""
+    if seed is None:
+        seed = draw_seed() if resume is None else _saved_seed(resume)
     every = _trace_every(trace, trace_every)
     per_cycle = _per_cycle(callback)
     start = time.perf_counter()
-    outcome = engine(seed, every, per_cycle)
+    try:
+        outcome = engine(seed, every, per_cycle)
+    except KeyboardInterrupt as stop:
+        reached = stop.__dict__.pop("_microag_result", None)
+        if reached is not None:
+            reached.pop("checkpoint_failure", None)
+            reached.pop("non_finite", None)
+            stop.result = Result(**reached, time=time.perf_counter() - start, **fields)
+        raise
     elapsed = time.perf_counter() - start
-    return Result(**_keep_history(outcome, trace), time=elapsed, **fields)
+    return Result(**_keep_history(_warn_of(outcome), trace), time=elapsed, **fields)
 
 
 def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, vectorized=False,
              pool=None, evaluations=None, callback=None, verbose=False, name=None, trace=None,
              trace_every=_DEFAULT_TRACE_EVERY, reference_front=None, reference_point=None,
-             **parameters):
+             checkpoint=None, checkpoint_every=None, resume=None, **parameters):
     """Minimises the objectives of ``fun`` with the micro genetic algorithm.
 
     Args:
@@ -225,8 +303,9 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
         seed: the run's seed, an integer from 0 to 4294967295; None draws one
             from the operating system's entropy (see ``Result.seed``).
         output: None, or a file name (str or path-like) to which the final
-            archive is written as the ``microag`` program writes it: one line
-            per member, its objective values each followed by a blank.
+            archive is written as the ``microag`` program writes it (one line
+            per member, its objective values each followed by a blank),
+            replaced whole once the run has its result.
         vectorized: True when ``fun`` takes a batch of points, an ``(n, d)``
             array, and returns their objectives, an ``(n, n_obj)`` array
             (and ``constraints``, when given, the batch's constraints: ``n``
@@ -247,7 +326,7 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
             is then the archive reached). An exception raised ends the run
             and reaches the caller.
         verbose: True prints the cycle reached, the evaluations and the
-            archive's size at every tenth of the run and at its end.
+            archive's size at most every 2 seconds and at its end.
         name: None, or the problem's name, which the result carries as
             ``problem``.
         trace: None; True to record the archive's hypervolume and IGD+ as
@@ -260,6 +339,17 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
         reference_point: for ``trace``, the hypervolume's reference point;
             None takes the reference front's nadir point moved out by a tenth
             of its extent.
+        checkpoint: None, or a file (str or path-like) into which the run's
+            whole state is saved, replaced whole: every ``checkpoint_every``
+            cycles (without it, after the first cycle a minute after the
+            last save), at the end, and when a KeyboardInterrupt comes
+            between two cycles.
+        checkpoint_every: None, or the cycles between two checkpoints.
+        resume: None, or a file that ``checkpoint`` wrote: the run goes on
+            from its state, with the same arguments (a ``seed`` left out is
+            the state's), to the archive and output file of the run never
+            interrupted, byte for byte; a state of other arguments is a
+            ValueError naming the first that differs.
         **parameters: the engine's parameters by name (below), applied over
             the preset (``preset="study"``, the recommended configuration,
             unless another is named; ``preset="classic"`` keeps the engine's
@@ -281,8 +371,11 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
             engine's generators are process-wide).
         DiagnosticStop: (a RuntimeError) the archive's grid counts
             disagreed with its members, which ends the run without a result.
-        Any exception raised by ``fun`` or ``constraints`` ends the run and
-        reaches the caller unchanged.
+        Any exception raised by ``fun``, ``constraints`` or ``callback``
+        ends the run and reaches the caller unchanged; a KeyboardInterrupt
+        (Ctrl-C, taken at the end of the cycle in progress) carries the
+        archive reached as ``result``. ``output`` is written only by a run
+        that ends, so that one that raises leaves the file as it was.
     """
     if name is not None and not isinstance(name, str):
         raise TypeError(f"name must be a str, not {type(name).__name__}")
@@ -291,9 +384,9 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
     def engine(seed, every, per_cycle):
         return _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output,
                                  batch, every, reference_front, reference_point, "", evaluations,
-                                 per_cycle, bool(verbose))
+                                 per_cycle, bool(verbose), checkpoint, checkpoint_every, resume)
 
-    result = _timed_run(engine, seed, trace, trace_every, callback, problem=name)
+    result = _timed_run(engine, seed, trace, trace_every, callback, resume, problem=name)
     if reference_front is not None:
         result.reference_front = numpy.asarray(reference_front, dtype=float)  # for plot(result)
     return result
@@ -404,7 +497,8 @@ class AskTell:
 
 def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,
         n_position=None, evaluations=None, callback=None, verbose=False, trace=None,
-        trace_every=_DEFAULT_TRACE_EVERY, **parameters):
+        trace_every=_DEFAULT_TRACE_EVERY, checkpoint=None, checkpoint_every=None, resume=None,
+        **parameters):
     """One run of a problem of the catalogue (see ``catalogue()``).
 
     With the same seed and parameters its archive is that of
@@ -437,12 +531,13 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,
             is then the archive reached). An exception raised ends the run
             and reaches the caller.
         verbose: True prints the cycle reached, the evaluations and the
-            archive's size at every tenth of the run and at its end.
+            archive's size at most every 2 seconds and at its end.
         trace: None; True to record the archive's hypervolume and IGD+
             against the problem's reference into ``Result.history``; or a
             file name, which also gets them as ``microag --trace`` writes
             them.
         trace_every: the evaluations between two records of the trace.
+        checkpoint, checkpoint_every, resume: as ``minimize``'s.
         **parameters: the engine's parameters by name (below), applied over
             the preset (``"study"`` unless another is named).
 
@@ -454,13 +549,14 @@ def run(problem, seed=None, n_obj=None, variables=None, output=None, n_var=None,
     Raises:
         ConfigurationError, TypeError, OSError, RuntimeError, DiagnosticStop:
         as ``minimize``. KeyboardInterrupt (Ctrl-C) ends the run at the end of
-        the current cycle.
+        the current cycle, with the archive reached as its ``result``.
     """
     def engine(seed, every, per_cycle):
         return _microag.run(problem, seed, parameters, n_obj, variables, output, n_var,
-                            n_position, every, evaluations, per_cycle, bool(verbose))
+                            n_position, every, evaluations, per_cycle, bool(verbose),
+                            checkpoint, checkpoint_every, resume)
 
-    return _timed_run(engine, seed, trace, trace_every, callback)
+    return _timed_run(engine, seed, trace, trace_every, callback, resume)
 
 
 def catalogue():

@@ -49,13 +49,53 @@ class Study:
         results: the runs' ``Result`` objects, in the order of the rows.
         reference_fronts: the reference fronts that the study's ``Problem``
             objects of one's own give, by name, for ``microag.plot``.
+        reference_points: their reference points, by name, where given.
     """
 
-    def __init__(self, columns, rows, results, reference_fronts=None):
+    def __init__(self, columns, rows, results, reference_fronts=None, reference_points=None):
         self.columns = columns
         self.rows = rows
         self.results = results
         self.reference_fronts = dict(reference_fronts or {})
+        self.reference_points = dict(reference_points or {})
+
+    def report(self, path, alpha=0.05):
+        """Writes the statistics of ``microag-assess`` on the study's runs
+        into the file at ``path`` (a str or path-like), replaced whole, in
+        the format its name ends in: ``.md`` Markdown, ``.tex`` LaTeX,
+        ``.csv``, ``.json``, and the table for any other. Each setting is a
+        group, measured on every problem against the problem's reference
+        (a catalogue problem's own, or a ``Problem``'s ``reference_front``
+        and ``reference_point``): per indicator the median (interquartile
+        range) of each setting with the best in bold and the significantly
+        worse marked, the Kruskal-Wallis (two settings: rank-sum) test of
+        each problem, the Holm-corrected pairwise rank-sum tests with
+        Vargha and Delaney's A12, and over two problems or more Friedman's
+        test of the mean ranks. The same as ``microag-assess --report path``
+        on the runs' result files, grouped by setting.
+
+        Raises:
+            ValueError: a problem of one's own without a reference front, a
+                setting without runs of every problem, or ``alpha`` not in
+                (0, 1).
+            OSError: the file could not be written.
+        """
+        settings = {}
+        for row, result in zip(self.rows, self.results):
+            label = f"{row['problem']} {row['setting']} seed {row['seed']}"
+            runs = settings.setdefault(str(row["setting"]), [])
+            runs.append((label, row["problem"], np.asarray(result.F, dtype=float)))
+        own = {row["problem"] for row in self.rows} - _catalogue_names()
+        missing = sorted(own - set(self.reference_fronts))
+        if missing:
+            raise ValueError(f"report: problem {missing[0]!r} has no reference front to measure "
+                             f"its runs against: give the Problem a reference_front")
+        references = {name: (np.asarray(self.reference_fronts[name], dtype=float),
+                             None if self.reference_points.get(name) is None
+                             else np.asarray(self.reference_points[name], dtype=float))
+                      for name in own}
+        _microag.write_report(os.fsdecode(path), list(settings.items()), references,
+                              float(alpha))
 
     def to_csv(self, path):
         """Writes the rows as CSV with a header line; numbers read back to
@@ -72,6 +112,10 @@ class Study:
 # The runs of one worker process go one after another, whatever the worker's
 # number of threads: the engine's generators are process-wide.
 _one_run_at_a_time = threading.Lock()
+
+
+def _catalogue_names():
+    return {p["name"] for p in catalogue()}
 
 
 def _name(problem):
@@ -211,8 +255,10 @@ def study(problems, settings, seeds, client=None, output=None, measures=None):
         gathered = _gather(client, runs, measures)
     own_fronts = {p.name: np.asarray(p.reference_front, dtype=float) for p in problems
                   if isinstance(p, Problem) and p.reference_front is not None}
+    own_points = {p.name: np.asarray(p.reference_point, dtype=float) for p in problems
+                  if isinstance(p, Problem) and p.reference_point is not None}
     outcome = Study(list(COLUMNS) + list(measures), [row for row, _ in gathered],
-                    [result for _, result in gathered], own_fronts)
+                    [result for _, result in gathered], own_fronts, own_points)
     if output is not None:
         outcome.to_csv(output)
     return outcome

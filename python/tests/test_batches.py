@@ -76,6 +76,33 @@ def test_a_process_pool_and_a_dask_client_give_the_same_archive(expected):
              expected)
 
 
+class CountingPool(concurrent.futures.ThreadPoolExecutor):
+    """A thread pool that records the size of every task it is given."""
+
+    def __init__(self, workers):
+        super().__init__(workers)
+        self.tasks = []
+
+    def map(self, fn, *iterables):
+        chunks = list(iterables[0])
+        self.tasks.append([len(c) for c in chunks])
+        return super().map(fn, chunks)
+
+
+@pytest.mark.parametrize("workers", [1, 3, 100])
+def test_a_pool_gets_one_task_per_worker_for_a_batch_in_order(expected, workers):
+    run = dict(RUN, micro_populations=3, cycles=50)
+    one = microag.minimize(binh_korn, constraints=binh_korn_violations, **run)
+    with CountingPool(workers) as pool:
+        same(microag.minimize(binh_korn, constraints=binh_korn_violations, pool=pool, **run), one)
+    # The first batch of 54 points, then the cycles' batches of 12, in even
+    # chunks, no more than the workers and none empty.
+    for n in (54, 12):
+        count = min(workers, n)
+        assert [n // count + (k < n % count) for k in range(count)] in pool.tasks
+    assert all(len(t) == min(workers, sum(t)) for t in pool.tasks)
+
+
 def test_a_batch_of_another_shape_or_a_pool_without_map_is_refused():
     with pytest.raises(ValueError, match=r"objectives of shape \(54, 1\) for 54 points of 2 "
                                          r"objectives: the shape must be \(54, 2\)"):

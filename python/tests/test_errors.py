@@ -138,6 +138,10 @@ RETURNED = [
      "float holds (could not convert string to float: 'a')"),
     ([10 ** 400, 1], ValueError, "fun returned [1000"),
     ({}, TypeError, "fun must return a sequence of n_obj numbers, not dict"),
+    # Complex objectives are refused, not cut to their real part.
+    ([1.0, 2 + 1j], TypeError, "fun returned complex objectives ([1.0, (2+1j)])"),
+    ([np.complex64(1), 2.0], TypeError, "fun returned complex objectives"),
+    (np.array([1.0, 2.0], dtype=complex), TypeError, "fun returned complex objectives"),
 ]
 
 
@@ -146,6 +150,27 @@ def test_objectives_of_the_wrong_shape_or_type_end_the_run(returned, error, mess
     with pytest.raises(error) as caught:
         minimize(fun=lambda x: returned)
     assert str(caught.value).startswith(message)
+
+
+def test_complex_objectives_of_a_batch_are_refused():
+    with pytest.raises(TypeError, match="fun gave complex objectives"):
+        minimize(fun=lambda X: np.zeros((len(X), 2), dtype=complex), vectorized=True)
+
+
+class Unanswerable:
+    """A value whose truth cannot be told."""
+
+    def __bool__(self):
+        return 1 / 0
+
+
+@pytest.mark.parametrize("call", [minimize, run])
+def test_an_error_in_the_truth_of_a_callbacks_result_is_the_callbacks(call):
+    with pytest.raises(ZeroDivisionError) as caught:
+        call(callback=lambda state: Unanswerable())
+    assert caught.traceback[-1].name == "__bool__"
+    # Nothing of it is left set for the next call of fun.
+    assert len(call().F) > 0
 
 
 @pytest.mark.parametrize("measure, error", [(-1, ValueError), (2 ** 31, ValueError)])

@@ -209,5 +209,5 @@ def test_an_evaluation_budget_a_callback_that_stops_and_verbose_progress(tmp_pat
     capsys.readouterr()
     microag.run("zdt1", seed=5, cycles=20, verbose=True, preset="classic")
     lines = capsys.readouterr().out.splitlines()
-    assert len(lines) == 10 and lines[0].startswith("microag: cycle 2 of 20 - ")
-    assert lines[-1].startswith("microag: cycle 20 of 20 - 374 evaluations")
+    # A run of less than 2 seconds says only where it ended.
+    assert len(lines) == 1 and lines[-1].startswith("microag: cycle 20 of 20 - 374 evaluations")

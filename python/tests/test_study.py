@@ -3,6 +3,7 @@ archive is the same run's made alone, and the table holds one row per run."""
 
 import csv
 import os
+import subprocess
 
 import cloudpickle
 import numpy as np
@@ -108,3 +109,36 @@ def test_colliding_seeds_are_skipped_and_problems_and_measures_are_named(client)
     assert ("measure 'hv' failed on the run of problem 'python-binh-korn', setting 'short', "
             "seed 3") in message, message
     assert "unknown problem 'python-binh-korn'" in message, message
+
+
+def test_the_report_has_microag_assess_statistics_of_the_same_runs(client, tmp_path):
+    program = os.environ.get("MICROAG_PROGRAM")
+    if not program:
+        pytest.skip("MICROAG_PROGRAM does not name the built microag program (ctest sets it)")
+    assess = os.path.join(os.path.dirname(program), "microag-assess")
+    settings = {"short": {"cycles": 20}, "long": {"cycles": 60}, "small": {"archive": 10}}
+    seeds = [1, 2, 3, 4]
+    s = microag.study(["zdt1", "zdt2"], settings, seeds, client=client)
+    groups = []
+    for label, parameters in settings.items():
+        folder = tmp_path / label
+        folder.mkdir()
+        for problem in ("zdt1", "zdt2"):
+            for seed in seeds:
+                options = [x for k, v in parameters.items() for x in (f"--{k}", str(v))]
+                subprocess.run([program, "--problem", problem, "--seed", str(seed), "--quiet",
+                                *options, folder / f"{problem}-{seed}.json"], check=True)
+        groups += ["--group", label, str(folder)]
+    for extension in ("md", "tex"):
+        subprocess.run([assess, *groups, "--report", tmp_path / f"assess.{extension}"],
+                       check=True, capture_output=True)
+        s.report(tmp_path / f"study.{extension}")
+        expected = (tmp_path / f"assess.{extension}").read_text()
+        assert (tmp_path / f"study.{extension}").read_text() == expected
+    assert "Friedman" in expected or "friedman" in expected.lower()
+    with pytest.raises(FileNotFoundError):
+        s.report(tmp_path / "missing" / "tables.md")
+
+    own = microag.study([PROBLEMS[2]], settings, seeds[:2], client=client)
+    with pytest.raises(ValueError, match="'python-binh-korn' has no reference front"):
+        own.report(tmp_path / "own.md")

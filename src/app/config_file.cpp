@@ -86,6 +86,12 @@ class Reader {
                "unknown option; the keys are the options' names without dashes "
                "(microag --help)");
       }
+      // A file is data: what it holds never starts a program.
+      if (row->option == kEvaluator) {
+        refuse(keyPath,
+               "a configuration file cannot name a program to run; give it on the "
+               "command line, --evaluator COMMAND (docs/reliability.md)");
+      }
       const bool isBudget = row->option == kCycles || row->option == kEvaluations;
       const bool yields = givenBudget ? isBudget : row->option == kCycles && withEvaluations;
       // --variable and --variable-count given earlier override the other's key.

@@ -1,5 +1,7 @@
 #include "app/interrupts.hpp"
 
+#include <microag/engine/command_evaluator.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -32,7 +34,9 @@ extern "C" void onSignal(int signalNumber) {
     errno = error;
     return;
   }
-  // The second: the default action, taken as soon as this handler returns.
+  // The second: the default action, taken as soon as this handler returns,
+  // after the outside programs, which the destructors would have ended.
+  CommandEvaluator::killRunning();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);

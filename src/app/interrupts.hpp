@@ -1,7 +1,8 @@
 // SIGINT and SIGTERM in the microag program. The first asks the run to stop
 // after the cycle in progress, after which the program saves what it has and
 // exits with 128 + the signal's number; a second ends the program at once,
-// by the signal's default action. Files are written with both signals held
+// by the signal's default action, after killing the process groups of the
+// outside programs running (--evaluator). Files are written with both signals held
 // back (HeldSignals), so that even that end never leaves a file written
 // in part, nor a temporary file.
 //

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include <microag/engine/study_preset.hpp>
+#include <microag/engine/thread_pool_evaluator.hpp>
 #include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
 
@@ -153,7 +154,7 @@ void addOutput(std::vector<OptionRow>& rows) {
   rows.push_back(integerRow(kThreads, OptionKey::configuration, "N",
                             "evaluate each batch of a run (a micro-generation's children) on N "
                             "threads; the archive is the same as with one",
-                            1));
+                            1, ThreadPoolEvaluator::kMostThreads));
   rows.push_back(row(kEvaluator, OptionType::path, OptionKey::configuration, "COMMAND",
                      "evaluate the points with an outside program, run under /bin/sh -c: a line "
                      "of decoded variables per point on its standard input, a line of objectives "

@@ -178,10 +178,15 @@ class RunParts {
       built->evaluator = command_.get();
     }
     if (options_.threads) {
-      threads_ = std::make_unique<ThreadPoolEvaluator>(
-          *options_.threads,
-          concurrentEvaluation(*options_.problem, *built, options_.positionCount),
-          options_.evaluatorTimeout);
+      try {
+        threads_ = std::make_unique<ThreadPoolEvaluator>(
+            *options_.threads,
+            concurrentEvaluation(*options_.problem, *built, options_.positionCount),
+            options_.evaluatorTimeout);
+      } catch (const std::runtime_error& error) {
+        throw std::runtime_error("--threads " + std::to_string(*options_.threads) + ": " +
+                                 error.what());
+      }
       built->evaluator = threads_.get();
     }
     return built;

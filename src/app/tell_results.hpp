@@ -13,11 +13,9 @@
 #include <vector>
 
 #include "engine/batch_name.hpp"
+#include "engine/result_lines.hpp"
 
 namespace microag {
-
-// The longest line of results: a point's values, with room for any layout.
-inline constexpr std::size_t kMostResultLineBytes = 64 * 1024;
 
 // A results file refused: the message names the file, the line when there is
 // one, and what is wrong.

@@ -11,42 +11,6 @@ namespace {
   throw std::runtime_error(reason);
 }
 
-// The problems the files name, in the order first seen.
-std::vector<std::string> problemsOfTheFiles(const std::vector<Group>& groups) {
-  std::vector<std::string> problems;
-  for (const Group& g : groups) {
-    for (const ReadFront& f : g.fronts) {
-      if (f.problem.empty()) {
-        fail("name the problem (--problem) or a reference front (--front): " + f.path +
-             " does not say which problem it holds");
-      }
-      if (std::find(problems.begin(), problems.end(), f.problem) == problems.end()) {
-        problems.push_back(f.problem);
-      }
-    }
-  }
-  return problems;
-}
-
-// The groups with only their files of the problem; each must have some.
-std::vector<Group> filesOfProblem(const std::vector<Group>& groups, const std::string& problem) {
-  std::vector<Group> chosen;
-  for (const Group& g : groups) {
-    Group part{g.name, {}};
-    for (const ReadFront& f : g.fronts) {
-      if (f.problem == problem) {
-        part.fronts.push_back(f);
-      }
-    }
-    if (part.fronts.empty() && !g.fronts.empty()) {
-      fail("the group " + g.name + " has no runs of " + problem +
-           ": a comparison over problems needs every group's runs of every problem");
-    }
-    chosen.push_back(std::move(part));
-  }
-  return chosen;
-}
-
 std::vector<double> valuesOf(const AssessedGroup& g, std::size_t indicator) {
   std::vector<double> values;
   for (const AssessedFile& a : g.files) {
@@ -112,18 +76,53 @@ ProblemTable problemTable(const Assessment& e, std::size_t indicator, double alp
 
 }  // namespace
 
-Study assessStudy(const ReferenceRequest& request, std::vector<Group> groups, double alpha) {
-  Study s{{}, {}, alpha, {}};
+std::vector<std::string> problemsOfTheFiles(const std::vector<Group>& groups) {
+  std::vector<std::string> problems;
   for (const Group& g : groups) {
-    s.groupNames.push_back(g.name);
+    for (const ReadFront& f : g.fronts) {
+      if (f.problem.empty()) {
+        fail("name the problem (--problem) or a reference front (--front): " + f.path +
+             " does not say which problem it holds");
+      }
+      if (std::find(problems.begin(), problems.end(), f.problem) == problems.end()) {
+        problems.push_back(f.problem);
+      }
+    }
+  }
+  return problems;
+}
+
+std::vector<Group> filesOfProblem(const std::vector<Group>& groups, const std::string& problem) {
+  std::vector<Group> chosen;
+  for (const Group& g : groups) {
+    Group part{g.name, {}};
+    for (const ReadFront& f : g.fronts) {
+      if (f.problem == problem) {
+        part.fronts.push_back(f);
+      }
+    }
+    if (part.fronts.empty() && !g.fronts.empty()) {
+      fail("the group " + g.name + " has no runs of " + problem +
+           ": a comparison over problems needs every group's runs of every problem");
+    }
+    chosen.push_back(std::move(part));
+  }
+  return chosen;
+}
+
+Study assessStudy(const ReferenceRequest& request, std::vector<Group> groups, double alpha) {
+  std::vector<std::string> names;
+  for (const Group& g : groups) {
+    names.push_back(g.name);
   }
   std::vector<std::string> problems;
   if (request.problem.empty() && request.frontFile.empty()) {
     problems = problemsOfTheFiles(groups);
   }
+  std::vector<Assessment> assessed;
   if (problems.size() <= 1) {
     ChosenReference reference = chooseReference(request, groups);
-    s.problems.push_back(assessStudy(std::move(reference), std::move(groups), alpha));
+    assessed.push_back(assessStudy(std::move(reference), std::move(groups), alpha));
   } else {
     if (!request.point.empty()) {
       fail("a reference point fits one problem, and the files hold " +
@@ -135,9 +134,15 @@ Study assessStudy(const ReferenceRequest& request, std::vector<Group> groups, do
       ReferenceRequest own = request;
       own.problem = problem;
       ChosenReference reference = chooseReference(own, part);
-      s.problems.push_back(assessStudy(std::move(reference), std::move(part), alpha));
+      assessed.push_back(assessStudy(std::move(reference), std::move(part), alpha));
     }
   }
+  return tabulateStudy(std::move(assessed), std::move(names), alpha);
+}
+
+Study tabulateStudy(std::vector<Assessment> problems, std::vector<std::string> groupNames,
+                    double alpha) {
+  Study s{std::move(problems), std::move(groupNames), alpha, {}};
   for (std::size_t i = 0; i < kIndicatorCount; ++i) {
     IndicatorTable& table = s.tables[i];
     std::vector<std::vector<double>> blocks;

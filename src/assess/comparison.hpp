@@ -57,4 +57,17 @@ struct Study {
 // problems.
 Study assessStudy(const ReferenceRequest& request, std::vector<Group> groups, double alpha);
 
+// The study's tables from each problem's assessment (the same groups, in the
+// same order, in each), as assessStudy makes them; for a caller that chooses
+// the references itself (the Python module's problems of one's own).
+Study tabulateStudy(std::vector<Assessment> problems, std::vector<std::string> groupNames,
+                    double alpha);
+
+// The problems that the files name, in the order first seen. Throws
+// std::runtime_error naming a file that names none.
+std::vector<std::string> problemsOfTheFiles(const std::vector<Group>& groups);
+// The groups with only their files of the problem. Throws std::runtime_error
+// naming a group that has none.
+std::vector<Group> filesOfProblem(const std::vector<Group>& groups, const std::string& problem);
+
 }  // namespace microag

@@ -3,6 +3,7 @@
 // one line each, and a point's results in.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@ struct ResultLine {
   int measure = 0;        // the constraint measure: 0 when not given
   bool measured = false;  // whether the line gave one
 };
+
+// The longest line of results that a reader takes (tell's results file, an
+// evaluator's answers): a point's values, with room for any layout and a
+// comment. A longer line is refused, so that a writer that never ends its
+// line cannot make the reader take memory without bound.
+inline constexpr std::size_t kMostResultLineBytes = 64 * 1024;
 
 // Reads one line of results: nObj objectives and, optionally, a constraint
 // measure (a whole number, 0 or more), separated by blanks, each number as

@@ -1,7 +1,11 @@
-// The thread pool: the workers wait for a batch, take its points one at a time
-// from a shared counter, and report when no point is left; the caller, which
-// takes points too, waits until every worker has reported, so that each
-// worker sees each batch once.
+// The thread pool: the caller evaluates a batch's points itself while what is
+// left costs less than handing it over; otherwise it hands the rest out by
+// calls, one per worker needed (as many as the points left, less the
+// caller's one), each woken on its own, and takes points beside them from a
+// shared counter until none is left. Nothing spins: an idle worker sleeps on
+// the condition variable, and a call that no worker took before the points
+// ran out is withdrawn, so that the caller waits only for the workers that
+// work.
 //
 // With a limit, the caller only watches the clock and the workers evaluate
 // copies of the points in the pool's own buffers: a worker late past the
@@ -10,6 +14,7 @@
 #include <microag/engine/thread_pool_evaluator.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +25,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace microag {
@@ -44,20 +50,42 @@ struct ThreadPoolEvaluator::Pool {
   std::mutex mutex;
   std::condition_variable batchReady;
   std::condition_variable batchDone;
-  long long batchNumber = 0;  // which batch the workers were woken for
+  // Under the mutex: the calls not yet taken by a worker, and the workers
+  // that took one and have not reported.
+  std::size_t calls = 0;
+  std::size_t running = 0;
   bool stopping = false;
   // A worker is late past the limit: the pool evaluates nothing more.
   bool abandoned = false;
   std::atomic<std::size_t> next{0};
-  // Workers done with the batch, changed under the mutex.
-  std::atomic<std::size_t> reported{0};
-  // batchNumber as the workers may read it without the mutex, and how many
-  // workers take part in it: no more than its points less the caller's one.
-  std::atomic<long long> published{0};
-  std::atomic<std::size_t> active{0};
   std::size_t failedPoint = 0;
   std::string failure;      // empty: none failed
   bool failedLate = false;  // failedPoint ran past the limit
+  // A point's cost as the caller timed it on its last batches (seconds a
+  // point), and their least: what the points cost when the caller's thread
+  // was not held up by another process's (evaluateHere).
+  static constexpr std::size_t kTimedEvery = 8;
+  static constexpr std::size_t kProbeEvery = 64;
+  std::array<double, 4> secondsPerPoint{};
+  std::size_t measured = 0;
+  std::size_t untimed = 0;
+  std::size_t handOvers = 0;
+
+  void measure(Clock::duration spent, std::size_t points) {
+    secondsPerPoint[measured++ % secondsPerPoint.size()] =
+        std::chrono::duration<double>(spent).count() / static_cast<double>(points);
+  }
+
+  double lastSecondsPerPoint() const {
+    return secondsPerPoint[(measured + secondsPerPoint.size() - 1) % secondsPerPoint.size()];
+  }
+
+  double leastSecondsPerPoint() const {
+    const std::size_t known = std::min(measured, secondsPerPoint.size());
+    return known == 0 ? 0.0
+                      : *std::min_element(secondsPerPoint.begin(),
+                                          secondsPerPoint.begin() + static_cast<long>(known));
+  }
 
   // The batch's points as the workers see them: the individuals' own arrays,
   // or with a limit copies in genes and values.
@@ -72,6 +100,19 @@ struct ThreadPoolEvaluator::Pool {
   std::unique_ptr<std::atomic<std::int64_t>[]> began;
   std::unique_ptr<std::atomic<std::size_t>[]> pointOf;
 
+  // Evaluates point i; false when it failed.
+  bool evaluateOne(std::size_t i) {
+    try {
+      measures[i] = evaluation(chromosomes[i], objectives[i]);
+      return true;
+    } catch (const std::exception& error) {
+      fail(i, error.what());
+    } catch (...) {
+      fail(i, "an exception that is not a std::exception");
+    }
+    return false;
+  }
+
   // Takes points until none is left; `slot` is the worker's index.
   void work(std::size_t slot) {
     for (std::size_t i = next.fetch_add(1); i < size; i = next.fetch_add(1)) {
@@ -80,13 +121,7 @@ struct ThreadPoolEvaluator::Pool {
         pointOf[slot].store(i);
         began[slot].store(start);
       }
-      try {
-        measures[i] = evaluation(chromosomes[i], objectives[i]);
-      } catch (const std::exception& error) {
-        fail(i, error.what());
-      } catch (...) {
-        fail(i, "an exception that is not a std::exception");
-      }
+      evaluateOne(i);
       if (limited) {
         began[slot].store(0);
         // Late, though back before the caller saw it: late all the same.
@@ -115,59 +150,59 @@ struct ThreadPoolEvaluator::Pool {
            std::to_string(batchSize) + " did not finish within " + seconds.str() + " seconds";
   }
 
-  // A batch follows the last one within microseconds while the run goes on:
-  // waiting a little without sleeping spares the wake-up of a condition
-  // variable, which costs more than the engine's step between two batches.
-  template <class Condition>
-  static void spinWhile(Condition condition) {
-    constexpr auto kSpin = std::chrono::microseconds(200);
-    const auto end = Clock::now() + kSpin;
-    while (condition() && Clock::now() < end) {
-      std::this_thread::yield();
-    }
-  }
-
   void worker(std::size_t index) {
-    long long seen = 0;
-    const auto called = [&] {
-      return published.load(std::memory_order_acquire) != seen && index < active.load();
-    };
-    bool justWorked = false;
     for (;;) {
-      if (justWorked) {
-        spinWhile([&] { return !called(); });
-      }
       {
         std::unique_lock<std::mutex> lock(mutex);
-        batchReady.wait(lock, [&] { return stopping || called(); });
+        batchReady.wait(lock, [&] { return stopping || calls > 0; });
         if (stopping) {
           return;
         }
-        seen = batchNumber;
+        --calls;
+        ++running;
       }
       work(index);
-      justWorked = true;
       const std::lock_guard<std::mutex> lock(mutex);
-      if (++reported == active.load()) {
+      if (--running == 0) {
         batchDone.notify_one();
       }
     }
   }
 
-  // With a limit: waits for the workers' reports, and throws LateEvaluation
-  // once a point has run past the limit.
+  // Calls `count` workers to the batch's points from `first` on.
+  void call(std::size_t first, std::size_t count) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      next.store(first);
+      calls = count;
+    }
+    for (std::size_t c = 0; c < count; ++c) {
+      batchReady.notify_one();
+    }
+  }
+
+  // Once no point is left to take: withdraws the calls not taken and waits
+  // for the workers that took one.
+  void join(std::unique_lock<std::mutex>& lock) {
+    calls = 0;
+    batchDone.wait(lock, [&] { return running == 0; });
+  }
+
+  // With a limit: waits for the workers, and throws LateEvaluation once a
+  // point has run past the limit.
   void watch(std::unique_lock<std::mutex>& lock, std::size_t batchSize) {
-    while (reported != active.load()) {
+    while (running != 0 || next.load() < size) {
       const std::int64_t now = nowTicks();
       const std::int64_t ticks = limit.count();
       std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
-      for (std::size_t w = 0; w < active.load(); ++w) {
+      for (std::size_t w = 0; w < workerCount; ++w) {
         const std::int64_t start = began[w].load();
         if (start == 0) {
           continue;
         }
         if (now - start >= ticks) {
           abandoned = true;
+          calls = 0;
           next.store(size);
           throw LateEvaluation(lateText(pointOf[w].load(), batchSize) +
                                "; its thread is left running");
@@ -179,15 +214,17 @@ struct ThreadPoolEvaluator::Pool {
                                           : Clock::time_point(Clock::duration(earliest));
       batchDone.wait_until(lock, until);
     }
+    calls = 0;
   }
 };
 
 ThreadPoolEvaluator::ThreadPoolEvaluator(int threads, ConcurrentEvaluation evaluation,
                                          double timeoutSeconds)
     : pool_(std::make_shared<Pool>()) {
-  if (threads < 1) {
+  if (threads < 1 || threads > kMostThreads) {
     throw std::invalid_argument("ThreadPoolEvaluator: " + std::to_string(threads) +
-                                " threads; at least 1 is needed");
+                                " threads; from 1 to " + std::to_string(kMostThreads) +
+                                " are taken");
   }
   if (!evaluation) {
     throw std::invalid_argument("ThreadPoolEvaluator: the evaluation is empty");
@@ -210,9 +247,24 @@ ThreadPoolEvaluator::ThreadPoolEvaluator(int threads, ConcurrentEvaluation evalu
     p.began[w].store(0);
     p.pointOf[w].store(0);
   }
-  for (std::size_t w = 0; w < p.workerCount; ++w) {
-    // Each worker shares the pool, which outlives a worker left running late.
-    p.workers.emplace_back([shared = pool_, w] { shared->worker(w); });
+  p.workers.reserve(p.workerCount);
+  try {
+    for (std::size_t w = 0; w < p.workerCount; ++w) {
+      // Each worker shares the pool, which outlives a worker left running late.
+      p.workers.emplace_back([shared = pool_, w] { shared->worker(w); });
+    }
+  } catch (const std::system_error& error) {
+    {
+      const std::lock_guard<std::mutex> lock(p.mutex);
+      p.stopping = true;
+    }
+    p.batchReady.notify_all();
+    for (std::thread& t : p.workers) {
+      t.join();
+    }
+    throw std::runtime_error("cannot start " + std::to_string(threads) +
+                             " threads: " + std::to_string(p.workers.size()) + " started, then " +
+                             error.code().message());
   }
 }
 
@@ -231,6 +283,57 @@ ThreadPoolEvaluator::~ThreadPoolEvaluator() {
       t.join();
     }
   }
+}
+
+// Without a limit: the caller evaluates the batch itself when its points, at
+// the least cost a point had on the last batches timed, cost less than a
+// hand-over; otherwise it calls as many workers as the points left less its
+// own one, and works beside them. Costs are timed only on the caller's thread
+// alone (the workers' company would make them look dearer): on batches it
+// evaluates alone, and before a hand-over on one point first, the batch's
+// first, while fewer than four costs are known and then one hand-over in
+// Pool::kProbeEvery. A look at the clock costs as much as a cheap point: a
+// batch far cheaper than a hand-over is timed one in Pool::kTimedEvery.
+void ThreadPoolEvaluator::evaluateHere(std::size_t n) {
+  Pool& p = *pool_;
+  // What calling workers costs the batch: their wake-ups, their reports and
+  // the caller's wait, from a few microseconds to tens on a busy machine.
+  constexpr double kHandOverSeconds = 20e-6;
+  const std::size_t helpers = p.workerCount;
+  const auto worthCalling = [&](std::size_t left) {
+    return helpers > 0 && left >= 2 && p.measured > 0 &&
+           p.leastSecondsPerPoint() * static_cast<double>(left) >= kHandOverSeconds;
+  };
+  std::size_t first = 0;
+  if (p.measured == 0 || (worthCalling(n) && (p.measured < p.secondsPerPoint.size() ||
+                                              ++p.handOvers % Pool::kProbeEvery == 0))) {
+    const Clock::time_point start = Clock::now();
+    if (!p.evaluateOne(first++)) {
+      return;
+    }
+    p.measure(Clock::now() - start, 1);
+  }
+  const std::size_t left = n - first;
+  if (!worthCalling(left)) {
+    // Timed while the last batch timed was not far cheaper than a call.
+    const bool timed =
+        left > 0 && (p.lastSecondsPerPoint() * static_cast<double>(left) >= kHandOverSeconds / 8 ||
+                     ++p.untimed % Pool::kTimedEvery == 0);
+    const Clock::time_point start = timed ? Clock::now() : Clock::time_point();
+    for (std::size_t i = first; i < n; ++i) {
+      if (!p.evaluateOne(i)) {
+        return;
+      }
+    }
+    if (timed) {
+      p.measure(Clock::now() - start, left);
+    }
+    return;
+  }
+  p.call(first, std::min(helpers, left - 1));
+  p.work(helpers);
+  std::unique_lock<std::mutex> lock(p.mutex);
+  p.join(lock);
 }
 
 int ThreadPoolEvaluator::threads() const {
@@ -269,23 +372,14 @@ void ThreadPoolEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*
         p.objectives[i] = batch[i]->objetivos;
       }
     }
-    p.next.store(0);
-    p.reported = 0;
     p.failure.clear();
-    ++p.batchNumber;
-    p.active.store(std::min(p.workerCount, p.limited ? n : n - 1));
-    p.published.store(p.batchNumber, std::memory_order_release);
   }
-  p.batchReady.notify_all();
-  if (!p.limited) {
-    p.work(p.workerCount);
-  }
-  Pool::spinWhile([&] { return p.reported.load() != p.active.load(); });
-  std::unique_lock<std::mutex> lock(p.mutex);
   if (p.limited) {
+    p.call(0, std::min(p.workerCount, n));
+    std::unique_lock<std::mutex> lock(p.mutex);
     p.watch(lock, n);
   } else {
-    p.batchDone.wait(lock, [&] { return p.reported == p.active.load(); });
+    evaluateHere(n);
   }
   if (!p.failure.empty() && p.failedLate) {
     throw EvaluationError(p.lateText(p.failedPoint, n));

@@ -21,21 +21,29 @@ class CommandEvaluator : public Evaluator {
   };
 
   // `command` runs under /bin/sh -c in a process group of its own, its
-  // standard error the caller's. timeoutSeconds above 0: a batch not answered
-  // in full within that many seconds fails, and the program is killed.
+  // standard error the caller's; the group is killed when the program ends
+  // (what it left in the background goes with it), fails or is late.
+  // timeoutSeconds above 0: a batch not answered in full within that many
+  // seconds fails (for a program started per batch: not answered and exited
+  // within that many seconds of its start).
   CommandEvaluator(std::string command, Start start, double timeoutSeconds = 0.0);
   CommandEvaluator(const CommandEvaluator&) = delete;
   CommandEvaluator& operator=(const CommandEvaluator&) = delete;
-  // A kept program gets the end of its input and a few seconds to exit, then
-  // is killed.
+  // A kept program gets the end of its input and two seconds to exit; then
+  // its group is killed.
   ~CommandEvaluator() override;
+
+  // Kills the process group of every program that the CommandEvaluators of
+  // the process have running. Safe in a signal handler: for a process about
+  // to end without its destructors (a second interruption).
+  static void killRunning() noexcept;
 
   // Writes the batch's points and reads their answers: nObj objectives and,
   // optionally, a constraint measure (a whole number, 0 or more) per line;
   // blank lines and lines that begin with # are skipped. Throws
   // EvaluationError naming the command and the reason: it cannot start, ends
   // early or with a failure status, answers a line that is not a point's
-  // results, or is late.
+  // results (or one longer than 64 KiB), or is late.
   void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override;
 
  private:

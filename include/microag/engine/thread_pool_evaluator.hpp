@@ -18,16 +18,23 @@ using ConcurrentEvaluation = std::function<int(const int* cromosoma, double* obj
 
 class ThreadPoolEvaluator : public Evaluator {
  public:
+  // The most threads a pool takes: more than any machine's processors that
+  // a batch could keep busy, and few enough to start.
+  static constexpr int kMostThreads = 1024;
+
   // `threads` threads evaluate (the calling one among them, unless there is
-  // a limit): at least 1. timeoutSeconds above 0 is the limit of one
-  // evaluation. Throws std::invalid_argument for fewer threads, an empty
-  // evaluation or a negative limit.
+  // a limit): 1 to kMostThreads. timeoutSeconds above 0 is the limit of one
+  // evaluation. Throws std::invalid_argument for another number of threads,
+  // an empty evaluation or a negative limit, and std::runtime_error when the
+  // system cannot start the threads.
   ThreadPoolEvaluator(int threads, ConcurrentEvaluation evaluation, double timeoutSeconds = 0.0);
   ThreadPoolEvaluator(const ThreadPoolEvaluator&) = delete;
   ThreadPoolEvaluator& operator=(const ThreadPoolEvaluator&) = delete;
   ~ThreadPoolEvaluator() override;
 
-  // Every point of the batch, each by whichever thread is free. When an
+  // Every point of the batch, each by whichever thread is free; without a
+  // limit, the calling thread alone while the points cost less than waking
+  // another (the pool times them), and never more threads than points. When an
   // evaluation throws, the points not yet begun are left and, once the
   // others are done, EvaluationError names the first point that failed and
   // its reason. With a limit, an evaluation that took longer fails the batch
@@ -43,6 +50,8 @@ class ThreadPoolEvaluator : public Evaluator {
   int threads() const;
 
  private:
+  void evaluateHere(std::size_t n);
+
   struct Pool;
   std::shared_ptr<Pool> pool_;  // shared with the workers
 };
