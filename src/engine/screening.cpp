@@ -13,6 +13,9 @@
 // extrapolations and lost on the small-budget benchmark (docs/quality.md),
 // as did an optimism for points far from the evaluated ones and a
 // preference for predictions far from (or near to) the archive's members.
+// The engine's counts of crossovers and mutations include every
+// candidate's; the model and its buffers are allocated for each
+// micro-generation, a cost that an expensive evaluation dwarfs.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
