@@ -8,6 +8,8 @@
 # point. A run that finds no feasible point counts with a hypervolume of 0.
 # Optuna comes from Debian's python3-optuna.
 #   BUDGETS="300" SEEDS=5 bench/quality/small_budget.sh
+# The fronts stay in OUT and a second call runs only the missing ones;
+# TABLE_ONLY=1 prints the table of the fronts there without running any.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source bench/quality/common.sh
@@ -28,6 +30,14 @@ fi
 prepare
 cmake --build --preset bench --target catalogue_point > /dev/null
 
+# A command that writes its wall time in microseconds to FILE:
+# timed FILE COMMAND...
+timed() {
+  local file=$1
+  shift
+  echo "t0=\$(date +%s%N); $*; echo \$(( (\$(date +%s%N) - t0) / 1000 )) > $file"
+}
+
 commands() {
   local budget=$1 cell p m n dir s
   for cell in "${cells[@]}"; do
@@ -40,16 +50,16 @@ commands() {
         [ -e "$dir/$s.txt" ] && [ -e "$dir/$s.time" ] && continue
         case $peer in
           microag)
-            echo "/usr/bin/time -f %e -o $dir/$s.time $bin/src/app/microag --problem $p" \
-              "--objectives $m ${n:+--variable-count $n} --preset expensive --evaluations $budget" \
-              "--quiet --seed $s $dir/$s.txt > /dev/null 2>&1 || : > $dir/$s.txt" ;;
+            timed "$dir/$s.time" "$bin/src/app/microag --problem $p --objectives $m" \
+              "${n:+--variable-count $n} --preset expensive --evaluations $budget --quiet" \
+              "--seed $s $dir/$s.txt > /dev/null 2>&1 || : > $dir/$s.txt" ;;
           motpe | nsga2)
             echo "$python bench/quality/optuna_front.py $peer $p $m $s $budget $dir/$s.txt $n" \
               "> $dir/$s.time 2> /dev/null" ;;
           pagmo)
             if [ "$p" != binh-korn ] && [ "$p" != osyczka-kundu ]; then
-              echo "/usr/bin/time -f %e -o $dir/$s.time $bin/bench/pagmo_front nsga2 $p $m $s" \
-                "$budget $dir/$s.txt ${n:-0} 20 > /dev/null"
+              timed "$dir/$s.time" "$bin/bench/pagmo_front nsga2 $p $m $s $budget $dir/$s.txt" \
+                "${n:-0} 20 > /dev/null"
             fi ;;
         esac
       done
@@ -68,6 +78,7 @@ median_hv() {
 }
 
 for budget in "${budgets[@]}"; do
+  [ -n "${TABLE_ONLY:-}" ] && break
   commands "$budget" | run_all || echo "small_budget.sh: some runs failed (above)" >&2
 done
 printf "| evaluations | problem |"
@@ -91,7 +102,7 @@ for budget in "${budgets[@]}"; do
   for peer in "${peers[@]}"; do
     if ls "$out/$budget/$peer"/*/*.time > /dev/null 2>&1; then
       cat "$out/$budget/$peer"/*/*.time | awk -v b="$budget" -v peer="$peer" '
-        { v = $1 + 0; if (peer == "motpe" || peer == "nsga2") t += v; else t += 1000 * v / b; k++ }
+        { v = $1 + 0; if (peer == "motpe" || peer == "nsga2") t += v; else t += v / 1000 / b; k++ }
         END { printf "%s at %s evaluations: %.3f ms a point\n", peer, b, t / k }'
     fi
   done
