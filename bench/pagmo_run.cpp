@@ -66,10 +66,13 @@ int main(int argc, char** argv) {
   // The initial population costs one generation's evaluations.
   const unsigned generations =
       static_cast<unsigned>((evaluations + kPopulation - 1) / kPopulation) - 1;
+  // The grid of weights fits 100 members only with 2 objectives; with more,
+  // low-discrepancy weights.
+  const bool twoObjectives = std::string(argv[2]) != "dtlz2";
   pagmo::algorithm something =
       algorithm == "moead"
-          ? pagmo::algorithm(pagmo::moead(generations, "grid", "tchebycheff", 20u, 1.0, 0.5, 20.0,
-                                          0.9, 2u, true, kSeed))
+          ? pagmo::algorithm(pagmo::moead(generations, twoObjectives ? "grid" : "low discrepancy",
+                                          "tchebycheff", 20u, 1.0, 0.5, 20.0, 0.9, 2u, true, kSeed))
           : pagmo::algorithm(pagmo::nsga2(generations, 0.95, 10.0, 0.01, 50.0, kSeed));
   pagmo::population pop(problem(argv[2], nObj), kPopulation, kSeed);
   pop = something.evolve(pop);

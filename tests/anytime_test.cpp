@@ -109,6 +109,19 @@ TEST_F(AnytimeMeasures, ATraceOfAnotherReferenceOrWithoutRecordsIsRefusedNamingT
     }
   }
   EXPECT_THROW(readTrace(badLine), std::runtime_error);
+  // Counts that no integer holds, or that are not whole, are refused before
+  // any conversion.
+  for (const char* record : {"1e300,1,10,0,0\n", "100,1e300,10,0,0\n", "100,1,-1,0,0\n",
+                             "100,1.5,10,0,0\n", "100,1,inf,0,0\n"}) {
+    const std::string bad = write("count.csv", traceCsv({{100, 0.5}}) + record);
+    try {
+      readTrace(bad);
+      ADD_FAILURE() << record;
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find("is not a count"), std::string::npos)
+          << error.what();
+    }
+  }
   EXPECT_THROW(assessAnytime(e, {{}}), std::runtime_error);
 }
 

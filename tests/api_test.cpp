@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <sstream>
 
 #include <microag/encoding/report_stream.hpp>
@@ -81,6 +83,42 @@ TEST(Api, UnknownPresetsAndUnreachableBudgetsAreRefused) {
   c = microag::configuration({{0.0, 1.0, 2}}, 2, "");
   c.tamPob = 3;
   EXPECT_THROW(microag::minimize(c, schaffer), microag::InvalidConfiguration);
+}
+
+}  // namespace
+
+namespace {
+
+// Real constraints through the public minimize: every member satisfies
+// them, whole-number and choice variables come back as declared, and the
+// run is the FunctionProblem run of those g values.
+TEST(Api, MinimizeTakesRealConstraintsAndVariablesOfEveryKind) {
+  microag::Configuration c = microag::configuration(
+      {{0.0, 1.0, 4}, microag::integerVariable(1, 20), microag::choiceVariable({2.0, 4.5})}, 2);
+  const auto objectives = [](const double* x, double* f) {
+    f[0] = x[0] + x[1];
+    f[1] = 3.0 - x[0] + x[2];
+  };
+  const auto g = [](const double* x, double* out) {
+    out[0] = 0.2 - x[0];
+    out[1] = x[1] - 15.0;
+  };
+  const microag::Result r = microag::minimize(c, objectives, g, 2, {5, 3000});
+  ASSERT_FALSE(r.x.empty());
+  for (std::size_t i = 0; i < r.x.size(); ++i) {
+    EXPECT_GE(r.x[i][0], 0.2);
+    EXPECT_EQ(r.x[i][1], std::floor(r.x[i][1]));
+    EXPECT_LE(r.x[i][1], 15.0);
+    EXPECT_TRUE(r.x[i][2] == 2.0 || r.x[i][2] == 4.5);
+    EXPECT_EQ(r.cv[i], 0);
+  }
+  const microag::Result same =
+      microag::runEngine(c, {5, 3000}, [&](const microag::Configuration& adjusted) {
+        return std::unique_ptr<MicroAG>(
+            std::make_unique<microag::FunctionProblem>(adjusted, objectives, g, 2));
+      });
+  EXPECT_EQ(same.x, r.x);
+  EXPECT_EQ(same.f, r.f);
 }
 
 }  // namespace

@@ -134,15 +134,19 @@ TEST(NearestNeighbour, ChoosesAsTheScanOfEveryPair) {
 
 // A sequence of archives, each the last with a few members given new values
 // (now and then one that moves an extreme, or many at once), chosen from by
-// one NearestNeighbours: each choice is the scan's.
+// one NearestNeighbours: each choice is the scan's. The extents change with
+// the extremes (what was known becomes a lower bound), and few candidates or
+// many decide which distances are ever computed; 10 objectives and 200
+// points take the scans of the many-objective path.
 TEST(NearestNeighbour, KeptDistancesChooseAsTheScanAcrossChanges) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const Shape shapes[] = {Shape::front2, Shape::randomSet, Shape::coarseValues,
                           Shape::flatFirstObjective, Shape::notFinite};
   for (const Shape shape : shapes) {
-    for (const int nObj : {2, 3, 5}) {
-      for (const int n : {1, 2, 5, 40}) {
+    for (const int nObj : {2, 3, 5, 10}) {
+      for (const int n : {1, 2, 5, 40, 200}) {
+        const double share = n == 200 ? 0.05 : 0.7;
         std::vector<double> points = pointsOf(shape, n, nObj, random);
         std::vector<Individuo> members(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
@@ -169,7 +173,7 @@ TEST(NearestNeighbour, KeptDistancesChooseAsTheScanAcrossChanges) {
           const std::vector<double> extent = extentOf(points, nObj);
           std::vector<char> isCandidate(static_cast<std::size_t>(n));
           for (char& c : isCandidate) {
-            c = unit(random) < 0.7 ? 1 : 0;
+            c = unit(random) < share ? 1 : 0;
           }
           ASSERT_EQ(kept.choose(members.data(), n, nObj, isCandidate, extent),
                     everyPair(points, nObj, isCandidate, extent))

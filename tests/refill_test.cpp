@@ -116,6 +116,39 @@ TEST(Refill, RunsEndInTheRecordedState) {
   useRealTime();
 }
 
+// With long chromosomes (300 variables: past the length from which the
+// refill trades arrays between slots rather than copying) the state of runs
+// of the study preset, displacing by nearest neighbour and not, equals that
+// of the same runs under an observer, whose refills copy every chromosome.
+TEST(Refill, TradedArraysEndAsEveryChromosomeCopied) {
+  const ReportDestination quiet(nullptr);
+  for (const char* name : {"zdt1", "dtlz2"}) {
+    for (const Displacement displacement :
+         {Displacement::lowestCell, Displacement::nearestNeighbour}) {
+      SCOPED_TRACE(std::string(name) + " displacement " +
+                   std::to_string(static_cast<int>(displacement)));
+      const Problem* p = findProblem(name);
+      std::uint64_t digests[2] = {0, 0};
+      for (const bool observed : {false, true}) {
+        Configuration c = configuration(p->variablesOfCount(p->nObj, 300), p->nObj, "study");
+        c.displacement = displacement;
+        c.nCiclos = 150;
+        setSeedTime(13);
+        std::unique_ptr<MicroAG> e = createProblem(*p, c, nullptr);
+        e->report = nullptr;
+        ASSERT_GE(e->nBits, 1024);
+        if (observed) {
+          e->cycleObserver = [](long) {};
+        }
+        e->Alg();
+        digests[observed ? 1 : 0] = stateDigest(*e);
+      }
+      EXPECT_EQ(digests[0], digests[1]);
+    }
+  }
+  useRealTime();
+}
+
 // An observer that rewrites an archive member between two cycles, and a stop
 // after which the caller rewrites one before continueAlg: the refill that
 // follows copies the member as it is now, as the engine that copied every

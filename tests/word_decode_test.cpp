@@ -223,11 +223,12 @@ TEST(WordDecoding, EveryDigitCountFromOneToSixtyFourInBothGrayModes) {
   }
 }
 
-TEST(WordDecoding, ChromosomesAroundTheLongestGatheredAtOnce) {
-  // Up to 4096 digits the chromosome is gathered into bits in one go;
-  // beyond, it is read variable by variable.
+TEST(WordDecoding, ChromosomesAroundTheLongestHeldInline) {
+  // Up to 4096 digits the chromosome's bits are held in the gatherer
+  // itself; beyond, on the heap, decoded by words all the same (60,000
+  // digits: 3,000 variables of 20).
   std::mt19937 g(5);
-  for (const int nBits : {4095, 4096, 4097}) {
+  for (const int nBits : {4095, 4096, 4097, 60000}) {
     std::vector<int> digits(static_cast<std::size_t>(nBits / 53), 53);
     digits.push_back(nBits % 53);
     Representacion r = build(2, layoutOf(digits));

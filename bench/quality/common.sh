@@ -10,24 +10,29 @@ evaluations=48100
 problems=(kursawe zdt1 zdt2 zdt3 zdt4 zdt6 dtlz2)
 bin=build/bench
 
-# pagmo2 (Debian libpagmo-dev) is needed by the benchmark only: installed
-# when missing; the bench preset installs the build's own dependencies.
+# pagmo2 (Debian libpagmo-dev) and DEAP (python3-deap, for Debian's
+# /usr/bin/python3) are needed by the benchmark only: installed when
+# missing; the bench preset installs the build's own dependencies.
 prepare() {
-  if [ ! -f /usr/include/pagmo/pagmo.hpp ]; then
-    echo "pagmo2 is missing: installing Debian's libpagmo-dev" >&2
+  local package=""
+  [ -f /usr/include/pagmo/pagmo.hpp ] || package=" libpagmo-dev"
+  /usr/bin/python3 -c "import deap" 2> /dev/null || package="$package python3-deap"
+  if [ -n "$package" ]; then
+    echo "installing Debian's$package for the peers" >&2
     local sudo=()
     if [ "$(id -u)" != 0 ]; then
       command -v sudo > /dev/null || {
-        echo "run 'apt-get install libpagmo-dev' as root, then this script again" >&2
+        echo "run 'apt-get install$package' as root, then this script again" >&2
         exit 1
       }
       sudo=(sudo)
     fi
     "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq libpagmo-dev > /dev/null
+    # shellcheck disable=SC2086 # one word per package
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq $package > /dev/null
   fi
   cmake --preset bench > /dev/null
-  cmake --build --preset bench --target microag microag-assess pagmo_front > /dev/null
+  cmake --build --preset bench --target microag microag-assess pagmo_front catalogue_points > /dev/null
 }
 
 objectives() { if [ "$1" = dtlz2 ]; then echo 3; else echo 2; fi; }

@@ -5,7 +5,7 @@ Usage: optuna_front.py motpe|nsga2 PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT [V
 
 Runs Optuna's multi-objective TPE (TPESampler(multivariate=True)) or its
 NSGAIISampler for EVALUATIONS trials on a problem of the catalogue, whose
-formulas bench/quality/catalogue_point evaluates, and writes the feasible
+formulas bench/quality/catalogue_points evaluates, and writes the feasible
 non-dominated objective vectors to OUTPUT, one a line, which microag-assess
 reads. A constrained problem's measure goes to the samplers'
 constraints_func. The time the sampler spends choosing the points, per point,
@@ -27,12 +27,12 @@ def main(argv):
     n_obj, seed, evaluations = int(n_obj), int(seed), int(evaluations)
     here = os.path.dirname(os.path.abspath(__file__))
     point = os.environ.get("CATALOGUE_POINT",
-                           os.path.join(here, "../../build/bench/bench/catalogue_point"))
+                           os.path.join(here, "../../build/bench/bench/catalogue_points"))
     command = [point, problem, str(n_obj)] + argv[7:8]
     with subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                           text=True) as formulas:
-        bounds = [float(v) for v in formulas.stdout.readline().split()]
-        low, high = bounds[0::2], bounds[1::2]
+        low = [float(v) for v in formulas.stdout.readline().split()]
+        high = [float(v) for v in formulas.stdout.readline().split()]
 
         def evaluate(x):
             formulas.stdin.write(" ".join(repr(v) for v in x) + "\n")

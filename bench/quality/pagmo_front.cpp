@@ -59,12 +59,22 @@ class CatalogueProblem {
 };
 
 // MOEA/D's "grid" weights need a population of C(H + M - 1, M - 1) for some
-// H: 100 for two objectives, 105 (H = 13) for three.
+// H: the smallest such size of at least 100 (100 for two objectives, 105 for
+// three, 126 for five).
 pagmo::population::size_type populationSize(const std::string& algorithm, int nObj) {
-  if (algorithm == "moead" && nObj == 3) {
-    return 105;
+  if (algorithm != "moead" || nObj < 2) {
+    return 100;
   }
-  return 100;
+  for (unsigned h = 1;; ++h) {
+    // C(h + M - 1, M - 1), exactly, by the product formula.
+    pagmo::population::size_type size = 1;
+    for (unsigned i = 1; i < static_cast<unsigned>(nObj); ++i) {
+      size = size * (h + i) / i;
+    }
+    if (size >= 100) {
+      return size;
+    }
+  }
 }
 
 pagmo::algorithm algorithm(const std::string& name, unsigned generations, unsigned seed,

@@ -28,7 +28,7 @@ if ! "$python" -c "import optuna" 2> /dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3-optuna > /dev/null
 fi
 prepare
-cmake --build --preset bench --target catalogue_point > /dev/null
+cmake --build --preset bench --target catalogue_points > /dev/null
 
 # A command that writes its wall time in microseconds to FILE:
 # timed FILE COMMAND...

@@ -4,7 +4,10 @@
 //   microag::Result r = microag::minimize(c, objectives, {/*seed*/ 1, /*evaluations*/ 10000});
 //   double hv = microag::hypervolume(r.front(), {4.0, 4.0});
 //
-// - A problem from functions: minimize(c, objectives[, constraint]); or a
+// - A problem from functions: minimize(c, objectives[, settings, measure]),
+//   or minimize(c, objectives, g, K[, settings]) with K real constraints
+//   g_k(x) <= 0; variables real, whole (integerVariable) or a choice
+//   (choiceVariable, labelVariable); or a
 //   class derived from the engine (MicroAG, overriding evalua and, when
 //   constrained, restricciones): minimize<P>(c).
 // - A configuration: configuration(variables, objectives, preset), the
@@ -78,6 +81,19 @@ inline Result minimize(const Configuration& c, FunctionProblem::Objectives objec
   return runEngine(c, settings, [&](const Configuration& adjusted) {
     return std::unique_ptr<MicroAG>(
         std::make_unique<FunctionProblem>(adjusted, objectives, constraint));
+  });
+}
+
+// The same with real-valued constraints: `constraints` writes the
+// nConstraints values g_k(x) of the decoded variables, each satisfied when
+// at most 0; a member's measure (Result::cv) is violationMeasure of the sum
+// of max(0, g_k), 0 when it satisfies them all.
+inline Result minimize(const Configuration& c, FunctionProblem::Objectives objectives,
+                       FunctionProblem::RealConstraints constraints, int nConstraints,
+                       const RunSettings& settings = {}) {
+  return runEngine(c, settings, [&](const Configuration& adjusted) {
+    return std::unique_ptr<MicroAG>(
+        std::make_unique<FunctionProblem>(adjusted, objectives, constraints, nConstraints));
   });
 }
 

@@ -1,5 +1,7 @@
 #include "arguments.hpp"
 
+#include <pybind11/stl.h>
+
 #include <limits>
 #include <utility>
 
@@ -296,6 +298,21 @@ std::string applyParameters(Configuration& c, const py::dict& parameters,
   return preset;
 }
 
+// A microag.Integer or microag.Choice, as its _microag_variable() gives it:
+// ("integer", low, high), ("choice", [numbers]) or ("labels", [strings]),
+// already checked by its class.
+Variable typedVariable(const py::object& spec, const std::string& name) {
+  const py::tuple t = spec.cast<py::tuple>();
+  const std::string kind = t[0].cast<std::string>();
+  if (kind == "integer") {
+    return integerVariable(real(t[1], name + " low"), real(t[2], name + " high"));
+  }
+  if (kind == "labels") {
+    return labelVariable(t[1].cast<std::vector<std::string>>());
+  }
+  return choiceVariable(t[1].cast<std::vector<double>>());
+}
+
 std::vector<Variable> readVariables(py::handle variables) {
   if (PySequence_Check(variables.ptr()) == 0 || py::isinstance<py::str>(variables)) {
     throw py::type_error("variables must be a sequence of (lo, hi, precision), not " +
@@ -306,6 +323,10 @@ std::vector<Variable> readVariables(py::handle variables) {
   for (std::size_t i = 0; i < sequence.size(); ++i) {
     const std::string name = "variables[" + std::to_string(i) + "]";
     const py::object v = sequence[i];
+    if (py::hasattr(v, "_microag_variable")) {
+      readOnes.push_back(typedVariable(v.attr("_microag_variable")(), name));
+      continue;
+    }
     if (PySequence_Check(v.ptr()) == 0 || py::isinstance<py::str>(v) || py::len(v) != 3) {
       throw py::type_error(name + " must be a triple (lo, hi, precision), not " +
                            py::repr(v).cast<std::string>());
@@ -365,7 +386,15 @@ py::dict asKeywords(const Configuration& c) {
   d["n_obj"] = c.nObj;
   py::list variables;
   for (const Variable& v : c.variables) {
-    variables.append(py::make_tuple(v.linf, v.lsup, v.precision));
+    if (v.kind == VariableKind::integer) {
+      variables.append(py::module_::import("microag").attr("Integer")(
+          static_cast<long long>(v.linf), static_cast<long long>(v.lsup)));
+    } else if (v.kind == VariableKind::choice) {
+      variables.append(py::module_::import("microag").attr("Choice")(
+          v.labels.empty() ? py::cast(v.values) : py::cast(v.labels)));
+    } else {
+      variables.append(py::make_tuple(v.linf, v.lsup, v.precision));
+    }
   }
   d["variables"] = variables;
   return d;

@@ -12,6 +12,7 @@
 #include <microag/engine/file_error.hpp>
 #include <microag/engine/study_preset.hpp>
 #include "arguments.hpp"
+#include "choices.hpp"
 #include "indicators.hpp"
 #include "reports.hpp"
 #include "runs.hpp"
@@ -233,6 +234,7 @@ PYBIND11_MODULE(_microag, m) {
         "The identity under which the checkpoint at path was saved.");
   py::register_exception<AskTellError>(m, "AskTellError", PyExc_ValueError);
   defineIndicators(m);
+  defineChoices(m);
   defineReports(m);
   // The stops cannot be reached through a run of a consistent engine; the
   // package's tests throw one here to see how it reaches Python.

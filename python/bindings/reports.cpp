@@ -64,7 +64,11 @@ Study studyOf(const std::vector<Setting>& settings,
   for (const auto& [name, runs] : settings) {
     Group g{name, {}};
     for (const auto& [label, problem, F] : runs) {
-      g.fronts.push_back({label, frontOf(F), 0, problem});
+      ReadFront read;
+      read.path = label;
+      read.front = frontOf(F);
+      read.problem = problem;
+      g.fronts.push_back(std::move(read));
     }
     names.push_back(name);
     groups.push_back(std::move(g));

@@ -493,8 +493,10 @@ std::string runIdentity(const std::string& what, const Configuration& c, const s
   identity["microag run"] = what;
   identity["seed"] = seedValue;
   identity["configuration"] = keywords;
+  // Whole-number and choice variables as their JSON form (_variables.to_json).
   return py::module_::import("json")
-      .attr("dumps")(identity, py::arg("sort_keys") = true)
+      .attr("dumps")(identity, py::arg("sort_keys") = true,
+                     py::arg("default") = py::module_::import("microag._variables").attr("to_json"))
       .cast<std::string>();
 }
 

@@ -10,7 +10,9 @@ objective is minimised, and a run is repeated exactly by its seed.
                          variables=[(-5, 5, 4)], n_obj=2, seed=1, cycles=500)
     r.X, r.F          # the archive's variables and objectives
 
-- ``minimize``: the engine on objectives written in Python.
+- ``minimize``: the engine on objectives written in Python; variables real
+  ``(lo, hi, precision)``, whole (``Integer(lo, hi)``) or a choice
+  (``Choice([...])``); ``Problem.from_file`` reads a problem file.
 - ``AskTell``: a run driven from outside, batch by batch.
 - ``run``: a problem of the catalogue (``catalogue()``), the same archive as
   the ``microag`` program's.
@@ -21,12 +23,15 @@ objective is minimised, and a run is repeated exactly by its seed.
 - ``hypervolume``, ``igd``, ``igd_plus``, ``epsilon_additive``, ``spacing``,
   ``indicators`` and ``reference_front``: the quality of a front (an (n, M)
   array such as a result's ``F``) against the catalogue's reference fronts.
+- ``choose`` (and ``Result.choose``): the members a decision picks (knee,
+  compromise, pseudo-weights, bounds); ``load``: a result file as a Result.
 
 The engine's generators are process-wide: one run at a time in a process
 (a second one raises RuntimeError); ``study`` spreads runs over processes.
 """
 
 from . import _microag
+from ._choose import choose, load
 from ._api import AskTell, Result, State, catalogue, draw_seed, minimize, parameters, run
 from ._errors import ConfigurationError, DiagnosticStop
 from ._quality import (
@@ -40,11 +45,14 @@ from ._quality import (
 )
 from ._plot import attainment_surface, plot
 from ._study import MeasureError, Problem, Study, study
+from ._variables import Choice, Integer
 
 __version__ = _microag.__version__
 
 __all__ = [
+    "Choice",
     "ConfigurationError",
+    "Integer",
     "DiagnosticStop",
     "MeasureError",
     "Problem",
@@ -53,12 +61,14 @@ __all__ = [
     "Study",
     "attainment_surface",
     "catalogue",
+    "choose",
     "draw_seed",
     "epsilon_additive",
     "hypervolume",
     "igd",
     "igd_plus",
     "indicators",
+    "load",
     "minimize",
     "parameters",
     "plot",

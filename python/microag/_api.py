@@ -9,7 +9,7 @@ import warnings
 
 import numpy
 
-from . import _microag
+from . import _choose, _microag, _variables
 
 
 class Result:
@@ -57,6 +57,9 @@ class Result:
     """
 
     reference_front = None
+    # The names of the variables, objectives and constraints given to
+    # ``minimize(..., names=...)`` (a problem file's), else None.
+    names = None
 
     def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
                  history=None, cycles=None, preset=None):
@@ -71,6 +74,11 @@ class Result:
         self.history = history
         self.cycles = cycles
         self.preset = preset
+
+    def choose(self, choice, range=None):
+        """The indices in ``F`` and ``X`` (from 0, best first) of the members
+        that ``choice`` picks, as ``microag.choose(self.F, choice, range)``."""
+        return _choose.choose(self.F, choice, range)
 
     def __repr__(self):
         return (
@@ -277,7 +285,7 @@ def _timed_run(engine, seed, trace, trace_every, callback, resume, **fields):
 def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, vectorized=False,
              pool=None, evaluations=None, callback=None, verbose=False, name=None, trace=None,
              trace_every=_DEFAULT_TRACE_EVERY, reference_front=None, reference_point=None,
-             checkpoint=None, checkpoint_every=None, resume=None, **parameters):
+             checkpoint=None, checkpoint_every=None, resume=None, names=None, **parameters):
     """Minimises the objectives of ``fun`` with the micro genetic algorithm.
 
     Args:
@@ -287,7 +295,10 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
             numbers), all minimised.
         variables: the decision variables, a sequence of ``(lo, hi,
             precision)``: the bounds and the number of decimal digits kept;
-            each gets as many digits as its range and precision need.
+            each gets as many digits as its range and precision need. A
+            ``microag.Integer(lo, hi)`` takes every whole value from lo to hi;
+            a ``microag.Choice(values)`` one of its values (``fun`` receives
+            the value, or for labels the label's index from 0).
         n_obj: the number of objectives.
         constraints: None, or a callable taking the decoded variables and
             returning either the values g_i(x) of real-valued constraints
@@ -350,6 +361,9 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
             the state's), to the archive and output file of the run never
             interrupted, byte for byte; a state of other arguments is a
             ValueError naming the first that differs.
+        names: None, or the names of the variables, objectives and
+            constraints (a dict of lists, as ``Problem.from_file`` gives),
+            which the result carries as ``names``.
         **parameters: the engine's parameters by name (below), applied over
             the preset (``preset="study"``, the recommended configuration,
             unless another is named; ``preset="classic"`` keeps the engine's
@@ -389,6 +403,8 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
     result = _timed_run(engine, seed, trace, trace_every, callback, resume, problem=name)
     if reference_front is not None:
         result.reference_front = numpy.asarray(reference_front, dtype=float)  # for plot(result)
+    if names is not None:
+        result.names = names
     return result
 
 
@@ -454,7 +470,7 @@ class AskTell:
         saved = {"seed": self.seed, "configuration": self._run.result()["configuration"]}
         if state is not None:
             saved["state"] = state
-        return json.dumps({"microag AskTell": saved}, sort_keys=True)
+        return json.dumps({"microag AskTell": saved}, sort_keys=True, default=_variables.to_json)
 
     def save(self, path):
         """Saves the run's whole state to the file ``path`` (a str or
@@ -486,8 +502,8 @@ class AskTell:
         retired = {k for k, v in _microag.retired().items() if parameters.get(k) == v}
         for keyword in retired:
             del parameters[keyword]
-        run = cls(parameters.pop("variables"), parameters.pop("n_obj"), saved["seed"],
-                  **parameters)
+        variables = [_variables.from_json(v) for v in parameters.pop("variables")]
+        run = cls(variables, parameters.pop("n_obj"), saved["seed"], **parameters)
         # A state saved before states had an identity keeps the one drawn now;
         # one saved with retired keywords is checked against its own identity.
         state = saved.get("state")

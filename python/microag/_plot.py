@@ -101,6 +101,23 @@ def _reference(problem, n_obj):
         return None
 
 
+def _chosen_axes(ax, F, chosen):
+    """Marks each choice's members (chosen: (text, indices) pairs) over the
+    front drawn: as large markers in 2 objectives, as coloured lines in
+    parallel coordinates."""
+    for c, (text, indices) in enumerate(chosen):
+        colour = COLOURS[(c + 1) % len(COLOURS)]
+        if F.shape[1] == 2:
+            ax.scatter(F[indices, 0], F[indices, 1], s=110, marker="^", color=colour, label=text,
+                       zorder=3)
+        else:
+            for i in indices:
+                ax.plot(range(1, F.shape[1] + 1), F[i], color=colour, lw=2.5, marker="o",
+                        zorder=3)
+            ax.plot([], [], color=colour, lw=2.5, marker="o", label=text)
+    _key_below(ax)
+
+
 def _front_axes(ax, F, reference, colour, label):
     if F.shape[1] == 2:
         if reference is not None:
@@ -193,7 +210,7 @@ def _trace_axes(axes, histories, names):
         _key_below(ax)
 
 
-def _plot_result(plt, r):
+def _plot_result(plt, r, choose=None):
     with_history = r.history is not None
     figure, axes = plt.subplots(1, 3 if with_history else 1, figsize=(15 if with_history else 6.5, 5.5),
                                 squeeze=False, layout="constrained")
@@ -203,10 +220,17 @@ def _plot_result(plt, r):
     reference = getattr(r, "reference_front", None)
     if reference is None and r.problem:
         reference = _reference(r.problem, r.F.shape[1])
-    _front_axes(axes[0], r.F, reference, COLOURS[0], f"archive ({len(r.F)} members)")
-    axes[0].set_title(f"{r.problem or 'run'}, seed {r.seed}")
-    figure.suptitle(f"preset {r.preset}, {r.evaluations} evaluations" if r.preset else
-                    f"{r.evaluations} evaluations")
+    choices = [choose] if isinstance(choose, str) else list(choose or [])
+    # With choices, the members in grey under the chosen ones.
+    _front_axes(axes[0], r.F, reference, "#A0A0A0" if choices else COLOURS[0],
+                f"archive ({len(r.F)} members)")
+    if choices:
+        _chosen_axes(axes[0], r.F, [(text, r.choose(text)) for text in choices])
+    axes[0].set_title(f"{r.problem or 'run'}, seed {r.seed}" if r.seed is not None else
+                      (getattr(r, "path", None) or r.problem or "result"))
+    if r.evaluations is not None:
+        figure.suptitle(f"preset {r.preset}, {r.evaluations} evaluations" if r.preset else
+                        f"{r.evaluations} evaluations")
     if with_history:
         _trace_axes(axes[1:], [[r.history]], ["trace"])
     return figure
@@ -265,7 +289,7 @@ def _plot_study(plt, s):
     return figure
 
 
-def plot(what, path=None):
+def plot(what, path=None, choose=None):
     """Draws a ``Result`` or a ``Study`` with matplotlib and returns the
     figure.
 
@@ -284,6 +308,10 @@ def plot(what, path=None):
         what: a ``Result`` or a ``Study``.
         path: None, or a file name to save the figure to (its extension
             chooses the format: .png, .svg, .pdf, ...).
+        choose: for a result, a choice (``Result.choose``'s text) or a list
+            of them: the archive is drawn in grey and each choice's members
+            marked in a colour of their own (in parallel coordinates, as
+            highlighted lines).
 
     Raises:
         ImportError: matplotlib is not installed (the message says how to
@@ -295,8 +323,11 @@ def plot(what, path=None):
 
     if not isinstance(what, (Result, Study)):
         raise TypeError(f"microag.plot draws a Result or a Study, not {type(what).__name__}")
+    if choose is not None and not isinstance(what, Result):
+        raise TypeError("microag.plot: choose= marks the members of a Result, not of a Study")
     plt = _pyplot()
-    figure = _plot_result(plt, what) if isinstance(what, Result) else _plot_study(plt, what)
+    figure = (_plot_result(plt, what, choose) if isinstance(what, Result) else
+              _plot_study(plt, what))
     if path is not None:
         figure.savefig(path, dpi=100)
     return figure

@@ -13,6 +13,7 @@ import numpy as np
 
 from . import _microag
 from ._api import catalogue, minimize, run
+from ._variables import CommandFunction, read_problem_file
 
 COLUMNS = ("problem", "setting", "seed", "evaluations", "time", "solutions")
 
@@ -34,6 +35,36 @@ class Problem:
     # the front's nadir point moved out by a tenth of its extent).
     reference_front: Optional[Sequence] = None
     reference_point: Optional[Sequence] = None
+    # The names of the variables, objectives and constraints (a problem
+    # file's), which ``minimize(..., names=p.names)`` gives its result.
+    names: Optional[dict] = None
+
+    @classmethod
+    def from_file(cls, path, fun=None, constraints=None, name=None):
+        """The problem that a problem file describes (docs/problem-files.md):
+        its variables, objectives and constraints with their names. ``fun``
+        (and ``constraints``, for a file that names constraints) evaluate it;
+        without ``fun``, the file's ``command`` does, as ``microag
+        --evaluator`` runs it (one program per process, a line per point).
+        ``name`` defaults to the file's name without its extension. Raises
+        ValueError naming the file and the field at fault."""
+        read = read_problem_file(path)
+        names = read["names"]
+        n_obj = len(names["objectives"])
+        n_con = len(names["constraints"])
+        if fun is None:
+            if read["command"] is None:
+                raise ValueError(f"{os.fspath(path)}: no command: give fun, or the file's "
+                                 "command")
+            command = CommandFunction(read["command"], n_obj, n_con)
+            fun = command
+            constraints = command.constraints if n_con else None
+        elif n_con and constraints is None:
+            raise ValueError(f"{os.fspath(path)}: names {n_con} constraints: give constraints")
+        if name is None:
+            name = os.path.splitext(os.path.basename(os.fspath(path)))[0]
+        return cls(name=name, fun=fun, variables=read["variables"], n_obj=n_obj,
+                   constraints=constraints, names=names)
 
 
 class Study:

@@ -51,7 +51,8 @@ def test_the_installed_package_imports_and_runs_on_its_own(tmp_path):
                    check=True, capture_output=True)
     installed = stage / site
     assert sorted(p.name for p in (installed / "microag").iterdir() if p.suffix == ".py") == [
-        "__init__.py", "_api.py", "_errors.py", "_plot.py", "_quality.py", "_study.py"]
+        "__init__.py", "_api.py", "_choose.py", "_errors.py", "_plot.py", "_quality.py", "_study.py",
+        "_variables.py"]
     check = ("import microag, sys; r = microag.run('zdt1', seed=42, cycles=50); "
              "print(microag.__file__); print(len(r.F))")
     env = environment(PYTHONPATH=str(installed))

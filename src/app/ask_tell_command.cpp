@@ -141,7 +141,7 @@ class StateLock {
 std::string identityOf(const Options& o, std::uint32_t seed, const std::string& state) {
   const Result r{
       o.problem->name, seed, o.configuration, o.evaluations, 0, 0, 0.0, {}, {}, o.positionCount,
-      o.preset,        {}};
+      o.preset,        {},   o.names,         o.constraints};
   Json document = Json::parse(runDocument(r, o.format, o.silent, o.indicators));
   document[kStateKey] = state;
   return document.dump();
@@ -171,7 +171,9 @@ CommandLine commandLineOf(std::vector<std::string> words) {
     argv.push_back(w.c_str());
   }
   try {
-    CommandLine line = readCommandLine(static_cast<int>(argv.size()), argv.data());
+    // The points of an ask are evaluated outside: the options may declare
+    // the problem.
+    CommandLine line = readCommandLine(static_cast<int>(argv.size()), argv.data(), true);
     if (!line.options) {
       throw Refusal(line.text.empty() ? "no run was asked for" : line.text);
     }
@@ -212,7 +214,12 @@ constexpr Ignored kIgnoredByAsk[] = {
 
 void refuseIgnored(const std::string& state, const GivenOptions& given) {
   for (const Ignored& ignored : kIgnoredByAsk) {
-    if (given.given(ignored.option)) {
+    // A problem file's command is for a run's --evaluator; ask prints the
+    // points in its place.
+    const bool ofProblemFile =
+        given.given(ignored.option) && given.given(kProblemFile) &&
+        given.at(ignored.option).origin == given.value<std::string>(kProblemFile);
+    if (given.given(ignored.option) && !ofProblemFile) {
       throw Refusal("ask " + state + ": " + given.name(ignored.option) +
                     " does not go with ask: " + ignored.reason);
     }
@@ -284,7 +291,11 @@ int ask(const std::string& program, const std::string& state,
   }
   std::cout << batchName(driver.batchNumber(), run.state) << ": " << points.size() << " points of "
             << run.engine->ngenes << " variables; answer each with " << run.engine->nObj
-            << " objectives and, for a constrained problem, its constraint measure\n";
+            << " objectives"
+            << (run.options.constraints
+                    ? " and then " + std::to_string(*run.options.constraints) +
+                          " constraint values g (satisfied when at most 0)\n"
+                    : std::string(" and, for a constrained problem, its constraint measure\n"));
   std::string lines;
   for (const std::vector<double>& x : points) {
     appendPointLine(lines, x.data(), static_cast<int>(x.size()));
@@ -314,7 +325,8 @@ int tell(const std::string& program, const std::string& state, const std::string
   }
   TellResults told;
   try {
-    told = readTellResults(file, run.engine->nObj, points.size());
+    told = readTellResults(file, run.engine->nObj, points.size(),
+                           run.options.constraints.value_or(-1));
   } catch (const ResultsRefusal& refusal) {
     throw Refusal("tell " + state + ": " + refusal.what());
   }

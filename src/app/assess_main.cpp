@@ -37,6 +37,23 @@ int main(int argc, char** argv) {
     // A file size limit (ulimit -f) fails the write that passes it with EFBIG,
     // reported as any other write failure, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (!line.order->choice.choices.empty()) {
+      const std::vector<microag::FileChoices> chosen = microag::chooseCommand(*line.order);
+      std::cout << microag::choiceText(chosen) << std::flush;
+      if (!std::cout) {
+        say("the chosen members could not be written to standard output");
+        return kOutputFailureStatus;
+      }
+      try {
+        if (line.order->picture) {
+          microag::plotChoices(chosen, *line.order->picture);
+        }
+      } catch (const std::runtime_error& error) {
+        say(error.what());
+        return kOutputFailureStatus;
+      }
+      return 0;
+    }
     const microag::Study study = microag::assessCommand(*line.order);
     const microag::StudyExtras extras = microag::extrasCommand(*line.order, study);
     std::cout << microag::report(study, line.order->format, extras) << std::flush;

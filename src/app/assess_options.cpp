@@ -35,6 +35,8 @@ constexpr const char* kPlot = "--plot";
 constexpr const char* kScatter = "--scatter";
 constexpr const char* kPlotSize = "--plot-size";
 constexpr const char* kAttainmentQuartiles = "--attainment-quartiles";
+constexpr const char* kChoose = "--choose";
+constexpr const char* kChooseRange = "--choose-range";
 
 OptionRow row(const char* option, OptionType type, const char* typeName, std::string help) {
   OptionRow r{};
@@ -135,6 +137,20 @@ void addReport(std::vector<OptionRow>& rows) {
   rows.push_back(row(kPlotSize, OptionType::path, "WxH",
                      "the picture's width and height (default: 800x600 for 2 objectives, room "
                      "for each plot for more)"));
+}
+
+// Choosing members of each file, in place of the indicators.
+void addChoices(std::vector<OptionRow>& rows) {
+  OptionRow choose = row(kChoose, OptionType::path, "CHOICE",
+                         "print each file's members that the choice picks, in place of the "
+                         "indicators: knee, tradeoff[:K], asf:W1,..,WM[@Z1,..,ZM], "
+                         "pseudo:W1,..,WM, 'min fJ, fK<=V, ...' or 'fK<=V, ...' (repeat for more; "
+                         "with --plot, drawn marked; docs/choosing.md)");
+  choose.repeated = true;
+  rows.push_back(choose);
+  rows.push_back(row(kChooseRange, OptionType::path, "L1,..,LM:H1,..,HM",
+                     "with --choose, normalise the objectives by these bounds (default: each "
+                     "front's ideal and nadir points)"));
 }
 
 std::string helpFooter() {
@@ -511,8 +527,49 @@ void requireOutputsOfTheirOwn(const AssessmentOrder& o) {
   }
 }
 
+// The choices, when asked for: they take the place of the indicators, so
+// that the options of a report, of a reference and of groups do not apply.
+void readChoices(const GivenOptions& given, AssessmentOrder& o) {
+  if (!given.given(kChoose)) {
+    if (given.given(kChooseRange)) {
+      throw InvalidOption("--choose-range " + given.text(kChooseRange) + ": only with --choose");
+    }
+    return;
+  }
+  for (const std::string& text : given.at(kChoose).texts) {
+    if (text.empty()) {
+      refuseOption(kChoose, text,
+                   "must name a choice (knee, tradeoff, asf:..., pseudo:..., min fJ)");
+    }
+    o.choice.choices.push_back(text);
+  }
+  o.choice.range = textOf(given, kChooseRange);
+  if (given.given(kChooseRange) && o.choice.range.empty()) {
+    refuseOption(kChooseRange, "", "must give the bounds L1,...,LM:H1,...,HM");
+  }
+  for (const char* other :
+       {kVersus, kGroupPerFolder, kProblem, kObjectives, kFront, kReferencePoint, kNames, kFormat,
+        kReport, kAlpha, kScatter, kAttainmentQuartiles}) {
+    if (given.given(other)) {
+      throw InvalidOption(std::string(other) +
+                          ": not with --choose, which prints chosen members "
+                          "in place of the indicators");
+    }
+  }
+  for (const PictureOption& p : kPictureOptions) {
+    if (given.given(p.option)) {
+      throw InvalidOption(std::string(p.option) +
+                          ": not with --choose, which draws only --plot's picture");
+    }
+  }
+}
+
 AssessmentOrder orderOf(const AssessTexts& t, const GivenOptions& given) {
   AssessmentOrder o;
+  readChoices(given, o);
+  if (!o.choice.choices.empty() && !t.named.empty()) {
+    throw InvalidOption("--group: not with --choose; give the files as FILE...");
+  }
   readGroups(t, given, o);
   readReference(given, o);
   readReport(given, o);
@@ -537,6 +594,7 @@ const std::vector<OptionRow>& assessOptionTable() {
     std::vector<OptionRow> all;
     addGroupsAndReference(all);
     addReport(all);
+    addChoices(all);
     return all;
   }();
   return rows;

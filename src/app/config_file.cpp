@@ -4,9 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/declared_problem.hpp"
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
 #include "app/options.hpp"
+#include "app/problem_file.hpp"
 #include "engine/bounded_read.hpp"
 #include "engine/number_text.hpp"
 #include "engine/parameter_names.hpp"
@@ -27,6 +29,9 @@ std::string describe(const json& value) {
   const std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
   return text.size() > 80 ? text.substr(0, 77) + "..." : text;
 }
+
+// The key of a run's names (those of its problem file).
+constexpr const char* kNamesKey = "names";
 
 const char* const kResultKeys[] = {"program", "version",    "cycles",    "evaluations", "wall_time",
                                    "members", "indicators", "reference", "trace"};
@@ -50,6 +55,8 @@ class Reader {
         set(row, value, t);
       } else if (key == "configuration") {
         readConfiguration(value);
+      } else if (key == kNamesKey) {
+        names(value);
       } else if (!isResult || !isOfResult(key)) {
         refuse(key,
                "unknown key; the options go in \"configuration\", by their names "
@@ -123,6 +130,19 @@ class Reader {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string here = keyPath + "[" + std::to_string(i) + "]";
       const json& v = list[i];
+      if (v.is_object() && v.contains("type")) {
+        // A whole-number or choice variable, as a result writes it.
+        Variable typed{0.0, 0.0, 0};
+        std::string field;
+        const std::string reason = jsonVariable(v, typed, field);
+        if (!reason.empty()) {
+          refuse(here + (field.empty() ? "" : "." + field), reason);
+        }
+        read.texts.push_back(variableText(typed));
+        wholePrecision.push_back(true);
+        readOnes.push_back(typed);
+        continue;
+      }
       if (!v.is_object()) {
         refuse(here, "must be {\"low\": LO, \"high\": HI, \"precision\": PREC}");
       }
@@ -159,6 +179,37 @@ class Reader {
         }
       }
       given_.set(kVariable, std::move(read));
+    }
+  }
+
+  // The names of a problem file's run: {"variables": [...], "objectives":
+  // [...], "constraints": [...]}, each a list of strings.
+  void names(const json& value) {
+    if (!value.is_object()) {
+      refuse(kNamesKey, "must be an object of variables, objectives and constraints");
+    }
+    ProblemNames read;
+    for (const auto& [key, list] : value.items()) {
+      std::vector<std::string>* into = key == "variables"     ? &read.variables
+                                       : key == "objectives"  ? &read.objectives
+                                       : key == "constraints" ? &read.constraints
+                                                              : nullptr;
+      if (into == nullptr) {
+        refuse(std::string(kNamesKey) + "." + key,
+               "unknown key; the names are of variables, objectives and constraints");
+      }
+      if (!list.is_array()) {
+        refuse(std::string(kNamesKey) + "." + key, "must be a list of names");
+      }
+      for (const json& name : list) {
+        if (!name.is_string()) {
+          refuse(std::string(kNamesKey) + "." + key, "must be a list of names");
+        }
+        into->push_back(name.get<std::string>());
+      }
+    }
+    if (given_.names.empty()) {
+      given_.names = read;
     }
   }
 

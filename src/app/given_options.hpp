@@ -62,6 +62,14 @@ class GivenOptions {
   std::string name(const std::string& option) const;
 
   std::string outputFileName;  // OUTPUT_FILE
+  // The names of the variables, objectives and constraints, as a problem
+  // file (or a run's document) gives them; each list empty, or one a thing.
+  struct Names {
+    std::vector<std::string> variables;
+    std::vector<std::string> objectives;
+    std::vector<std::string> constraints;
+    bool empty() const { return variables.empty() && objectives.empty() && constraints.empty(); }
+  } names;
 
  private:
   std::map<std::string, GivenValue> values_;

@@ -8,6 +8,7 @@
 #include <microag/engine/thread_pool_evaluator.hpp>
 #include <microag/indicators/trace.hpp>
 #include <microag/problem/catalogue.hpp>
+#include "app/declared_problem.hpp"
 
 namespace microag {
 
@@ -50,10 +51,20 @@ void addRun(std::vector<OptionRow>& rows) {
   for (const Problem& p : catalogue()) {
     problems.push_back(p.name);
   }
+  // The last name, after the catalogue's: the problem the options declare.
+  problems.emplace_back(kDeclaredProblem);
   rows.push_back(nameRow(kProblem, OptionKey::document,
-                         "the problem to optimise, from the list below", problems,
-                         "must be one of " + problemNames()));
+                         std::string("the problem to optimise, from the list below, or ") +
+                             kDeclaredProblem +
+                             ": the one that --variable, --integer, --choice, --objectives and "
+                             "--constraints declare, for --evaluator or ask (its default with "
+                             "--evaluator or ask and those options)",
+                         problems, "must be one of " + problemNames() + " or " + kDeclaredProblem));
   rows.back().defaultText = catalogue().front().name;
+  rows.push_back(row(kProblemFile, OptionType::path, OptionKey::none, "FILE",
+                     "run the problem that a JSON problem file describes: its variables, "
+                     "objectives and constraints, with their names, and the command of its "
+                     "outside program (docs/problem-files.md)"));
   rows.push_back(row(kConfig, OptionType::path, OptionKey::none, "FILE",
                      "read the options from a JSON file: a result of --format json, or one "
                      "written by hand; the command line overrides it"));
@@ -109,11 +120,22 @@ void addConfiguration(std::vector<OptionRow>& rows) {
   rows.push_back(row(kVariable, OptionType::variables, OptionKey::configuration, "LO:HI:PREC",
                      "a decision variable: its bounds and decimal digits of precision; repeated, "
                      "the list replaces the problem's own variables"));
+  rows.push_back(row(kInteger, OptionType::variables, OptionKey::none, "LO:HI",
+                     "a whole-number decision variable taking every whole value from LO to HI; "
+                     "with --variable and --choice, the variables in the order given"));
+  rows.push_back(row(kChoice, OptionType::variables, OptionKey::none, "A,B,...",
+                     "a decision variable taking one of the values listed: numbers, which the "
+                     "problem receives, or labels, whose index from 0 it receives"));
   rows.push_back(row(kSameVariables, OptionType::flag, OptionKey::configuration, "",
                      "every variable takes the first one's bounds"));
   rows.push_back(integerRow(kObjectives, OptionKey::configuration, "M",
                             "the number of objectives, for a problem that can scale it",
                             minimum::nObj));
+  rows.push_back(integerRow(kConstraints, OptionKey::configuration, "K",
+                            "with --evaluator or ask, the outside program answers each point with "
+                            "its objectives and then K constraint values g, each satisfied when "
+                            "at most 0 (without it: an optional whole-number measure)",
+                            0, 10000));
   rows.push_back(integerRow(kVariableCount, OptionKey::configuration, "N",
                             "the number of the problem's own variables, for a ZDT, DTLZ or WFG "
                             "problem (DTLZ: M + k - 1; WFG: k + l), instead of its default",

@@ -35,7 +35,9 @@ void readGivenRows(const CLI::App& app, const std::vector<OptionRow>& rows,
     if (row.type == OptionType::variables) {
       std::vector<Variable> variables;
       for (const std::string& text : texts.lists.at(row.option)) {
-        variables.push_back(readVariable(row.option, text));
+        variables.push_back(row.option == kInteger  ? readIntegerVariable(row.option, text)
+                            : row.option == kChoice ? readChoiceVariable(row.option, text)
+                                                    : readVariable(row.option, text));
       }
       v = {std::move(variables), texts.lists.at(row.option), ""};
     } else if (row.repeated) {

@@ -1,5 +1,7 @@
 #include "app/option_values.hpp"
 
+#include <cmath>
+
 #include "app/options.hpp"
 #include "engine/number_text.hpp"
 #include "engine/parameter_names.hpp"
@@ -123,6 +125,100 @@ Variable readVariable(const std::string& option, const std::string& text) {
     refuseVariable(option, text);
   }
   return v;
+}
+
+std::string integerRefusal(double low, double high) {
+  constexpr double kLargestWhole = 4503599627370496.0;  // 2^52
+  if (!(std::fabs(low) <= kLargestWhole && std::fabs(high) <= kLargestWhole) ||
+      low != std::floor(low) || high != std::floor(high)) {
+    return "the bounds must be whole numbers within 2^52 of 0";
+  }
+  if (low > high) {
+    return "the lower bound must be at most the upper one";
+  }
+  return "";
+}
+
+Variable readIntegerVariable(const std::string& option, const std::string& text) {
+  const std::string::size_type colon = text.find(':');
+  double low = 0.0;
+  double high = 0.0;
+  if (colon == std::string::npos || !parseWhole(text.substr(0, colon), low) ||
+      !parseWhole(text.substr(colon + 1), high)) {
+    refuseOption(option, text, "must be LO:HI, the least and greatest whole values");
+  }
+  const std::string refusal = integerRefusal(low, high);
+  if (!refusal.empty()) {
+    refuseOption(option, text, refusal);
+  }
+  return integerVariable(low, high);
+}
+
+std::string choiceRefusal(const std::vector<std::string>& items) {
+  if (items.empty()) {
+    return "must list at least one value";
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].empty()) {
+      return "value " + std::to_string(i + 1) + " is empty";
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (items[j] == items[i]) {
+        return "'" + items[i] + "' is listed twice";
+      }
+    }
+  }
+  return "";
+}
+
+Variable choiceOf(const std::vector<std::string>& items) {
+  std::vector<double> values;
+  for (const std::string& item : items) {
+    double v = 0.0;
+    if (!parseWhole(item, v) || !std::isfinite(v)) {
+      return labelVariable(items);
+    }
+    values.push_back(v);
+  }
+  return choiceVariable(std::move(values));
+}
+
+Variable readChoiceVariable(const std::string& option, const std::string& text) {
+  std::vector<std::string> items;
+  std::string::size_type start = 0;
+  for (;;) {
+    const std::string::size_type comma = text.find(',', start);
+    items.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
+    if (comma == std::string::npos) {
+      break;
+    }
+    start = comma + 1;
+  }
+  const std::string refusal = choiceRefusal(text.empty() ? std::vector<std::string>() : items);
+  if (!refusal.empty()) {
+    refuseOption(option, text, "A,B,...: " + refusal);
+  }
+  return choiceOf(items);
+}
+
+std::string variableText(const Variable& v) {
+  if (v.kind == VariableKind::integer) {
+    return roundTripText(v.linf) + ":" + roundTripText(v.lsup);
+  }
+  if (v.kind == VariableKind::choice) {
+    std::string text;
+    if (!v.labels.empty()) {
+      for (const std::string& l : v.labels) {
+        text += (text.empty() ? "" : ",") + l;
+      }
+    } else {
+      for (const double x : v.values) {
+        text += (text.empty() ? "" : ",") + roundTripText(x);
+      }
+    }
+    return text;
+  }
+  return roundTripText(v.linf) + ":" + roundTripText(v.lsup) + ":" + std::to_string(v.precision);
 }
 
 }  // namespace microag

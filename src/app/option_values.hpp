@@ -27,6 +27,22 @@ std::int64_t checkRange(const OptionRow& row, const std::string& name, const std
 NameIndex readName(const OptionRow& row, const std::string& name, const std::string& text);
 // LO:HI:PREC, the bounds and the decimal digits of precision of a variable.
 Variable readVariable(const std::string& option, const std::string& text);
+// LO:HI, a whole-number variable's least and greatest values.
+Variable readIntegerVariable(const std::string& option, const std::string& text);
+// A,B,...: a choice variable's values, numbers (choiceVariable) or, when any
+// one is not a number, labels (labelVariable).
+Variable readChoiceVariable(const std::string& option, const std::string& text);
+// A whole-number variable of those bounds, or why it cannot be one ("" when
+// it can): both whole, LO at most HI, within 2^52 of 0.
+std::string integerRefusal(double low, double high);
+// A choice of those items, or why it cannot be one ("" when it can): at least
+// one, none empty, none twice.
+std::string choiceRefusal(const std::vector<std::string>& items);
+// The choice of those items, numbers when every one is, else labels.
+Variable choiceOf(const std::vector<std::string>& items);
+// The variable as --integer, --choice or --variable writes it: "1:100",
+// "a,b,c", "0:1:4".
+std::string variableText(const Variable& v);
 // The refusal of a variable's text that is not LO:HI:PREC.
 [[noreturn]] void refuseVariable(const std::string& option, const std::string& text);
 

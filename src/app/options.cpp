@@ -8,12 +8,14 @@
 #include <microag/engine/study_preset.hpp>
 #include "app/array_index.hpp"
 #include "app/config_file.hpp"
+#include "app/declared_problem.hpp"
 #include "app/given_options.hpp"
 #include "app/option_refusals.hpp"
 #include "app/option_table.hpp"
 #include "app/option_texts.hpp"
 #include "app/option_values.hpp"
 #include "app/output_file.hpp"
+#include "app/problem_file.hpp"
 #include "app/resume_options.hpp"
 #include "app/seeds.hpp"
 #include "app/study.hpp"
@@ -114,12 +116,34 @@ void declareOptions(CLI::App& app, CommandLineTexts& texts, const HelpDefaults& 
   app.footer(helpFooter(defaults));
 }
 
+// --variable, --integer and --choice as one list of variables, in the order
+// the command line gives them (the --variable entry holds it).
+void mergeTypedVariables(const CLI::App& app, GivenOptions& given) {
+  if (!given.given(kInteger) && !given.given(kChoice)) {
+    return;
+  }
+  GivenValue merged{std::vector<Variable>(), {}, ""};
+  std::vector<Variable>& list = std::get<std::vector<Variable>>(merged.value);
+  std::map<std::string, std::size_t> next;
+  for (const CLI::Option* o : app.parse_order()) {
+    for (const char* option : {kVariable, kInteger, kChoice}) {
+      if (o == app.get_option(option)) {
+        const std::size_t i = next[option]++;
+        list.push_back(given.value<std::vector<Variable>>(option).at(i));
+        merged.texts.push_back(given.at(option).texts.at(i));
+      }
+    }
+  }
+  given.set(kVariable, std::move(merged));
+}
+
 // Every option that the command line gives, read into its value, in the
 // order of the table.
 GivenOptions readGiven(const CLI::App& app, const CommandLineTexts& texts) {
   GivenOptions given;
   given.outputFileName = texts.outputFileName;
   readGivenRows(app, optionTable(), texts.options, given);
+  mergeTypedVariables(app, given);
   return given;
 }
 
@@ -480,10 +504,61 @@ std::string applyEngineOptions(const GivenOptions& given, Configuration& c,
   return preset.name;
 }
 
-Options optionsOf(const GivenOptions& given, std::vector<std::string>& warnings) {
+// The problem: the one named; without --problem, the declared one when the
+// points are evaluated outside (--evaluator, ask) and --variable, --integer,
+// --choice or --constraints declares it; else the catalogue's first.
+const Problem* problemOf(const GivenOptions& given, bool outsideEvaluation) {
+  if (given.given(kProblem)) {
+    const std::size_t index = given.value<NameIndex>(kProblem).index;
+    return index == catalogue().size() ? &declaredProblem() : &catalogue()[index];
+  }
+  if ((outsideEvaluation || given.given(kEvaluator)) &&
+      (given.given(kVariable) || given.given(kConstraints))) {
+    return &declaredProblem();
+  }
+  return &catalogue().front();
+}
+
+// What the declared problem needs, and what only it takes.
+void requireDeclared(const GivenOptions& given, bool outsideEvaluation, Options& o) {
+  const bool declared = o.problem == &declaredProblem();
+  if (given.given(kConstraints)) {
+    if (!declared) {
+      refuseOption(given.name(kConstraints), given.text(kConstraints),
+                   "declares the constraints of a problem evaluated outside (--evaluator, ask); " +
+                       o.problem->name + " has its own");
+    }
+    o.constraints = static_cast<int>(given.value<std::int64_t>(kConstraints));
+  }
+  if (!declared) {
+    return;
+  }
+  const std::string name = std::string("the problem ") + kDeclaredProblem;
+  if (!given.given(kVariable)) {
+    throw InvalidOption(name +
+                        ": needs its variables: --variable LO:HI:PREC, --integer LO:HI or "
+                        "--choice A,B,... (or --problem-file FILE)");
+  }
+  if (!outsideEvaluation && !given.given(kEvaluator) && !given.given(kResume)) {
+    throw InvalidOption(name +
+                        ": is evaluated by an outside program: give --evaluator COMMAND, "
+                        "or use microag ask and tell");
+  }
+  for (const char* option : {kIndicators, kTrace, kThreads}) {
+    if (given.given(option) && (option != kIndicators || given.value<bool>(option))) {
+      throw InvalidOption(given.name(option) + ": cannot go with " + name +
+                          (option == kThreads ? ": the outside program evaluates the points"
+                                              : ": it has no reference front"));
+    }
+  }
+  o.names = given.names;
+}
+
+Options optionsOf(const GivenOptions& given, bool outsideEvaluation,
+                  std::vector<std::string>& warnings) {
   Options o;
-  o.problem = given.given(kProblem) ? &catalogue()[given.value<NameIndex>(kProblem).index]
-                                    : &catalogue().front();
+  o.problem = problemOf(given, outsideEvaluation);
+  requireDeclared(given, outsideEvaluation, o);
   Configuration& c = o.configuration;
   c = builtInConfiguration();
   c.nObj = objectives(*o.problem, given);
@@ -536,7 +611,7 @@ Options optionsOf(const GivenOptions& given, std::vector<std::string>& warnings)
 
 }  // namespace
 
-CommandLine readCommandLine(int argc, const char* const* argv) {
+CommandLine readCommandLine(int argc, const char* const* argv, bool outsideEvaluation) {
   CLI::App app(
       "Runs of the micro genetic algorithm on a problem of the catalogue; the final Pareto "
       "archive goes to OUTPUT_FILE.",
@@ -560,6 +635,10 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
     throw *missingOne;
   }
   GivenOptions given = readGiven(app, texts);
+  if (given.given(kProblemFile)) {
+    // Named on the command line only, as its command is: the user gave it.
+    readProblemFile(given.value<std::string>(kProblemFile), given);
+  }
   if (given.given(kConfig)) {
     readConfigurationFile(given.value<std::string>(kConfig), given);
   }
@@ -571,7 +650,7 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
     resumption = readCheckpoint(given.value<std::string>(kResume), given);
   }
   CommandLine line;
-  line.options = optionsOf(given, line.warnings);
+  line.options = optionsOf(given, outsideEvaluation, line.warnings);
   if (resumption) {
     requireTheCheckpointsRun(*line.options, *resumption, given);
     line.options->resumption = std::move(resumption);

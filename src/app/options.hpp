@@ -65,6 +65,11 @@ struct Options {
   std::optional<std::string> evaluatorCommand;
   bool evaluatorPerBatch = false;
   double evaluatorTimeout = 0.0;
+  // --constraints: the outside program answers K values g after the
+  // objectives; empty: an optional whole-number measure.
+  std::optional<int> constraints;
+  // The names of a problem file's variables, objectives and constraints.
+  GivenOptions::Names names;
   std::string outputFileName;  // "-": standard output
   // --checkpoint: where the run's state is saved (with --runs, a file per
   // run); a resumed run without it saves into the checkpoint it resumes.
@@ -96,6 +101,8 @@ struct CommandLine {
 };
 
 // Reads the command line (argv[0] is the program). Throws InvalidOption.
-CommandLine readCommandLine(int argc, const char* const* argv);
+// outsideEvaluation: the points are evaluated outside (microag ask), as with
+// --evaluator, so that the options may declare the problem.
+CommandLine readCommandLine(int argc, const char* const* argv, bool outsideEvaluation = false);
 
 }  // namespace microag

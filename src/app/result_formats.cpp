@@ -1,5 +1,6 @@
 #include "app/result_formats.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -7,6 +8,7 @@
 #include <microag/indicators/reference_fronts.hpp>
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
+#include "app/problem_file.hpp"
 #include "engine/number_text.hpp"
 #include "engine/parameter_names.hpp"
 
@@ -23,23 +25,46 @@ constexpr struct {
 } kFormats[] = {
     {Format::text, "text", "txt"}, {Format::csv, "csv", "csv"}, {Format::json, "json", "json"}};
 
+// The names of n things: those given, when they are n, else prefix1..prefixn.
+std::vector<std::string> namesOf(const std::vector<std::string>& given, std::size_t n,
+                                 const char* prefix) {
+  if (given.size() == n) {
+    return given;
+  }
+  std::vector<std::string> names;
+  for (std::size_t i = 1; i <= n; ++i) {
+    names.push_back(prefix + std::to_string(i));
+  }
+  return names;
+}
+
+// The label of a variable's value, for a choice of labels; null otherwise.
+const std::string* labelOf(const Variable& v, double x) {
+  if (v.labels.empty() || !(x >= 0.0) || x >= static_cast<double>(v.labels.size())) {
+    return nullptr;
+  }
+  return &v.labels[static_cast<std::size_t>(x)];
+}
+
 std::string csv(const Result& r) {
   std::string text;
   const std::size_t m = static_cast<std::size_t>(r.configuration.nObj);
-  const std::size_t n = r.configuration.variables.size();
-  for (std::size_t i = 1; i <= m; ++i) {
-    text += "f" + std::to_string(i) + ",";
+  const std::vector<Variable>& variables = r.configuration.variables;
+  for (const std::string& f : namesOf(r.names.objectives, m, "f")) {
+    text += f + ",";
   }
-  for (std::size_t i = 1; i <= n; ++i) {
-    text += "x" + std::to_string(i) + ",";
+  for (const std::string& x : namesOf(r.names.variables, variables.size(), "x")) {
+    text += x + ",";
   }
   text += "constraint\n";
   for (const Solution& s : r.members) {
     for (const double f : s.objetivos) {
       text += roundTripText(f) + ",";
     }
-    for (const double x : s.variables) {
-      text += roundTripText(x) + ",";
+    for (std::size_t i = 0; i < s.variables.size(); ++i) {
+      const std::string* label =
+          i < variables.size() ? labelOf(variables[i], s.variables[i]) : nullptr;
+      text += (label != nullptr ? *label : roundTripText(s.variables[i])) + ",";
     }
     text += std::to_string(s.constraint) + "\n";
   }
@@ -59,7 +84,7 @@ Json configuration(const Result& r) {
   options[keyOf(kObjectives)] = c.nObj;
   Json variables = Json::array();
   for (const Variable& v : c.variables) {
-    variables.push_back({{"low", v.linf}, {"high", v.lsup}, {"precision", v.precision}});
+    variables.push_back(variableJson(v));
   }
   options[keyOf(kVariable)] = variables;
   options[keyOf(kSameVariables)] = c.iguales == 1;
@@ -82,6 +107,9 @@ Json configuration(const Result& r) {
   if (r.positionCount) {
     options[keyOf(kPositionCount)] = *r.positionCount;
   }
+  if (r.constraints) {
+    options[keyOf(kConstraints)] = *r.constraints;
+  }
   if (r.indicators) {
     options[keyOf(kIndicators)] = true;
   }
@@ -100,6 +128,12 @@ Json referenceJson(const ReferenceUsed& reference) {
   return {{"point", reference.point}, {"front", front}};
 }
 
+Json namesJson(const Result& r) {
+  return {{"variables", r.names.variables},
+          {"objectives", r.names.objectives},
+          {"constraints", r.names.constraints}};
+}
+
 std::string json(const Result& r) {
   Json document;
   document["program"] = "microag";
@@ -110,11 +144,33 @@ std::string json(const Result& r) {
   document["cycles"] = r.cycles;
   document["evaluations"] = r.evaluations;
   document["wall_time"] = r.seconds;
+  if (!r.names.empty()) {
+    document["names"] = namesJson(r);
+  }
   Json members = Json::array();
+  const std::vector<Variable>& variables = r.configuration.variables;
+  const bool typed = std::any_of(variables.begin(), variables.end(),
+                                 [](const Variable& v) { return v.kind != VariableKind::real; });
   for (const Solution& s : r.members) {
     // A variable without digits decodes to NaN, which JSON writes as null.
+    Json x = s.variables;
+    for (std::size_t i = 0; typed && i < s.variables.size() && i < variables.size(); ++i) {
+      if (const std::string* label = labelOf(variables[i], s.variables[i])) {
+        x[i] = *label;
+      } else if (variables[i].kind == VariableKind::integer) {
+        x[i] = static_cast<long long>(s.variables[i]);  // a whole number, without ".0"
+      }
+    }
     members.push_back(
-        {{"variables", s.variables}, {"objectives", s.objetivos}, {"constraint", s.constraint}});
+        {{"variables", x}, {"objectives", s.objetivos}, {"constraint", s.constraint}});
+  }
+  if (const int k = r.configuration.aimObjective; k > 0) {
+    int inside = 0;
+    for (const Solution& s : r.members) {
+      inside += s.objetivos[static_cast<std::size_t>(k - 1)] <= r.configuration.aimAtMost ? 1 : 0;
+    }
+    document["region"] = {
+        {"objective", k}, {"at_most", r.configuration.aimAtMost}, {"members_inside", inside}};
   }
   if (r.indicators || r.trace) {
     document["reference"] = referenceJson(resultReference(r));
@@ -185,6 +241,9 @@ std::string runDocument(const Result& r, Format format, bool silent, bool indica
   options[keyOf(kSilent)] = silent;
   options[keyOf(kIndicators)] = indicators;
   document["configuration"] = options;
+  if (!r.names.empty()) {
+    document["names"] = namesJson(r);
+  }
   return document.dump();
 }
 

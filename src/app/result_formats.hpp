@@ -1,9 +1,10 @@
 // The formats of the microag program's output file. text: the result file of
 // truss2 (one line of objective values per archive member, six significant
-// digits). csv: a header row "f1,...,fM,x1,...,xN,constraint", then one row
-// per member with its objectives, its decoded variables and its constraint
-// measure, every number in the shortest text that reads back as the same
-// double. json: one document with the program, its version, the problem, the
+// digits). csv: a header row "f1,...,fM,x1,...,xN,constraint" (or the names
+// of a problem file), then one row per member with its objectives, its
+// variables as the problem receives them (a choice of labels as its label)
+// and its constraint measure, every number in the shortest text that reads
+// back as the same double. json: one document with the program, its version, the problem, the
 // seed, every option that shapes the run, the cycles and evaluations made
 // (fewer cycles than configured when the run was stopped), the wall time and
 // every member; with --indicators or --trace, the reference they are measured
@@ -20,6 +21,7 @@
 #include <microag/engine/configuration.hpp>
 #include <microag/indicators/indicators.hpp>
 #include <microag/indicators/trace.hpp>
+#include "app/given_options.hpp"
 
 namespace microag {
 
@@ -50,6 +52,13 @@ struct Result {
   std::string preset;  // the preset applied before the options
   // With --trace: the archive's quality as the run went.
   std::optional<Trace> trace = std::nullopt;
+  // The names of a problem file's variables, objectives and constraints:
+  // the CSV's header and the JSON's keys take them (each list used only when
+  // it names every one).
+  GivenOptions::Names names = {};
+  // --constraints: the g values the outside program answers (empty: the
+  // optional whole-number measure).
+  std::optional<int> constraints = std::nullopt;
 };
 
 // The reference against which the result's indicators and trace are

@@ -142,8 +142,9 @@ bool harmlessRetired(const Setting& a) {
 std::string requireTheSameRun(const Options& o, const Configuration& c,
                               const ReadCheckpoint& checkpoint,
                               const std::function<std::string(const std::string&)>& cause) {
-  const Result run{o.problem->name, *o.seed,  c, o.evaluations, 0, 0, 0.0, {}, {},
-                   o.positionCount, o.preset, {}};
+  const Result run{
+      o.problem->name, *o.seed, c,       o.evaluations, 0, 0, 0.0, {}, {}, o.positionCount,
+      o.preset,        {},      o.names, o.constraints};
   const std::string given = runDocument(run, o.format, o.silent, o.indicators);
   Json saved = Json::parse(checkpoint.identity);
   Json current = Json::parse(given);

@@ -23,6 +23,7 @@
 #include "app/study.hpp"
 #include "engine/checkpoint.hpp"
 #include "engine/file_replacement.hpp"
+#include "engine/number_text.hpp"
 #include "problem/run_frame.hpp"
 
 namespace microag {
@@ -109,7 +110,9 @@ class RunParts {
                 {},
                 o.positionCount,
                 o.preset,
-                {}},
+                {},
+                o.names,
+                o.constraints},
         checkpoints_(checkpoint, runDocument(result_, o.format, o.silent, o.indicators),
                      o.cyclesBetweenCheckpoints) {
     if (o.trace) {
@@ -175,6 +178,9 @@ class RunParts {
                                                         ? CommandEvaluator::Start::perBatch
                                                         : CommandEvaluator::Start::once,
                                                     options_.evaluatorTimeout);
+      if (options_.constraints) {
+        command_->realConstraints(*options_.constraints);
+      }
       built->evaluator = command_.get();
     }
     if (options_.threads) {
@@ -312,6 +318,11 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
     parts.finish(program, m);
     report << "preset " << o.preset << "\n";
     report << "evaluations " << m.evaluationCount << "\n";
+    if (m.aimObjective > 0) {
+      report << "members in the region f" << m.aimObjective << " <= " << roundTripText(m.aimAtMost)
+             << " " << microag::Aim{m.aimObjective, m.aimAtMost}.inside(m.pareto, m.nPareto)
+             << "\n";
+    }
     if (!engineLines) {
       report << "members " << m.nPareto << "\n";
     }

@@ -5,7 +5,8 @@
 
 namespace microag {
 
-TellResults readTellResults(const std::string& file, int nObj, std::size_t points) {
+TellResults readTellResults(const std::string& file, int nObj, std::size_t points,
+                            int nConstraints) {
   const std::string of = "results '" + file + "': ";
   std::string content;
   const std::uint64_t limit = (static_cast<std::uint64_t>(points) + 1) * kMostResultLineBytes;
@@ -52,7 +53,7 @@ TellResults readTellResults(const std::string& file, int nObj, std::size_t point
       throw ResultsRefusal(of + "they do not begin with the line '" + kBatchLineStart +
                            "N of state ID' of the ask they answer");
     }
-    const std::string error = readResultLine(line, nObj, read);
+    const std::string error = readResultLine(line, nObj, read, nConstraints);
     if (!error.empty()) {
       throw ResultsRefusal(where + error);
     }

@@ -34,6 +34,9 @@ struct TellResults {
 // the file: at most (points + 1) lines' worth of kMostResultLineBytes, each
 // line at most that long. Throws ResultsRefusal. Whether they answer the
 // batch waiting, its state and its number of points, is the caller's.
-TellResults readTellResults(const std::string& file, int nObj, std::size_t points);
+// nConstraints 0 or more: each line holds the objectives and then that many
+// constraint values g (readResultLine).
+TellResults readTellResults(const std::string& file, int nObj, std::size_t points,
+                            int nConstraints = -1);
 
 }  // namespace microag

@@ -65,6 +65,25 @@ Study assessCommand(const AssessmentOrder& order) {
   }
 }
 
+std::vector<FileChoices> chooseCommand(const AssessmentOrder& order) {
+  try {
+    std::vector<std::string> files;
+    for (const std::string& argument : order.arguments.front()) {
+      for (const std::string& file : resultFiles(argument)) {
+        if (!isTraceFile(file)) {
+          files.push_back(file);
+        }
+      }
+    }
+    if (files.empty()) {
+      throw std::runtime_error("no result file among the files given, only traces");
+    }
+    return chooseInFiles(files, order.choice);
+  } catch (const std::runtime_error& e) {
+    throw InvalidInput(e.what());
+  }
+}
+
 namespace {
 
 // The problem of the study that the trace was measured on: with one

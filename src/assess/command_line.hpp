@@ -12,6 +12,7 @@
 
 #include "assess/assessment.hpp"
 #include "assess/attainment.hpp"
+#include "assess/choosing.hpp"
 #include "assess/comparison.hpp"
 #include "assess/plot.hpp"
 #include "assess/trace.hpp"
@@ -35,6 +36,9 @@ struct AssessmentOrder {
   std::optional<Picture> runtimeProfile;  // --runtime-profile
   std::optional<Picture> attainment;      // --attainment
   bool attainmentQuartiles = false;       // --attainment-quartiles: 25 % and 75 % too
+  // --choose: the choices to make in each file, printed in place of the
+  // indicators (and drawn into --plot's picture).
+  ChoiceRequest choice;
 };
 
 // Bad input: one line naming the option or file, the value and what is
@@ -48,6 +52,11 @@ class InvalidInput : public std::runtime_error {
 // evaluates them. Throws InvalidInput for a file that cannot be read or
 // does not fit, or a reference that cannot be had.
 Study assessCommand(const AssessmentOrder& order);
+
+// The choices of --choose made in the first group's files (trace files left
+// out). Throws InvalidInput as assessCommand, and for a choice or a range
+// that does not fit a file.
+std::vector<FileChoices> chooseCommand(const AssessmentOrder& order);
 
 // What the report and pictures of one problem hold beyond the indicators:
 // the anytime measures of the traces among the groups' files (trace CSVs,

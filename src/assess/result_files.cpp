@@ -97,9 +97,10 @@ std::string atLine(std::size_t number) {
   return "line " + std::to_string(number) + ": ";
 }
 
-void readText(std::istream& input, ReadFront& loaded) {
+void readText(std::istream& input, ReadFront& loaded, bool withMembers) {
   std::string line;
   std::vector<double> point;
+  std::size_t place = 0;
   for (std::size_t number = 1; std::getline(input, line); ++number) {
     const std::vector<std::string_view> values = words(line);
     if (values.empty() || values.front().front() == '#') {
@@ -119,10 +120,14 @@ void readText(std::istream& input, ReadFront& loaded) {
                             std::to_string(loaded.front.nObj()));
     }
     loaded.front.add(point);
+    if (withMembers) {
+      loaded.places.push_back(place);
+    }
+    ++place;
   }
 }
 
-void readCSV(std::istream& input, ReadFront& loaded) {
+void readCSV(std::istream& input, ReadFront& loaded, bool withMembers) {
   std::string line;
   std::getline(input, line);
   const std::vector<std::string_view> views = split(line, ',');
@@ -145,8 +150,19 @@ void readCSV(std::istream& input, ReadFront& loaded) {
   if (objectiveColumn.empty()) {
     fail(loaded.path, "the CSV header names no objective column f1");
   }
+  // The variables' columns: all the others.
+  std::vector<std::size_t> variableColumn;
+  for (std::size_t c = 0; withMembers && c < header.size(); ++c) {
+    if (c != constraintColumn &&
+        std::find(objectiveColumn.begin(), objectiveColumn.end(), c) == objectiveColumn.end()) {
+      variableColumn.push_back(c);
+      loaded.variableNames.push_back(header[c]);
+    }
+  }
+  loaded.hasConstraint = constraintColumn < header.size();
   loaded.front = Front(objectiveColumn.size());
   std::vector<double> point(objectiveColumn.size());
+  std::size_t place = 0;
   for (std::size_t number = 2; std::getline(input, line); ++number) {
     if (withoutBlanks(line).empty()) {
       continue;
@@ -171,11 +187,39 @@ void readCSV(std::istream& input, ReadFront& loaded) {
       ++loaded.infeasible;
     } else {
       loaded.front.add(point);
+      if (withMembers) {
+        loaded.places.push_back(place);
+        std::vector<double> x(variableColumn.size());
+        for (std::size_t j = 0; j < x.size(); ++j) {
+          x[j] = numberIn(variableColumn[j]);
+        }
+        loaded.variables.push_back(std::move(x));
+      }
     }
+    ++place;
   }
 }
 
-void readJSON(std::istream& input, ReadFront& loaded) {
+// A JSON member's "variables", which every member of a file has in the same
+// number (none when the file gives none).
+std::vector<double> variablesOf(const std::string& path, const std::string& member, const json& m) {
+  std::vector<double> x;
+  if (!m.contains("variables")) {
+    return x;
+  }
+  if (!m["variables"].is_array()) {
+    fail(path, member + "\"variables\" must be an array of numbers");
+  }
+  for (const json& v : m["variables"]) {
+    if (!v.is_number() && !v.is_null()) {
+      fail(path, member + "a variable is " + describe(v) + ", not a number");
+    }
+    x.push_back(v.is_null() ? std::numeric_limits<double>::quiet_NaN() : v.get<double>());
+  }
+  return x;
+}
+
+void readJSON(std::istream& input, ReadFront& loaded, bool withMembers) {
   json document;
   try {
     // A result nests four deep; deeper is refused while parsing, so that
@@ -233,10 +277,20 @@ void readJSON(std::istream& input, ReadFront& loaded) {
     if (m.contains("constraint") && !m["constraint"].is_number()) {
       fail(loaded.path, member + "\"constraint\" must be a number");
     }
+    loaded.hasConstraint = loaded.hasConstraint || m.contains("constraint");
     if (m.contains("constraint") && m["constraint"].get<double>() != 0.0) {
       ++loaded.infeasible;
     } else {
       loaded.front.add(point);
+      if (withMembers) {
+        loaded.places.push_back(i);
+        loaded.variables.push_back(variablesOf(loaded.path, member, m));
+      }
+    }
+  }
+  if (withMembers && !loaded.variables.empty()) {
+    for (std::size_t j = 1; j <= loaded.variables.front().size(); ++j) {
+      loaded.variableNames.push_back("x" + std::to_string(j));
     }
   }
 }
@@ -281,7 +335,7 @@ bool naturalOrder(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-ReadFront readFront(const std::string& path) {
+ReadFront readFront(const std::string& path, bool withMembers) {
   std::string content;
   const std::string reason =
       readWholeFile(path, kMostResultBytes, true, "a result or a front", content);
@@ -294,11 +348,21 @@ ReadFront readFront(const std::string& path) {
   input >> std::ws;
   const int first = input.peek();
   if (first == '{') {
-    readJSON(input, loaded);
+    readJSON(input, loaded, withMembers);
   } else if (first == 'f') {
-    readCSV(input, loaded);
+    readCSV(input, loaded, withMembers);
   } else {
-    readText(input, loaded);
+    readText(input, loaded, withMembers);
+  }
+  if (withMembers && !loaded.variables.empty()) {
+    const std::size_t n = loaded.variableNames.size();
+    for (std::size_t i = 0; i < loaded.variables.size(); ++i) {
+      if (loaded.variables[i].size() != n) {
+        fail(path, "member " + std::to_string(loaded.places[i] + 1) + ": " +
+                       std::to_string(loaded.variables[i].size()) +
+                       " variables, where the first has " + std::to_string(n));
+      }
+    }
   }
   return loaded;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -48,6 +49,30 @@ double number(const std::string& text, const std::string& where) {
     fail(where + ": '" + text + "' is not a number");
   }
   return value;
+}
+
+// A record's count (evaluations, cycles, members): a whole number from 0,
+// below half the largest of its type, so that its conversion cannot overflow.
+template <typename Count>
+Count countOf(double value, const std::string& text, const std::string& where) {
+  if (!(value >= 0.0 && value == std::floor(value) &&
+        value < static_cast<double>(std::numeric_limits<Count>::max() / 2))) {
+    fail(where + ": '" + text + "' is not a count (a whole number from 0)");
+  }
+  return static_cast<Count>(value);
+}
+
+template <typename Count>
+Count countOf(const std::string& text, const std::string& where) {
+  return countOf<Count>(number(text, where), text, where);
+}
+
+template <typename Count>
+Count countOf(const Json& value, const std::string& where) {
+  if (!value.is_number()) {
+    fail(where + ": '" + value.dump() + "' is not a count (a whole number from 0)");
+  }
+  return countOf<Count>(value.get<double>(), value.dump(), where);
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -126,9 +151,8 @@ Trace csvTrace(const std::string& path) {
     if (cells.size() != 5) {
       fail(where + ": a record has 5 values, not " + std::to_string(cells.size()));
     }
-    t.records.push_back({static_cast<std::int64_t>(number(cells[0], where)),
-                         static_cast<long>(number(cells[1], where)),
-                         static_cast<std::size_t>(number(cells[2], where)), number(cells[3], where),
+    t.records.push_back({countOf<std::int64_t>(cells[0], where), countOf<long>(cells[1], where),
+                         countOf<std::size_t>(cells[2], where), number(cells[3], where),
                          number(cells[4], where)});
   }
   return t;
@@ -146,10 +170,11 @@ std::optional<Trace> jsonTrace(const std::string& path) {
   try {
     Trace t;
     const Json& trace = document.at("trace");
-    t.every = trace.at("every").get<std::int64_t>();
+    const std::string where = path + ", its trace";
+    t.every = countOf<std::int64_t>(trace.at("every"), where);
     for (const Json& r : trace.at("records")) {
-      t.records.push_back({r.at(0).get<std::int64_t>(), r.at(1).get<long>(),
-                           r.at(2).get<std::size_t>(),
+      t.records.push_back({countOf<std::int64_t>(r.at(0), where), countOf<long>(r.at(1), where),
+                           countOf<std::size_t>(r.at(2), where),
                            r.at(3).is_null() ? NAN : r.at(3).get<double>(),
                            r.at(4).is_null() ? INFINITY : r.at(4).get<double>()});
     }
@@ -158,8 +183,10 @@ std::optional<Trace> jsonTrace(const std::string& path) {
     const Json& front = reference.at("front");
     t.reference.problem = front.value("problem", "");
     t.reference.file = front.value("file", "");
-    t.reference.nObj = front.value("objectives", t.reference.point.size());
-    t.reference.points = front.at("points").get<std::size_t>();
+    t.reference.nObj = front.contains("objectives")
+                           ? countOf<std::size_t>(front.at("objectives"), where)
+                           : t.reference.point.size();
+    t.reference.points = countOf<std::size_t>(front.at("points"), where);
     return t;
   } catch (const Json::exception& e) {
     fail(path + ": its trace cannot be read: " + e.what());

@@ -136,7 +136,7 @@ Representacion::Representacion(int base_, int ngenes_, const double* L, const do
   for (int i = 0; i < ngenes; ++i) {
     scales.push_back(computeScale(base, bitsVar[i]));
   }
-  bool fit = base == 2 && nBits <= microag::digitWords::DigitBits::kMaxDigits;
+  bool fit = base == 2;
   for (int i = 0; i < ngenes && fit; ++i) {
     fit = bitsVar[i] >= 0 && bitsVar[i] <= 53;
   }
@@ -308,9 +308,6 @@ bool Representacion::decodeAllBinary(const int* cromosoma, double* values) const
   // The layout must be the one the scales were computed for, every variable
   // of at most 53 digits.
   if (ngenes != static_cast<int>(scales.size()) || (ngenes > 0 && scales[0].base != base)) {
-    return false;
-  }
-  if (nBits > microag::digitWords::DigitBits::kMaxDigits) {
     return false;
   }
   // The first digit is 0 or 1, so every binary digit is the parity of the

@@ -3,8 +3,10 @@
 // bit exactly when it is 1, as the digit-by-digit Gray step reads it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -146,7 +148,7 @@ inline void storeWord(unsigned char* bytes, std::uint64_t word) {
   std::memcpy(bytes, &word, sizeof word);
 }
 
-// The digits of a chromosome of at most kMaxDigits digits as bits, digit i
+// The digits of a chromosome of any length as bits, digit i
 // bit i % 8 of byte i / 8, set where it is 1: the Gray digits as they are,
 // or, with Step::fromBelow, the binary digits of the whole-chromosome Gray
 // step (each the parity of every Gray digit up to it, for a chromosome whose
@@ -155,9 +157,11 @@ inline void storeWord(unsigned char* bytes, std::uint64_t word) {
 // each word's step taken as it is gathered; the last word 16 digits at a
 // time, the last 16 again where fewer are left, so that nothing past the
 // chromosome is read. Any run of digits is then one load and a shift away.
+// Up to kInlineDigits digits the words are held in the object itself; a
+// longer chromosome's on the heap.
 class DigitBits {
  public:
-  static constexpr int kMaxDigits = 4096;
+  static constexpr int kInlineDigits = 4096;
 
   enum class Step {
     none,
@@ -170,9 +174,16 @@ class DigitBits {
     fromAbove,
   };
 
-  // count from 0 to kMaxDigits.
+  DigitBits(const DigitBits&) = delete;
+  DigitBits& operator=(const DigitBits&) = delete;
+
+  // count 0 or more.
   DigitBits(const int* digits, int count, Step step) {
     const int words = (count + 63) / 64;
+    if (count > kInlineDigits) {
+      heap_ = std::make_unique<unsigned char[]>(8 * static_cast<std::size_t>(words) + 8);
+      bytes_ = heap_.get();
+    }
     // The word after the last, read by take() and window() near the end.
     storeWord(bytes_ + 8 * words, 0);
     std::uint64_t carry = 0;  // every bit the parity of the digits before the word
@@ -239,8 +250,10 @@ class DigitBits {
   }
 
   // The digits' words and the word after them, 0, that take() and window()
-  // read near the end.
-  unsigned char bytes_[kMaxDigits / 8 + 8];
+  // read near the end: in inline_, or in heap_ for a long chromosome.
+  unsigned char inline_[kInlineDigits / 8 + 8];
+  std::unique_ptr<unsigned char[]> heap_;
+  unsigned char* bytes_ = inline_;
 };
 
 }  // namespace microag::digitWords

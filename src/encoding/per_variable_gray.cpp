@@ -64,7 +64,7 @@ double decodePerVariableGrayAt(const Representacion& r, int v, int start, const 
 }
 
 void decodeAllPerVariableGray(const Representacion& r, const int* cromosoma, double* values) {
-  if (r.nBits < 0 || r.nBits > digitWords::DigitBits::kMaxDigits) {
+  if (r.nBits < 0) {
     decodeOneByOne(r, cromosoma, values);
     return;
   }

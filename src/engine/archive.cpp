@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include <microag/engine/diagnostic_stop.hpp>
 
@@ -135,7 +136,7 @@ Archive::~Archive() {
   delete[] origins;
 }
 
-void Archive::offer(Individuo* candidate, Displacement displacement) {
+void Archive::offer(Individuo* candidate, Displacement displacement, const Aim& aim) {
   if (candidate->violacion > 0) {
     return;
   }
@@ -158,6 +159,12 @@ void Archive::offer(Individuo* candidate, Displacement displacement) {
   if (size + 1 == capacity) {
     write(size++, *candidate);
     rebuildGrid();
+    return;
+  }
+  // validateConfiguration refuses an objective past nObj; one set on the
+  // engine's field directly is read as no aim rather than past the array.
+  if (aim.objective > 0 && aim.objective <= nObj) {
+    AimRule(aim, ruleFor(displacement)).displace(*this, candidate);
     return;
   }
   ruleFor(displacement).displace(*this, candidate);
@@ -296,14 +303,15 @@ void Archive::write(int slot, const Individuo& origin) {
 void Archive::removeMarked(const int* marks) {
   // Compacts in place: a kept member moves only to a lower or equal slot, so
   // no member is overwritten before it has been moved. A moved member keeps
-  // its version.
+  // its version, and takes its arrays with it: the slots trade arrays, so
+  // nothing is copied.
   const int before = size;
   const auto last = static_cast<int>(versions_.size());
   size = 0;
   for (int i = 0; i < before; ++i) {
     if (marks[i] != 1) {
       if (size != i) {
-        copyIndividual(members[size], members[i], nBits, nObj);
+        std::swap(members[size], members[i]);
         if (size < last && i < last) {
           versions_[static_cast<std::size_t>(size)] = versions_[static_cast<std::size_t>(i)];
         }

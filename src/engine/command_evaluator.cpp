@@ -262,7 +262,7 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
       if (answered == batch.size()) {
         throw EvaluationError(who + ": answered more lines than the batch's points");
       }
-      const std::string error = readResultLine(line, engine.nObj, answer);
+      const std::string error = readResultLine(line, engine.nObj, answer, constraints_);
       if (!error.empty()) {
         throw EvaluationError(who + ": the answer to point " + std::to_string(answered + 1) +
                               " of a batch of " + std::to_string(batch.size()) + ": " + error);

@@ -85,6 +85,12 @@ void requireRange(const char* parameter, double value, std::size_t variables = 0
     requireMinimum(parameter, static_cast<int>(value), minimum);
     return;
   }
+  if (r.upper == Upper::none) {
+    if (!(value >= r.minimum) || !std::isfinite(value)) {
+      refuse(parameter, value, "must be a finite number", range(r.minimum));
+    }
+    return;
+  }
   if (r.upper == Upper::variables) {
     const auto most = static_cast<double>(variables);
     if (!(value >= r.minimum && value <= most)) {
@@ -417,6 +423,11 @@ void validateConfiguration(const Configuration& c, VariableDigits digits) {
     }
   }
   validateMicroPopulations(c, nBits);
+  if (c.aimObjective > c.nObj) {
+    refuse("aimObjective", c.aimObjective,
+           "must be from 0 to the number of objectives (" + std::to_string(c.nObj) + ")",
+           range(0, c.nObj));
+  }
   if (digits == VariableDigits::required) {
     requireDigits(c);
   }

@@ -187,18 +187,68 @@ int NearestNeighbours::choose(const Individuo* members, int n, int nObj,
     valid_ = false;
     return nearestToAnother(points_, nObj, isCandidate, extent);
   }
-  // The distances are those of nearestToAnother, each exact: the first
-  // candidate with the least is its choice.
-  return firstLeast(isCandidate,
-                    [&](int i, double) { return nearest_[static_cast<std::size_t>(i)]; });
+  // The first candidate with the least nearest distance, as firstLeast
+  // finds it. Until one is chosen, the distance to beat is anything above
+  // `most`, which that least distance does not exceed: the least of the
+  // candidates' nearest distances known, or where none is known, a distance
+  // from the first candidate with one to the member last found nearest to
+  // it. A candidate known to be no nearer than the distance to beat is not
+  // walked. (`most` is needed only when the first candidate is not known.)
+  const auto leastAbove = [&] {
+    double most = kNone;
+    for (int i = 0; i < n; ++i) {
+      const auto ui = static_cast<std::size_t>(i);
+      if (isCandidate[ui] != 0 && known_[ui] == kExact) {
+        most = std::min(most, nearest_[ui]);
+      }
+    }
+    for (int i = 0; i < n && most == kNone; ++i) {
+      const auto ui = static_cast<std::size_t>(i);
+      if (isCandidate[ui] != 0 && neighbour_[ui] != -1) {
+        most = distance(at(i), at(neighbour_[ui]), nObj_, extent_);
+      }
+    }
+    return most == kNone ? kNone : std::nextafter(most, kNone);
+  };
+  int chosen = -1;
+  int firstCandidate = -1;
+  double chosenDistance = kNone;
+  double first = -1.0;  // not yet found
+  for (int i = 0; i < n; ++i) {
+    const auto ui = static_cast<std::size_t>(i);
+    if (isCandidate[ui] == 0) {
+      continue;
+    }
+    firstCandidate = firstCandidate == -1 ? i : firstCandidate;
+    if (chosen == -1 && known_[ui] == kExact) {
+      chosen = i;
+      chosenDistance = nearest_[ui];
+      continue;
+    }
+    if (chosen == -1 && first < 0.0) {
+      first = leastAbove();
+    }
+    const double beat = chosen == -1 ? first : chosenDistance;
+    const double nearest =
+        known_[ui] == kExact || nearest_[ui] >= beat ? nearest_[ui] : computeOne(i, kNone);
+    if (nearest < beat) {
+      chosen = i;
+      chosenDistance = nearest;
+    }
+  }
+  // None below `first`: every candidate has no neighbour, and the first is
+  // chosen.
+  return chosen == -1 ? firstCandidate : chosen;
 }
 
 bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
                              const std::vector<double>& extent) {
   const auto bytes = static_cast<std::size_t>(nObj) * sizeof(double);
-  // The same members and extents as the last choice, up to the values of a
-  // few members: only the distances to those are computed anew.
-  const bool same = valid_ && n == n_ && nObj == nObj_ && extent.size() == extent_.size() &&
+  // The same members as the last choice, up to the values of a few: the
+  // sorted order is brought up to date rather than sorted again, and with
+  // the same extents only the distances to those members are computed anew.
+  const bool shaped = valid_ && n == n_ && nObj == nObj_;
+  const bool same = shaped && extent.size() == extent_.size() &&
                     std::memcmp(extent.data(), extent_.data(), extent.size() * sizeof(double)) == 0;
   n_ = n;
   nObj_ = nObj;
@@ -216,8 +266,8 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
           finite && std::all_of(point, point + nObj, [](double v) { return std::isfinite(v); });
     }
   }
-  // Updated, each changed member costs two scans of the others; past a few,
-  // the sorted walk over all of them costs less.
+  // Updated, each changed member costs a scan of the members known; past a
+  // few, forgetting them all costs less.
   if (same && changedList_.empty()) {
     return true;
   }
@@ -225,66 +275,104 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
     update();
     return true;
   }
+  if (shaped && finite && changedList_.size() <= 4 && rescale(extent)) {
+    update();
+    return true;
+  }
   int k0 = 0;
   if (!walkable(points_, extent, k0)) {
     return false;
   }
+  // The order along objective k0 does not depend on the extents.
+  const bool reorderable = shaped && k0 == k0_ && changedList_.size() <= 16;
   extent_ = extent;
-  computeAll();
+  k0_ = k0;
+  forgetAll(reorderable);
   valid_ = true;
   return true;
 }
 
-void NearestNeighbours::computeAll() {
-  walkable(points_, extent_, k0_);
-  const auto n = static_cast<std::size_t>(n_);
-  nearest_.assign(n, kNone);
-  neighbour_.assign(n, -1);
-  if (walks()) {
-    place_.resize(n);
-    sortAlong(points_, nObj_, k0_, order_, place_);
-    for (int i = 0; i < n_; ++i) {
-      nearest_[static_cast<std::size_t>(i)] =
-          walkFrom(points_, nObj_, extent_, k0_, order_, place_, i, kNone,
-                   neighbour_[static_cast<std::size_t>(i)]);
-    }
-    return;
+bool NearestNeighbours::rescale(const std::vector<double>& extent) {
+  // Each term of a distance is |a_k - b_k| / extent_k, so with new extents
+  // every distance is at least the old one times the least ratio of an old
+  // extent to its new one, less the rounding of either (a relative 1e-10
+  // covers it many times over): what was known becomes a lower bound. The
+  // same objectives must have an extent, every one finite.
+  if (extent.size() != extent_.size()) {
+    return false;
   }
-  // Each pair once: a distance is the same double whichever point comes
-  // first, as |a - b| is |b - a|.
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = i + 1; j < n; ++j) {
-      const double d = distanceBelow(at(static_cast<int>(i)), at(static_cast<int>(j)), nObj_,
-                                     extent_, std::max(nearest_[i], nearest_[j]));
-      if (d < nearest_[i]) {
-        nearest_[i] = d;
-        neighbour_[i] = static_cast<int>(j);
-      }
-      if (d < nearest_[j]) {
-        nearest_[j] = d;
-        neighbour_[j] = static_cast<int>(i);
-      }
+  double least = kNone;
+  for (std::size_t k = 0; k < extent.size(); ++k) {
+    const double was = extent_[k];
+    const double is = extent[k];
+    if (!std::isfinite(is) || (was > 0.0) != (is > 0.0)) {
+      return false;
+    }
+    if (is > 0.0) {
+      least = std::min(least, was / is);
+    }
+  }
+  const double factor = least * (1.0 - 1e-10);
+  if (!(factor > 0.0) || !std::isfinite(factor)) {
+    return false;
+  }
+  for (const int i : knownList_) {
+    const auto ui = static_cast<std::size_t>(i);
+    nearest_[ui] *= factor;
+    known_[ui] = kAtLeast;
+  }
+  extent_ = extent;
+  return true;
+}
+
+void NearestNeighbours::forgetAll(bool reorderable) {
+  const auto n = static_cast<std::size_t>(n_);
+  nearest_.assign(n, 0.0);
+  neighbour_.assign(n, -1);
+  known_.assign(n, kUnknown);
+  knownList_.clear();
+  if (walks()) {
+    if (reorderable) {
+      reorder();
+    } else {
+      place_.resize(n);
+      sortAlong(points_, nObj_, k0_, order_, place_);
     }
   }
 }
 
-void NearestNeighbours::computeOne(int i) {
+double NearestNeighbours::computeOne(int i, double below) {
   const auto ui = static_cast<std::size_t>(i);
-  if (walks()) {
-    nearest_[ui] = walkFrom(points_, nObj_, extent_, k0_, order_, place_, i, kNone, neighbour_[ui]);
-    return;
-  }
   double nearest = kNone;
   int neighbour = -1;
-  for (int j = 0; j < n_; ++j) {
-    const double d = j == i ? kNone : distanceBelow(at(i), at(j), nObj_, extent_, nearest);
-    if (d < nearest) {
-      nearest = d;
-      neighbour = j;
+  if (walks()) {
+    nearest = walkFrom(points_, nObj_, extent_, k0_, order_, place_, i, below, neighbour);
+  } else {
+    // A distance at or above the least of the nearest so far and `below`
+    // is not needed exactly.
+    for (int j = 0; j < n_; ++j) {
+      const double bound = std::min(nearest, below);
+      const double d = j == i ? kNone : distanceBelow(at(i), at(j), nObj_, extent_, bound);
+      if (d < bound) {
+        nearest = d;
+        neighbour = j;
+      }
     }
   }
-  nearest_[ui] = nearest;
-  neighbour_[ui] = neighbour;
+  // Below `below`, every point not measured exactly is at least as far;
+  // otherwise none is nearer than `below`.
+  if (known_[ui] == kUnknown) {
+    knownList_.push_back(i);
+  }
+  if (nearest < below) {
+    nearest_[ui] = nearest;
+    neighbour_[ui] = neighbour;
+    known_[ui] = kExact;
+  } else {
+    nearest_[ui] = below;
+    known_[ui] = kAtLeast;
+  }
+  return nearest;
 }
 
 void NearestNeighbours::reorder() {
@@ -294,7 +382,7 @@ void NearestNeighbours::reorder() {
     return at(a)[k0_] < at(b)[k0_] || (at(a)[k0_] == at(b)[k0_] && a < b);
   };
   order_.erase(std::remove_if(order_.begin(), order_.end(),
-                              [&](int j) { return changed_[static_cast<std::size_t>(j)] == 1; }),
+                              [&](int j) { return changed_[static_cast<std::size_t>(j)] != 0; }),
                order_.end());
   for (const int j : changedList_) {
     order_.insert(std::lower_bound(order_.begin(), order_.end(), j, before), j);
@@ -305,46 +393,50 @@ void NearestNeighbours::reorder() {
 }
 
 void NearestNeighbours::update() {
-  // A member that did not change keeps its nearest distance unless its
-  // neighbour changed (it is then computed anew, as a changed member's is)
-  // or a changed member is now nearer.
-  stale_.clear();
-  for (int i = 0; i < n_; ++i) {
+  // A member that did not change keeps what is known of its nearest
+  // distance, but where its neighbour changed that is only a lower bound:
+  // the others that did not change are no nearer. A changed member nearer
+  // than a lower bound, or than the nearest, is the nearest.
+  for (const int i : changedList_) {
+    known_[static_cast<std::size_t>(i)] = kUnknown;
+  }
+  std::size_t kept = 0;
+  for (const int i : knownList_) {
     const auto ui = static_cast<std::size_t>(i);
     const int neighbour = neighbour_[ui];
-    if (changed_[ui] == 0 && neighbour != -1 &&
+    if (known_[ui] == kExact && neighbour != -1 &&
         changed_[static_cast<std::size_t>(neighbour)] != 0) {
-      stale_.push_back(i);
-      changed_[ui] = 2;
+      known_[ui] = kAtLeast;
+    }
+    if (known_[ui] != kUnknown) {
+      knownList_[kept++] = i;
+    } else {
+      nearest_[ui] = 0.0;
     }
   }
+  knownList_.resize(kept);
   const double e0 = extent_[static_cast<std::size_t>(k0_)];
-  const auto step = static_cast<std::size_t>(nObj_);
   for (const int j : changedList_) {
     const double* b = at(j);
-    const double* a = points_.data();
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n_); ++i, a += step) {
+    for (const int i : knownList_) {
+      const auto ui = static_cast<std::size_t>(i);
+      const double* a = at(i);
       // Objective k0_'s term alone at or above the nearest: the whole
       // distance is too (the cheaper test where the walks are used).
-      if (changed_[i] != 0 || (walks() && std::fabs(a[k0_] - b[k0_]) / e0 >= nearest_[i])) {
+      if (walks() && std::fabs(a[k0_] - b[k0_]) / e0 >= nearest_[ui]) {
         continue;
       }
       const double d = walks() ? distance(a, b, nObj_, extent_)
-                               : distanceBelow(a, b, nObj_, extent_, nearest_[i]);
-      if (d < nearest_[i]) {
-        nearest_[i] = d;
-        neighbour_[i] = j;
+                               : distanceBelow(a, b, nObj_, extent_, nearest_[ui]);
+      if (d < nearest_[ui]) {
+        nearest_[ui] = d;
+        neighbour_[ui] = j;
+        known_[ui] = kExact;
       }
     }
   }
   if (walks()) {
     reorder();
-  }
-  for (const int i : changedList_) {
-    computeOne(i);
-  }
-  for (const int i : stale_) {
-    computeOne(i);
   }
 }
 

@@ -3,8 +3,10 @@
 // others keep their random start individuals for the whole run.
 #include <microag/engine/population_memory.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include <microag/engine/MicroAG.hpp>
 #include <microag/random/random.hpp>
@@ -41,6 +43,13 @@ void MicroAG::obtPoblacion() {
 }
 
 void MicroAG::memorizarMejores(int first, int second) {
+  if (feasibilityPressure && archive.size == 0) {
+    // Every individual may be the least violating yet.
+    for (int i = 0; i < tamPob; ++i) {
+      memory.keepLeastViolating(pob[i]);
+    }
+    return;
+  }
   memoriza(&pob[first]);
   if (second != -1) {
     memoriza(&pob[second]);
@@ -89,6 +98,7 @@ void PopulationMemory::forgetVersions() {
   versions_.assign(static_cast<std::size_t>(size), 0);
   written_.clear();
   plan_.resize(static_cast<std::size_t>(size));
+  nextPlan_.resize(static_cast<std::size_t>(size));
 }
 
 void PopulationMemory::memorize(const Individuo& candidate) {
@@ -100,31 +110,109 @@ void PopulationMemory::memorize(const Individuo& candidate) {
   position = position == replaceable - 1 ? 0 : position + 1;
 }
 
-// Inline in the refill's loops, which call it for every replaceable slot:
-// most slots hold their member's version already.
+// Inline in the refill's loops, which call it for every replaceable slot.
 inline void PopulationMemory::refillSlots(const Archive& archive, int first, int count,
                                           int member) {
-  const Individuo& origin = archive.members[member];
   if (!archive.versionsTrusted) {
+    const Individuo& origin = archive.members[member];
     for (int slot = first; slot < first + count; ++slot) {
       noteWrite(&slots[slot]);
       copyIndividual(slots[slot], origin, nBits, nObj);
     }
     return;
   }
-  // The objectives and the measure change only with a new version; the
-  // grid's rebuild moves a member to another cell without one.
-  const std::uint64_t version = archive.version(member);
-  const long long cell = origin.loc;
-  int* plan = plan_.data();
-  std::uint64_t* held = versions_.data();
+  // Planned only: placeBuffers copies what the slots do not hold already.
+  int* next = nextPlan_.data();
   for (int slot = first; slot < first + count; ++slot) {
-    plan[slot] = member;
-    if (held[slot] != version) {
-      copyIndividual(slots[slot], origin, nBits, nObj);
-      held[slot] = version;
+    next[slot] = member;
+  }
+}
+
+void PopulationMemory::placeBuffers(const Archive& archive, int count) {
+  // The objectives and the measure change only with a new version; the
+  // grid's rebuild moves a member to another cell without one. A slot that
+  // holds its member's version keeps it. The others' arrays are shared out
+  // among them: a slot takes the arrays of one that holds its member's
+  // version, and only the slots left over take a copy, into arrays no slot
+  // took.
+  std::uint64_t* held = versions_.data();
+  const int* next = nextPlan_.data();
+  int* last = plan_.data();
+  moved_.clear();
+  for (int slot = 0; slot < count; ++slot) {
+    const int member = next[slot];
+    if (held[slot] == archive.version(member)) {
+      last[slot] = member;
+      slots[slot].loc = archive.members[member].loc;
+    } else {
+      moved_.push_back(slot);
     }
-    slots[slot].loc = cell;
+  }
+  if (moved_.empty()) {
+    return;
+  }
+  if (nBits < kTradeDigits) {
+    // A short chromosome's copy costs less than the search for its arrays.
+    for (const int slot : moved_) {
+      const int member = next[slot];
+      copyIndividual(slots[slot], archive.members[member], nBits, nObj);
+      held[slot] = archive.version(member);
+      last[slot] = member;
+    }
+    return;
+  }
+  // The moved slots' arrays, and those holding a version of a member (a
+  // version is never given twice) sorted by it.
+  arrays_.clear();
+  held_.clear();
+  for (const int slot : moved_) {
+    const Individuo& at = slots[slot];
+    if (held[slot] != 0) {
+      held_.push_back({held[slot], static_cast<int>(arrays_.size())});
+    }
+    arrays_.push_back({at.objetivos, at.cromosoma, at.violacion, false});
+  }
+  std::sort(held_.begin(), held_.end());
+  from_.assign(moved_.size(), -1);
+  copyInto_.assign(moved_.size(), 0);
+  for (std::size_t i = 0; i < moved_.size(); ++i) {
+    const std::pair<std::uint64_t, int> wanted{archive.version(next[moved_[i]]), -1};
+    auto at = std::lower_bound(held_.begin(), held_.end(), wanted);
+    while (at != held_.end() && at->first == wanted.first &&
+           arrays_[static_cast<std::size_t>(at->second)].used) {
+      ++at;
+    }
+    if (at != held_.end() && at->first == wanted.first) {
+      from_[i] = at->second;
+      arrays_[static_cast<std::size_t>(at->second)].used = true;
+    }
+  }
+  std::size_t unused = 0;
+  for (std::size_t i = 0; i < moved_.size(); ++i) {
+    if (from_[i] == -1) {
+      while (arrays_[unused].used) {
+        ++unused;
+      }
+      arrays_[unused].used = true;
+      from_[i] = static_cast<int>(unused);
+      copyInto_[i] = 1;
+    }
+  }
+  for (std::size_t i = 0; i < moved_.size(); ++i) {
+    const int slot = moved_[i];
+    const int member = next[slot];
+    const Individuo& origin = archive.members[member];
+    const Arrays& arrays = arrays_[static_cast<std::size_t>(from_[i])];
+    Individuo& destination = slots[slot];
+    destination.objetivos = arrays.objetivos;
+    destination.cromosoma = arrays.cromosoma;
+    destination.violacion = arrays.violacion;
+    if (copyInto_[i] != 0) {
+      copyIndividual(destination, origin, nBits, nObj);
+    }
+    destination.loc = origin.loc;
+    held[slot] = archive.version(member);
+    last[slot] = member;
   }
 }
 
@@ -144,7 +232,8 @@ void PopulationMemory::refill(const Archive& archive, long completeCycles, int p
       const int member = plan_[static_cast<std::size_t>(slot)];
       if (slot < replaceable &&
           versions_[static_cast<std::size_t>(slot)] != archive.version(member)) {
-        refillSlots(archive, slot, 1, member);
+        copyIndividual(slots[slot], archive.members[member], nBits, nObj);
+        versions_[static_cast<std::size_t>(slot)] = archive.version(member);
       }
     }
     written_.clear();
@@ -188,6 +277,9 @@ void PopulationMemory::refill(const Archive& archive, long completeCycles, int p
   // The rest of the replaceable part cycles through the archive from member 0.
   for (int m = 0; next < replaceable; ++next, m = m + 1 == members ? 0 : m + 1) {
     refillSlots(archive, next, 1, m);
+  }
+  if (archive.versionsTrusted) {
+    placeBuffers(archive, replaceable);
   }
   written_.clear();
 }

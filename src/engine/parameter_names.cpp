@@ -61,6 +61,9 @@ ParameterRange share() {
 ParameterRange distributionIndex() {
   return {0.0, Upper::fixed, kLargestIndex, "a distribution index", false};
 }
+ParameterRange anyNumber() {
+  return {-std::numeric_limits<double>::infinity(), Upper::none, 0.0, "", false};
+}
 ParameterRange upToVariables() {
   return {0.0, Upper::variables, 0.0, "", false};
 }
@@ -74,6 +77,12 @@ double studyDivisions(const Configuration& c, std::int64_t /*budget*/) {
     return 60;
   }
   return c.nObj == 3 ? 8 : 4;
+}
+
+// The refill by directions from 4 objectives on, where selection by
+// dominance alone stops converging (docs/research-notes.md).
+double studyRefill(const Configuration& c, std::int64_t /*budget*/) {
+  return c.nObj >= 4 ? 1 : 0;
 }
 
 double wholeArchive(const Configuration& c, std::int64_t /*budget*/) {
@@ -283,6 +292,28 @@ std::vector<Parameter> rows() {
        true,
        same,
        {}},
+      {"aimObjective",
+       "aim-objective",
+       T::integer,
+       "the objective (from 1) of a region of interest, f <= aim-at-most, that a full archive "
+       "keeps its members in: it gives up first the member farthest beyond the bound (0: no "
+       "region)",
+       atLeast(0),
+       {},
+       field<&C::aimObjective, &M::aimObjective>(),
+       true,
+       same,
+       {}},
+      {"aimAtMost",
+       "aim-at-most",
+       T::real,
+       "the bound of the region of interest on objective aim-objective",
+       anyNumber(),
+       {},
+       field<&C::aimAtMost, &M::aimAtMost>(),
+       true,
+       same,
+       {{"aimObjective", InertWhen::zero, "no region of interest is given"}}},
       {"modoGray",
        "gray",
        T::choice,
@@ -322,6 +353,29 @@ std::vector<Parameter> rows() {
        {},
        kSwitch,
        field<&C::flipDuplicates, &M::flipDuplicates>(),
+       true,
+       value(1),
+       {}},
+      {"refill",
+       "refill",
+       T::choice,
+       "the members the memory's refill copies: shared out among the grid's occupied cells, or "
+       "for each slot the member nearest the front along a direction of its own",
+       {},
+       {{"grid", 0}, {"directions", 1}},
+       field<&C::refill, &M::refill>(),
+       true,
+       PresetValue{PresetKind::derived, 0.0, studyRefill,
+                   "directions from 4 objectives on, else grid"},
+       {}},
+      {"feasibilityPressure",
+       "feasibility-pressure",
+       T::choice,
+       "while no feasible point is found, the memory keeps the least-violating individuals it is "
+       "offered",
+       {},
+       kSwitch,
+       field<&C::feasibilityPressure, &M::feasibilityPressure>(),
        true,
        value(1),
        {}},

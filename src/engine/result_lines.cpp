@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+
+#include <microag/engine/function_problem.hpp>
 
 namespace {
 
@@ -55,7 +58,7 @@ bool isSkippedLine(std::string_view line) {
   return i == line.size() || line[i] == '#';
 }
 
-std::string readResultLine(std::string_view line, int nObj, ResultLine& read) {
+std::string readResultLine(std::string_view line, int nObj, ResultLine& read, int nConstraints) {
   std::vector<double>& values = read.objectives;
   values.clear();
   std::size_t i = 0;
@@ -78,6 +81,23 @@ std::string readResultLine(std::string_view line, int nObj, ResultLine& read) {
     values.push_back(v);
   }
   const auto n = static_cast<std::size_t>(nObj);
+  if (nConstraints >= 0) {
+    const std::size_t k = static_cast<std::size_t>(nConstraints);
+    if (values.size() != n + k) {
+      return std::to_string(values.size()) + " values; a point is answered with " +
+             std::to_string(nObj) + " objectives and then " + std::to_string(nConstraints) +
+             " constraint values g (each satisfied when at most 0)";
+    }
+    double violation = 0.0;
+    for (std::size_t j = n; j < n + k; ++j) {
+      const double g = values[j];
+      violation += g > 0.0 ? g : (g <= 0.0 ? 0.0 : std::numeric_limits<double>::quiet_NaN());
+    }
+    values.resize(n);
+    read.measure = violationMeasure(violation);
+    read.measured = true;
+    return "";
+  }
   if (values.size() != n && values.size() != n + 1) {
     return std::to_string(values.size()) + " values; a point is answered with " +
            std::to_string(nObj) + " objectives and, optionally, its constraint measure";

@@ -32,8 +32,12 @@ inline constexpr std::size_t kMostResultLineBytes = 64 * 1024;
 
 // Reads one line of results: nObj objectives and, optionally, a constraint
 // measure (a whole number, 0 or more), separated by blanks, each number as
-// C's strtod reads it (inf and nan too). Returns an empty string, or why the
-// line is not a point's results.
-std::string readResultLine(std::string_view line, int nObj, ResultLine& read);
+// C's strtod reads it (inf and nan too). With nConstraints 0 or more, the
+// line holds nObj objectives and then exactly nConstraints values g_k, each
+// satisfied when at most 0, and the measure is violationMeasure of the sum of
+// max(0, g_k) (a g that is not a number is the worst). Returns an empty
+// string, or why the line is not a point's results.
+std::string readResultLine(std::string_view line, int nObj, ResultLine& read,
+                           int nConstraints = -1);
 
 }  // namespace microag

@@ -221,7 +221,10 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // (Domina gives kEqual), then moves posMemoria on, cyclically over the
   // replaceable slots.
   void memoriza(Individuo* candidate) { memory.memorize(*candidate); }
-  // memoriza of pob[first], then of pob[second] unless second is -1.
+  // memoriza of pob[first], then of pob[second] unless second is -1. With
+  // feasibilityPressure and an empty archive (no feasible individual found
+  // yet), instead every entry of pob in turn is offered to
+  // PopulationMemory::keepLeastViolating.
   void memorizarMejores(int first, int second);
   // Every periodoElitismo completed cycles, with a non-empty archive, rewrites
   // the replaceable slots from the archive: shared out among the occupied
@@ -232,7 +235,14 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // are unchanged since the last refill only the slots written since are
   // copied; this holds as long as evalua and restricciones write neither the
   // archive nor the memory (cycleObserver may: see cycleObserverWrites).
-  void sdoElitismo(long completeCycles) { memory.refill(archive, completeCycles, periodoElitismo); }
+  // With refill directions, PopulationMemory::refillByDirections instead.
+  void sdoElitismo(long completeCycles) {
+    if (refill == microag::Refill::directions) {
+      memory.refillByDirections(archive, completeCycles, periodoElitismo);
+    } else {
+      memory.refill(archive, completeCycles, periodoElitismo);
+    }
+  }
 
   // Pareto archive (archive.hpp; forwards to `archive`).
 
@@ -250,7 +260,9 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // archive unchanged; what the programs print for it: "aqui se sale"
   // (candidate outside the grid), or "<cell> -1 <count>" then "aqui se sale2"
   // (inside).
-  void FunPARETO(Individuo* candidate) { archive.offer(candidate, displacement); }
+  void FunPARETO(Individuo* candidate) {
+    archive.offer(candidate, displacement, microag::Aim{aimObjective, aimAtMost});
+  }
   // Appends a copy of the individual as member nPareto; the caller makes sure
   // there is room.
   void gPARETO(Individuo* individual) { archive.append(*individual); }

@@ -24,6 +24,17 @@ namespace microag {
 
 class Archive;
 
+// A region of interest on one objective: f_objective <= atMost, objective
+// from 1; 0 gives none (AlgorithmVariations::aimObjective).
+struct Aim {
+  int objective = 0;
+  double atMost = 0.0;
+  // How far the individual lies beyond the bound (0 inside the region).
+  double beyond(const Individuo& ind) const;
+  // How many of the n individuals lie inside the region.
+  int inside(const Individuo* individuals, int n) const;
+};
+
 // A full archive's choice of the member that a candidate, which no member
 // dominates or equals, displaces; the candidate may also be declined.
 class DisplacementRule {
@@ -47,7 +58,9 @@ class Archive {
   // empty archive; otherwise admit decides, and a non-dominated candidate is
   // appended while there is room (the grid is built when the last slot
   // fills) or, in a full archive, goes to the displacement rule.
-  void offer(Individuo* candidate, Displacement displacement);
+  // With an aim, a full archive's choice goes to AimRule over the rule of
+  // `displacement`.
+  void offer(Individuo* candidate, Displacement displacement, const Aim& aim = {});
   // MicroAG::dominaAPareto: -1 when a member dominates or equals the
   // candidate; otherwise the number of members it dominates, having taken
   // the place of the first and removed the others.
@@ -137,5 +150,20 @@ class LowestCellRule : public DisplacementRule {
 // Never the best member in an objective; among the members of the most
 // crowded cells the one nearest to another member (displacement.cpp).
 std::unique_ptr<DisplacementRule> makeNearestNeighbourRule();
+
+// A full archive that aims at a region (aim.cpp): while some member lies
+// beyond the bound, the farthest of them (the lowest-numbered on ties) gives
+// way to a candidate nearer the region, and the grid is rebuilt; a candidate
+// no nearer is declined. Once every member is inside, a candidate outside is
+// declined and one inside goes to the fallback rule.
+class AimRule : public DisplacementRule {
+ public:
+  AimRule(const Aim& aim, DisplacementRule& fallback) : aim_(aim), fallback_(fallback) {}
+  void displace(Archive& archive, Individuo* candidate) override;
+
+ private:
+  Aim aim_;
+  DisplacementRule& fallback_;
+};
 
 }  // namespace microag

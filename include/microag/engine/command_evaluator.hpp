@@ -46,11 +46,18 @@ class CommandEvaluator : public Evaluator {
   // results (or one longer than 64 KiB), or is late.
   void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override;
 
+  // The program answers each point with nObj objectives and then exactly
+  // `count` constraint values g_k, each satisfied when at most 0; the
+  // point's measure is violationMeasure of the sum of max(0, g_k). Unset, a
+  // line's last value may be the constraint measure itself.
+  void realConstraints(int count) { constraints_ = count; }
+
  private:
   struct Process;
   std::string command_;
   Start start_;
   double timeout_;
+  int constraints_ = -1;  // -1: the optional whole-number measure
   std::unique_ptr<Process> kept_;
 };
 

@@ -32,6 +32,17 @@ enum class Displacement {
   nearestNeighbour = 2,
 };
 
+// How the memory's refill chooses the archive members it copies.
+enum class Refill {
+  // The engine's own: shared out among the grid's occupied cells, then
+  // cycling through the members.
+  grid = 0,
+  // Each replaceable slot has a direction of a simplex lattice and takes the
+  // member of the least Tchebycheff distance along it, in objectives scaled
+  // by the archive's extent: the members nearest the front in each direction.
+  directions = 1,
+};
+
 // What a decision variable takes: a real value, a whole number, or one of a
 // list of values or labels.
 enum class VariableKind { real, integer, choice };
@@ -109,6 +120,22 @@ struct AlgorithmVariations {
   // objectives on the evaluated points predicts best are evaluated. 0 (or
   // 1) breeds each pair once, as the engine's own algorithm.
   int screening = 0;
+  // A region of interest: the members whose objective aimObjective (from 1;
+  // 0: no region) is at most aimAtMost. A full archive then gives up first
+  // the member farthest beyond the bound, and falls back to its displacement
+  // rule only while every member is inside (aim.cpp).
+  int aimObjective = 0;
+  double aimAtMost = 0.0;
+
+  // While the archive holds no member (none found is feasible), the memory
+  // keeps the least-violating individuals it is offered, each in place of
+  // its most-violating replaceable slot, so that the micro-populations drawn
+  // from it move toward the feasible region. Off is the engine's own
+  // algorithm, exactly; once the archive holds a member the run is as
+  // without it.
+  bool feasibilityPressure = false;
+  // How the refill chooses the members it copies.
+  Refill refill = Refill::grid;
 };
 
 struct Configuration : AlgorithmVariations {

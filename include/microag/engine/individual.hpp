@@ -4,7 +4,10 @@
 #include <microag/engine/dominance.hpp>
 
 // One solution. The engine's individuals own their two arrays for the whole
-// run and are only ever copied into one another.
+// run and are copied into one another; within the archive, and within the
+// memory, two individuals may trade their arrays instead (a compaction, a
+// refill), so a pointer to an individual's arrays holds only until the
+// engine next changes that set.
 struct Individuo {
   double* objetivos;  // nObj objective values, all minimised
   int* cromosoma;     // nBits digits

@@ -18,12 +18,16 @@ namespace microag {
 int nearestToAnother(const std::vector<double>& points, int nObj,
                      const std::vector<char>& isCandidate, const std::vector<double>& extent);
 
-// The same choice among archive members, with each member's nearest distance
-// kept from one choice to the next: a full archive changes by a member or
-// two between displacements, and while the extents stay the same only the
-// distances to the members that changed are computed anew. The members that
-// changed are found by comparing the values with those of the last choice,
-// so any change of the members is seen.
+// The same choice among archive members, with what is known of each
+// member's nearest distance kept from one choice to the next: a full
+// archive changes by a member or two between displacements, and only the
+// distances to the members that changed are computed anew. A distance is
+// computed when a choice first needs it; new extents make each known
+// distance a lower bound (scaled by the least ratio of old to new extent),
+// and a choice walks only the candidates whose bound is below the distance
+// to beat, so a change of the extents costs a few walks, not every
+// member's. The members that changed are found by comparing the values
+// with those of the last choice, so any change of the members is seen.
 class NearestNeighbours {
  public:
   // nearestToAnother of the first n members' objectives.
@@ -41,28 +45,37 @@ class NearestNeighbours {
   // the members sorted by one objective, which stop after a few; with more,
   // a walk stops late, and a scan of the others costs less.
   bool walks() const { return nObj_ <= 3; }
-  // Every nearest distance.
-  void computeAll();
-  // Member i's nearest distance.
-  void computeOne(int i);
+  // Member i's nearest distance when it is below `below`, otherwise a
+  // value not below it; kept, or `below` kept as a lower bound.
+  double computeOne(int i, double below);
   // The sorted order after the members flagged 1 in changed_ changed.
   void reorder();
+  // With new extents for the same objectives, what is known of each
+  // nearest distance made a lower bound; false where it cannot be.
+  bool rescale(const std::vector<double>& extent);
+  // Nothing known of any distance, the sorted order brought up to date
+  // (by reorder where it held before and few members changed).
+  void forgetAll(bool reorderable);
   // The nearest distances after the members flagged in changed_ changed.
   void update();
 
   int n_ = 0;
   int nObj_ = 0;
   int k0_ = 0;                  // the first objective with an extent
-  bool valid_ = false;          // nearest_ and neighbour_ hold for points_
+  bool valid_ = false;          // known_, and order_ with the walks, hold for points_
   std::vector<double> points_;  // the members' values at the last choice
   std::vector<double> extent_;
-  std::vector<double> nearest_;  // per member: its nearest distance
+  std::vector<double> nearest_;  // per member: its nearest distance, or a bound
   std::vector<int> neighbour_;   // per member: a member at that distance, -1 for none
-  // per member: its values changed since the last choice (1), or update's
-  // flag of a member whose neighbour changed (2)
-  std::vector<char> changed_;
-  std::vector<int> changedList_;  // update's changed members
-  std::vector<int> stale_;        // and those whose neighbour changed
+  // per member: what nearest_ holds: nothing known (0), a lower bound, or
+  // the nearest distance itself (and neighbour_ a member at it)
+  static constexpr char kUnknown = 0;
+  static constexpr char kAtLeast = 1;
+  static constexpr char kExact = 2;
+  std::vector<char> known_;
+  std::vector<int> knownList_;    // the members of which something is known
+  std::vector<char> changed_;     // per member: its values changed since the last choice
+  std::vector<int> changedList_;  // the members that changed
   std::vector<int> order_;        // the members sorted by objective k0_, and their places
   std::vector<int> place_;
 };

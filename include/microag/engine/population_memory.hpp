@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <microag/engine/archive.hpp>
@@ -30,6 +31,12 @@ class PopulationMemory {
   // when they are equal (dominance gives kEqual), then `position` moves on,
   // cyclically over the replaceable slots.
   void memorize(const Individuo& candidate);
+  // While no feasible individual is known: the candidate takes the place of
+  // the replaceable slot of the largest violacion (the first of them) when
+  // its own is smaller and no replaceable slot equals it (same violacion and
+  // objectives), so that the replaceable slots hold the least-violating
+  // individuals offered, in Deb's order. position does not move.
+  void keepLeastViolating(const Individuo& candidate);
   // MicroAG::sdoElitismo: every `period` completed cycles, with a non-empty
   // archive, rewrites the replaceable slots from it: shared out among the
   // occupied cells when it is full, then cycling through the members. While
@@ -37,6 +44,13 @@ class PopulationMemory {
   // its member takes only its loc, and while the archive and its grid are
   // unchanged since the last refill only the slots written since are copied.
   void refill(const Archive& archive, long completeCycles, int period);
+  // The same schedule, but each replaceable slot k has a direction w_k of
+  // the simplex lattice with the fewest divisions that give every slot its
+  // own, spread over it, and becomes a copy of the member of the least
+  // max_i w_ki (f_i - lo_i) / (hi_i - lo_i), lo and hi the members' least
+  // and largest values (the first on ties; a direction's 0 counts as
+  // 1e-6).
+  void refillByDirections(const Archive& archive, long completeCycles, int period);
 
   // Records a write of MicroAG::copiaxxx; false when the destination is not
   // a slot.
@@ -53,9 +67,13 @@ class PopulationMemory {
 
  private:
   // Slots first to first + count - 1 become copies of archive member
-  // `member`, its chromosome copied only where a slot does not hold that
-  // version of it.
+  // `member`: at once while the versions are not trusted, otherwise in
+  // placeBuffers.
   void refillSlots(const Archive& archive, int first, int count, int member);
+  // Slots 0 to count - 1 become copies of the members nextPlan_ gives them,
+  // a chromosome copied only where no slot holds that version of it (the
+  // slots trade arrays otherwise).
+  void placeBuffers(const Archive& archive, int count);
 
   // The version of its member's chromosome each slot holds, 0 for none.
   std::vector<std::uint64_t> versions_;
@@ -69,6 +87,26 @@ class PopulationMemory {
   std::vector<int> plan_;
   // Copies left per occupied grid cell in the share-out.
   std::vector<int> budget_;
+  // placeBuffers' work: the member planned for each slot, the slots that
+  // need another version, their arrays (and the versions they hold, with
+  // the arrays' places), and where each such slot takes its arrays from.
+  struct Arrays {
+    double* objetivos;
+    int* cromosoma;
+    int violacion;
+    bool used;
+  };
+  // From this length on, arrays are traded rather than copied.
+  static constexpr int kTradeDigits = 1024;
+  std::vector<int> nextPlan_;
+  std::vector<int> moved_;
+  std::vector<Arrays> arrays_;
+  std::vector<std::pair<std::uint64_t, int>> held_;
+  std::vector<int> from_;
+  std::vector<char> copyInto_;
+  // refillByDirections: the slots' directions, nObj values each, made at the
+  // first refill.
+  std::vector<double> directions_;
 };
 
 }  // namespace microag

@@ -1,0 +1,105 @@
+// The refill by directions: each replaceable slot of the memory takes the
+// archive member nearest the front along a direction of its own
+// (Tchebycheff's distance in scaled objectives), so that the
+// micro-populations start from the best converged members in every part of
+// the front; with many objectives nearly every point is non-dominated, and a
+// refill that ignores convergence keeps copying members far from the front.
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include <microag/engine/population_memory.hpp>
+
+namespace microag {
+
+namespace {
+
+// The points of the simplex lattice of h divisions in m dimensions (each
+// coordinate a multiple of 1/h, summing to 1), in lexicographic order.
+void lattice(int m, int h, std::vector<int>& prefix, int left, std::vector<double>& out) {
+  if (static_cast<int>(prefix.size()) == m - 1) {
+    for (const int k : prefix) {
+      out.push_back(static_cast<double>(k) / h);
+    }
+    out.push_back(static_cast<double>(left) / h);
+    return;
+  }
+  for (int k = 0; k <= left; ++k) {
+    prefix.push_back(k);
+    lattice(m, h, prefix, left - k, out);
+    prefix.pop_back();
+  }
+}
+
+// `count` directions in m objectives: the lattice of the fewest divisions
+// with at least `count` points, every (points / count)-th of them.
+std::vector<double> spreadDirections(int m, int count) {
+  std::vector<double> points;
+  for (int h = 1;; ++h) {
+    points.clear();
+    std::vector<int> prefix;
+    lattice(m, h, prefix, h, points);
+    if (static_cast<int>(points.size()) / m >= count || m == 1) {
+      break;
+    }
+  }
+  const std::size_t total = points.size() / static_cast<std::size_t>(m);
+  std::vector<double> chosen;
+  chosen.reserve(static_cast<std::size_t>(count * m));
+  for (int k = 0; k < count; ++k) {
+    const std::size_t at = static_cast<std::size_t>(k) * total / static_cast<std::size_t>(count);
+    const auto first =
+        points.begin() + static_cast<std::ptrdiff_t>(at * static_cast<std::size_t>(m));
+    chosen.insert(chosen.end(), first, first + m);
+  }
+  return chosen;
+}
+
+}  // namespace
+
+void PopulationMemory::refillByDirections(const Archive& archive, long completeCycles, int period) {
+  const int members = archive.size;
+  if (members == 0 || completeCycles % period != 0 || replaceable == 0) {
+    return;
+  }
+  const auto m = static_cast<std::size_t>(nObj);
+  if (directions_.empty()) {
+    directions_ = spreadDirections(nObj, replaceable);
+    for (double& w : directions_) {
+      w = std::max(w, 1e-6);
+    }
+  }
+  std::vector<double> lo(m, std::numeric_limits<double>::infinity());
+  std::vector<double> scale(m, -std::numeric_limits<double>::infinity());
+  for (int i = 0; i < members; ++i) {
+    for (std::size_t j = 0; j < m; ++j) {
+      lo[j] = std::min(lo[j], archive.members[i].objetivos[j]);
+      scale[j] = std::max(scale[j], archive.members[i].objetivos[j]);
+    }
+  }
+  for (std::size_t j = 0; j < m; ++j) {
+    const double extent = scale[j] - lo[j];
+    scale[j] = extent > 0.0 ? 1.0 / extent : 1.0;
+  }
+  for (int slot = 0; slot < replaceable; ++slot) {
+    const double* w = &directions_[static_cast<std::size_t>(slot) * m];
+    int best = 0;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < members; ++i) {
+      const double* f = archive.members[i].objetivos;
+      double distance = 0.0;
+      for (std::size_t j = 0; j < m && distance < bestDistance; ++j) {
+        distance = std::max(distance, w[j] * (f[j] - lo[j]) * scale[j]);
+      }
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = i;
+      }
+    }
+    noteWrite(&slots[slot]);
+    copyIndividual(slots[slot], archive.members[best], nBits, nObj);
+  }
+}
+
+}  // namespace microag
