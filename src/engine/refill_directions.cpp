@@ -70,36 +70,57 @@ void PopulationMemory::refillByDirections(const Archive& archive, long completeC
       w = std::max(w, 1e-6);
     }
   }
-  std::vector<double> lo(m, std::numeric_limits<double>::infinity());
-  std::vector<double> scale(m, -std::numeric_limits<double>::infinity());
-  for (int i = 0; i < members; ++i) {
+  const bool trusted = archive.versionsTrusted;
+  const auto slotsReplaced = static_cast<std::size_t>(replaceable);
+  if (!trusted || directionsChanges_ != archive.changes() || directionsMembers_ != members ||
+      directionsPlan_.size() != slotsReplaced) {
+    directionsPlan_.assign(slotsReplaced, 0);
+    directionsChanges_ = archive.changes();
+    directionsMembers_ = members;
+    std::vector<double> lo(m, std::numeric_limits<double>::infinity());
+    std::vector<double> scale(m, -std::numeric_limits<double>::infinity());
+    for (int i = 0; i < members; ++i) {
+      for (std::size_t j = 0; j < m; ++j) {
+        lo[j] = std::min(lo[j], archive.members[i].objetivos[j]);
+        scale[j] = std::max(scale[j], archive.members[i].objetivos[j]);
+      }
+    }
     for (std::size_t j = 0; j < m; ++j) {
-      lo[j] = std::min(lo[j], archive.members[i].objetivos[j]);
-      scale[j] = std::max(scale[j], archive.members[i].objetivos[j]);
+      const double extent = scale[j] - lo[j];
+      scale[j] = extent > 0.0 ? 1.0 / extent : 1.0;
+    }
+    for (std::size_t slot = 0; slot < slotsReplaced; ++slot) {
+      const double* w = &directions_[slot * m];
+      int best = 0;
+      double bestDistance = std::numeric_limits<double>::infinity();
+      for (int i = 0; i < members; ++i) {
+        const double* f = archive.members[i].objetivos;
+        double distance = 0.0;
+        for (std::size_t j = 0; j < m && distance < bestDistance; ++j) {
+          distance = std::max(distance, w[j] * (f[j] - lo[j]) * scale[j]);
+        }
+        if (distance < bestDistance) {
+          bestDistance = distance;
+          best = i;
+        }
+      }
+      directionsPlan_[slot] = best;
     }
   }
-  for (std::size_t j = 0; j < m; ++j) {
-    const double extent = scale[j] - lo[j];
-    scale[j] = extent > 0.0 ? 1.0 / extent : 1.0;
-  }
-  for (int slot = 0; slot < replaceable; ++slot) {
-    const double* w = &directions_[static_cast<std::size_t>(slot) * m];
-    int best = 0;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < members; ++i) {
-      const double* f = archive.members[i].objetivos;
-      double distance = 0.0;
-      for (std::size_t j = 0; j < m && distance < bestDistance; ++j) {
-        distance = std::max(distance, w[j] * (f[j] - lo[j]) * scale[j]);
-      }
-      if (distance < bestDistance) {
-        bestDistance = distance;
-        best = i;
-      }
+  for (std::size_t slot = 0; slot < slotsReplaced; ++slot) {
+    const int best = directionsPlan_[slot];
+    // A slot that holds this version of its member already takes its loc
+    // alone, all that a copy would change.
+    if (trusted && versions_[slot] != 0 && versions_[slot] == archive.version(best)) {
+      slots[slot].loc = archive.members[best].loc;
+      continue;
     }
     noteWrite(&slots[slot]);
     copyIndividual(slots[slot], archive.members[best], nBits, nObj);
+    versions_[slot] = trusted ? archive.version(best) : 0;
   }
+  // The grid's refill reads the written slots; this one needs none of them.
+  written_.clear();
 }
 
 }  // namespace microag

@@ -107,6 +107,12 @@ class PopulationMemory {
   // refillByDirections: the slots' directions, nObj values each, made at the
   // first refill.
   std::vector<double> directions_;
+  // While the archive's versions are trusted and its count of changes and
+  // size are those of the last refill by directions, each slot's member is
+  // the one it took then.
+  std::vector<int> directionsPlan_;
+  std::uint64_t directionsChanges_ = 0;
+  int directionsMembers_ = -1;
 };
 
 }  // namespace microag
