@@ -1,5 +1,5 @@
 # Finds the libraries that the parts being built need. The engine's sources
-# use cereal (header-only, so an installed engine needs nothing). On a fresh
+# use cereal and Eigen (header-only, so an installed engine needs nothing). On a fresh
 # Debian machine (run as root, and only when MICROAG_INSTALL_MISSING_PACKAGES
 # is on, as it is for the top-level project) a missing library is installed
 # from Debian's package registry, so that the README's commands work on their
@@ -17,6 +17,9 @@ macro(microag_require package debian_package)
 endmacro()
 
 microag_require(cereal libcereal-dev CONFIG)
+# The model of the objectives that screens children for expensive models
+# (header-only too).
+microag_require(Eigen3 libeigen3-dev 3.3 CONFIG)
 
 if(MICROAG_BUILD_PROGRAMS)
   microag_require(CLI11 libcli11-dev CONFIG)

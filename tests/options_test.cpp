@@ -122,6 +122,7 @@ TEST(Options, EachEngineOptionSetsItsOwnParameterOnly) {
       {{"--polynomial-mutations", "1"}, [](Configuration& c) { c.polynomialMutations = 1.0; }},
       {{"--polynomial-index", "30"}, [](Configuration& c) { c.polynomialEta = 30.0; }},
       {{"--micro-populations", "4"}, [](Configuration& c) { c.microPopulations = 4; }},
+      {{"--screening", "30"}, [](Configuration& c) { c.screening = 30; }},
   };
   for (const auto& testCase : testCases) {
     SCOPED_TRACE(testCase.arguments.front());
@@ -154,6 +155,33 @@ TEST(Options, APresetSetsItsConfigurationAndTheOptionsGivenOverrideIt) {
                      "0.01", "--gray", "chromosome"})
                     .configuration,
                 expectedValue);
+}
+
+// The expensive preset is the study preset with its own values over it and
+// a budget of 300 evaluations unless one is given; applied again over its
+// own configuration (as a resumed run checks) it changes nothing.
+TEST(Options, TheExpensivePresetScreensChildrenWithinASmallBudget) {
+  const Configuration alone = run({"--problem", "zdt1", "--preset", "expensive"}).configuration;
+  Configuration expectedValue = builtInConfiguration();
+  expectedValue.variables = findProblem("zdt1")->variables(2);
+  applyStudyPreset(expectedValue);
+  expectedValue.screening = 20;
+  expectedValue.tamMemoria = 20;
+  expectedValue.nCiclos = alone.nCiclos;
+  expectIguales(alone, expectedValue);
+  EXPECT_EQ(runEvaluations(alone), kExpensiveEvaluations);
+  for (const char* budget : {"100", "1000", "10000"}) {
+    SCOPED_TRACE(budget);
+    const Configuration given =
+        run({"--problem", "zdt1", "--preset", "expensive", "--evaluations", budget}).configuration;
+    const std::int64_t evaluations = runEvaluations(given);
+    EXPECT_GE(evaluations, std::stoll(budget));
+    EXPECT_LT(evaluations, std::stoll(budget) + evaluationsPerCycle(given));
+    Configuration again = given;
+    findPreset("expensive")->apply(again);
+    expectIguales(again, given);
+  }
+  EXPECT_EQ(run({"--problem", "zdt1"}).configuration.screening, 0);
 }
 
 TEST(Options, AProblemBringsItsOwnObjectivesAndVariables) {
@@ -426,7 +454,7 @@ TEST(Options, VariationChoicesAndRelativeMutationRefuseWhatTheyCannotRead) {
       {{"--gray", "diagonal"}, "--gray diagonal: must be chromosome or per-variable"},
       {{"--crossover-type", "uniform"},
        "--crossover-type uniform: must be two-point or per-variable"},
-      {{"--preset", "fast"}, "--preset fast: must be study, classic"},
+      {{"--preset", "fast"}, "--preset fast: must be study, classic, expensive"},
       {{"--displacement", "random"},
        "--displacement random: must be lowest-cell or nearest-neighbour"},
       {{"--displacement", "keep-extremes"},

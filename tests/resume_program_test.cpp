@@ -133,6 +133,30 @@ TEST(ResumeProgram, AResumedRunEndsAsTheRunWithoutAStop) {
   }
 }
 
+// The expensive preset's model is fitted from the archive, the memory and
+// the micro-population, all of which a checkpoint holds: a resumed run
+// screens its children as the uninterrupted one, constrained or not.
+TEST(ResumeProgram, AResumedExpensiveRunEndsAsTheRunWithoutAStop) {
+  TemporaryDirectory dir;
+  for (const char* problem : {"zdt1", "binh-korn"}) {
+    SCOPED_TRACE(problem);
+    const Arguments options = {"--preset", "expensive", "--problem", problem,         "--seed",
+                               "17",       "--format",  "csv",       "--evaluations", "200"};
+    const ProcessResult whole = microag(joined(options, {"entera.csv"}), dir.path());
+    ASSERT_EQ(whole.state, 0) << whole.errors;
+    const std::string file = readFile(dir.file("entera.csv"));
+    ASSERT_GT(lines(file).size(), 3u) << file;
+    for (const long k : {1L, 23L, 43L}) {
+      SCOPED_TRACE("resumed after cycle " + std::to_string(k));
+      saveAfterCycle(options, k, dir.file("k.ckpt"));
+      const ProcessResult resumed = microag({"--resume", "k.ckpt", "reanudada.csv"}, dir.path());
+      ASSERT_EQ(resumed.state, 0) << resumed.errors;
+      EXPECT_EQ(readFile(dir.file("reanudada.csv")), file);
+      EXPECT_EQ(withoutTime(resumed.salida), withoutTime(whole.salida));
+    }
+  }
+}
+
 // Refused: one line naming the checkpoint and the reason, status 2, nothing
 // on standard output, and no file created or changed.
 TEST(ResumeProgram, ACheckpointThatCannotBeTrustedOrOtherOptionsAreRefused) {

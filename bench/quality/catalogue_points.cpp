@@ -5,7 +5,8 @@
 // of the nObj objectives followed by the constraint measure (0: feasible,
 // larger: a larger violation).
 //
-// Usage: catalogue_points PROBLEM OBJECTIVES
+// Usage: catalogue_points PROBLEM OBJECTIVES [VARIABLES]
+// (VARIABLES: the problem's own variables at that count, its --variable-count)
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -15,8 +16,8 @@
 #include <microag/problem/catalogue.hpp>
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: " << argv[0] << " PROBLEM OBJECTIVES\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: " << argv[0] << " PROBLEM OBJECTIVES [VARIABLES]\n";
     return 2;
   }
   const microag::Problem* problem = microag::findProblem(argv[1]);
@@ -25,7 +26,13 @@ int main(int argc, char** argv) {
     std::cerr << argv[0] << ": unknown problem, one with a class of its own, or no objectives\n";
     return 2;
   }
-  const std::vector<microag::Variable> variables = problem->variables(nObj);
+  const int count = argc == 4 ? std::atoi(argv[3]) : 0;
+  if (count > 0 && problem->variablesOfCount == nullptr) {
+    std::cerr << argv[0] << ": " << problem->name << " has a fixed set of variables\n";
+    return 2;
+  }
+  const std::vector<microag::Variable> variables =
+      count > 0 ? problem->variablesOfCount(nObj, count) : problem->variables(nObj);
   const int n = static_cast<int>(variables.size());
   std::cout.precision(std::numeric_limits<double>::max_digits10);
   for (const bool upper : {false, true}) {

@@ -5,7 +5,7 @@
 // which microag-assess reads.
 //
 // Usage: pagmo_front nsga2|nsga2-deb|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE
-//        [VARIABLES]
+//        [VARIABLES [POPULATION]]
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -94,10 +94,10 @@ pagmo::algorithm algorithm(const std::string& name, unsigned generations, unsign
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7 && argc != 8) {
+  if (argc < 7 || argc > 9) {
     std::cerr << "usage: " << argv[0]
               << " nsga2|nsga2-deb|moead PROBLEM OBJECTIVES SEED EVALUATIONS OUTPUT_FILE"
-                 " [VARIABLES]\n";
+                 " [VARIABLES [POPULATION]]\n";
     return 2;
   }
   const std::string name = argv[1];
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   const int nObj = std::atoi(argv[3]);
   const auto seed = static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10));
   const long evaluations = std::atol(argv[5]);
-  const int count = argc == 8 ? std::atoi(argv[7]) : 0;
+  const int count = argc >= 8 ? std::atoi(argv[7]) : 0;
   if (count > 0 && problem->variablesOfCount == nullptr) {
     std::cerr << argv[0] << ": " << problem->name << " has a fixed set of variables\n";
     return 2;
@@ -117,7 +117,9 @@ int main(int argc, char** argv) {
 
   // The initial population costs one evaluation per member, every generation
   // as many again: the most generations that stay within the budget.
-  const pagmo::population::size_type size = populationSize(name, nObj);
+  const pagmo::population::size_type size =
+      argc == 9 ? static_cast<pagmo::population::size_type>(std::atol(argv[8]))
+                : populationSize(name, nObj);
   const auto generations = static_cast<unsigned>(evaluations / static_cast<long>(size) - 1);
   pagmo::population population(pagmo::problem(CatalogueProblem(*problem, nObj, count)), size, seed);
   const std::size_t variables =

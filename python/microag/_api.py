@@ -40,7 +40,9 @@ class Result:
             ``callback`` stopped the run.
         preset: the name of the preset applied before the other
             parameters: ``"study"`` (the recommended configuration, the
-            default) or ``"classic"`` (the engine's built-in configuration).
+            default), ``"classic"`` (the engine's built-in configuration) or
+            ``"expensive"`` (for a few hundred evaluations of an expensive
+            model).
         time: the run's wall-clock time in seconds.
         history: None, or with ``trace`` the archive's quality as the run
             went, as ``microag --trace`` records it: a dict of NumPy arrays
@@ -365,7 +367,8 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
         **parameters: the engine's parameters by name (below), applied over
             the preset (``preset="study"``, the recommended configuration,
             unless another is named; ``preset="classic"`` keeps the engine's
-            built-in configuration).
+            built-in configuration; ``preset="expensive"`` screens children
+            by a model of the objectives, for a few hundred evaluations).
 
     {parameters}
 

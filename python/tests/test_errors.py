@@ -79,7 +79,7 @@ CONFIGURATION_ERRORS = [
      "gray = 'per-variable': a Gray code needs binary digits: base must be 2 (here 3)"),
     (lambda: run(crossover_type="uniform"), "crossover_type",
      "crossover_type = 'uniform': must be two-point or per-variable"),
-    (lambda: run(preset="fast"), "preset", "preset = 'fast': must be 'study', 'classic'"),
+    (lambda: run(preset="fast"), "preset", "preset = 'fast': must be 'study', 'classic', 'expensive'"),
     (lambda: run(mutation="1/n"), "mutation",
      "mutation = '1/n': must be a probability, or 'K/L' for K over the chromosome's length ('1/L')"),
     (lambda: run(mutation="421/L"), "mutation",

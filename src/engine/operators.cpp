@@ -32,6 +32,14 @@ void MicroAG::crossTwoPoints(int* a, int* b) {
 }
 
 void MicroAG::cruzaYMutacion() {
+  if (screening > 1) {
+    screenChildren();
+    for (int i = 0; i + 1 < tamPob; i += 2) {
+      evaluateIndividual(nuevaPob[i]);
+      evaluateIndividual(nuevaPob[i + 1]);
+    }
+    return;
+  }
   for (int i = 0; i + 1 < tamPob; i += 2) {
     Individuo& child1 = nuevaPob[i];
     Individuo& child2 = nuevaPob[i + 1];

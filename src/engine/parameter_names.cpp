@@ -280,6 +280,18 @@ std::vector<Parameter> rows() {
        true,
        same,
        {}},
+      {"screening",
+       "screening",
+       T::integer,
+       "for expensive models: candidate pairs bred for each pair of children, of which only the "
+       "two that a model of the objectives on the evaluated points predicts best are evaluated "
+       "(0: each pair bred once)",
+       {0.0, Upper::fixed, 100000.0, "a number of candidates", false},
+       {},
+       field<&C::screening, &M::screening>(),
+       true,
+       same,
+       {}},
       {"aimObjective",
        "aim-objective",
        T::integer,

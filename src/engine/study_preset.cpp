@@ -1,14 +1,44 @@
 #include <microag/engine/study_preset.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "engine/parameter_names.hpp"
 
 namespace microag {
 
+const std::vector<std::pair<const char*, double>>& expensiveValues() {
+  static const std::vector<std::pair<const char*, double>> values = {
+      {"screening", 20},
+      {"tamMemoria", 20},
+  };
+  return values;
+}
+
 namespace {
 
 void applyClassicPreset(Configuration& /*c*/) {}
+
+// The study preset with the screening of children by a model of the
+// objectives and a memory small enough to leave most of a few hundred
+// evaluations to the search. The budget of the configuration before the
+// preset stays when it is an expensive model's (at most
+// kExpensiveLargestBudget); a larger one, the built-in configuration's
+// among them, becomes kExpensiveEvaluations. Applied again over its own
+// configuration, it changes nothing, as a resumed run's check needs.
+void applyExpensivePreset(Configuration& c) {
+  const std::int64_t before = runEvaluations(c);
+  applyStudyPreset(c);
+  for (const auto& [name, value] : expensiveValues()) {
+    findParameter(name)->field.set(c, value);
+  }
+  const std::int64_t budget = before <= kExpensiveLargestBudget ? before : kExpensiveEvaluations;
+  c.nCiclos = 0;
+  const std::int64_t lacks = budget - runEvaluations(c);
+  const std::int64_t perCycle = std::max<std::int64_t>(1, evaluationsPerCycle(c));
+  c.nCiclos = static_cast<int>(std::max<std::int64_t>(0, (lacks + perCycle - 1) / perCycle));
+}
 
 }  // namespace
 
@@ -16,6 +46,11 @@ const std::vector<Preset>& presets() {
   static const std::vector<Preset> all = {
       {"study", "the recommended configuration, the default; see the README", applyStudyPreset},
       {"classic", "the engine's built-in configuration, as the engine has it", applyClassicPreset},
+      {"expensive",
+       "for expensive models and budgets of 100 to 2,000 evaluations: the study preset whose "
+       "children are screened by a model of the objectives; 300 evaluations unless a budget "
+       "is given",
+       applyExpensivePreset},
   };
   return all;
 }

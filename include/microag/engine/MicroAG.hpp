@@ -51,6 +51,7 @@ namespace microag {
 class StateAccess;
 class Evaluator;
 class RunSteps;
+class Surrogate;
 
 // What a run waits for between two of its steps (batch.hpp): nothing (between
 // cycles, or not started), the evaluations of its start (the micro-population
@@ -407,6 +408,18 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // engine's own algorithm makes its draws in its order); the evaluation is
   // the caller's.
   void varyPair(Individuo& child1, Individuo& child2);
+  // The screening of children (screening.cpp): cruzaYMutacion's variation
+  // when screening is above 1.
+  struct ScreeningFront {
+    std::vector<double> low;      // the evaluated points' least objectives
+    std::vector<double> scale;    // 1 over their range
+    std::vector<double> members;  // the feasible archive, scaled, a member after another
+    bool constrained = false;     // the model's last output is the violation
+  };
+  void screenChildren();
+  bool fitScreening(microag::Surrogate& model, ScreeningFront& front);
+  double screeningScore(const microag::Surrogate& model, const ScreeningFront& front,
+                        const int* digits, std::vector<double>& buffer);
   // The parts forget what the memory holds of the archive: every member gets
   // a new version and every memory slot none.
   void forgetVersions() {

@@ -115,6 +115,11 @@ struct AlgorithmVariations {
   // microPopulations times as many points. 1 is the engine's own algorithm.
   int microPopulations = 1;
 
+  // For expensive models: each pair of children is bred this many times
+  // from its parents, and only the two candidates that a model of the
+  // objectives on the evaluated points predicts best are evaluated. 0 (or
+  // 1) breeds each pair once, as the engine's own algorithm.
+  int screening = 0;
   // A region of interest: the members whose objective aimObjective (from 1;
   // 0: no region) is at most aimAtMost. A full archive then gives up first
   // the member farthest beyond the bound, and falls back to its displacement

@@ -14,9 +14,18 @@
 // archive's capacity, the population and the problem stay as they are.
 //
 // "classic", the engine's built-in configuration as it is: nothing changed.
+//
+// "expensive", for models that allow a few hundred evaluations: the study
+// preset with expensiveValues() over it (the screening of children by a
+// model of the objectives, a small memory), and cycles for the budget of
+// the configuration before it when that is at most kExpensiveLargestBudget,
+// else for kExpensiveEvaluations; a budget given after the preset replaces
+// them.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <microag/engine/configuration.hpp>
@@ -40,5 +49,13 @@ const Preset* findPreset(const std::string& name);
 
 // The "study" preset, as described above.
 void applyStudyPreset(Configuration& c);
+
+// What the "expensive" preset sets over the study preset: parameters by
+// their engine names.
+const std::vector<std::pair<const char*, double>>& expensiveValues();
+// The evaluations that the "expensive" preset's cycles make when the
+// configuration's budget is larger than kExpensiveLargestBudget.
+constexpr std::int64_t kExpensiveEvaluations = 300;
+constexpr std::int64_t kExpensiveLargestBudget = 10000;
 
 }  // namespace microag

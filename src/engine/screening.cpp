@@ -1,0 +1,178 @@
+// The screening of children for expensive models: each pair of children is
+// bred `screening` times from its parents, and the two candidates that a
+// model of the objectives, fitted to the evaluated points the run holds
+// (the archive, the memory and the micro-population), predicts best are the
+// ones evaluated. The model is fitted anew from those points for each
+// micro-generation, so that a resumed run, which restores them, screens as
+// the uninterrupted one. A candidate's score is the dominance of its
+// prediction: the additive epsilon of the archive over it, the least shift
+// that makes a member dominate it, negated: above 0 for a predicted point
+// that a member dominates, below 0 for one past the front. Candidates
+// predicted past the front by more than kPassing tie, and the first bred
+// wins: ranking them all by how far they pass chose the model's wildest
+// extrapolations and lost on the small-budget benchmark (docs/quality.md),
+// as did an optimism for points far from the evaluated ones and a
+// preference for predictions far from (or near to) the archive's members.
+// The engine's counts of crossovers and mutations include every
+// candidate's; the model and its buffers are allocated for each
+// micro-generation, a cost that an expensive evaluation dwarfs.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include <microag/engine/MicroAG.hpp>
+#include "engine/surrogate.hpp"
+
+namespace {
+
+// How far past the archive's front, in objective ranges, a prediction still
+// ranks by its distance; beyond it candidates tie.
+constexpr double kPassing = 0.02;
+
+}  // namespace
+
+bool MicroAG::fitScreening(microag::Surrogate& model, ScreeningFront& front) {
+  const auto d = static_cast<std::size_t>(ngenes);
+  const auto m = static_cast<std::size_t>(nObj);
+  std::vector<const Individuo*> points;
+  for (int i = 0; i < nPareto; ++i) {
+    points.push_back(&pareto[i]);
+  }
+  for (int i = 0; i < tamMemoria; ++i) {
+    points.push_back(&memoria[i]);
+  }
+  for (int i = 0; i < tamPob; ++i) {
+    points.push_back(&pob[i]);
+  }
+  bool constrained = false;
+  for (const Individuo* p : points) {
+    constrained = constrained || p->violacion > 0;
+  }
+  const std::size_t outputs = m + (constrained ? 1 : 0);
+  std::vector<double> x(points.size() * d);
+  std::vector<double> y(points.size() * outputs);
+  front.low.assign(m, std::numeric_limits<double>::infinity());
+  std::vector<double> high(m, -std::numeric_limits<double>::infinity());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    problemValues(points[i]->cromosoma, &x[i * d]);
+    for (std::size_t o = 0; o < m; ++o) {
+      front.low[o] = std::min(front.low[o], points[i]->objetivos[o]);
+      high[o] = std::max(high[o], points[i]->objetivos[o]);
+    }
+  }
+  front.scale.assign(m, 1.0);
+  for (std::size_t o = 0; o < m; ++o) {
+    if (!(high[o] > front.low[o]) || !std::isfinite(high[o] - front.low[o])) {
+      return false;
+    }
+    front.scale[o] = 1.0 / (high[o] - front.low[o]);
+  }
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    for (std::size_t o = 0; o < m; ++o) {
+      y[i * outputs + o] = (points[i]->objetivos[o] - front.low[o]) * front.scale[o];
+    }
+    if (constrained) {
+      y[i * outputs + m] = points[i]->violacion;
+    }
+  }
+  front.constrained = constrained;
+  front.members.clear();
+  for (int i = 0; i < nPareto; ++i) {
+    if (pareto[i].violacion == 0) {
+      for (std::size_t o = 0; o < m; ++o) {
+        front.members.push_back((pareto[i].objetivos[o] - front.low[o]) * front.scale[o]);
+      }
+    }
+  }
+  return model.fit(x, y, ngenes, static_cast<int>(outputs));
+}
+
+double MicroAG::screeningScore(const microag::Surrogate& model, const ScreeningFront& front,
+                               const int* digits, std::vector<double>& buffer) {
+  const auto d = static_cast<std::size_t>(ngenes);
+  const auto m = static_cast<std::size_t>(nObj);
+  buffer.resize(d + m + 1);
+  double* x = buffer.data();
+  double* y = x + d;
+  problemValues(digits, x);
+  model.predict(x, y);
+  // A candidate predicted infeasible ranks after every one predicted
+  // feasible, by its predicted violation.
+  constexpr double kInfeasible = 1e6;
+  if (front.constrained && y[m] > 0.5) {
+    return kInfeasible + y[m];
+  }
+  if (front.members.empty()) {
+    return 0.0;
+  }
+  // The archive's additive epsilon over the point: the least shift that
+  // makes a member weakly dominate it; above 0 when none does.
+  double epsilon = std::numeric_limits<double>::infinity();
+  for (std::size_t a = 0; a < front.members.size(); a += m) {
+    double shift = -std::numeric_limits<double>::infinity();
+    for (std::size_t o = 0; o < m; ++o) {
+      shift = std::max(shift, front.members[a + o] - y[o]);
+    }
+    epsilon = std::min(epsilon, shift);
+  }
+  return std::max(-epsilon, -kPassing);
+}
+
+void MicroAG::screenChildren() {
+  microag::Surrogate model;
+  ScreeningFront front;
+  const bool fitted = fitScreening(model, front);
+  const auto n = static_cast<std::size_t>(nBits);
+  const auto candidates = static_cast<std::size_t>(screening);
+  std::vector<int> parents(2 * n);
+  std::vector<int> bred(2 * candidates * n);
+  std::vector<double> scores(2 * candidates);
+  std::vector<double> buffer;
+  for (int i = 0; i + 1 < tamPob; i += 2) {
+    Individuo& child1 = nuevaPob[i];
+    Individuo& child2 = nuevaPob[i + 1];
+    if (!fitted) {
+      varyPair(child1, child2);
+      continue;
+    }
+    std::copy(child1.cromosoma, child1.cromosoma + n, parents.begin());
+    std::copy(child2.cromosoma, child2.cromosoma + n, parents.begin() + static_cast<long>(n));
+    for (std::size_t c = 0; c < candidates; ++c) {
+      std::copy(parents.begin(), parents.begin() + static_cast<long>(n), child1.cromosoma);
+      std::copy(parents.begin() + static_cast<long>(n), parents.end(), child2.cromosoma);
+      varyPair(child1, child2);
+      int* first = &bred[2 * c * n];
+      int* second = first + n;
+      std::copy(child1.cromosoma, child1.cromosoma + n, first);
+      std::copy(child2.cromosoma, child2.cromosoma + n, second);
+      scores[2 * c] = screeningScore(model, front, first, buffer);
+      scores[2 * c + 1] = screeningScore(model, front, second, buffer);
+    }
+    // The best candidate, then the best that differs from it; the earlier
+    // wins a tie.
+    std::size_t best = 0;
+    for (std::size_t c = 1; c < scores.size(); ++c) {
+      if (scores[c] < scores[best]) {
+        best = c;
+      }
+    }
+    const int* bestDigits = &bred[best * n];
+    std::size_t next = scores.size();
+    bool nextDiffers = false;
+    for (std::size_t c = 0; c < scores.size(); ++c) {
+      if (c == best) {
+        continue;
+      }
+      const bool differs = !std::equal(bestDigits, bestDigits + n, &bred[c * n]);
+      if (next == scores.size() || (differs && !nextDiffers) ||
+          (differs == nextDiffers && scores[c] < scores[next])) {
+        next = c;
+        nextDiffers = differs;
+      }
+    }
+    std::copy(bestDigits, bestDigits + n, child1.cromosoma);
+    std::copy(&bred[next * n], &bred[next * n] + n, child2.cromosoma);
+  }
+}
