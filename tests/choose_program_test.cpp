@@ -19,24 +19,17 @@
 
 namespace {
 
-std::string write(const TemporaryDirectory& dir, const std::string& name,
-                  const std::string& content) {
-  const std::string path = dir.file(name);
-  std::ofstream(path) << content;
-  return path;
-}
-
 // The same three members in each format, the second infeasible: the kept
 // ones are the file's members 0 and 2, with their variables in order.
 TEST(ResultMembers, PlacesVariablesAndNamesInEachFormat) {
   TemporaryDirectory dir;
   const std::string csv =
-      write(dir, "r.csv", "f1,f2,width,depth,constraint\n1,2,0.5,7,0\n3,4,9,9,1\n5,6,0.25,8,0\n");
-  const std::string json = write(dir, "r.json",
-                                 R"({"members": [{"variables": [0.5, 7], "objectives": [1, 2],
+      dir.write("r.csv", "f1,f2,width,depth,constraint\n1,2,0.5,7,0\n3,4,9,9,1\n5,6,0.25,8,0\n");
+  const std::string json = dir.write("r.json",
+                                     R"({"members": [{"variables": [0.5, 7], "objectives": [1, 2],
   "constraint": 0}, {"variables": [9, 9], "objectives": [3, 4], "constraint": 1},
   {"variables": [0.25, 8], "objectives": [5, 6], "constraint": 0}]})");
-  const std::string text = write(dir, "r.txt", "# front\n1 2\n\n5 6\n");
+  const std::string text = dir.write("r.txt", "# front\n1 2\n\n5 6\n");
   for (const std::string& path : {csv, json}) {
     const microag::ReadFront r = microag::readFront(path, true);
     SCOPED_TRACE(path);
@@ -55,7 +48,7 @@ TEST(ResultMembers, PlacesVariablesAndNamesInEachFormat) {
   EXPECT_FALSE(t.hasConstraint);
   // Without members, only the front, as before.
   EXPECT_TRUE(microag::readFront(csv).places.empty());
-  const std::string uneven = write(dir, "u.json", R"({"members": [{"variables": [1],
+  const std::string uneven = dir.write("u.json", R"({"members": [{"variables": [1],
   "objectives": [1, 2]}, {"variables": [1, 2], "objectives": [2, 1]}]})");
   try {
     microag::readFront(uneven, true);

@@ -19,13 +19,6 @@ using microag::readFront;
 
 namespace {
 
-std::string write(const TemporaryDirectory& dir, const std::string& name,
-                  const std::string& content) {
-  const std::string path = dir.file(name);
-  std::ofstream(path) << content;
-  return path;
-}
-
 // The message of the refusal to read the file, or "" when it is read.
 std::string refusal(const std::string& path) {
   try {
@@ -39,7 +32,7 @@ std::string refusal(const std::string& path) {
 TEST(ResultFiles, TextAsMicroagWritesIt) {
   TemporaryDirectory dir;
   const std::string path =
-      write(dir, "front.txt", "# a comment\n-19.6303 0.335414 \n\n1e-05 -inf \nnan 2 \n");
+      dir.write("front.txt", "# a comment\n-19.6303 0.335414 \n\n1e-05 -inf \nnan 2 \n");
   const microag::ReadFront f = readFront(path);
   ASSERT_EQ(f.front.nObj(), 2u);
   ASSERT_EQ(f.front.size(), 3u);
@@ -48,30 +41,30 @@ TEST(ResultFiles, TextAsMicroagWritesIt) {
   EXPECT_TRUE(std::isnan(f.front[2][0]));
   EXPECT_EQ(f.infeasible, 0u);
   EXPECT_TRUE(f.problem.empty());
-  EXPECT_TRUE(readFront(write(dir, "empty.txt", "")).front.isEmpty());
+  EXPECT_TRUE(readFront(dir.write("empty.txt", "")).front.isEmpty());
 }
 
 TEST(ResultFiles, CsvWithObjectivesVariablesAndConstraint) {
   TemporaryDirectory dir;
   // Shortest round-trip numbers read back to the same double; a member with a
   // violated constraint is left out and counted.
-  const std::string path = write(dir, "front.csv",
-                                 "f1,f2,x1,x2,constraint\r\n"
-                                 "0.1,5e-324,0.25,3,0\r\n"
-                                 "1.7976931348623157e+308,-0,1,2,2\r\n"
-                                 "0.30000000000000004,1,0,0,0\r\n");
+  const std::string path = dir.write("front.csv",
+                                     "f1,f2,x1,x2,constraint\r\n"
+                                     "0.1,5e-324,0.25,3,0\r\n"
+                                     "1.7976931348623157e+308,-0,1,2,2\r\n"
+                                     "0.30000000000000004,1,0,0,0\r\n");
   const microag::ReadFront f = readFront(path);
   ASSERT_EQ(f.front.size(), 2u);
   EXPECT_EQ(f.front.values(), (std::vector<double>{0.1, 5e-324, 0.30000000000000004, 1.0}));
   EXPECT_EQ(f.infeasible, 1u);
   // The objective columns are found by name, wherever they are.
-  const microag::ReadFront unordered = readFront(write(dir, "other.csv", "f2,x1,f1\n2,9,1\n"));
+  const microag::ReadFront unordered = readFront(dir.write("other.csv", "f2,x1,f1\n2,9,1\n"));
   EXPECT_EQ(unordered.front.values(), (std::vector<double>{1.0, 2.0}));
 }
 
 TEST(ResultFiles, JsonWithMembersAndProblem) {
   TemporaryDirectory dir;
-  const std::string path = write(dir, "front.json", R"({
+  const std::string path = dir.write("front.json", R"({
     "problem": "zdt1", "seed": 7,
     "members": [
       {"variables": [0.5, 0], "objectives": [0.5, 0.29289321881345254], "constraint": 0},
@@ -85,8 +78,8 @@ TEST(ResultFiles, JsonWithMembersAndProblem) {
   EXPECT_EQ(f.infeasible, 1u);
   EXPECT_EQ(f.problem, "zdt1");
   // The problem may also be an object with its name; members may be none.
-  const microag::ReadFront withObject = readFront(write(
-      dir, "object.json", R"({"problem": {"name": "dtlz2", "objectives": 3}, "members": []})"));
+  const microag::ReadFront withObject = readFront(dir.write(
+      "object.json", R"({"problem": {"name": "dtlz2", "objectives": 3}, "members": []})"));
   EXPECT_EQ(withObject.problem, "dtlz2");
   EXPECT_TRUE(withObject.front.isEmpty());
 }
@@ -117,7 +110,7 @@ TEST(ResultFiles, RefusalsNameTheFileAndWhere) {
       {"l.csv", "f1,f2\n1,\x1b]0;title\x07\n", "l.csv: line 2: f2 '\\x1b]0;title\\x07' is not"},
   };
   for (const auto& c : testCases) {
-    const std::string message = refusal(write(dir, c.name, c.content));
+    const std::string message = refusal(dir.write(c.name, c.content));
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
   EXPECT_NE(refusal(dir.file("missing.txt")).find("missing.txt: cannot be read"),
@@ -128,7 +121,7 @@ TEST(ResultFiles, ADirectoryGivesItsResultsInNaturalOrder) {
   TemporaryDirectory dir;
   for (const char* name :
        {"front-10.txt", "front-2.csv", "front-1.json", "notes.md", "front-02b.txt"}) {
-    write(dir, name, "");
+    dir.write(name, "");
   }
   std::filesystem::create_directory(dir.file("sub.txt"));
   std::vector<std::string> expectedValues;

@@ -301,8 +301,8 @@ std::string applyParameters(Configuration& c, const py::dict& parameters,
 // A microag.Integer or microag.Choice, as its _microag_variable() gives it:
 // ("integer", low, high), ("choice", [numbers]) or ("labels", [strings]),
 // already checked by its class.
-Variable typedVariable(const py::object& spec, const std::string& name) {
-  const py::tuple t = spec.cast<py::tuple>();
+Variable typedVariable(const py::object& declared, const std::string& name) {
+  const py::tuple t = declared.cast<py::tuple>();
   const std::string kind = t[0].cast<std::string>();
   if (kind == "integer") {
     return integerVariable(real(t[1], name + " low"), real(t[2], name + " high"));

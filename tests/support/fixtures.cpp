@@ -6,6 +6,12 @@
 #include <sstream>
 #include <stdexcept>
 
+std::string TemporaryDirectory::write(const std::string& name, const std::string& content) const {
+  const std::string path = file(name);
+  std::ofstream(path) << content;
+  return path;
+}
+
 TemporaryDirectory::TemporaryDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "microag-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {

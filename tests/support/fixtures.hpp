@@ -15,6 +15,8 @@ class TemporaryDirectory {
   const std::string& path() const { return path_; }
   // The path of a file of that name inside the directory.
   std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // Writes a file of that name and content inside the directory; its path.
+  std::string write(const std::string& name, const std::string& content) const;
 
  private:
   std::string path_;
