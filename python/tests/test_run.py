@@ -124,6 +124,7 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
                                 "polynomial_index", "micro_populations", "screening",
                                 "aim_objective", "aim_at_most", "gray", "crossover_type",
                                 "displacement", "flip_duplicates", "refill", "feasibility_pressure",
+                                "asynchronous",
                                 "preset",
                                 "same_variables"]
     # The defaults are the study preset's, for two objectives; classic, the
