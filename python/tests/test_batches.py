@@ -143,7 +143,7 @@ def test_asynchronous_micro_populations_on_a_pool_replay_to_the_same_archive():
     with pytest.raises(ValueError, match="replay.*needs asynchronous"):
         microag.minimize(binh_korn, replay=[0, 1], **RUN)
     with pytest.raises(RuntimeError, match="completion 2 of the replayed order"):
-        microag.minimize(binh_korn, replay=[0, 0], **run)
+        microag.minimize(binh_korn, replay=[0, 5], **run)
     with multiprocessing.pool.ThreadPool(2) as pool:
         with pytest.warns(UserWarning, match="asynchronous: a ThreadPool has no submit method"):
             same(microag.minimize(binh_korn, constraints=binh_korn_violations, pool=pool, **run),
