@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -218,6 +219,39 @@ TEST(Asynchronous, AResumedRunEqualsTheUninterruptedOneGivenTheSameOrder) {
       EXPECT_EQ(stateOf(*engine), expected) << name(k) << " state " << s;
     }
   }
+}
+
+// A point that fails on the pool fails the run, naming it, with every batch
+// out withdrawn; the state saved then goes on to the run's end.
+TEST(Asynchronous, APointThatFailsOnThePoolEndsTheRunWithItsStateWhole) {
+  const Case k{"zdt1", false, 6, 4, 2};
+  const Configuration c = configuration(k);
+  const auto engine = engineOf(c, k.problem);
+  const ConcurrentEvaluation own = concurrentEvaluation(*findProblem(k.problem), *engine);
+  std::atomic<int> calls{0};
+  const ConcurrentEvaluation failing = [&](const int* cromosoma, double* f) {
+    std::this_thread::sleep_for(std::chrono::microseconds(20 + cromosoma[0] * 40));
+    if (++calls == 300) {
+      throw std::runtime_error("the simulator crashed");
+    }
+    return own(cromosoma, f);
+  };
+  ThreadPoolEvaluator pool(4, failing);
+  engine->evaluator = &pool;
+  try {
+    engine->Alg();
+    ADD_FAILURE() << "the run did not fail";
+  } catch (const EvaluationError& failure) {
+    EXPECT_NE(std::string(failure.what()).find("of a batch of 4 failed: the simulator crashed"),
+              std::string::npos)
+        << failure.what();
+  }
+  const std::string saved = stateOf(*engine);
+  const auto resumed = engineOf(c, k.problem, 1);
+  std::istringstream origin(saved);
+  restoreState(*resumed, "asynchronous", origin);
+  resumed->continueAlg();
+  EXPECT_EQ(resumed->evaluationCount, runEvaluations(c));
 }
 
 TEST(Asynchronous, TheSerialRunTakesTheBatchesInTheOrderSent) {
