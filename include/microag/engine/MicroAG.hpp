@@ -162,7 +162,9 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // micro-populations in turn: each is drawn from the memory, each makes its
   // children, the children of all K go as one batch, then each takes them in
   // (elitismo, nuevaGeneracion), and at the cycle's end each goes to the
-  // memory and the archive; sdoElitismo follows once.
+  // memory and the archive; sdoElitismo follows once. With asynchronous
+  // set, each of them goes on as soon as its own batch is back instead
+  // (batch.hpp), and a stop lets those with a batch out end their cycles.
   void Alg();
   // The cycles from cyclesRun to nCiclos of a run whose state was
   // restored (checkpoint.hpp) or that `stopRequested` stopped, then salida and the
