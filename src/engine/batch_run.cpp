@@ -103,39 +103,48 @@ void RunSteps::gatherWaiting() {
       batch_.push_back(&m_.memoria[i]);
     }
   } else if (m_.position.waiting == Waiting::children) {
-    // cruzaYMutacion evaluates both children of every pair.
-    eachPopulation([this] {
-      for (int i = 0; i + 1 < m_.tamPob; i += 2) {
-        batch_.push_back(&m_.nuevaPob[i]);
-        batch_.push_back(&m_.nuevaPob[i + 1]);
-      }
-    });
+    eachPopulation([this] { gatherChildren(); });
+  }
+}
+
+void RunSteps::gatherChildren() {
+  // cruzaYMutacion evaluates both children of every pair.
+  for (int i = 0; i + 1 < m_.tamPob; i += 2) {
+    batch_.push_back(&m_.nuevaPob[i]);
+    batch_.push_back(&m_.nuevaPob[i + 1]);
   }
 }
 
 template <class Step>
-void RunSteps::eachPopulation(const Step& step) {
-  step();
-  // Each other micro-population takes the place of the first while its step
-  // runs, and gives it back however the step ends.
-  for (std::pair<Individuo*, Individuo*>& other : m_.otherPopulations) {
-    struct Exchange {
-      MicroAG& m;
-      std::pair<Individuo*, Individuo*>& other;
-      void swap() {
-        std::swap(m.pob, other.first);
-        std::swap(m.nuevaPob, other.second);
-      }
-      Exchange(MicroAG& engine, std::pair<Individuo*, Individuo*>& population)
-          : m(engine), other(population) {
-        swap();
-      }
-      Exchange(const Exchange&) = delete;
-      Exchange& operator=(const Exchange&) = delete;
-      ~Exchange() { swap(); }
-    };
-    const Exchange exchange(m_, other);
+void RunSteps::onPopulation(int k, const Step& step) {
+  if (k == 0) {
     step();
+    return;
+  }
+  std::pair<Individuo*, Individuo*>& other = m_.otherPopulations[static_cast<std::size_t>(k - 1)];
+  struct Exchange {
+    MicroAG& m;
+    std::pair<Individuo*, Individuo*>& other;
+    void swap() {
+      std::swap(m.pob, other.first);
+      std::swap(m.nuevaPob, other.second);
+    }
+    Exchange(MicroAG& engine, std::pair<Individuo*, Individuo*>& population)
+        : m(engine), other(population) {
+      swap();
+    }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+    ~Exchange() { swap(); }
+  };
+  const Exchange exchange(m_, other);
+  step();
+}
+
+template <class Step>
+void RunSteps::eachPopulation(const Step& step) {
+  for (int k = 0; k < m_.microPopulations; ++k) {
+    onPopulation(k, step);
   }
 }
 
@@ -218,32 +227,6 @@ void RunSteps::endCycle() {
       m_.forgetVersions();
     }
   }
-}
-
-template <class Step>
-void RunSteps::onPopulation(int k, const Step& step) {
-  if (k == 0) {
-    step();
-    return;
-  }
-  std::pair<Individuo*, Individuo*>& other = m_.otherPopulations[static_cast<std::size_t>(k - 1)];
-  struct Exchange {
-    MicroAG& m;
-    std::pair<Individuo*, Individuo*>& other;
-    void swap() {
-      std::swap(m.pob, other.first);
-      std::swap(m.nuevaPob, other.second);
-    }
-    Exchange(MicroAG& engine, std::pair<Individuo*, Individuo*>& population)
-        : m(engine), other(population) {
-      swap();
-    }
-    Exchange(const Exchange&) = delete;
-    Exchange& operator=(const Exchange&) = delete;
-    ~Exchange() { swap(); }
-  };
-  const Exchange exchange(m_, other);
-  step();
 }
 
 std::int64_t RunSteps::cyclesBegun() const {
@@ -396,12 +379,7 @@ void RunSteps::runAsynchronously(Evaluator& evaluator) {
   for (int k = 0; k < m_.microPopulations; ++k) {
     if (m_.populationPositions[static_cast<std::size_t>(k)].waiting == Waiting::children) {
       batch_.clear();
-      onPopulation(k, [this] {
-        for (int i = 0; i + 1 < m_.tamPob; i += 2) {
-          batch_.push_back(&m_.nuevaPob[i]);
-          batch_.push_back(&m_.nuevaPob[i + 1]);
-        }
-      });
+      onPopulation(k, [this] { gatherChildren(); });
       send(k);
     }
   }

@@ -150,6 +150,8 @@ class RunSteps {
 
   // The batch the engine's position says it waits for.
   void gatherWaiting();
+  // Adds the children of the micro-population in pob and nuevaPob.
+  void gatherChildren();
   // From a point where nothing is waiting, on to the next batch.
   bool goOn();
   // seleccion and the children's variation, their evaluations gathered.
