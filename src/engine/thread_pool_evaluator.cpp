@@ -178,11 +178,13 @@ struct ThreadPoolEvaluator::Pool {
     const auto [s, i] = tasks.front();
     tasks.pop_front();
     ++busy;
+    const int* genesOfPoint = &s->genes[i * digits];
+    double* valuesOfPoint = &s->values[i * objectiveCount];
     lock.unlock();
     std::string reason;
     int measure = 0;
     try {
-      measure = evaluation(&s->genes[i * digits], &s->values[i * objectiveCount]);
+      measure = evaluation(genesOfPoint, valuesOfPoint);
     } catch (const std::exception& error) {
       reason = *error.what() == '\0' ? "no reason given" : error.what();
     } catch (...) {
