@@ -1021,6 +1021,9 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
     d["cycles"] = o.cycles;
     d["problem"] = p->name;
     d["checkpoint_failure"] = o.checkpointFailure;
+    if (c.asynchronous && c.microPopulations > 1) {
+      d["completion_order"] = o.completionOrder;  // the batches in the order sent
+    }
     if (positions) {
       // The keywords that repeat the run hold its k as well.
       d["configuration"].cast<py::dict>()["n_position"] = *positions;
