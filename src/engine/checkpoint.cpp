@@ -175,7 +175,8 @@ std::string textOf(const Fingerprint& h, const std::string& name) {
   }
   const Parameter* p = findParameter(name);
   if (p != nullptr && p->variation) {
-    return footprintText(*p, p->engineDefault());
+    return p->type == ParameterType::text ? p->textOf(builtInConfiguration())
+                                          : footprintText(*p, p->engineDefault());
   }
   return "nothing";
 }
@@ -246,9 +247,15 @@ class StateAccess {
     // the engine's own algorithm, so that its states keep their form.
     for (const bool choices : {true, false}) {
       for (const Parameter& p : parameterRegistry()) {
-        const double value = p.field.ofEngine(m);
-        if (p.variation && (p.type == ParameterType::choice) == choices &&
-            value != p.engineDefault()) {
+        if (!p.variation || (p.type == ParameterType::choice) != choices) {
+          continue;
+        }
+        if (p.type == ParameterType::text) {
+          // A list as its text (its reals round-trip), named when given.
+          if (const std::string value = p.field.textOfEngine(m); !value.empty()) {
+            h.emplace_back(p.name, value);
+          }
+        } else if (const double value = p.field.ofEngine(m); value != p.engineDefault()) {
           h.emplace_back(p.name, footprintText(p, value));
         }
       }

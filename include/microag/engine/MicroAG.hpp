@@ -261,7 +261,7 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // (candidate outside the grid), or "<cell> -1 <count>" then "aqui se sale2"
   // (inside).
   void FunPARETO(Individuo* candidate) {
-    archive.offer(candidate, displacement, microag::Aim{aimObjective, aimAtMost});
+    archive.offer(candidate, displacement, aim);
   }
   // Appends a copy of the individual as member nPareto; the caller makes sure
   // there is room.
