@@ -268,7 +268,9 @@ std::string parameterTable() {
   const Configuration classic = builtInConfiguration();
   Configuration study = classic;
   findPreset("study")->apply(study);
-  const auto code = [](const std::string& text) { return "`" + text + "`"; };
+  const auto code = [](const std::string& text) {
+    return text.empty() ? std::string("none") : "`" + text + "`";
+  };
   std::string table =
       "| option | sets | classic | study | changes nothing while |\n|---|---|---|---|---|\n";
   for (const Parameter& p : parameterRegistry()) {

@@ -306,9 +306,9 @@ std::vector<Parameter> rows() {
       {"aimBounds",
        "aim",
        T::text,
-       "a region of interest as bounds on objectives, \"f1<=0.2,f3<=0.5\" (also <, >= and >), "
-       "that a full archive keeps its members in: it gives up first the member farthest outside "
-       "(docs/choosing.md)",
+       "a region of interest as bounds on objectives, such as f1<=0.2,f3<=0.5 (also <, >= and "
+       ">), that a full archive keeps its members in: it gives up first the member farthest "
+       "outside (docs/choosing.md)",
        {},
        {},
        textField<&Region::bounds, parseBounds, boundsText>(),
@@ -318,7 +318,7 @@ std::vector<Parameter> rows() {
       {"aimPoint",
        "aim-point",
        T::text,
-       "a region of interest as an aspiration point, one value per objective, \"0.3,0.4\": "
+       "a region of interest as an aspiration point, one value per objective, such as 0.3,0.4: "
        "the points it dominates and those that dominate it; with aim, the points in both",
        {},
        {},
