@@ -149,7 +149,8 @@ int membersWithin(const std::string& csv, double atMost) {
 }
 
 // ZDT1 aimed at f1 <= 0.2 holds at least three times as many members there
-// as without, at the same evaluations; the summary and the JSON say so.
+// as without, at the same evaluations; the summary and the JSON say so, and
+// the JSON result read back as a configuration repeats the run.
 TEST(Aim, AnAimedRunHoldsThreeTimesTheMembersInTheRegion) {
   TemporaryDirectory dir;
   const std::vector<std::string> run = {"--problem", "zdt1", "--seed", "1", "--quiet"};
@@ -181,6 +182,13 @@ TEST(Aim, AnAimedRunHoldsThreeTimesTheMembersInTheRegion) {
   EXPECT_EQ(evaluations(a.salida), evaluations(p.salida));
   const nlohmann::json document = nlohmann::json::parse(std::ifstream(dir.file("aimed.json")));
   EXPECT_EQ(document["region"], (nlohmann::json{{"bounds", "f1<=0.2"}, {"members_inside", with}}));
+  // The result, given back as the configuration, repeats the aimed run.
+  ASSERT_EQ(runProgram(MICROAG_PROGRAM,
+                       {"--config", dir.file("aimed.json"), "--quiet", dir.file("again.json")})
+                .state,
+            0);
+  const nlohmann::json again = nlohmann::json::parse(std::ifstream(dir.file("again.json")));
+  EXPECT_EQ(again["members"], document["members"]);
 }
 
 }  // namespace

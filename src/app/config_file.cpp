@@ -34,7 +34,7 @@ std::string describe(const json& value) {
 constexpr const char* kNamesKey = "names";
 
 const char* const kResultKeys[] = {"program", "version",    "cycles",    "evaluations", "wall_time",
-                                   "members", "indicators", "reference", "trace"};
+                                   "members", "indicators", "reference", "trace",       "region"};
 
 class Reader {
  public:

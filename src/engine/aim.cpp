@@ -173,8 +173,8 @@ bool Region::fits(std::size_t nObj) const {
 }
 
 bool Region::contains(const double* z) const {
-  const bool bounded =
-      std::all_of(bounds.begin(), bounds.end(), [z](const ObjectiveBound& b) { return b.holds(z); });
+  const bool bounded = std::all_of(bounds.begin(), bounds.end(),
+                                   [z](const ObjectiveBound& b) { return b.holds(z); });
   if (!bounded || point.empty()) {
     return bounded;
   }

@@ -153,7 +153,8 @@ std::unique_ptr<DisplacementRule> makeNearestNeighbourRule();
 // fallback rule.
 class AimRule : public DisplacementRule {
  public:
-  AimRule(const Region& region, DisplacementRule& fallback) : region_(region), fallback_(fallback) {}
+  AimRule(const Region& region, DisplacementRule& fallback)
+      : region_(region), fallback_(fallback) {}
   void displace(Archive& archive, Individuo* candidate) override;
 
  private:
