@@ -168,15 +168,14 @@ std::string footprintText(const Parameter& p, double value) {
 }
 
 // The value of the entry of that name; a variation that a state does not name
-// has its default.
+// has its default ("none" for a list).
 std::string textOf(const Fingerprint& h, const std::string& name) {
   if (const std::string* v = valueOf(h, name)) {
     return *v;
   }
   const Parameter* p = findParameter(name);
   if (p != nullptr && p->variation) {
-    return p->type == ParameterType::text ? p->textOf(builtInConfiguration())
-                                          : footprintText(*p, p->engineDefault());
+    return p->type == ParameterType::text ? "none" : footprintText(*p, p->engineDefault());
   }
   return "nothing";
 }

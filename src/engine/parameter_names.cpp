@@ -44,9 +44,10 @@ FieldAccess field() {
           nullptr};
 }
 
-// The access to a text row's field, read by `read` and written by `write`.
+// The access to a part of the region of interest, a text row's field, read by
+// `read` and written by `write`.
 template <auto Field, auto read, auto write>
-FieldAccess textField() {
+FieldAccess regionField() {
   return {nullptr,
           nullptr,
           nullptr,
@@ -311,7 +312,7 @@ std::vector<Parameter> rows() {
        "outside (docs/choosing.md)",
        {},
        {},
-       textField<&Region::bounds, parseBounds, boundsText>(),
+       regionField<&Region::bounds, parseBounds, boundsText>(),
        true,
        same,
        {}},
@@ -322,7 +323,7 @@ std::vector<Parameter> rows() {
        "the points it dominates and those that dominate it; with aim, the points in both",
        {},
        {},
-       textField<&Region::point, parsePoint, pointText>(),
+       regionField<&Region::point, parsePoint, pointText>(),
        true,
        same,
        {}},
