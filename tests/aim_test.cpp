@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -61,6 +62,30 @@ TEST(Aim, TheRegionsTextIsReadBackAsGivenOrRefusedNamingWhy) {
     ASSERT_EQ(r.state, 0) << r.errors;
     const nlohmann::json document = nlohmann::json::parse(std::ifstream(dir.file("r.json")));
     EXPECT_EQ(document["configuration"][c.option], c.read);
+  }
+}
+
+// A region that a caller of the engine sets, past what the text reads.
+TEST(Aim, TheEngineRefusesARegionThatIsNotOfItsObjectivesOrNotFinite) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    Region region;
+    const char* parameter;
+  } testCases[] = {
+      {{{{2, ObjectiveBound::Relation::atMost, 1.0}}, {}}, "aimBounds"},
+      {{{{0, ObjectiveBound::Relation::atMost, nan}}, {}}, "aimBounds"},
+      {{{}, {0.5, nan}}, "aimPoint"},
+      {{{}, {0.5, 0.5, 0.5}}, "aimPoint"},
+  };
+  for (const auto& c : testCases) {
+    Configuration configuration = testConfiguration();
+    configuration.aim = c.region;
+    try {
+      validateConfiguration(configuration);
+      ADD_FAILURE() << c.parameter << ": accepted";
+    } catch (const InvalidConfiguration& refusal) {
+      EXPECT_EQ(refusal.parameter(), c.parameter) << refusal.what();
+    }
   }
 }
 

@@ -390,14 +390,23 @@ void validateMicroPopulations(const Configuration& c, long long nBits) {
 }
 
 // The region's objectives among the run's: each bound's from f1 to fN, the
-// aspiration point of N values.
+// aspiration point of N values; every value finite (the text's reader
+// refuses others, a caller of the engine may set them).
 void validateRegion(const Configuration& c) {
   const std::string objectives = "the number of objectives (" + std::to_string(c.nObj) + ")";
   for (const ObjectiveBound& b : c.aim.bounds) {
+    if (!std::isfinite(b.value)) {
+      refuse("aimBounds", boundsText(c.aim.bounds),
+             "'" + boundText(b) + "' must bound by a finite number");
+    }
     if (b.objective >= static_cast<std::size_t>(c.nObj)) {
       refuse("aimBounds", boundsText(c.aim.bounds),
              "'" + boundText(b) + "' names an objective past " + objectives);
     }
+  }
+  if (!std::all_of(c.aim.point.begin(), c.aim.point.end(),
+                   [](double v) { return std::isfinite(v); })) {
+    refuse("aimPoint", pointText(c.aim.point), "must hold finite numbers");
   }
   if (!c.aim.point.empty() && c.aim.point.size() != static_cast<std::size_t>(c.nObj)) {
     refuse("aimPoint", pointText(c.aim.point),
