@@ -63,6 +63,15 @@ TEST(Aim, TheRegionsTextIsReadBackAsGivenOrRefusedNamingWhy) {
     const nlohmann::json document = nlohmann::json::parse(std::ifstream(dir.file("r.json")));
     EXPECT_EQ(document["configuration"][c.option], c.read);
   }
+  // A configuration file may give the lists as JSON arrays.
+  const std::string file = dir.write(
+      "aim.json", R"({"configuration": {"aim": ["f1<=0.5", "f2>=0.1"], "aim-point": [0.3, 0.4]}})");
+  const ProcessResult r = runProgram(MICROAG_PROGRAM, {"--config", file, "--problem", "zdt1",
+                                                       "--cycles", "1", dir.file("r.json")});
+  ASSERT_EQ(r.state, 0) << r.errors;
+  const nlohmann::json read = nlohmann::json::parse(std::ifstream(dir.file("r.json")));
+  EXPECT_EQ(read["configuration"]["aim"], "f1<=0.5,f2>=0.1");
+  EXPECT_EQ(read["configuration"]["aim-point"], "0.3,0.4");
 }
 
 // A region that a caller of the engine sets, past what the text reads.
