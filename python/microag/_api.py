@@ -55,6 +55,8 @@ class Result:
             objectives and the front's points).
         reference_front: the array given to ``minimize(...,
             reference_front=...)``, which ``plot`` draws; else None.
+        in_region: for a run given ``aim`` or ``aim_point``, how many members
+            lie in that region of interest; else None.
         completion_order: with asynchronous micro-populations
             (``asynchronous="on"``), the micro-populations (from 0) whose
             batches completed, in their order, which ``minimize(...,
@@ -67,7 +69,7 @@ class Result:
     names = None
 
     def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
-                 history=None, cycles=None, preset=None, completion_order=None):
+                 history=None, cycles=None, preset=None, in_region=None, completion_order=None):
         self.X = X
         self.F = F
         self.CV = CV
@@ -79,6 +81,7 @@ class Result:
         self.history = history
         self.cycles = cycles
         self.preset = preset
+        self.in_region = in_region
         self.completion_order = completion_order
 
     def choose(self, choice, range=None):
