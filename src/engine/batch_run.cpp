@@ -137,6 +137,9 @@ void RunSteps::eachPopulation(const Step& step) {
 
 bool RunSteps::advance() {
   m_.evaluationCount += static_cast<std::int64_t>(batch_.size());
+  for (const Individuo* ind : batch_) {
+    m_.recordEvaluated(*ind);
+  }
   batch_.clear();
   if (m_.position.waiting == Waiting::start) {
     // iniciaMemoria offers each memory individual to the archive in turn.

@@ -292,6 +292,18 @@ std::vector<Parameter> rows() {
        true,
        same,
        {}},
+      {"screeningHistory",
+       "screening-history",
+       T::integer,
+       "for expensive models: the most recent evaluated points, this many, that the screening's "
+       "model is fitted to beside the archive (0: the archive, the memory and the "
+       "micro-population alone)",
+       {0.0, Upper::fixed, 100000.0, "a number of points", false},
+       {},
+       field<&C::screeningHistory, &M::screeningHistory>(),
+       true,
+       same,
+       {{"screening", InertWhen::zero, "no child is screened"}}},
       {"aimObjective",
        "aim-objective",
        T::integer,

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <microag/engine/MicroAG.hpp>
@@ -33,33 +34,66 @@ constexpr double kPassing = 0.02;
 
 }  // namespace
 
+void MicroAG::recordEvaluated(const Individuo& ind) {
+  if (screening <= 1 || screeningHistory <= 0) {
+    return;
+  }
+  EvaluatedPoint point;
+  point.values.resize(static_cast<std::size_t>(ngenes));
+  problemValues(ind.cromosoma, point.values.data());
+  point.objectives.assign(ind.objetivos, ind.objetivos + nObj);
+  point.violation = ind.violacion;
+  evaluatedPoints.push_back(std::move(point));
+  while (evaluatedPoints.size() > static_cast<std::size_t>(screeningHistory)) {
+    evaluatedPoints.pop_front();
+  }
+}
+
 bool MicroAG::fitScreening(microag::Surrogate& model, ScreeningFront& front) {
   const auto d = static_cast<std::size_t>(ngenes);
   const auto m = static_cast<std::size_t>(nObj);
-  std::vector<const Individuo*> points;
+  // The points: the archive's members, then the most recent evaluated
+  // points when the run keeps them, else the memory and the
+  // micro-population.
+  std::vector<double> x;
+  std::vector<const double*> objectives;
+  std::vector<int> violations;
+  const auto addIndividual = [&](const Individuo& ind) {
+    x.resize(x.size() + d);
+    problemValues(ind.cromosoma, &x[x.size() - d]);
+    objectives.push_back(ind.objetivos);
+    violations.push_back(ind.violacion);
+  };
   for (int i = 0; i < nPareto; ++i) {
-    points.push_back(&pareto[i]);
+    addIndividual(pareto[i]);
   }
-  for (int i = 0; i < tamMemoria; ++i) {
-    points.push_back(&memoria[i]);
+  if (screeningHistory > 0) {
+    for (const EvaluatedPoint& p : evaluatedPoints) {
+      x.insert(x.end(), p.values.begin(), p.values.end());
+      objectives.push_back(p.objectives.data());
+      violations.push_back(p.violation);
+    }
+  } else {
+    for (int i = 0; i < tamMemoria; ++i) {
+      addIndividual(memoria[i]);
+    }
+    for (int i = 0; i < tamPob; ++i) {
+      addIndividual(pob[i]);
+    }
   }
-  for (int i = 0; i < tamPob; ++i) {
-    points.push_back(&pob[i]);
-  }
+  const std::size_t n = objectives.size();
   bool constrained = false;
-  for (const Individuo* p : points) {
-    constrained = constrained || p->violacion > 0;
+  for (const int v : violations) {
+    constrained = constrained || v > 0;
   }
   const std::size_t outputs = m + (constrained ? 1 : 0);
-  std::vector<double> x(points.size() * d);
-  std::vector<double> y(points.size() * outputs);
+  std::vector<double> y(n * outputs);
   front.low.assign(m, std::numeric_limits<double>::infinity());
   std::vector<double> high(m, -std::numeric_limits<double>::infinity());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    problemValues(points[i]->cromosoma, &x[i * d]);
+  for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t o = 0; o < m; ++o) {
-      front.low[o] = std::min(front.low[o], points[i]->objetivos[o]);
-      high[o] = std::max(high[o], points[i]->objetivos[o]);
+      front.low[o] = std::min(front.low[o], objectives[i][o]);
+      high[o] = std::max(high[o], objectives[i][o]);
     }
   }
   front.scale.assign(m, 1.0);
@@ -69,12 +103,12 @@ bool MicroAG::fitScreening(microag::Surrogate& model, ScreeningFront& front) {
     }
     front.scale[o] = 1.0 / (high[o] - front.low[o]);
   }
-  for (std::size_t i = 0; i < points.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t o = 0; o < m; ++o) {
-      y[i * outputs + o] = (points[i]->objetivos[o] - front.low[o]) * front.scale[o];
+      y[i * outputs + o] = (objectives[i][o] - front.low[o]) * front.scale[o];
     }
     if (constrained) {
-      y[i * outputs + m] = points[i]->violacion;
+      y[i * outputs + m] = violations[i];
     }
   }
   front.constrained = constrained;

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -418,6 +419,18 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   };
   void screenChildren();
   bool fitScreening(microag::Surrogate& model, ScreeningFront& front);
+  // An evaluated point that the screening's model is fitted to.
+  struct EvaluatedPoint {
+    std::vector<double> values;      // the decoded variables
+    std::vector<double> objectives;  // nObj of them
+    int violation = 0;
+  };
+  // The most recent evaluated points, screeningHistory of them at most,
+  // oldest first; empty when screeningHistory is 0. A checkpoint saves them.
+  std::deque<EvaluatedPoint> evaluatedPoints;
+  // Adds an individual just evaluated to evaluatedPoints, giving up the
+  // oldest beyond screeningHistory; nothing when screeningHistory is 0.
+  void recordEvaluated(const Individuo& ind);
   double screeningScore(const microag::Surrogate& model, const ScreeningFront& front,
                         const int* digits, std::vector<double>& buffer);
   // The parts forget what the memory holds of the archive: every member gets
