@@ -32,6 +32,20 @@ namespace {
 // ranks by its distance; beyond it candidates tie.
 constexpr double kPassing = 0.02;
 
+// The model's output for a measure of the constraints: 0 when satisfied,
+// else 1 plus the share of the infeasible points (in `sorted`, every
+// point's measure in order) with a smaller measure. A measure's scale is the
+// problem's own (a float's bits, say, or a count of constraints): the model
+// learns its order, not its steps.
+double violationRank(const std::vector<int>& sorted, int violation) {
+  if (violation <= 0) {
+    return 0.0;
+  }
+  const auto firstInfeasible = std::upper_bound(sorted.begin(), sorted.end(), 0);
+  const auto below = std::lower_bound(firstInfeasible, sorted.end(), violation) - firstInfeasible;
+  return 1.0 + static_cast<double>(below) / static_cast<double>(sorted.end() - firstInfeasible);
+}
+
 }  // namespace
 
 void MicroAG::recordEvaluated(const Individuo& ind) {
@@ -87,6 +101,8 @@ bool MicroAG::fitScreening(microag::Surrogate& model, ScreeningFront& front) {
     constrained = constrained || v > 0;
   }
   const std::size_t outputs = m + (constrained ? 1 : 0);
+  std::vector<int> ranked(violations);
+  std::sort(ranked.begin(), ranked.end());
   std::vector<double> y(n * outputs);
   front.low.assign(m, std::numeric_limits<double>::infinity());
   std::vector<double> high(m, -std::numeric_limits<double>::infinity());
@@ -108,7 +124,7 @@ bool MicroAG::fitScreening(microag::Surrogate& model, ScreeningFront& front) {
       y[i * outputs + o] = (objectives[i][o] - front.low[o]) * front.scale[o];
     }
     if (constrained) {
-      y[i * outputs + m] = violations[i];
+      y[i * outputs + m] = violationRank(ranked, violations[i]);
     }
   }
   front.constrained = constrained;
