@@ -370,7 +370,7 @@ class StateAccess {
                            e.generation < m.nGenMicro && e.cyclesRun < m.nCiclos);
     const std::size_t kept = e.historyViolations.size();
     const bool history =
-        kept <= static_cast<std::size_t>(std::max(0, m.screeningHistory)) &&
+        kept <= m.screeningPointsKept() &&
         static_cast<std::int64_t>(kept) <= e.evaluationCount &&
         e.historyValues.size() == kept * static_cast<std::size_t>(m.ngenes) &&
         e.historyObjectives.size() == kept * static_cast<std::size_t>(m.nObj) &&

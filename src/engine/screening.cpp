@@ -58,7 +58,7 @@ void MicroAG::recordEvaluated(const Individuo& ind) {
   point.objectives.assign(ind.objetivos, ind.objetivos + nObj);
   point.violation = ind.violacion;
   evaluatedPoints.push_back(std::move(point));
-  while (evaluatedPoints.size() > static_cast<std::size_t>(screeningHistory)) {
+  while (evaluatedPoints.size() > screeningPointsKept()) {
     evaluatedPoints.pop_front();
   }
 }

@@ -30,6 +30,8 @@
 // callers that know that order.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -425,11 +427,18 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
     std::vector<double> objectives;  // nObj of them
     int violation = 0;
   };
-  // The most recent evaluated points, screeningHistory of them at most,
-  // oldest first; empty when screeningHistory is 0. A checkpoint saves them.
+  // The most recent evaluated points, oldest first, screeningPointsKept()
+  // of them at most; empty when no child is screened or screeningHistory is
+  // 0. A checkpoint saves them.
   std::deque<EvaluatedPoint> evaluatedPoints;
+  // screeningHistory points for each variable.
+  std::size_t screeningPointsKept() const {
+    return static_cast<std::size_t>(std::max(0, screeningHistory)) *
+           static_cast<std::size_t>(std::max(0, ngenes));
+  }
   // Adds an individual just evaluated to evaluatedPoints, giving up the
-  // oldest beyond screeningHistory; nothing when screeningHistory is 0.
+  // oldest beyond screeningPointsKept(); nothing when no child is screened
+  // or screeningHistory is 0.
   void recordEvaluated(const Individuo& ind);
   double screeningScore(const microag::Surrogate& model, const ScreeningFront& front,
                         const int* digits, std::vector<double>& buffer);

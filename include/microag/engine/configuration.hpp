@@ -120,10 +120,11 @@ struct AlgorithmVariations {
   // objectives on the evaluated points predicts best are evaluated. 0 (or
   // 1) breeds each pair once, as the engine's own algorithm.
   int screening = 0;
-  // The evaluated points, the most recent this many, that the screening's
-  // model is fitted to beside the archive; the run keeps them (and its
-  // checkpoints save them). 0 fits the model to the archive, the memory and
-  // the micro-population alone.
+  // The evaluated points that the screening's model is fitted to beside the
+  // archive: the most recent, this many for each variable (a model of more
+  // variables needs more points). The run keeps them, and its checkpoints
+  // save them. 0 fits the model to the archive, the memory and the
+  // micro-population alone.
   int screeningHistory = 0;
   // A region of interest: the members whose objective aimObjective (from 1;
   // 0: no region) is at most aimAtMost. A full archive then gives up first
