@@ -369,13 +369,12 @@ class StateAccess {
                           (e.waiting == static_cast<int>(Waiting::children) && e.generation >= 0 &&
                            e.generation < m.nGenMicro && e.cyclesRun < m.nCiclos);
     const std::size_t kept = e.historyViolations.size();
-    const bool history =
-        kept <= m.screeningPointsKept() &&
-        static_cast<std::int64_t>(kept) <= e.evaluationCount &&
-        e.historyValues.size() == kept * static_cast<std::size_t>(m.ngenes) &&
-        e.historyObjectives.size() == kept * static_cast<std::size_t>(m.nObj) &&
-        std::all_of(e.historyViolations.begin(), e.historyViolations.end(),
-                    [](int v) { return v >= 0; });
+    const bool history = kept <= m.screeningPointsKept() &&
+                         static_cast<std::int64_t>(kept) <= e.evaluationCount &&
+                         e.historyValues.size() == kept * static_cast<std::size_t>(m.ngenes) &&
+                         e.historyObjectives.size() == kept * static_cast<std::size_t>(m.nObj) &&
+                         std::all_of(e.historyViolations.begin(), e.historyViolations.end(),
+                                     [](int v) { return v >= 0; });
     if (!sizes || !counters || !generadores || !position || !history) {
       throw InvalidState("the state does not fit its own configuration (corrupted)");
     }
