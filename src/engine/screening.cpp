@@ -1,10 +1,11 @@
 // The screening of children for expensive models: each pair of children is
 // bred `screening` times from its parents, and the two candidates that a
 // model of the objectives, fitted to the evaluated points the run holds
-// (the archive, the memory and the micro-population), predicts best are the
-// ones evaluated. The model is fitted anew from those points for each
-// micro-generation, so that a resumed run, which restores them, screens as
-// the uninterrupted one. A candidate's score is the dominance of its
+// (the archive and the most recent points it keeps, screeningHistory for
+// each variable, or without them the memory and the micro-population),
+// predicts best are the ones evaluated. The model is fitted anew from those
+// points for each micro-generation, so that a resumed run, which restores
+// them, screens as the uninterrupted one. A candidate's score is the dominance of its
 // prediction: the additive epsilon of the archive over it, the least shift
 // that makes a member dominate it, negated: above 0 for a predicted point
 // that a member dominates, below 0 for one past the front. Candidates
