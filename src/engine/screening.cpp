@@ -5,15 +5,16 @@
 // each variable, or without them the memory and the micro-population),
 // predicts best are the ones evaluated. The model is fitted anew from those
 // points for each micro-generation, so that a resumed run, which restores
-// them, screens as the uninterrupted one. A candidate's score is the dominance of its
-// prediction: the additive epsilon of the archive over it, the least shift
-// that makes a member dominate it, negated: above 0 for a predicted point
-// that a member dominates, below 0 for one past the front. Candidates
-// predicted past the front by more than kPassing tie, and the first bred
-// wins: ranking them all by how far they pass chose the model's wildest
-// extrapolations and lost on the small-budget benchmark (docs/quality.md),
-// as did an optimism for points far from the evaluated ones and a
-// preference for predictions far from (or near to) the archive's members.
+// them, screens as the uninterrupted one. A candidate's score is the
+// dominance of its prediction: the additive epsilon of the archive over it,
+// the least shift that makes a member dominate it, negated: above 0 for a
+// predicted point that a member dominates, below 0 for one past the front.
+// Candidates predicted past the front by more than kPassing tie, and the
+// first bred wins: ranking them all by how far they pass chose the model's
+// wildest extrapolations and lost on the small-budget benchmark
+// (docs/quality.md), as did an optimism for points far from the evaluated
+// ones, a preference for predictions far from (or near to) the archive's
+// members, and a tie of every prediction past the front (kPassing 0).
 // The engine's counts of crossovers and mutations include every
 // candidate's; the model and its buffers are allocated for each
 // micro-generation, a cost that an expensive evaluation dwarfs.
