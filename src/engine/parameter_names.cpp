@@ -304,6 +304,18 @@ std::vector<Parameter> rows() {
        true,
        same,
        {}},
+      {"screeningHistory",
+       "screening-history",
+       T::integer,
+       "for expensive models: the most recent evaluated points, this many for each variable, "
+       "that the screening's model is fitted to beside the archive (0: the archive, the memory "
+       "and the micro-population alone)",
+       {0.0, Upper::fixed, 10000.0, "a number of points per variable", false},
+       {},
+       field<&C::screeningHistory, &M::screeningHistory>(),
+       true,
+       same,
+       {{"screening", InertWhen::zero, "no child is screened"}}},
       {"aimBounds",
        "aim",
        T::text,
