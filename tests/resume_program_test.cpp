@@ -144,13 +144,21 @@ TEST(ResumeProgram, AResumedRunEndsAsTheRunWithoutAStop) {
 // binh-korn's 20 are replaced), all of which a checkpoint holds: a resumed
 // run screens its children as the uninterrupted one, constrained or not. A
 // checkpoint of an expensive run that kept no points (as before they were
-// kept) is refused, naming the option.
+// kept) is refused, naming the option. A preset's run with one of the
+// preset's values overridden resumes too (the preset is not applied again
+// over the run's own values).
 TEST(ResumeProgram, AResumedExpensiveRunEndsAsTheRunWithoutAStop) {
   TemporaryDirectory dir;
-  for (const char* problem : {"zdt1", "binh-korn"}) {
-    SCOPED_TRACE(problem);
-    const Arguments options = {"--preset", "expensive", "--problem", problem,         "--seed",
-                               "17",       "--format",  "csv",       "--evaluations", "200"};
+  const Arguments common = {"--seed", "17", "--format", "csv"};
+  const Arguments runs[] = {
+      {"--preset", "expensive", "--problem", "zdt1", "--evaluations", "200"},
+      {"--preset", "expensive", "--problem", "binh-korn", "--evaluations", "200"},
+      {"--preset", "expensive", "--problem", "zdt1", "--evaluations", "200", "--screening-history",
+       "3"},
+      {"--preset", "study", "--problem", "kursawe", "--evaluations", "3000", "--memory", "30"}};
+  for (const Arguments& run : runs) {
+    const Arguments options = joined(run, common);
+    SCOPED_TRACE(options[1] + " " + options[3] + " " + options.back());
     const ProcessResult whole = microag(joined(options, {"entera.csv"}), dir.path());
     ASSERT_EQ(whole.state, 0) << whole.errors;
     const std::string file = readFile(dir.file("entera.csv"));
