@@ -123,7 +123,8 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
                                 "sbx_share", "sbx_index", "polynomial_mutations",
                                 "polynomial_index", "micro_populations", "screening",
                                 "aim_objective", "aim_at_most", "gray", "crossover_type",
-                                "displacement", "flip_duplicates", "refill", "feasibility_pressure",
+                                "displacement", "flip_duplicates", "refill", "extreme_share",
+                                "feasibility_pressure",
                                 "preset",
                                 "same_variables"]
     # The defaults are the study preset's, for two objectives; classic, the
@@ -133,6 +134,8 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
     assert parameters["divisions"]["default"] == 60 and parameters["divisions"]["classic"] == 25
     assert parameters["gray"]["default"] == "per-variable"
     assert parameters["gray"]["classic"] == "chromosome"
+    assert parameters["extreme_share"]["default"] == 0.1
+    assert parameters["extreme_share"]["classic"] == 0
     assert parameters["preset"]["default"] == "study"
     # What the results give back is what the functions take: the preset and
     # every parameter it sets.
