@@ -167,6 +167,7 @@ TEST(Options, TheExpensivePresetScreensChildrenWithinASmallBudget) {
   applyStudyPreset(expectedValue);
   expectedValue.screening = 20;
   expectedValue.tamMemoria = 20;
+  expectedValue.extremeShare = 0.0;
   expectedValue.nCiclos = alone.nCiclos;
   expectIguales(alone, expectedValue);
   EXPECT_EQ(runEvaluations(alone), kExpensiveEvaluations);
