@@ -142,11 +142,9 @@ TEST(ResumeProgram, AResumedRunEndsAsTheRunWithoutAStop) {
 // The expensive preset's model is fitted from the archive and the evaluated
 // points the run keeps (ten for each variable: zdt1's 300 outlast the run,
 // binh-korn's 20 are replaced), all of which a checkpoint holds: a resumed
-// run screens its children as the uninterrupted one, constrained or not. A
-// checkpoint of an expensive run that kept no points (as before they were
-// kept) is refused, naming the option. A preset's run with one of the
-// preset's values overridden resumes too (the preset is not applied again
-// over the run's own values).
+// run screens its children as the uninterrupted one, constrained or not. A preset's run with one of
+// the preset's values overridden resumes too (the preset is not applied again over the run's own
+// values).
 TEST(ResumeProgram, AResumedExpensiveRunEndsAsTheRunWithoutAStop) {
   TemporaryDirectory dir;
   const Arguments common = {"--seed", "17", "--format", "csv"};
@@ -172,18 +170,23 @@ TEST(ResumeProgram, AResumedExpensiveRunEndsAsTheRunWithoutAStop) {
       EXPECT_EQ(withoutTime(resumed.salida), withoutTime(whole.salida));
     }
   }
-  saveAfterCycle({"--preset", "expensive", "--problem", "zdt1", "--screening-history", "0"}, 5,
-                 dir.file("k.ckpt"));
+  // A state saved before the kept points (and the rows added since) were
+  // named resumes as the run it was: one that kept no points.
+  const Arguments before = {"--preset", "expensive", "--problem",           "zdt1",
+                            "--seed",   "17",        "--evaluations",       "200",
+                            "--format", "csv",       "--screening-history", "0"};
+  ASSERT_EQ(microag(joined(before, {"whole.csv"}), dir.path()).state, 0);
+  saveAfterCycle(before, 5, dir.file("k.ckpt"));
   const std::string state = readFile(dir.file("k.ckpt"));
   std::istringstream origin(state);
   nlohmann::ordered_json identity = nlohmann::ordered_json::parse(savedIdentity(origin));
-  ASSERT_EQ(identity["configuration"].erase("screening-history"), 1u) << identity.dump();
+  for (const char* added : {"screening-history", "extreme-share", "asynchronous", "aim"}) {
+    ASSERT_EQ(identity["configuration"].erase(added), 1u) << added << " " << identity.dump();
+  }
   std::ofstream(dir.file("k.ckpt"), std::ios::binary) << replaceIdentity(state, identity.dump());
   const ProcessResult old = microag({"--resume", "k.ckpt", "old.csv"}, dir.path());
-  EXPECT_EQ(old.state, 2);
-  EXPECT_TRUE(contains(old.errors, "the run saved has screening-history none, not 10"))
-      << old.errors;
-  EXPECT_FALSE(std::filesystem::exists(dir.file("old.csv")));
+  ASSERT_EQ(old.state, 0) << old.errors;
+  EXPECT_EQ(readFile(dir.file("old.csv")), readFile(dir.file("whole.csv")));
 }
 
 // Refused: one line naming the checkpoint and the reason, status 2, nothing

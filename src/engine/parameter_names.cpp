@@ -582,6 +582,8 @@ const std::vector<RetiredOption>& retiredOptions() {
       {"offer-every-child", "", "off",
        "the archive is offered only the micro-population left at the end of each cycle"},
       {"mutation-skips", "", "off", "the mutation of digits makes one trial per digit"},
+      {"aim-objective", "", "0", "aim, with bounds such as 'f1<=0.2', replaced it"},
+      {"aim-at-most", "", "0.0", "aim, with bounds such as 'f1<=0.2', replaced it"},
   };
   return all;
 }
