@@ -6,7 +6,9 @@
 // refill that ignores convergence keeps copying members far from the front.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 #include <microag/engine/population_memory.hpp>
@@ -56,6 +58,27 @@ std::vector<double> spreadDirections(int m, int count) {
   return chosen;
 }
 
+// Whether two arrays hold the same values, bit for bit.
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// Each direction's objectives from its largest weight down: a distance is the
+// largest of its terms, whatever their order, and the heaviest terms are the
+// likeliest to reach the distance to beat, which ends the member's trial.
+std::vector<int> heaviestFirst(const std::vector<double>& directions, std::size_t m) {
+  std::vector<int> order(directions.size());
+  for (std::size_t at = 0; at < directions.size(); at += m) {
+    const auto first = order.begin() + static_cast<std::ptrdiff_t>(at);
+    std::iota(first, first + static_cast<std::ptrdiff_t>(m), 0);
+    std::stable_sort(first, first + static_cast<std::ptrdiff_t>(m), [&](int a, int b) {
+      return directions[at + static_cast<std::size_t>(a)] >
+             directions[at + static_cast<std::size_t>(b)];
+    });
+  }
+  return order;
+}
+
 }  // namespace
 
 void PopulationMemory::refillByDirections(const Archive& archive, long completeCycles, int period) {
@@ -69,12 +92,12 @@ void PopulationMemory::refillByDirections(const Archive& archive, long completeC
     for (double& w : directions_) {
       w = std::max(w, 1e-6);
     }
+    directionsOrder_ = heaviestFirst(directions_, m);
   }
   const bool trusted = archive.versionsTrusted;
   const auto slotsReplaced = static_cast<std::size_t>(replaceable);
   if (!trusted || directionsChanges_ != archive.changes() || directionsMembers_ != members ||
       directionsPlan_.size() != slotsReplaced) {
-    directionsPlan_.assign(slotsReplaced, 0);
     directionsChanges_ = archive.changes();
     directionsMembers_ = members;
     std::vector<double> lo(m, std::numeric_limits<double>::infinity());
@@ -89,22 +112,67 @@ void PopulationMemory::refillByDirections(const Archive& archive, long completeC
       const double extent = scale[j] - lo[j];
       scale[j] = extent > 0.0 ? 1.0 / extent : 1.0;
     }
+    // With the same members' places, the same lo and scale, bit for bit, and
+    // the versions trusted, a member whose version is the one of the last
+    // plan has the distance it had then: only the members that changed can
+    // take a slot from the member it took, unless that member changed.
+    const auto memberCount = static_cast<std::size_t>(members);
+    const bool since = trusted && directionsPlan_.size() == slotsReplaced &&
+                       directionsVersions_.size() == memberCount && sameBits(lo, directionsLo_) &&
+                       sameBits(scale, directionsScale_);
+    std::vector<int> changed;
+    std::vector<char> isChanged(memberCount, 0);
+    if (since) {
+      for (int i = 0; i < members; ++i) {
+        if (archive.version(i) != directionsVersions_[static_cast<std::size_t>(i)]) {
+          changed.push_back(i);
+          isChanged[static_cast<std::size_t>(i)] = 1;
+        }
+      }
+    }
+    directionsPlan_.resize(slotsReplaced);
+    directionsDistance_.resize(slotsReplaced);
     for (std::size_t slot = 0; slot < slotsReplaced; ++slot) {
       const double* w = &directions_[slot * m];
+      const int* order = &directionsOrder_[slot * m];
+      // Member i's distance, or where it would lose to (best, bestDistance)
+      // a value that loses too: the first member of the least distance wins.
       int best = 0;
       double bestDistance = std::numeric_limits<double>::infinity();
-      for (int i = 0; i < members; ++i) {
+      const auto offer = [&](int i) {
         const double* f = archive.members[i].objetivos;
+        const bool tieWins = i < best;
         double distance = 0.0;
-        for (std::size_t j = 0; j < m && distance < bestDistance; ++j) {
+        for (std::size_t t = 0;
+             t < m && (distance < bestDistance || (tieWins && distance == bestDistance)); ++t) {
+          const auto j = static_cast<std::size_t>(order[t]);
           distance = std::max(distance, w[j] * (f[j] - lo[j]) * scale[j]);
         }
-        if (distance < bestDistance) {
+        if (distance < bestDistance || (tieWins && distance == bestDistance)) {
           bestDistance = distance;
           best = i;
         }
+      };
+      const int held = directionsPlan_[slot];
+      if (since && isChanged[static_cast<std::size_t>(held)] == 0) {
+        best = held;
+        bestDistance = directionsDistance_[slot];
+        for (const int i : changed) {
+          offer(i);
+        }
+      } else {
+        for (int i = 0; i < members; ++i) {
+          offer(i);
+        }
       }
       directionsPlan_[slot] = best;
+      directionsDistance_[slot] = bestDistance;
+    }
+    directionsLo_ = lo;
+    directionsScale_ = scale;
+    directionsVersions_.resize(memberCount);
+    for (int i = 0; i < members; ++i) {
+      directionsVersions_[static_cast<std::size_t>(i)] = archive.version(i);
     }
   }
   for (std::size_t slot = 0; slot < slotsReplaced; ++slot) {
