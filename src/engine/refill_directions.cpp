@@ -5,10 +5,12 @@
 // the front; with many objectives nearly every point is non-dominated, and a
 // refill that ignores convergence keeps copying members far from the front.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include <microag/engine/population_memory.hpp>
@@ -102,10 +104,12 @@ void PopulationMemory::refillByDirections(const Archive& archive, long completeC
     directionsMembers_ = members;
     std::vector<double> lo(m, std::numeric_limits<double>::infinity());
     std::vector<double> scale(m, -std::numeric_limits<double>::infinity());
+    bool finite = true;
     for (int i = 0; i < members; ++i) {
       for (std::size_t j = 0; j < m; ++j) {
         lo[j] = std::min(lo[j], archive.members[i].objetivos[j]);
         scale[j] = std::max(scale[j], archive.members[i].objetivos[j]);
+        finite = finite && std::isfinite(archive.members[i].objetivos[j]);
       }
     }
     for (std::size_t j = 0; j < m; ++j) {
@@ -130,6 +134,8 @@ void PopulationMemory::refillByDirections(const Archive& archive, long completeC
         }
       }
     }
+    // Per objective, the members sorted by it, made when a slot needs it.
+    std::vector<std::vector<std::pair<double, int>>> sorted(m);
     directionsPlan_.resize(slotsReplaced);
     directionsDistance_.resize(slotsReplaced);
     for (std::size_t slot = 0; slot < slotsReplaced; ++slot) {
@@ -158,6 +164,25 @@ void PopulationMemory::refillByDirections(const Archive& archive, long completeC
         best = held;
         bestDistance = directionsDistance_[slot];
         for (const int i : changed) {
+          offer(i);
+        }
+      } else if (finite) {
+        // Along the members sorted by the slot's heaviest objective, whose
+        // term does not fall: once it is above the distance to beat, so are
+        // the distances of the members left.
+        const auto k = static_cast<std::size_t>(order[0]);
+        std::vector<std::pair<double, int>>& along = sorted[k];
+        if (along.empty()) {
+          along.resize(memberCount);
+          for (int i = 0; i < members; ++i) {
+            along[static_cast<std::size_t>(i)] = {archive.members[i].objetivos[k], i};
+          }
+          std::sort(along.begin(), along.end());
+        }
+        for (const auto& [value, i] : along) {
+          if (w[k] * (value - lo[k]) * scale[k] > bestDistance) {
+            break;
+          }
           offer(i);
         }
       } else {
