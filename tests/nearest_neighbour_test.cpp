@@ -154,6 +154,10 @@ TEST(NearestNeighbour, KeptDistancesChooseAsTheScanAcrossChanges) {
               points.data() + static_cast<std::size_t>(i * nObj);
         }
         microag::NearestNeighbours kept;
+        // The same, told the members' versions (a new one at each change).
+        microag::NearestNeighbours versioned;
+        std::vector<std::uint64_t> versions(static_cast<std::size_t>(n), 1);
+        std::uint64_t lastVersion = 1;
         for (int step = 0; step < 60; ++step) {
           // Changes of 1 to 3 members mostly, of 8 now and then; their new
           // values come from the same shape, a copy of another member's now
@@ -169,16 +173,22 @@ TEST(NearestNeighbour, KeptDistancesChooseAsTheScanAcrossChanges) {
             }
             std::copy(fresh.begin(), fresh.end(),
                       points.begin() + static_cast<std::ptrdiff_t>(i) * nObj);
+            versions[i] = ++lastVersion;
           }
           const std::vector<double> extent = extentOf(points, nObj);
           std::vector<char> isCandidate(static_cast<std::size_t>(n));
           for (char& c : isCandidate) {
             c = unit(random) < share ? 1 : 0;
           }
-          ASSERT_EQ(kept.choose(members.data(), n, nObj, isCandidate, extent),
-                    everyPair(points, nObj, isCandidate, extent))
+          const int scan = everyPair(points, nObj, isCandidate, extent);
+          ASSERT_EQ(kept.choose(members.data(), n, nObj, isCandidate, extent), scan)
               << "shape " << static_cast<int>(shape) << ", " << nObj << " objectives, " << n
               << " points, step " << step;
+          ASSERT_EQ(versioned.choose(members.data(), n, nObj, isCandidate, extent,
+                                     step % 7 == 6 ? nullptr : versions.data()),
+                    scan)
+              << "with versions: shape " << static_cast<int>(shape) << ", " << nObj
+              << " objectives, " << n << " points, step " << step;
         }
       }
     }

@@ -182,8 +182,8 @@ int nearestToAnother(const std::vector<double>& points, int nObj,
 
 int NearestNeighbours::choose(const Individuo* members, int n, int nObj,
                               const std::vector<char>& isCandidate,
-                              const std::vector<double>& extent) {
-  if (!take(members, n, nObj, extent)) {
+                              const std::vector<double>& extent, const std::uint64_t* versions) {
+  if (!take(members, n, nObj, extent, versions)) {
     valid_ = false;
     return nearestToAnother(points_, nObj, isCandidate, extent);
   }
@@ -242,7 +242,7 @@ int NearestNeighbours::choose(const Individuo* members, int n, int nObj,
 }
 
 bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
-                             const std::vector<double>& extent) {
+                             const std::vector<double>& extent, const std::uint64_t* versions) {
   const auto bytes = static_cast<std::size_t>(nObj) * sizeof(double);
   // The same members as the last choice, up to the values of a few: the
   // sorted order is brought up to date rather than sorted again, and with
@@ -250,6 +250,10 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
   const bool shaped = valid_ && n == n_ && nObj == nObj_;
   const bool same = shaped && extent.size() == extent_.size() &&
                     std::memcmp(extent.data(), extent_.data(), extent.size() * sizeof(double)) == 0;
+  // With the versions of the last choice for the same members, a member of
+  // the same version holds the same values.
+  const bool versioned =
+      versions != nullptr && shaped && versions_.size() == static_cast<std::size_t>(n);
   n_ = n;
   nObj_ = nObj;
   points_.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(nObj));
@@ -257,6 +261,9 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
   changedList_.clear();
   bool finite = true;
   for (int i = 0; i < n; ++i) {
+    if (versioned && versions[i] == versions_[static_cast<std::size_t>(i)]) {
+      continue;
+    }
     double* point = points_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(nObj);
     if (!sameBits(point, members[i].objetivos, nObj)) {
       std::memcpy(point, members[i].objetivos, bytes);
@@ -265,6 +272,11 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
       finite =
           finite && std::all_of(point, point + nObj, [](double v) { return std::isfinite(v); });
     }
+  }
+  if (versions != nullptr) {
+    versions_.assign(versions, versions + n);
+  } else {
+    versions_.clear();
   }
   // Updated, each changed member costs a scan of the members known; past a
   // few, forgetting them all costs less.
@@ -619,7 +631,8 @@ void NearestNeighbourRule::findCandidates(const Archive& a) {
 }
 
 int NearestNeighbourRule::choose(const Archive& a) {
-  return nearestNeighbours_.choose(a.members, a.size, a.nObj, isCandidate_, extent_);
+  return nearestNeighbours_.choose(a.members, a.size, a.nObj, isCandidate_, extent_,
+                                   a.versionsTrusted ? a.versionData() : nullptr);
 }
 
 void NearestNeighbourRule::displace(Archive& a, Individuo* candidate) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 struct Individuo;
@@ -27,12 +28,15 @@ int nearestToAnother(const std::vector<double>& points, int nObj,
 // and a choice walks only the candidates whose bound is below the distance
 // to beat, so a change of the extents costs a few walks, not every
 // member's. The members that changed are found by comparing the values
-// with those of the last choice, so any change of the members is seen.
+// with those of the last choice, so any change of the members is seen; given
+// the members' versions, only the members whose version changed are compared.
 class NearestNeighbours {
  public:
-  // nearestToAnother of the first n members' objectives.
+  // nearestToAnother of the first n members' objectives. `versions`, when
+  // given, holds one a member, and a member whose values changed since the
+  // last choice has another version than it had then.
   int choose(const Individuo* members, int n, int nObj, const std::vector<char>& isCandidate,
-             const std::vector<double>& extent);
+             const std::vector<double>& extent, const std::uint64_t* versions = nullptr);
 
  private:
   const double* at(int i) const {
@@ -40,7 +44,8 @@ class NearestNeighbours {
   }
   // Takes the members' values; false when they cannot be kept (a value or
   // an extent that is not finite, or no objective with an extent).
-  bool take(const Individuo* members, int n, int nObj, const std::vector<double>& extent);
+  bool take(const Individuo* members, int n, int nObj, const std::vector<double>& extent,
+            const std::uint64_t* versions);
   // With 2 or 3 objectives the nearest distances are found by walks along
   // the members sorted by one objective, which stop after a few; with more,
   // a walk stops late, and a scan of the others costs less.
@@ -61,9 +66,10 @@ class NearestNeighbours {
 
   int n_ = 0;
   int nObj_ = 0;
-  int k0_ = 0;                  // the first objective with an extent
-  bool valid_ = false;          // known_, and order_ with the walks, hold for points_
-  std::vector<double> points_;  // the members' values at the last choice
+  int k0_ = 0;                           // the first objective with an extent
+  bool valid_ = false;                   // known_, and order_ with the walks, hold for points_
+  std::vector<double> points_;           // the members' values at the last choice
+  std::vector<std::uint64_t> versions_;  // and their versions, if given
   std::vector<double> extent_;
   std::vector<double> nearest_;  // per member: its nearest distance, or a bound
   std::vector<int> neighbour_;   // per member: a member at that distance, -1 for none
