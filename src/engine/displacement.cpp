@@ -261,8 +261,12 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
   changedList_.clear();
   bool finite = true;
   for (int i = 0; i < n; ++i) {
-    if (versioned && versions[i] == versions_[static_cast<std::size_t>(i)]) {
-      continue;
+    if (versioned) {
+      std::uint64_t& version = versions_[static_cast<std::size_t>(i)];
+      if (versions[i] == version) {
+        continue;
+      }
+      version = versions[i];
     }
     double* point = points_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(nObj);
     if (!sameBits(point, members[i].objetivos, nObj)) {
@@ -273,10 +277,10 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
           finite && std::all_of(point, point + nObj, [](double v) { return std::isfinite(v); });
     }
   }
-  if (versions != nullptr) {
-    versions_.assign(versions, versions + n);
-  } else {
+  if (versions == nullptr) {
     versions_.clear();
+  } else if (!versioned) {
+    versions_.assign(versions, versions + n);
   }
   // Updated, each changed member costs a scan of the members known; past a
   // few, forgetting them all costs less.
