@@ -50,6 +50,26 @@ class NearestNeighbours {
   // the members sorted by one objective, which stop after a few; with more,
   // a walk stops late, and a scan of the others costs less.
   bool walks() const { return nObj_ <= 3; }
+  // With 3 objectives and many members, a walk along one objective visits
+  // about the square root of their number; the nearest distances are
+  // sought instead in a grid over two objectives (k0_ and the next with an
+  // extent, k1_), ring by ring outwards from a member's cell, until a ring's
+  // least possible distance is no nearer than the nearest found.
+  static constexpr int kGridMembers = 512;
+  bool gridded() const { return !cellOf_.empty(); }
+  // The grid over the members' values (none where it does not apply).
+  void buildGrid();
+  // The cell along axis 0 (objective k0_) or 1 (k1_) of a value, the
+  // outermost cells taking every value beyond them.
+  int cellAlong(int axis, double value) const;
+  // The least that objective k's term can be between a point of value v and
+  // the points of cell c along axis `axis`; computed from the cell's edges
+  // widened by a margin, it is never above the term itself.
+  double termBound(int axis, int c, double v) const;
+  void placeInGrid(int i);
+  void removeFromGrid(int i);
+  // walkFrom's answer for member i, from the grid.
+  double searchGrid(int i, double below, int& neighbour) const;
   // Member i's nearest distance when it is below `below`, otherwise a
   // value not below it; kept, or `below` kept as a lower bound.
   double computeOne(int i, double below);
@@ -84,6 +104,13 @@ class NearestNeighbours {
   std::vector<int> changedList_;  // the members that changed
   std::vector<int> order_;        // the members sorted by objective k0_, and their places
   std::vector<int> place_;
+  int k1_ = 0;    // the grid's second objective
+  int side_ = 0;  // cells per axis
+  double gridLow_[2] = {0.0, 0.0};
+  double gridWidth_[2] = {0.0, 0.0};
+  double gridMargin_[2] = {0.0, 0.0};
+  std::vector<std::vector<int>> cells_;  // per cell (row by row): its members
+  std::vector<int> cellOf_;              // per member: its cell
 };
 
 }  // namespace microag
