@@ -347,15 +347,17 @@ void NearestNeighbours::forgetAll(bool reorderable) {
   neighbour_.assign(n, -1);
   known_.assign(n, kUnknown);
   knownList_.clear();
-  if (walks()) {
-    if (reorderable) {
+  // The grid, where it applies, takes the place of the sorted order.
+  buildGrid();
+  if (walks() && !gridded()) {
+    if (reorderable && ordered_) {
       reorder();
     } else {
       place_.resize(n);
       sortAlong(points_, nObj_, k0_, order_, place_);
     }
   }
-  buildGrid();
+  ordered_ = walks() && !gridded();
 }
 
 void NearestNeighbours::buildGrid() {
@@ -595,7 +597,7 @@ void NearestNeighbours::update() {
       }
     }
   }
-  if (walks()) {
+  if (ordered_) {
     reorder();
   }
   if (gridded()) {

@@ -104,8 +104,9 @@ class NearestNeighbours {
   std::vector<int> changedList_;  // the members that changed
   std::vector<int> order_;        // the members sorted by objective k0_, and their places
   std::vector<int> place_;
-  int k1_ = 0;    // the grid's second objective
-  int side_ = 0;  // cells per axis
+  bool ordered_ = false;  // order_ and place_ hold for points_ (not kept with the grid)
+  int k1_ = 0;            // the grid's second objective
+  int side_ = 0;          // cells per axis
   double gridLow_[2] = {0.0, 0.0};
   double gridWidth_[2] = {0.0, 0.0};
   double gridMargin_[2] = {0.0, 0.0};
