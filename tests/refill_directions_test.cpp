@@ -136,7 +136,8 @@ TEST(RefillDirections, EachSlotTakesTheMemberTheFullSearchFinds) {
       PopulationMemory memory(slots, 0.0, m, nBits, capacity);
       memory.slots = newIndividuals(slots, m, nBits);
       memory.forgetVersions();
-      Individuo candidate = *newIndividuals(1, m, nBits);
+      Individuo* fresh = newIndividuals(1, m, nBits);
+      Individuo& candidate = *fresh;
       const auto draw = [&](Individuo& ind) {
         for (int j = 0; j < m; ++j) {
           const int r = pick(100);
@@ -173,8 +174,7 @@ TEST(RefillDirections, EachSlotTakesTheMemberTheFullSearchFinds) {
               << "step " << step << ", slot " << slot;
         }
       }
-      delete[] candidate.objetivos;
-      delete[] candidate.cromosoma;
+      freeIndividuals(fresh, 1);
     }
   }
 }
