@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -116,22 +117,36 @@ void PopulationMemory::refillByDirections(const Archive& archive, long completeC
       const double extent = scale[j] - lo[j];
       scale[j] = extent > 0.0 ? 1.0 / extent : 1.0;
     }
-    // With the same members' places, the same lo and scale, bit for bit, and
-    // the versions trusted, a member whose version is the one of the last
-    // plan has the distance it had then: only the members that changed can
-    // take a slot from the member it took, unless that member changed.
+    // With the same lo and scale, bit for bit, and the versions trusted, a
+    // member that holds a version of the last plan has the distance it had
+    // then, and the members that kept theirs are in the same order (the
+    // archive closes its gaps in order, and a write gives a version above
+    // every earlier one): only the members that changed can take a slot
+    // from the member it took, unless that member changed.
     const auto memberCount = static_cast<std::size_t>(members);
-    const bool since = trusted && directionsPlan_.size() == slotsReplaced &&
-                       directionsVersions_.size() == memberCount && sameBits(lo, directionsLo_) &&
-                       sameBits(scale, directionsScale_);
+    bool since = trusted && directionsPlan_.size() == slotsReplaced &&
+                 sameBits(lo, directionsLo_) && sameBits(scale, directionsScale_);
     std::vector<int> changed;
-    std::vector<char> isChanged(memberCount, 0);
-    if (since) {
-      for (int i = 0; i < members; ++i) {
-        if (archive.version(i) != directionsVersions_[static_cast<std::size_t>(i)]) {
-          changed.push_back(i);
-          isChanged[static_cast<std::size_t>(i)] = 1;
-        }
+    // Per member of the last plan: its number now, -1 when it changed.
+    std::vector<int> now(directionsVersions_.size(), -1);
+    std::uint64_t newest = 0;
+    for (std::size_t p = 0; since && p < directionsVersions_.size(); ++p) {
+      newest = std::max(newest, directionsVersions_[p]);
+    }
+    for (int i = 0, p = 0; since && i < members; ++i) {
+      const std::uint64_t version = archive.version(i);
+      if (version > newest) {
+        changed.push_back(i);
+        continue;
+      }
+      while (p < static_cast<int>(now.size()) &&
+             directionsVersions_[static_cast<std::size_t>(p)] != version) {
+        ++p;
+      }
+      // Not found in order: every slot searches anew.
+      since = p < static_cast<int>(now.size());
+      if (since) {
+        now[static_cast<std::size_t>(p++)] = i;
       }
     }
     // Per objective, the members sorted by it, made when a slot needs it.
@@ -159,8 +174,8 @@ void PopulationMemory::refillByDirections(const Archive& archive, long completeC
           best = i;
         }
       };
-      const int held = directionsPlan_[slot];
-      if (since && isChanged[static_cast<std::size_t>(held)] == 0) {
+      const int held = since ? now[static_cast<std::size_t>(directionsPlan_[slot])] : -1;
+      if (held != -1) {
         best = held;
         bestDistance = directionsDistance_[slot];
         for (const int i : changed) {
