@@ -140,8 +140,8 @@ TEST(NearestNeighbour, ChoosesAsTheScanOfEveryPair) {
 // one NearestNeighbours: each choice is the scan's. The extents change with
 // the extremes (what was known becomes a lower bound), and few candidates or
 // many decide which distances are ever computed; 10 objectives and 200
-// points take the scans of the many-objective path, 3 objectives and 600
-// points the grid.
+// points take the scans of the many-objective path, 3 objectives and 200
+// or 600 points the grid.
 TEST(NearestNeighbour, KeptDistancesChooseAsTheScanAcrossChanges) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -151,7 +151,7 @@ TEST(NearestNeighbour, KeptDistancesChooseAsTheScanAcrossChanges) {
   for (const Shape shape : shapes) {
     for (const int nObj : {2, 3, 5, 10}) {
       for (const int n : {1, 2, 5, 40, 200, 600}) {
-        // 600 points in 3 objectives take the grid over two of them.
+        // 200 and 600 points in 3 objectives take the grid over two of them.
         if (n == 600 && nObj != 3) {
           continue;
         }

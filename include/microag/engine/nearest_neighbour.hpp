@@ -54,8 +54,10 @@ class NearestNeighbours {
   // about the square root of their number; the nearest distances are
   // sought instead in a grid over two objectives (k0_ and the next with an
   // extent, k1_), ring by ring outwards from a member's cell, until a ring's
-  // least possible distance is no nearer than the nearest found.
-  static constexpr int kGridMembers = 512;
+  // least possible distance is no nearer than the nearest found. From 100
+  // members on (measured: at 50 the walks cost 1.6 % less, at 100 the grid
+  // 1.5 % less).
+  static constexpr int kGridMembers = 100;
   bool gridded() const { return !cellOf_.empty(); }
   // The grid over the members' values (none where it does not apply).
   void buildGrid();
