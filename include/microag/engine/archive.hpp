@@ -85,6 +85,7 @@ class Archive {
   // the member a version never given before; they are trusted only while
   // versionsTrusted (inside a run from a fresh start).
   std::uint64_t version(int slot) const { return versions_[static_cast<std::size_t>(slot)]; }
+  const std::uint64_t* versionData() const { return versions_.data(); }
   // The changes to the members or the grid so far: with the same count and
   // size, the archive and its grid are as they were.
   std::uint64_t changes() const { return changes_; }
