@@ -120,6 +120,11 @@ std::string withRowsItPredates(const std::string& identity) {
     if (!p.variation || configuration->contains(key)) {
       continue;
     }
+    // The expensive mode's model changed with its kept points: a state of it
+    // saved before them is refused, naming the row, not continued another way.
+    if (key == "screening-history" && configuration->value("screening", 0) != 0) {
+      continue;
+    }
     const double value = p.type == ParameterType::text ? 0.0 : p.engineDefault();
     if (p.type == ParameterType::text) {
       (*configuration)[key] = "";  // none
