@@ -54,6 +54,8 @@ class Result:
             objectives and the front's points).
         reference_front: the array given to ``minimize(...,
             reference_front=...)``, which ``plot`` draws; else None.
+        in_region: for a run given ``aim`` or ``aim_point``, how many members
+            lie in that region of interest; else None.
     """
 
     reference_front = None
@@ -62,7 +64,7 @@ class Result:
     names = None
 
     def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
-                 history=None, cycles=None, preset=None):
+                 history=None, cycles=None, preset=None, in_region=None):
         self.X = X
         self.F = F
         self.CV = CV
@@ -74,6 +76,7 @@ class Result:
         self.history = history
         self.cycles = cycles
         self.preset = preset
+        self.in_region = in_region
 
     def choose(self, choice, range=None):
         """The indices in ``F`` and ``X`` (from 0, best first) of the members
