@@ -32,7 +32,8 @@ class NearlyDominatedRule : public DisplacementRule {
   int choose(int nObj);
 
   std::vector<const double*> pool_;
-  std::vector<double> scale_;  // per objective: 1 / extent, 0 for none
+  std::vector<double> scale_;      // per objective: 1 / extent, 0 for none
+  std::vector<std::size_t> hint_;  // per point: the one that last came nearest
 };
 
 int NearlyDominatedRule::choose(int nObj) {
@@ -49,24 +50,40 @@ int NearlyDominatedRule::choose(int nObj) {
     const double extent = highest - lowest;
     scale_[k] = extent > 0.0 && std::isfinite(extent) ? 1.0 / extent : 0.0;
   }
-  // The least lack over every ordered pair (j, i); a lack stops growing as
-  // soon as it reaches the least so far, which it can no longer undercut.
+  // A bound first: each point's lack against the point that last came
+  // nearest to dominating it (another point while none has), which changes
+  // little from one displacement to the next.
+  const auto lackOf = [&](const double* fj, const double* fi, double below) {
+    double lack = 0.0;
+    for (std::size_t k = 0; k < m && lack < below; ++k) {
+      lack = std::max(lack, (fj[k] - fi[k]) * scale_[k]);
+    }
+    return lack;
+  };
+  hint_.resize(points, 0);
+  double bound = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < points; ++i) {
+    if (hint_[i] == i || hint_[i] >= points) {
+      hint_[i] = i == 0 ? 1 : 0;
+    }
+    bound = std::min(bound, lackOf(pool_[hint_[i]], pool_[i], bound));
+  }
+  // The least lack over every ordered pair (j, i), the first i on ties; a
+  // lack stops growing as soon as it reaches the least so far, which it can
+  // no longer undercut. Starting just above the bound finds the same i.
   std::size_t chosen = 0;
-  double least = std::numeric_limits<double>::infinity();
+  double least = std::nextafter(bound, std::numeric_limits<double>::infinity());
   for (std::size_t i = 0; i < points; ++i) {
     const double* fi = pool_[i];
     for (std::size_t j = 0; j < points; ++j) {
       if (j == i) {
         continue;
       }
-      const double* fj = pool_[j];
-      double lack = 0.0;
-      for (std::size_t k = 0; k < m && lack < least; ++k) {
-        lack = std::max(lack, (fj[k] - fi[k]) * scale_[k]);
-      }
+      const double lack = lackOf(pool_[j], fi, least);
       if (lack < least) {
         least = lack;
         chosen = i;
+        hint_[i] = j;
       }
     }
   }
