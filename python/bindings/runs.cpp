@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -187,6 +188,7 @@ struct RunFiles {
   std::optional<int> checkpointEvery;
   std::string resume;
   std::string identity;
+  std::vector<int> replay;  // the completion order to follow (batch.hpp)
 };
 
 // When the state at `path` was saved by a run of other arguments than those
@@ -246,6 +248,7 @@ struct Outcome {
   std::int64_t restoredEvaluations = 0;
   long cycles = 0;
   std::string checkpointFailure;
+  std::vector<int> completionOrder;  // asynchronous micro-populations' (batch.hpp)
 };
 
 // Seeds the generators, constructs the engine with its printing off (and
@@ -295,6 +298,7 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
     outcome.restoredEvaluations = engine->evaluationCount;
   }
   engine->evaluator = evaluator;
+  engine->replayOrder = files.replay;
   MicroAG& running = *engine;
   engine->cycleObserver = [&](long) { betweenCycles(running, watch); };
   engine->cycleObserverWrites = false;  // it only reads the engine, or stops it
@@ -321,6 +325,7 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
     outcome.members = running.solutions();
     outcome.evaluations = running.evaluationCount;
     outcome.cycles = running.cyclesRun;
+    outcome.completionOrder = running.completionOrder;
     stop.value().attr("_microag_result") = resultOf(outcome);
     throw;
   }
@@ -334,6 +339,7 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
   outcome.evaluations = engine->evaluationCount;
   outcome.cycles = engine->cyclesRun;
   outcome.checkpointFailure = watch.checkpointFailure;
+  outcome.completionOrder = engine->completionOrder;
   // Each file written even when the other cannot be; the output file's
   // failure is the one raised when both fail.
   std::optional<std::string> checkpointFailure;
@@ -658,18 +664,64 @@ class PythonBatchEvaluator : public Evaluator {
         reader_(reader) {}
   void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override {
     const py::tuple returned = batch_(batchArray(engine, batch));
-    readBatchResults(returned[0], returned[1], batch, engine.nObj, "fun", reader_);
+    take(engine, returned[0], returned[1], batch);
+  }
+  // A callable that also sends and receives batches (a pool's, for
+  // asynchronous micro-populations: _api.py) is a queue: send(tag, X), then
+  // receive(tag) gives (tag, F, CV) of that batch, or with -1 of the first
+  // complete; withdraw() drops the others.
+  BatchQueue* batchQueue() override { return py::hasattr(batch_, "send") ? &queue_ : nullptr; }
+
+ private:
+  void take(const MicroAG& engine, const py::object& F, const py::object& CV,
+            const std::vector<Individuo*>& batch) {
+    readBatchResults(F, CV, batch, engine.nObj, "fun", reader_);
     evaluations_ += static_cast<long long>(batch.size());
     for (const Individuo* ind : batch) {
       nonFinite_ += finiteObjectives(ind->objetivos, engine.nObj) ? 0 : 1;
     }
   }
 
- private:
+  class Queue : public BatchQueue {
+   public:
+    explicit Queue(PythonBatchEvaluator& owner) : owner_(owner) {}
+    void send(MicroAG& engine, int tag, const std::vector<Individuo*>& batch) override {
+      engine_ = &engine;
+      sent_[tag] = batch;
+      owner_.batch_.attr("send")(tag, batchArray(engine, batch));
+    }
+    int receive(int tag) override {
+      const py::tuple returned = owner_.batch_.attr("receive")(tag);
+      const int k = returned[0].cast<int>();
+      const auto entry = sent_.find(k);
+      if (entry == sent_.end()) {
+        throw std::logic_error("receive: no batch was sent under " + std::to_string(k));
+      }
+      const std::vector<Individuo*> batch = std::move(entry->second);
+      sent_.erase(entry);
+      owner_.take(*engine_, returned[1], returned[2], batch);
+      return k;
+    }
+    void withdraw() noexcept override {
+      sent_.clear();
+      try {
+        owner_.batch_.attr("withdraw")();
+      } catch (...) {
+        // What could not be withdrawn writes nothing into the run.
+      }
+    }
+
+   private:
+    PythonBatchEvaluator& owner_;
+    MicroAG* engine_ = nullptr;
+    std::map<int, std::vector<Individuo*>> sent_;
+  };
+
   py::object batch_;
   long long& evaluations_;
   long long& nonFinite_;
   ConstraintReader& reader_;
+  Queue queue_{*this};
 };
 
 void requireInvocable(const py::object& f, const char* name) {
@@ -870,8 +922,16 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
         "resume: a resumed run records no trace (the trace is not saved "
         "with the state); give trace=None");
   }
-  RunFiles files{file, options.checkpoint, options.checkpointEvery, options.resume,
-                 runIdentity("minimize", c, preset, seedValue)};
+  if (!options.replay.empty() && !(c.asynchronous && c.microPopulations > 1)) {
+    throw RefusedParameter("replay", "[...]",
+                           "needs asynchronous=\"on\" and micro_populations above 1");
+  }
+  RunFiles files{file,
+                 options.checkpoint,
+                 options.checkpointEvery,
+                 options.resume,
+                 runIdentity("minimize", c, preset, seedValue),
+                 options.replay};
   const ExclusiveRun exclusive;
   const auto resultOf = [&](const Outcome& o) {
     py::dict d =
@@ -879,6 +939,9 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
     d["cycles"] = o.cycles;
     d["non_finite"] = nonFinite;
     d["checkpoint_failure"] = o.checkpointFailure;
+    if (c.asynchronous && c.microPopulations > 1) {
+      d["completion_order"] = o.completionOrder;
+    }
     return d;
   };
   const Outcome outcome = execute(
@@ -953,14 +1016,21 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
         "resume: a resumed run records no trace (the trace is not saved "
         "with the state); give trace=None");
   }
-  RunFiles files{file, options.checkpoint, options.checkpointEvery, options.resume,
-                 runIdentity(p->name, c, preset, seedValue)};
+  RunFiles files{file,
+                 options.checkpoint,
+                 options.checkpointEvery,
+                 options.resume,
+                 runIdentity(p->name, c, preset, seedValue),
+                 {}};
   const ExclusiveRun exclusive;
   const auto resultOf = [&](const Outcome& o) {
     py::dict d = result(o.members, c, seedValue, o.evaluations, preset);
     d["cycles"] = o.cycles;
     d["problem"] = p->name;
     d["checkpoint_failure"] = o.checkpointFailure;
+    if (c.asynchronous && c.microPopulations > 1) {
+      d["completion_order"] = o.completionOrder;  // the batches in the order sent
+    }
     if (positions) {
       // The keywords that repeat the run hold its k as well.
       d["configuration"].cast<py::dict>()["n_position"] = *positions;

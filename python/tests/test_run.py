@@ -141,8 +141,9 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
                                 "elitism_period", "non_replaceable", "variable_resets",
                                 "sbx_share", "sbx_index", "polynomial_mutations",
                                 "polynomial_index", "micro_populations", "screening",
-                                "aim", "aim_point", "gray", "crossover_type",
+                                "screening_history", "aim", "aim_point", "gray", "crossover_type",
                                 "displacement", "flip_duplicates", "refill", "feasibility_pressure",
+                                "asynchronous",
                                 "preset",
                                 "same_variables"]
     # The defaults are the study preset's, for two objectives; classic, the

@@ -69,11 +69,24 @@ struct State {
   long long cyclesRun = 0;
   std::vector<SavedIndividual> pob, nuevaPob, memoria, pareto;
   std::vector<double> anchoDiv, inicioDiv;
+  // The evaluated points kept for the screening's model, oldest first: their
+  // variables, objectives and violations one point after another. Saved
+  // only by a run that keeps them, whose configuration names
+  // screeningHistory.
+  std::vector<double> historyValues, historyObjectives;
+  std::vector<int> historyViolations;
   // Where the run stands inside its cycle (MicroAG::position). Saved after
   // the rest only while a batch waits, so that a state saved between two
   // cycles keeps its form.
   int waiting = 0;
   int generation = 0;
+  // With asynchronous micro-populations, always saved after the position:
+  // each micro-population's position (MicroAG::populationPositions), the
+  // cycles of a micro-population ended and the completions so far.
+  bool asynchronous = false;
+  std::vector<int> populationWaiting, populationGeneration;
+  std::int64_t populationCyclesEnded = 0;
+  std::vector<int> completionOrder;
 
   // The payload's length, which no list it holds can exceed: set before
   // loading, never saved.
@@ -84,9 +97,24 @@ struct State {
     a(version, identity, configuration, oldrand, jrand, rseed, rndx2, rndcalcflag, secondarySeed,
       secondaryStarted, randSeed, extractions, nCruzas, nMutaciones, evaluationCount, posMemoria,
       nPareto, cyclesRun, pob, nuevaPob, memoria, pareto, anchoDiv, inicioDiv);
-    if (waiting != 0) {
+    if (keepsHistory()) {
+      a(historyValues, historyObjectives, historyViolations);
+    }
+    if (waiting != 0 || asynchronous) {
       a(waiting, generation);
     }
+    if (asynchronous) {
+      a(populationWaiting, populationGeneration, populationCyclesEnded, completionOrder);
+    }
+  }
+
+  // The asynchronous block's fields, as load reads the others.
+  template <class Archive>
+  void loadAsynchronous(Archive& a) {
+    loadNumbers(a, populationWaiting);
+    loadNumbers(a, populationGeneration);
+    a(populationCyclesEnded);
+    loadNumbers(a, completionOrder);
   }
 
   // The same fields, every length checked against what the payload can
@@ -113,6 +141,16 @@ struct State {
     }
     loadNumbers(a, anchoDiv);
     loadNumbers(a, inicioDiv);
+    if (keepsHistory()) {
+      loadNumbers(a, historyValues);
+      loadNumbers(a, historyObjectives);
+      loadNumbers(a, historyViolations);
+    }
+  }
+
+  bool keepsHistory() const {
+    return std::any_of(configuration.begin(), configuration.end(),
+                       [](const auto& entry) { return entry.first == "screeningHistory"; });
   }
 
  private:
@@ -288,6 +326,19 @@ class StateAccess {
     e.cyclesRun = m.cyclesRun;
     e.waiting = static_cast<int>(m.position.waiting);
     e.generation = m.position.generation;
+    // Whenever the configuration names it, so that reading knows it follows.
+    e.asynchronous = m.asynchronous;
+    if (e.asynchronous) {
+      for (int k = 0; k < m.microPopulations; ++k) {
+        const RunPosition p = k < static_cast<int>(m.populationPositions.size())
+                                  ? m.populationPositions[static_cast<std::size_t>(k)]
+                                  : RunPosition{};
+        e.populationWaiting.push_back(static_cast<int>(p.waiting));
+        e.populationGeneration.push_back(p.generation);
+      }
+      e.populationCyclesEnded = m.populationCyclesEnded;
+      e.completionOrder = m.completionOrder;
+    }
     // The micro-populations one after another, the first first.
     e.pob = save(m, m.pob, m.tamPob);
     e.nuevaPob = save(m, m.nuevaPob, m.tamPob);
@@ -304,6 +355,12 @@ class StateAccess {
     e.pareto = save(m, m.archive.members, m.archive.capacity);
     e.anchoDiv.assign(m.archive.widths, m.archive.widths + m.archive.nObj);
     e.inicioDiv.assign(m.archive.origins, m.archive.origins + m.archive.nObj);
+    for (const MicroAG::EvaluatedPoint& p : m.evaluatedPoints) {
+      e.historyValues.insert(e.historyValues.end(), p.values.begin(), p.values.end());
+      e.historyObjectives.insert(e.historyObjectives.end(), p.objectives.begin(),
+                                 p.objectives.end());
+      e.historyViolations.push_back(p.violation);
+    }
     return e;
   }
 
@@ -349,7 +406,14 @@ class StateAccess {
                            e.cyclesRun == 0 && e.nPareto == 0) ||
                           (e.waiting == static_cast<int>(Waiting::children) && e.generation >= 0 &&
                            e.generation < m.nGenMicro && e.cyclesRun < m.nCiclos);
-    if (!sizes || !counters || !generadores || !position) {
+    const std::size_t kept = e.historyViolations.size();
+    const bool history = kept <= m.screeningPointsKept() &&
+                         static_cast<std::int64_t>(kept) <= e.evaluationCount &&
+                         e.historyValues.size() == kept * static_cast<std::size_t>(m.ngenes) &&
+                         e.historyObjectives.size() == kept * static_cast<std::size_t>(m.nObj) &&
+                         std::all_of(e.historyViolations.begin(), e.historyViolations.end(),
+                                     [](int v) { return v >= 0; });
+    if (!sizes || !counters || !generadores || !position || !history || !asynchronousFits(m, e)) {
       throw InvalidState("the state does not fit its own configuration (corrupted)");
     }
     if (e.nPareto == m.archive.capacity) {
@@ -383,11 +447,29 @@ class StateAccess {
     // The counts matter only while the archive is full, and then they are
     // the number of members in each cell.
     m.archive.recount();
+    m.evaluatedPoints.clear();
+    const auto d = static_cast<std::ptrdiff_t>(m.ngenes);
+    const auto objectives = static_cast<std::ptrdiff_t>(m.nObj);
+    for (std::size_t i = 0; i < e.historyViolations.size(); ++i) {
+      const auto at = static_cast<std::ptrdiff_t>(i);
+      MicroAG::EvaluatedPoint& p = m.evaluatedPoints.emplace_back();
+      p.values.assign(e.historyValues.begin() + at * d, e.historyValues.begin() + (at + 1) * d);
+      p.objectives.assign(e.historyObjectives.begin() + at * objectives,
+                          e.historyObjectives.begin() + (at + 1) * objectives);
+      p.violation = e.historyViolations[i];
+    }
     m.nCruzas = e.nCruzas;
     m.nMutaciones = e.nMutaciones;
     m.evaluationCount = e.evaluationCount;
     m.cyclesRun = static_cast<long>(e.cyclesRun);
     m.position = {static_cast<Waiting>(e.waiting), e.generation};
+    m.populationPositions.clear();
+    for (std::size_t k = 0; k < e.populationWaiting.size(); ++k) {
+      m.populationPositions.push_back(
+          {static_cast<Waiting>(e.populationWaiting[k]), e.populationGeneration[k]});
+    }
+    m.populationCyclesEnded = e.populationCyclesEnded;
+    m.completionOrder = e.completionOrder;
     std::copy(e.oldrand.begin(), e.oldrand.end(), std::begin(oldrand));
     jrand = e.jrand;
     Rseed = e.rseed;
@@ -397,6 +479,40 @@ class StateAccess {
   }
 
  private:
+  // The asynchronous block fits the run: a position for each
+  // micro-population, its children waited for in a micro-generation of its
+  // cycle or nothing; the cycles ended within the run's cycle and its
+  // micro-populations' cycles; completions of micro-populations that exist.
+  static bool asynchronousFits(const MicroAG& m, const State& e) {
+    const int k = m.microPopulations;
+    if (!e.asynchronous || k == 1) {
+      return true;  // one micro-population runs in lockstep
+    }
+    const auto populations = static_cast<std::size_t>(k);
+    if (e.populationWaiting.size() != populations || e.populationGeneration.size() != populations ||
+        (e.waiting != 0 && e.waiting != static_cast<int>(Waiting::start))) {
+      return false;
+    }
+    std::int64_t inProgress = 0;
+    for (std::size_t i = 0; i < populations; ++i) {
+      const int w = e.populationWaiting[i];
+      const int g = e.populationGeneration[i];
+      if (w == static_cast<int>(Waiting::children)) {
+        inProgress += 1;
+        if (g < 0 || g >= m.nGenMicro) {
+          return false;
+        }
+      } else if (w != 0 || g != 0) {
+        return false;
+      }
+    }
+    const std::int64_t ended = e.populationCyclesEnded;
+    return ended / k == e.cyclesRun &&
+           ended + inProgress <= static_cast<std::int64_t>(m.nCiclos) * k &&
+           std::all_of(e.completionOrder.begin(), e.completionOrder.end(),
+                       [k](int c) { return c >= 0 && c < k; });
+  }
+
   static std::vector<SavedIndividual> save(const MicroAG& m, const Individuo* inds, int n) {
     std::vector<SavedIndividual> saved(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -439,7 +555,11 @@ class StateAccess {
     const double perCycle =
         static_cast<double>(m.nGenMicro) * m.tamPob * m.microPopulations + initial;
     // A cycle in progress counts whole.
-    const double cycles = static_cast<double>(e.cyclesRun) + (e.waiting != 0 ? 1 : 0);
+    // A cycle in progress counts whole; asynchronous micro-populations may be
+    // in the run's next cycle too.
+    const double cycles = static_cast<double>(e.cyclesRun) + (e.asynchronous   ? 2
+                                                              : e.waiting != 0 ? 1
+                                                                               : 0);
     const double evaluations = initial + cycles * perCycle;
     return e.evaluationCount >= 0 && static_cast<double>(e.evaluationCount) <= evaluations &&
            e.extractions >= 0 &&
@@ -547,8 +667,17 @@ State readState(std::istream& origin) {
     std::istringstream payload(data);
     cereal::PortableBinaryInputArchive file(payload);
     file(e);
-    // The position follows only in the state of a run waiting for a batch.
-    if (payload.peek() != std::char_traits<char>::eof()) {
+    const std::string* asynchronous = valueOf(e.configuration, "asynchronous");
+    e.asynchronous = asynchronous != nullptr && *asynchronous == "1";
+    if (e.asynchronous) {
+      // The position and the asynchronous block follow always.
+      file(e.waiting, e.generation);
+      e.loadAsynchronous(file);
+      if (payload.peek() != std::char_traits<char>::eof()) {
+        throw InvalidState("corrupted: the state goes on past its end");
+      }
+    } else if (payload.peek() != std::char_traits<char>::eof()) {
+      // The position follows only in the state of a run waiting for a batch.
       file(e.waiting, e.generation);
       if (e.waiting == 0 || payload.peek() != std::char_traits<char>::eof()) {
         throw InvalidState("corrupted: the state goes on past its end");

@@ -310,6 +310,18 @@ std::vector<Parameter> rows() {
        true,
        same,
        {}},
+      {"screeningHistory",
+       "screening-history",
+       T::integer,
+       "for expensive models: the most recent evaluated points, this many for each variable, "
+       "that the screening's model is fitted to beside the archive (0: the archive, the memory "
+       "and the micro-population alone)",
+       {0.0, Upper::fixed, 10000.0, "a number of points per variable", false},
+       {},
+       field<&C::screeningHistory, &M::screeningHistory>(),
+       true,
+       same,
+       {{"screening", InertWhen::zero, "no child is screened"}}},
       {"aimBounds",
        "aim",
        T::text,
@@ -400,6 +412,18 @@ std::vector<Parameter> rows() {
        true,
        value(1),
        {}},
+      {"asynchronous",
+       "asynchronous",
+       T::choice,
+       "the micro-populations asynchronous: each goes on as soon as its own children are "
+       "evaluated, in place of waiting in lockstep for those of all of them (for an evaluator "
+       "that takes batches side by side: threads)",
+       {},
+       kSwitch,
+       field<&C::asynchronous, &M::asynchronous>(),
+       true,
+       same,
+       {{"microPopulations", InertWhen::single, "a single micro-population waits for no other"}}},
   };
 }
 
@@ -410,6 +434,7 @@ bool holds(InertWhen when, double v) {
     case InertWhen::aboveZero:
       return v > 0.0;
     case InertWhen::one:
+    case InertWhen::single:
       break;
   }
   return v == 1.0;
@@ -424,6 +449,7 @@ const char* stateWords(InertWhen when) {
     case InertWhen::aboveZero:
       return "above 0";
     case InertWhen::one:
+    case InertWhen::single:
       break;
   }
   return "1";
@@ -434,6 +460,8 @@ const char* remedy(InertWhen when) {
       return "above 0";
     case InertWhen::aboveZero:
       return "0";
+    case InertWhen::single:
+      return "above 1";
     case InertWhen::one:
       break;
   }

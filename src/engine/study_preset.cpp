@@ -11,6 +11,7 @@ namespace microag {
 const std::vector<std::pair<const char*, double>>& expensiveValues() {
   static const std::vector<std::pair<const char*, double>> values = {
       {"screening", 20},
+      {"screeningHistory", 10},
       {"tamMemoria", 20},
   };
   return values;

@@ -30,7 +30,10 @@
 // callers that know that order.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -162,7 +165,9 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // micro-populations in turn: each is drawn from the memory, each makes its
   // children, the children of all K go as one batch, then each takes them in
   // (elitismo, nuevaGeneracion), and at the cycle's end each goes to the
-  // memory and the archive; sdoElitismo follows once.
+  // memory and the archive; sdoElitismo follows once. With asynchronous
+  // set, each of them goes on as soon as its own batch is back instead
+  // (batch.hpp), and a stop lets those with a batch out end their cycles.
   void Alg();
   // The cycles from cyclesRun to nCiclos of a run whose state was
   // restored (checkpoint.hpp) or that `stopRequested` stopped, then salida and the
@@ -359,6 +364,17 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // Where the run stands inside its cycle: saved with the state, so that a
   // run saved while it waits for a batch goes on with that batch.
   microag::RunPosition position;
+  // With asynchronous micro-populations (batch.hpp): where each stands (its
+  // children waited for, or nothing between its cycles), the cycles of a
+  // micro-population ended, and the micro-populations (from 0) whose batches
+  // completed, in their order. Saved with the state.
+  std::vector<microag::RunPosition> populationPositions;
+  std::int64_t populationCyclesEnded = 0;
+  std::vector<int> completionOrder;
+  // A completion order to follow (a recorded completionOrder): the run
+  // takes in each batch in that order, waiting for it even when another is
+  // back first. Empty: the order in which they complete.
+  std::vector<int> replayOrder;
 
   // Takes the configuration's variations: its microag::AlgorithmVariations (this
   // class's base: cruce, nReinicios, the remedies, microPopulations, set
@@ -416,6 +432,25 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   };
   void screenChildren();
   bool fitScreening(microag::Surrogate& model, ScreeningFront& front);
+  // An evaluated point that the screening's model is fitted to.
+  struct EvaluatedPoint {
+    std::vector<double> values;      // the decoded variables
+    std::vector<double> objectives;  // nObj of them
+    int violation = 0;
+  };
+  // The most recent evaluated points, oldest first, screeningPointsKept()
+  // of them at most; empty when no child is screened or screeningHistory is
+  // 0. A checkpoint saves them.
+  std::deque<EvaluatedPoint> evaluatedPoints;
+  // screeningHistory points for each variable.
+  std::size_t screeningPointsKept() const {
+    return static_cast<std::size_t>(std::max(0, screeningHistory)) *
+           static_cast<std::size_t>(std::max(0, ngenes));
+  }
+  // Adds an individual just evaluated to evaluatedPoints, giving up the
+  // oldest beyond screeningPointsKept(); nothing when no child is screened
+  // or screeningHistory is 0.
+  void recordEvaluated(const Individuo& ind);
   double screeningScore(const microag::Surrogate& model, const ScreeningFront& front,
                         const int* digits, std::vector<double>& buffer);
   // The parts forget what the memory holds of the archive: every member gets

@@ -119,12 +119,22 @@ struct AlgorithmVariations {
   // batch of microPopulations * tamPob evaluations, and a cycle evaluates
   // microPopulations times as many points. 1 is the engine's own algorithm.
   int microPopulations = 1;
+  // The micro-populations asynchronous in place of lockstep: each goes on
+  // as soon as its own children are evaluated (batch.hpp). Off is the
+  // lockstep run, exactly.
+  bool asynchronous = false;
 
   // For expensive models: each pair of children is bred this many times
   // from its parents, and only the two candidates that a model of the
   // objectives on the evaluated points predicts best are evaluated. 0 (or
   // 1) breeds each pair once, as the engine's own algorithm.
   int screening = 0;
+  // The evaluated points that the screening's model is fitted to beside the
+  // archive: the most recent, this many for each variable (a model of more
+  // variables needs more points). The run keeps them, and its checkpoints
+  // save them. 0 fits the model to the archive, the memory and the
+  // micro-population alone.
+  int screeningHistory = 0;
   // A region of interest (region.hpp): bounds on objectives, an aspiration
   // point, or both; none by default. A full archive then gives up first the
   // member farthest outside, and falls back to its displacement rule only
