@@ -169,6 +169,7 @@ TEST(Options, TheExpensivePresetScreensChildrenWithinASmallBudget) {
   expectedValue.screening = 20;
   expectedValue.screeningHistory = 10;
   expectedValue.tamMemoria = 20;
+  expectedValue.extremeShare = 0.0;
   expectedValue.nCiclos = alone.nCiclos;
   expectIguales(alone, expectedValue);
   EXPECT_EQ(runEvaluations(alone), kExpensiveEvaluations);

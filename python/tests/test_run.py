@@ -142,8 +142,8 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
                                 "sbx_share", "sbx_index", "polynomial_mutations",
                                 "polynomial_index", "micro_populations", "screening",
                                 "screening_history", "aim", "aim_point", "gray", "crossover_type",
-                                "displacement", "flip_duplicates", "refill", "feasibility_pressure",
-                                "asynchronous",
+                                "displacement", "flip_duplicates", "refill", "extreme_share",
+                                "feasibility_pressure", "asynchronous",
                                 "preset",
                                 "same_variables"]
     # The defaults are the study preset's, for two objectives; classic, the
@@ -153,6 +153,8 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
     assert parameters["divisions"]["default"] == 60 and parameters["divisions"]["classic"] == 25
     assert parameters["gray"]["default"] == "per-variable"
     assert parameters["gray"]["classic"] == "chromosome"
+    assert parameters["extreme_share"]["default"] == 0.1
+    assert parameters["extreme_share"]["classic"] == 0
     assert parameters["preset"]["default"] == "study"
     # What the results give back is what the functions take: the preset and
     # every parameter it sets.

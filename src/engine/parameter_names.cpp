@@ -103,6 +103,13 @@ double studyDisplacement(const Configuration& c, std::int64_t /*budget*/) {
   return c.nObj >= 4 ? 3 : 2;
 }
 
+// A tenth of the refill to the ends of a two-objective front, which on
+// curved Pareto sets (UF1, UF3, UF6) the search otherwise reaches late or
+// never; with 3 objectives it helped as often as it hurt (docs/quality.md).
+double studyExtremeShare(const Configuration& c, std::int64_t /*budget*/) {
+  return c.nObj == 2 ? 0.1 : 0.0;
+}
+
 double wholeArchive(const Configuration& c, std::int64_t /*budget*/) {
   return c.tamPareto;
 }
@@ -400,6 +407,17 @@ std::vector<Parameter> rows() {
        true,
        PresetValue{PresetKind::derived, 0.0, studyRefill,
                    "directions from 4 objectives on, else grid"},
+       {}},
+      {"extremeShare",
+       "extreme-share",
+       T::real,
+       "share of the grid's refill of the memory given to the best member in each objective, in "
+       "equal parts, before its share-out among the cells (0: none)",
+       share(),
+       {},
+       field<&C::extremeShare, &M::extremeShare>(),
+       true,
+       PresetValue{PresetKind::derived, 0.0, studyExtremeShare, "0.1 for 2 objectives, else 0"},
        {}},
       {"feasibilityPressure",
        "feasibility-pressure",

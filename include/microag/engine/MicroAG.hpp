@@ -245,7 +245,7 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
     if (refill == microag::Refill::directions) {
       memory.refillByDirections(archive, completeCycles, periodoElitismo);
     } else {
-      memory.refill(archive, completeCycles, periodoElitismo);
+      memory.refill(archive, completeCycles, periodoElitismo, extremeShare);
     }
   }
 

@@ -151,6 +151,11 @@ struct AlgorithmVariations {
   bool feasibilityPressure = false;
   // How the refill chooses the members it copies.
   Refill refill = Refill::grid;
+  // The share of the replaceable memory that the grid's refill gives to the
+  // best member in each objective, before its share-out among the cells, so
+  // that the micro-populations breed from the ends of the front more often
+  // than one slot in a hundred. 0 is the engine's own algorithm.
+  double extremeShare = 0.0;
 };
 
 struct Configuration : AlgorithmVariations {
