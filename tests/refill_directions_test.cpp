@@ -1,7 +1,8 @@
 // The refill by directions, the study preset's from 4 objectives on: each
 // memory slot takes the member nearest the front along its own direction, so
 // that with many objectives, where nearly every point is non-dominated, the
-// archive still converges.
+// archive still converges; and the nearly-dominated displacement, which
+// keeps fewer of its members behind the front.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,12 +25,14 @@ using namespace microag;
 namespace {
 
 // The archive's mean distance from DTLZ2's front, the unit sphere, after a
-// run of the study preset with the given refill.
-double distanceFromFront(int objectives, Refill refill, std::time_t seed) {
+// run of the study preset with the given refill and displacement.
+double distanceFromFront(int objectives, Refill refill, std::time_t seed,
+                         Displacement displacement = Displacement::nearestNeighbour) {
   const Problem* p = findProblem("dtlz2");
   Configuration c = configuration(p->variables(objectives), objectives);
   c.nCiclos = 1500;
   c.refill = refill;
+  c.displacement = displacement;
   setSeedTime(seed);
   std::unique_ptr<MicroAG> e = createProblem(*p, c, nullptr);
   e->report = nullptr;
@@ -189,6 +192,8 @@ TEST(RefillDirections, TheStudyPresetTakesItFromFourObjectives) {
 }
 
 TEST(RefillDirections, TheArchiveConvergesWithManyObjectives) {
+  // The refill alone: the nearly-dominated displacement, which gives up the
+  // members behind the front first, would close most of the gap itself.
   const ReportDestination quiet(nullptr);
   for (const int m : {5, 8}) {
     for (const std::time_t seed : {1, 2}) {
@@ -196,6 +201,20 @@ TEST(RefillDirections, TheArchiveConvergesWithManyObjectives) {
       const double directions = distanceFromFront(m, Refill::directions, seed);
       const double grid = distanceFromFront(m, Refill::grid, seed);
       EXPECT_LT(directions, grid / 2) << directions << " " << grid;
+    }
+  }
+  useRealTime();
+}
+
+TEST(NearlyDominated, TheArchiveKeepsFewerMembersBehindTheFront) {
+  const ReportDestination quiet(nullptr);
+  for (const int m : {5, 8}) {
+    for (const std::time_t seed : {1, 2}) {
+      SCOPED_TRACE(std::to_string(m) + " objectives, seed " + std::to_string(seed));
+      const double nearly =
+          distanceFromFront(m, Refill::directions, seed, Displacement::nearlyDominated);
+      const double nearest = distanceFromFront(m, Refill::directions, seed);
+      EXPECT_LT(nearly, nearest / 2) << nearly << " " << nearest;
     }
   }
   useRealTime();

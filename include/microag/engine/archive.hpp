@@ -145,6 +145,11 @@ class LowestCellRule : public DisplacementRule {
 // crowded cells the one nearest to another member (displacement.cpp).
 std::unique_ptr<DisplacementRule> makeNearestNeighbourRule();
 
+// Never the best member in an objective; of the members and the candidate,
+// the one that another comes nearest to dominating
+// (displacement_dominance.cpp).
+std::unique_ptr<DisplacementRule> makeNearlyDominatedRule();
+
 // A full archive that aims at a region (aim.cpp): while some member lies
 // outside, the farthest of them (the lowest-numbered on ties) gives way to a
 // candidate inside or nearer the region, and the grid is rebuilt; a
