@@ -250,6 +250,9 @@ bool NearlyDominated::take(const Individuo* members, int n, int nObj,
     }
     double* point = points_.data() + static_cast<std::size_t>(i) * m;
     if (!shaped || !sameBits(point, members[i].objetivos, m)) {
+      if (shaped) {
+        noteChange(point, members[i].objetivos);
+      }
       std::memcpy(point, members[i].objetivos, m * sizeof(double));
       changed_[static_cast<std::size_t>(i)] = 1;
       changedList_.push_back(i);
@@ -261,34 +264,100 @@ bool NearlyDominated::take(const Individuo* members, int n, int nObj,
     versions_.assign(versions, versions + n);
   }
   valid_ = true;
+  // The members' least and largest values and sums: kept by noteChange but
+  // for the objectives it marked, which are counted anew, and counted anew
+  // for all once the sums took as many changes as there are members.
+  summed_ += changedList_.size();
+  if (!shaped || summed_ > static_cast<std::size_t>(n)) {
+    countMembers();
+  } else {
+    for (std::size_t k = 0; k < m; ++k) {
+      if (recount_[k] != 0) {
+        countObjective(k);
+      }
+    }
+  }
   return shaped;
 }
 
-void NearlyDominated::scalesOf(const double* candidate, std::vector<double>& scale) {
-  // Each objective's least and largest value over the members in order,
-  // then the candidate, as the scan of every pair takes them.
+void NearlyDominated::noteChange(const double* was, const double* is) {
+  // A value that was the least or the largest leaves its objective to be
+  // counted anew; a value that is not a number leaves every objective to the
+  // scan in order.
   const auto m = static_cast<std::size_t>(nObj_);
-  scale.resize(m);
-  lowest_.assign(at(0), at(0) + m);
-  highest_.assign(at(0), at(0) + m);
-  double* lowest = lowest_.data();
-  double* highest = highest_.data();
-  for (int i = 1; i <= n_; ++i) {
-    const double* f = i < n_ ? at(i) : candidate;
-    for (std::size_t k = 0; k < m; ++k) {
-      lowest[k] = std::min(lowest[k], f[k]);
-      highest[k] = std::max(highest[k], f[k]);
-    }
-  }
-  mean_.assign(m, 0.0);
-  for (int i = 0; i < n_; ++i) {
-    for (std::size_t k = 0; k < m; ++k) {
-      mean_[k] += at(i)[k];
-    }
+  if (recount_.size() != m) {
+    recount_.assign(m, 1);
   }
   for (std::size_t k = 0; k < m; ++k) {
-    mean_[k] /= n_;
-    const double extent = highest[k] - lowest[k];
+    if (was[k] == memberLowest_[k] || was[k] == memberHighest_[k] || std::isnan(is[k])) {
+      recount_[k] = 1;
+    } else {
+      memberLowest_[k] = std::min(memberLowest_[k], is[k]);
+      memberHighest_[k] = std::max(memberHighest_[k], is[k]);
+    }
+    memberSum_[k] += is[k] - was[k];
+  }
+}
+
+void NearlyDominated::countMembers() {
+  const auto m = static_cast<std::size_t>(nObj_);
+  memberLowest_.resize(m);
+  memberHighest_.resize(m);
+  memberSum_.resize(m);
+  ordinary_.assign(m, 1);
+  for (std::size_t k = 0; k < m; ++k) {
+    countObjective(k);
+  }
+  summed_ = 0;
+}
+
+void NearlyDominated::countObjective(std::size_t k) {
+  const auto m = static_cast<std::size_t>(nObj_);
+  double lowest = points_[k];
+  double highest = lowest;
+  double sum = 0.0;
+  bool ordinary = true;
+  for (std::size_t at = k; at < points_.size(); at += m) {
+    const double value = points_[at];
+    lowest = std::min(lowest, value);
+    highest = std::max(highest, value);
+    sum += value;
+    ordinary = ordinary && !std::isnan(value);
+  }
+  memberLowest_[k] = lowest;
+  memberHighest_[k] = highest;
+  memberSum_[k] = sum;
+  ordinary_[k] = ordinary ? 1 : 0;
+  recount_.resize(m);
+  recount_[k] = 0;
+}
+
+void NearlyDominated::scalesOf(const double* candidate, std::vector<double>& scale) {
+  // Each objective's least and largest value over the members and the
+  // candidate. The scan of every pair takes them in order, but without a
+  // value that is not a number the order changes at most which of two
+  // zeros either is, and not their difference, the extent.
+  const auto m = static_cast<std::size_t>(nObj_);
+  scale.resize(m);
+  lowest_.resize(m);
+  highest_.resize(m);
+  mean_.resize(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    double lowest = std::min(memberLowest_[k], candidate[k]);
+    double highest = std::max(memberHighest_[k], candidate[k]);
+    if (ordinary_[k] == 0 || std::isnan(candidate[k])) {
+      lowest = at(0)[k];
+      highest = lowest;
+      for (int i = 1; i <= n_; ++i) {
+        const double value = i < n_ ? at(i)[k] : candidate[k];
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+      }
+    }
+    lowest_[k] = lowest;
+    highest_[k] = highest;
+    mean_[k] = memberSum_[k] / n_;
+    const double extent = highest - lowest;
     scale[k] = extent > 0.0 && std::isfinite(extent) ? 1.0 / extent : 0.0;
   }
 }

@@ -48,6 +48,14 @@ class NearlyDominated {
   // false when nothing that was known holds (another number of members or
   // objectives, or no choice before).
   bool take(const Individuo* members, int n, int nObj, const std::uint64_t* versions);
+  // Before member values `was` become `is`: the members' least and largest
+  // values and sums brought up to date, or the objectives to count anew
+  // marked.
+  void noteChange(const double* was, const double* is);
+  // The members' least and largest values and sums, counted anew in every
+  // objective, or in objective k.
+  void countMembers();
+  void countObjective(std::size_t k);
   // The scales of the members and the candidate into scale, their least
   // values into lowest_.
   void scalesOf(const double* candidate, std::vector<double>& scale);
@@ -91,6 +99,15 @@ class NearlyDominated {
   int candidateNearest_ = -1;
   std::vector<double> candidateLack_;
   std::vector<double> settled_;  // per member: its least lack with the candidate's
+  // per objective, over the members: the least and the largest values, the
+  // sum, whether none is a NaN, whether to count them anew; and the changes
+  // the sums took since they were counted
+  std::vector<double> memberLowest_;
+  std::vector<double> memberHighest_;
+  std::vector<double> memberSum_;
+  std::vector<char> ordinary_;
+  std::vector<char> recount_;
+  std::size_t summed_ = 0;
   std::vector<double> lowest_;   // per objective: the least value of the pool
   std::vector<double> highest_;  // and the largest
   std::vector<double> mean_;
