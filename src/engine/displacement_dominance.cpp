@@ -96,6 +96,7 @@ int NearlyDominated::choose(const Individuo* members, int n, int nObj, const dou
           if (j != -1 &&
               (rescaled || changed_[ui] != 0 || changed_[static_cast<std::size_t>(j)] != 0)) {
             upper_[ui] = lackOf(at(j), at(i), scale_.data(), m, kNone);
+            lower_[ui] = std::min(lower_[ui], upper_[ui]);
           }
         }
       }
