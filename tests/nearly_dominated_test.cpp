@@ -278,8 +278,11 @@ TEST(NearlyDominated, KeptBoundsChooseAsTheScanOfEveryPairAcrossChanges) {
         for (std::size_t i = 0; i < members.size(); ++i) {
           members[i].objetivos = values.data() + i * m;
         }
+        bool moved = true;
+        int lastSize = 0;
         const auto set = [&](int i, const std::vector<double>& point) {
           std::copy(point.begin(), point.end(), members[static_cast<std::size_t>(i)].objetivos);
+          moved = true;
         };
         std::vector<std::uint64_t> versions(static_cast<std::size_t>(n), 1);
         std::uint64_t lastVersion = 1;
@@ -338,8 +341,12 @@ TEST(NearlyDominated, KeptBoundsChooseAsTheScanOfEveryPairAcrossChanges) {
           ASSERT_EQ(kept.choose(members.data(), size, nObj, candidate.data()), expected)
               << "shape " << static_cast<int>(shape) << ", " << nObj << " objectives, " << n
               << " members, step " << step;
+          // Told when the members are those of the last choice.
+          const bool same = !moved && size == lastSize;
+          moved = false;
+          lastSize = size;
           ASSERT_EQ(versioned.choose(members.data(), size, nObj, candidate.data(),
-                                     step % 7 == 6 ? nullptr : versions.data()),
+                                     step % 7 == 6 ? nullptr : versions.data(), same),
                     expected)
               << "with versions: shape " << static_cast<int>(shape) << ", " << nObj
               << " objectives, " << n << " members, step " << step;

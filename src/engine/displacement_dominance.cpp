@@ -64,9 +64,15 @@ bool sameBits(const double* a, const double* b, std::size_t m) {
 }  // namespace
 
 int NearlyDominated::choose(const Individuo* members, int n, int nObj, const double* candidate,
-                            const std::uint64_t* versions) {
+                            const std::uint64_t* versions, bool same) {
   const auto m = static_cast<std::size_t>(nObj);
-  const bool kept = take(members, n, nObj, versions);
+  // The same members as a choice that declined its candidate: nothing to
+  // take.
+  const bool unchanged = same && valid_ && pending_ == -1 && n == n_ && nObj == nObj_;
+  if (unchanged) {
+    changedList_.clear();
+  }
+  const bool kept = unchanged || take(members, n, nObj, versions);
   scalesOf(candidate, newScale_);
   if (!kept) {
     scale_ = newScale_;
@@ -440,11 +446,18 @@ class NearlyDominatedRule : public DisplacementRule {
 
  private:
   NearlyDominated choice_;
+  bool known_ = false;
+  std::uint64_t changes_ = 0;
 };
 
 void NearlyDominatedRule::displace(Archive& a, Individuo* candidate) {
+  // With the versions trusted, the archive's count of changes tells whether
+  // the members are those of the last displacement.
+  const bool same = a.versionsTrusted && known_ && changes_ == a.changes();
+  known_ = a.versionsTrusted;
+  changes_ = a.changes();
   const int k = choice_.choose(a.members, a.size, a.nObj, candidate->objetivos,
-                               a.versionsTrusted ? a.versionData() : nullptr);
+                               a.versionsTrusted ? a.versionData() : nullptr, same);
   if (k == a.size) {
     return;
   }

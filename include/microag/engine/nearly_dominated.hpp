@@ -36,9 +36,10 @@ class NearlyDominated {
   // The choice among the first n members (n >= 1) and the candidate's nObj
   // values: a member's number, or n for the candidate. `versions`, when
   // given, holds one a member, and a member whose values changed since the
-  // last choice has another version than it had then.
+  // last choice has another version than it had then. `same` tells that the
+  // members, their number and values, are those of the last choice.
   int choose(const Individuo* members, int n, int nObj, const double* candidate,
-             const std::uint64_t* versions = nullptr);
+             const std::uint64_t* versions = nullptr, bool same = false);
 
  private:
   const double* at(int i) const {
