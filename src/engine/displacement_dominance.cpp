@@ -127,9 +127,22 @@ int NearlyDominated::choose(const Individuo* members, int n, int nObj, const dou
     }
   }
   pending_ = -1;
-  // The candidate's least lack, and its lack against each member.
+  // The candidate's lack against each member, then its least lack where
+  // that is at most the least of the pool's upper bounds: above them, the
+  // candidate is not chosen, and that bound is all that is kept of it.
   const double* scale = scale_.data();
-  double least = kNone;
+  const auto count = static_cast<std::size_t>(n);
+  candidateLack_.resize(count);
+  settled_.resize(count);
+  double most = kNone;  // the least lack of the pool is at most this
+  orderObjectives(candidate, false, order_);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double lack =
+        lackAlong(candidate, at(static_cast<int>(i)), scale, order_.data(), m, upper_[i]);
+    candidateLack_[i] = lack;
+    most = std::min(most, std::min(upper_[i], lack));
+  }
+  double least = std::nextafter(most, kNone);
   int nearest = -1;
   orderObjectives(candidate, true, order_);
   for (int j = 0; j < n; ++j) {
@@ -139,16 +152,8 @@ int NearlyDominated::choose(const Individuo* members, int n, int nObj, const dou
       nearest = j;
     }
   }
-  const auto count = static_cast<std::size_t>(n);
-  candidateLack_.resize(count);
-  settled_.resize(count);
-  double most = least;  // the least lack of the pool is at most this
-  orderObjectives(candidate, false, order_);
-  for (std::size_t i = 0; i < count; ++i) {
-    const double lack =
-        lackAlong(candidate, at(static_cast<int>(i)), scale, order_.data(), m, upper_[i]);
-    candidateLack_[i] = lack;
-    most = std::min(most, std::min(upper_[i], lack));
+  if (nearest != -1) {
+    most = std::min(most, least);
   }
   // Each member's least lack, counting the candidate's: known from the
   // bounds where they meet, above the least of the pool where the lower
@@ -393,7 +398,7 @@ void NearlyDominated::replaced(int k) {
   }
   const auto uk = static_cast<std::size_t>(k);
   lower_[uk] = candidateLeast_;
-  if (candidateNearest_ != k) {
+  if (candidateNearest_ != -1 && candidateNearest_ != k) {
     upper_[uk] = candidateLeast_;
     nearest_[uk] = candidateNearest_;
   } else {
