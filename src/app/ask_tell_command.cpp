@@ -335,7 +335,7 @@ int tell(const std::string& program, const std::string& state, const std::string
     throw Refusal("tell " + state + ": results '" + file + "': " + mismatch);
   }
   try {
-    driver.tell(told.objectives, told.constraints);
+    driver.tell(told.objectives, told.constraints, told.failed);
   } catch (const AskTellError& refusal) {
     throw Refusal("tell " + state + ": results '" + file + "': " + refusal.what());
   }

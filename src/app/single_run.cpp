@@ -219,6 +219,7 @@ class RunParts {
     result_.evaluations = m.evaluationCount;
     result_.cycles = m.cyclesRun;
     result_.members = m.solutions();
+    result_.failed = m.failedEvaluations;
     if (tracing_) {
       tracing_->atEnd(m);
       result_.trace = tracing_->trace();
@@ -318,6 +319,9 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
     parts.finish(program, m);
     report << "preset " << o.preset << "\n";
     report << "evaluations " << m.evaluationCount << "\n";
+    if (m.onFailure != OnFailure::stop) {
+      report << "failed evaluations " << m.failedEvaluations.size() << "\n";
+    }
     if (m.aimObjective > 0) {
       report << "members in the region f" << m.aimObjective << " <= " << roundTripText(m.aimAtMost)
              << " " << microag::Aim{m.aimObjective, m.aimAtMost}.inside(m.pareto, m.nPareto)

@@ -74,6 +74,11 @@ struct State {
   // cycles keeps its form.
   int waiting = 0;
   int generation = 0;
+  // The points skipped after a failed evaluation (MicroAG::failedEvaluations),
+  // each its variables and its reason: saved after the position (written
+  // then even between two cycles) only when there are any, so that the state
+  // of a run without failures keeps its form.
+  std::vector<std::pair<std::vector<double>, std::string>> failures;
 
   // The payload's length, which no list it holds can exceed: set before
   // loading, never saved.
@@ -84,8 +89,21 @@ struct State {
     a(version, identity, configuration, oldrand, jrand, rseed, rndx2, rndcalcflag, secondarySeed,
       secondaryStarted, randSeed, extractions, nCruzas, nMutaciones, evaluationCount, posMemoria,
       nPareto, cyclesRun, pob, nuevaPob, memoria, pareto, anchoDiv, inicioDiv);
-    if (waiting != 0) {
+    if (waiting != 0 || !failures.empty()) {
       a(waiting, generation);
+    }
+    if (!failures.empty()) {
+      a(failures);
+    }
+  }
+
+  // The failures after the position, every length checked.
+  template <class Archive>
+  void loadFailures(Archive& a) {
+    failures.resize(loadLength(a, 2 * sizeof(cereal::size_type)));
+    for (auto& [variables, reason] : failures) {
+      loadNumbers(a, variables);
+      loadText(a, reason);
     }
   }
 
@@ -282,6 +300,9 @@ class StateAccess {
     e.cyclesRun = m.cyclesRun;
     e.waiting = static_cast<int>(m.position.waiting);
     e.generation = m.position.generation;
+    for (const FailedEvaluation& f : m.failedEvaluations) {
+      e.failures.emplace_back(f.variables, f.reason);
+    }
     // The micro-populations one after another, the first first.
     e.pob = save(m, m.pob, m.tamPob);
     e.nuevaPob = save(m, m.nuevaPob, m.tamPob);
@@ -382,6 +403,10 @@ class StateAccess {
     m.evaluationCount = e.evaluationCount;
     m.cyclesRun = static_cast<long>(e.cyclesRun);
     m.position = {static_cast<Waiting>(e.waiting), e.generation};
+    m.failedEvaluations.clear();
+    for (const auto& [variables, reason] : e.failures) {
+      m.failedEvaluations.push_back({variables, reason});
+    }
     std::copy(e.oldrand.begin(), e.oldrand.end(), std::begin(oldrand));
     jrand = e.jrand;
     Rseed = e.rseed;
@@ -544,7 +569,11 @@ State readState(std::istream& origin) {
     // The position follows only in the state of a run waiting for a batch.
     if (payload.peek() != std::char_traits<char>::eof()) {
       file(e.waiting, e.generation);
-      if (e.waiting == 0 || payload.peek() != std::char_traits<char>::eof()) {
+      if (payload.peek() != std::char_traits<char>::eof()) {
+        e.loadFailures(file);
+      }
+      if ((e.waiting == 0 && e.failures.empty()) ||
+          payload.peek() != std::char_traits<char>::eof()) {
         throw InvalidState("corrupted: the state goes on past its end");
       }
     }

@@ -40,11 +40,16 @@ bool MicroAG::fitScreening(microag::Surrogate& model, ScreeningFront& front) {
   for (int i = 0; i < nPareto; ++i) {
     points.push_back(&pareto[i]);
   }
+  // A failed evaluation has no results to learn from.
   for (int i = 0; i < tamMemoria; ++i) {
-    points.push_back(&memoria[i]);
+    if (!microag::failedEvaluation(memoria[i])) {
+      points.push_back(&memoria[i]);
+    }
   }
   for (int i = 0; i < tamPob; ++i) {
-    points.push_back(&pob[i]);
+    if (!microag::failedEvaluation(pob[i])) {
+      points.push_back(&pob[i]);
+    }
   }
   bool constrained = false;
   for (const Individuo* p : points) {

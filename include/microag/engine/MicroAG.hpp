@@ -74,6 +74,13 @@ struct Solution {
   int constraint;                 // its violacion: never above 0, as the archive admits no other
 };
 
+// A point whose evaluation failed and was skipped (OnFailure::skip or
+// retry): it never entered the archive nor the memory.
+struct FailedEvaluation {
+  std::vector<double> variables;  // the ngenes decoded values
+  std::string reason;             // what the evaluator said, or "" when it said nothing
+};
+
 }  // namespace microag
 
 class MicroAG : public Representacion, public microag::AlgorithmVariations {
@@ -361,6 +368,9 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // Where the run stands inside its cycle: saved with the state, so that a
   // run saved while it waits for a batch goes on with that batch.
   microag::RunPosition position;
+  // The points skipped after a failed evaluation (onFailure), in the order
+  // they failed; saved with the state. They count in evaluationCount.
+  std::vector<microag::FailedEvaluation> failedEvaluations;
 
   // Takes the configuration's variations: its microag::AlgorithmVariations (this
   // class's base: cruce, nReinicios, the remedies, microPopulations, set

@@ -43,6 +43,13 @@ enum class Refill {
   directions = 1,
 };
 
+// What a run does with a point whose evaluation failed (batch.hpp).
+enum class OnFailure {
+  stop = 0,   // the run ends, naming the point: the engine's own
+  skip = 1,   // the point is recorded as failed and the run goes on
+  retry = 2,  // the point is evaluated again, up to `retries` more times, then skipped
+};
+
 // What a decision variable takes: a real value, a whole number, or one of a
 // list of values or labels.
 enum class VariableKind { real, integer, choice };
@@ -136,6 +143,10 @@ struct AlgorithmVariations {
   bool feasibilityPressure = false;
   // How the refill chooses the members it copies.
   Refill refill = Refill::grid;
+  // What a failed evaluation does to the run, and the evaluations again of a
+  // failed point with OnFailure::retry. Stop is the engine's own.
+  OnFailure onFailure = OnFailure::stop;
+  int retries = 1;
 };
 
 struct Configuration : AlgorithmVariations {
