@@ -246,6 +246,7 @@ struct Outcome {
   std::int64_t restoredEvaluations = 0;
   long cycles = 0;
   std::string checkpointFailure;
+  std::vector<FailedEvaluation> failed;
 };
 
 // Seeds the generators, constructs the engine with its printing off (and
@@ -321,6 +322,7 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
     outcome.members = running.solutions();
     outcome.evaluations = running.evaluationCount;
     outcome.cycles = running.cyclesRun;
+    outcome.failed = running.failedEvaluations;
     stop.value().attr("_microag_result") = resultOf(outcome);
     throw;
   }
@@ -333,6 +335,7 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
   outcome.members = engine->solutions();
   outcome.evaluations = engine->evaluationCount;
   outcome.cycles = engine->cyclesRun;
+  outcome.failed = engine->failedEvaluations;
   outcome.checkpointFailure = watch.checkpointFailure;
   // Each file written even when the other cannot be; the output file's
   // failure is the one raised when both fail.
@@ -399,14 +402,15 @@ py::dict historyOf(const Trace& trace) {
 }
 
 py::dict result(const std::vector<Solution>& file, const Configuration& c, std::uint32_t seedValue,
-                long long evaluations, const std::string& preset, bool realViolations = false);
+                long long evaluations, const std::string& preset, bool realViolations = false,
+                const std::vector<FailedEvaluation>& failed = {});
 
 }  // namespace
 
 py::dict minimiseResult(const std::vector<Solution>& file, const Configuration& c,
                         std::uint32_t seedValue, long long evaluations, const std::string& preset,
-                        bool realViolations) {
-  return result(file, c, seedValue, evaluations, preset, realViolations);
+                        bool realViolations, const std::vector<FailedEvaluation>& failed) {
+  return result(file, c, seedValue, evaluations, preset, realViolations, failed);
 }
 
 namespace {
@@ -414,7 +418,8 @@ namespace {
 // The run's outcome for Result; CV holds reals for real-valued constraints,
 // else the integer measures.
 py::dict result(const std::vector<Solution>& file, const Configuration& c, std::uint32_t seedValue,
-                long long evaluations, const std::string& preset, bool realViolations) {
+                long long evaluations, const std::string& preset, bool realViolations,
+                const std::vector<FailedEvaluation>& failed) {
   const auto members = static_cast<py::ssize_t>(file.size());
   const auto n = static_cast<py::ssize_t>(c.variables.size());
   const auto m = static_cast<py::ssize_t>(c.nObj);
@@ -444,6 +449,18 @@ py::dict result(const std::vector<Solution>& file, const Configuration& c, std::
   keywords[kPreset] = preset;
   d["configuration"] = keywords;
   d["preset"] = preset;
+  // The points skipped after a failed evaluation, and why.
+  py::array_t<double> failedX({static_cast<py::ssize_t>(failed.size()), n});
+  auto vfx = failedX.mutable_unchecked<2>();
+  py::list reasons;
+  for (std::size_t i = 0; i < failed.size(); ++i) {
+    for (py::ssize_t j = 0; j < n; ++j) {
+      vfx(static_cast<py::ssize_t>(i), j) = failed[i].variables[static_cast<std::size_t>(j)];
+    }
+    reasons.append(failed[i].reason);
+  }
+  d["failed_X"] = failedX;
+  d["failure_reasons"] = reasons;
   return d;
 }
 
@@ -868,7 +885,8 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   const ExclusiveRun exclusive;
   const auto resultOf = [&](const Outcome& o) {
     py::dict d =
-        result(o.members, c, seedValue, evaluations + o.restoredEvaluations, preset, reader.real());
+        result(o.members, c, seedValue, evaluations + o.restoredEvaluations, preset, reader.real(),
+               o.failed);
     d["cycles"] = o.cycles;
     d["non_finite"] = nonFinite;
     d["checkpoint_failure"] = o.checkpointFailure;
@@ -950,7 +968,7 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
                  runIdentity(p->name, c, preset, seedValue)};
   const ExclusiveRun exclusive;
   const auto resultOf = [&](const Outcome& o) {
-    py::dict d = result(o.members, c, seedValue, o.evaluations, preset);
+    py::dict d = result(o.members, c, seedValue, o.evaluations, preset, false, o.failed);
     d["cycles"] = o.cycles;
     d["problem"] = p->name;
     d["checkpoint_failure"] = o.checkpointFailure;
@@ -1076,7 +1094,7 @@ bool AskTellRun::finished() const {
 
 py::dict AskTellRun::result() const {
   return minimiseResult(engine_->solutions(), configuration_, seed_, engine_->evaluationCount,
-                        preset_, reader_.real());
+                        preset_, reader_.real(), engine_->failedEvaluations);
 }
 
 void AskTellRun::save(const std::string& path, const std::string& identity) {

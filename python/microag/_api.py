@@ -54,6 +54,13 @@ class Result:
             objectives and the front's points).
         reference_front: the array given to ``minimize(...,
             reference_front=...)``, which ``plot`` draws; else None.
+        failed: the number of points whose evaluation failed and that the
+            run skipped (``on_failure="skip"`` or ``"retry"``); they never
+            entered the archive.
+        failed_X: ``numpy.ndarray`` of shape ``(failed, n_var)``, their
+            decoded variables, in the order they failed.
+        failure_reasons: a list of ``failed`` strings, why each failed (an
+            objective that is not a number, the exception's type and text).
     """
 
     reference_front = None
@@ -62,8 +69,12 @@ class Result:
     names = None
 
     def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
-                 history=None, cycles=None, preset=None):
+                 history=None, cycles=None, preset=None, failed_X=None, failure_reasons=None):
         self.X = X
+        self.failure_reasons = list(failure_reasons or [])
+        self.failed = len(self.failure_reasons)
+        self.failed_X = (numpy.empty((0, X.shape[1] if X.ndim == 2 else 0)) if failed_X is None
+                         else failed_X)
         self.F = F
         self.CV = CV
         self.seed = seed
@@ -84,7 +95,9 @@ class Result:
         return (
             f"Result(problem={self.problem!r}, preset={self.preset!r}, seed={self.seed}, "
             f"members={len(self.F)}, "
-            f"evaluations={self.evaluations}, time={self.time:.3g})"
+            f"evaluations={self.evaluations}, "
+            + (f"failed={self.failed}, " if self.failed else "")
+            + f"time={self.time:.3g})"
         )
 
 
@@ -92,6 +105,33 @@ def draw_seed():
     """A seed drawn from the operating system's entropy source: an integer
     from 0 to 4294967295, as a run without ``seed`` gets."""
     return int.from_bytes(os.urandom(4), "little")
+
+
+class _Guarded:
+    """``fun`` with the exceptions of the types ``kinds`` taken as a failed
+    evaluation: the point's objectives become NaN, which the engine records
+    as failed under ``on_failure="skip"`` or ``"retry"``. A class, not a
+    closure, so that a process pool can pickle it."""
+
+    def __init__(self, fun, kinds, n_obj, vectorized):
+        self.fun, self.kinds, self.n_obj, self.vectorized = fun, kinds, n_obj, vectorized
+
+    def __call__(self, x):
+        try:
+            return self.fun(x)
+        except self.kinds:
+            shape = (len(x), self.n_obj) if self.vectorized else (self.n_obj,)
+            return numpy.full(shape, numpy.nan)
+
+
+def _failure_kinds(failure_exceptions):
+    """The exception types of ``failure_exceptions``, as a tuple."""
+    kinds = (failure_exceptions if isinstance(failure_exceptions, tuple)
+             else (failure_exceptions,))
+    if not kinds or not all(isinstance(k, type) and issubclass(k, BaseException) for k in kinds):
+        raise TypeError(f"failure_exceptions must be an exception type or a tuple of them, not "
+                        f"{failure_exceptions!r}")
+    return kinds
 
 
 def _points(fun, constraints, X):
@@ -285,7 +325,8 @@ def _timed_run(engine, seed, trace, trace_every, callback, resume, **fields):
 def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, vectorized=False,
              pool=None, evaluations=None, callback=None, verbose=False, name=None, trace=None,
              trace_every=_DEFAULT_TRACE_EVERY, reference_front=None, reference_point=None,
-             checkpoint=None, checkpoint_every=None, resume=None, names=None, **parameters):
+             checkpoint=None, checkpoint_every=None, resume=None, names=None,
+             failure_exceptions=Exception, **parameters):
     """Minimises the objectives of ``fun`` with the micro genetic algorithm.
 
     Args:
@@ -364,6 +405,12 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
         names: None, or the names of the variables, objectives and
             constraints (a dict of lists, as ``Problem.from_file`` gives),
             which the result carries as ``names``.
+        failure_exceptions: with ``on_failure="skip"`` or ``"retry"``, the
+            exception types (a type or a tuple) that, raised by ``fun``, fail
+            the point: it is recorded (``Result.failed``) and the run goes
+            on. An exception of another type ends the run, as with
+            ``on_failure="stop"`` (the default) any exception does. A NaN
+            objective fails its point too.
         **parameters: the engine's parameters by name (below), applied over
             the preset (``preset="study"``, the recommended configuration,
             unless another is named; ``preset="classic"`` keeps the engine's
@@ -393,6 +440,9 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
     """
     if name is not None and not isinstance(name, str):
         raise TypeError(f"name must be a str, not {type(name).__name__}")
+    kinds = _failure_kinds(failure_exceptions)
+    if parameters.get("on_failure", "stop") != "stop" and isinstance(n_obj, (int, numpy.integer)):
+        fun = _Guarded(fun, kinds, n_obj, vectorized)
     batch = _batches(fun, constraints, vectorized, pool)
 
     def engine(seed, every, per_cycle):

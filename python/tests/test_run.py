@@ -122,9 +122,9 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
                                 "elitism_period", "non_replaceable", "variable_resets",
                                 "sbx_share", "sbx_index", "polynomial_mutations",
                                 "polynomial_index", "micro_populations", "screening",
-                                "aim_objective", "aim_at_most", "gray", "crossover_type",
-                                "displacement", "flip_duplicates", "refill", "feasibility_pressure",
-                                "preset",
+                                "aim_objective", "aim_at_most", "retries", "gray",
+                                "crossover_type", "displacement", "flip_duplicates", "refill",
+                                "feasibility_pressure", "on_failure", "preset",
                                 "same_variables"]
     # The defaults are the study preset's, for two objectives; classic, the
     # engine's built-in configuration.
