@@ -475,6 +475,15 @@ bool finiteObjectives(const double* f, int nObj) {
   return std::all_of(f, f + nObj, [](double v) { return std::isfinite(v); });
 }
 
+// Whether the objectives are not all finite and do not fail their point: a
+// NaN fails it under an on_failure other than stop, and Result.failed counts
+// it instead of the warning.
+bool nonFiniteKept(const double* f, int nObj, OnFailure onFailure) {
+  return !finiteObjectives(f, nObj) &&
+         (onFailure == OnFailure::stop ||
+          std::none_of(f, f + nObj, [](double v) { return std::isnan(v); }));
+}
+
 // Whether the value holds complex numbers: a complex array, a complex number
 // or a sequence with one; they are refused, not cut to their real part.
 bool holdsComplex(const py::handle& value) {
@@ -671,7 +680,7 @@ class PythonBatchEvaluator : public Evaluator {
     readBatchResults(returned[0], returned[1], batch, engine.nObj, "fun", reader_);
     evaluations_ += static_cast<long long>(batch.size());
     for (const Individuo* ind : batch) {
-      nonFinite_ += finiteObjectives(ind->objetivos, engine.nObj) ? 0 : 1;
+      nonFinite_ += nonFiniteKept(ind->objetivos, engine.nObj, engine.onFailure) ? 1 : 0;
     }
   }
 
@@ -851,7 +860,7 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   const FunctionProblem::Objectives objetivos = [&](const double* x, double* f) {
     readObjectives(fun(asArray(x, n)), m, f);
     ++evaluations;  // answered
-    nonFinite += finiteObjectives(f, m) ? 0 : 1;
+    nonFinite += nonFiniteKept(f, m, c.onFailure) ? 1 : 0;
   };
   FunctionProblem::Constraints restricciones;
   ConstraintReader reader;
