@@ -59,7 +59,7 @@ struct Outcome {
 };
 
 Outcome runOf(const Configuration& c, const FunctionProblem::Objectives& f,
-          const std::function<void(MicroAG&)>& around = nullptr) {
+              const std::function<void(MicroAG&)>& around = nullptr) {
   setSeedTime(77);
   FunctionProblem engine(c, f);
   if (around) {
@@ -239,8 +239,8 @@ for line in sys.stdin:
     a.insert(a.begin(), run.begin(), run.end());
     return runProgram(MICROAG_PROGRAM, a, dir.path());
   };
-  const ProcessResult answered = microagWith(
-      {"--evaluator", "python3 simulator.py", "--on-failure", "skip", "answered.json"});
+  const ProcessResult answered =
+      microagWith({"--evaluator", "python3 simulator.py", "--on-failure", "skip", "answered.json"});
   ASSERT_EQ(answered.state, 0) << answered.errors;
   const nlohmann::json document = nlohmann::json::parse(readFile(dir.file("answered.json")));
   const auto count = document["failed_evaluations"].get<std::size_t>();

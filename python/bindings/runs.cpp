@@ -893,9 +893,8 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
                  runIdentity("minimize", c, preset, seedValue)};
   const ExclusiveRun exclusive;
   const auto resultOf = [&](const Outcome& o) {
-    py::dict d =
-        result(o.members, c, seedValue, evaluations + o.restoredEvaluations, preset, reader.real(),
-               o.failed);
+    py::dict d = result(o.members, c, seedValue, evaluations + o.restoredEvaluations, preset,
+                        reader.real(), o.failed);
     d["cycles"] = o.cycles;
     d["non_finite"] = nonFinite;
     d["checkpoint_failure"] = o.checkpointFailure;

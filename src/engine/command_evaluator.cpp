@@ -307,8 +307,9 @@ void CommandEvaluator::evaluatePart(MicroAG& engine, const std::vector<Individuo
         const std::string reason =
             answer.reason.empty() ? "the evaluator answered fail" : answer.reason;
         if (engine.onFailure == OnFailure::stop) {
-          throw EvaluationError(who + ": point " + std::to_string(answered + 1) + " of a batch of " +
-                                std::to_string(batch.size()) + " failed: " + reason);
+          throw EvaluationError(who + ": point " + std::to_string(answered + 1) +
+                                " of a batch of " + std::to_string(batch.size()) +
+                                " failed: " + reason);
         }
         failed.push_back({answered++, reason});
         continue;
