@@ -21,6 +21,7 @@
 #include <microag/engine/batch.hpp>
 #include <microag/engine/function_problem.hpp>
 #include <microag/engine/seed_time.hpp>
+#include <microag/engine/thread_pool_evaluator.hpp>
 #include "engine/checkpoint.hpp"
 #include "support/fixtures.hpp"
 #include "support/process.hpp"
@@ -123,6 +124,23 @@ TEST_F(FailedEvaluations, SkippedPointsAreCountedAndNeverInTheArchive) {
   EXPECT_TRUE(sameArchive(nanRun.archive, skipped.archive));
   ASSERT_EQ(nanRun.failed.size(), skipped.failed.size());
   EXPECT_EQ(nanRun.failed[0].reason, "objective 2 is not a number");
+  // A thread pool fails the same points, the others going on.
+  const Outcome pooled = runOf(configuration(OnFailure::skip), raising, [](MicroAG& engine) {
+    ThreadPoolEvaluator pool(3, [&engine](const int* digits, double* f) {
+      double x[2];
+      engine.problemValues(digits, x);
+      if (failing(x)) {
+        throw PointFailed("diverged");
+      }
+      objectives(x, f);
+      return 0;
+    });
+    engine.evaluator = &pool;
+    engine.Alg();
+    engine.evaluator = nullptr;
+  });
+  EXPECT_TRUE(sameArchive(pooled.archive, skipped.archive));
+  EXPECT_EQ(pooled.failed.size(), skipped.failed.size());
   // Stop, the engine's own: the exception ends the run.
   EXPECT_THROW(runOf(configuration(OnFailure::stop), raising), PointFailed);
 }
