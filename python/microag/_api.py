@@ -28,7 +28,8 @@ class Result:
             a run that found no feasible solution has an empty archive.
         seed: the seed of the run (0 to 4294967295); the same seed and
             configuration give the same archive, bit for bit.
-        evaluations: the number of evaluations of the objectives.
+        evaluations: the number of evaluations of the objectives (with
+            ``on_failure="retry"``, the evaluations again included).
         configuration: the keyword arguments that repeat the run with the
             seed: ``preset``, every engine parameter, ``same_variables``,
             ``n_obj`` and ``variables``. ``minimize(fun, seed=r.seed, **r.configuration)``
