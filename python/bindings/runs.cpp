@@ -675,12 +675,24 @@ class PythonBatchEvaluator : public Evaluator {
         evaluations_(evaluations),
         nonFinite_(nonFinite),
         reader_(reader) {}
+  // The callable gives (F, CV), or (F, CV, reasons) when points failed: a
+  // reason per point, None for one evaluated.
   void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override {
     const py::tuple returned = batch_(batchArray(engine, batch));
     readBatchResults(returned[0], returned[1], batch, engine.nObj, "fun", reader_);
     evaluations_ += static_cast<long long>(batch.size());
     for (const Individuo* ind : batch) {
       nonFinite_ += nonFiniteKept(ind->objetivos, engine.nObj, engine.onFailure) ? 1 : 0;
+    }
+    if (returned.size() > 2) {
+      std::vector<PointFailure> failed;
+      const py::list reasons(returned[2]);
+      for (std::size_t i = 0; i < reasons.size() && i < batch.size(); ++i) {
+        if (!reasons[i].is_none()) {
+          failed.push_back({i, py::str(reasons[i]).cast<std::string>()});
+        }
+      }
+      throw FailedPoints(std::move(failed));
     }
   }
 
@@ -858,7 +870,18 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   long long evaluations = 0;
   long long nonFinite = 0;
   const FunctionProblem::Objectives objetivos = [&](const double* x, double* f) {
-    readObjectives(fun(asArray(x, n)), m, f);
+    py::object answer;
+    try {
+      answer = fun(asArray(x, n));
+    } catch (py::error_already_set& failure) {
+      // The guard of on_failure: the point failed, for the reason given.
+      if (!failure.matches(py::module_::import("microag._errors").attr("EvaluationFailed"))) {
+        throw;
+      }
+      ++evaluations;
+      throw PointFailed(py::str(failure.value()).cast<std::string>());
+    }
+    readObjectives(answer, m, f);
     ++evaluations;  // answered
     nonFinite += nonFiniteKept(f, m, c.onFailure) ? 1 : 0;
   };

@@ -10,6 +10,7 @@ import warnings
 import numpy
 
 from . import _choose, _microag, _variables
+from ._errors import EvaluationFailed
 
 
 class Result:
@@ -110,19 +111,19 @@ def draw_seed():
 
 class _Guarded:
     """``fun`` with the exceptions of the types ``kinds`` taken as a failed
-    evaluation: the point's objectives become NaN, which the engine records
-    as failed under ``on_failure="skip"`` or ``"retry"``. A class, not a
-    closure, so that a process pool can pickle it."""
+    evaluation: raised again as EvaluationFailed, whose message ("ValueError:
+    diverged") the engine records as the reason under ``on_failure="skip"``
+    or ``"retry"``. A class, not a closure, so that a process pool can
+    pickle it."""
 
-    def __init__(self, fun, kinds, n_obj, vectorized):
-        self.fun, self.kinds, self.n_obj, self.vectorized = fun, kinds, n_obj, vectorized
+    def __init__(self, fun, kinds):
+        self.fun, self.kinds = fun, kinds
 
     def __call__(self, x):
         try:
             return self.fun(x)
-        except self.kinds:
-            shape = (len(x), self.n_obj) if self.vectorized else (self.n_obj,)
-            return numpy.full(shape, numpy.nan)
+        except self.kinds as error:
+            raise EvaluationFailed(f"{type(error).__name__}: {error}") from error
 
 
 def _failure_kinds(failure_exceptions):
@@ -136,8 +137,17 @@ def _failure_kinds(failure_exceptions):
 
 
 def _points(fun, constraints, X):
-    """A chunk's objectives and measures, for a pool's workers."""
-    return [(fun(x), (0 if constraints is None else constraints(x))) for x in X]
+    """A chunk's objectives, measures and failures (None for a point
+    evaluated), for a pool's workers."""
+    results = []
+    for x in X:
+        try:
+            f = fun(x)
+        except EvaluationFailed as failure:
+            results.append((None, 0, str(failure)))
+            continue
+        results.append((f, (0 if constraints is None else constraints(x)), None))
+    return results
 
 
 def _workers(pool):
@@ -166,7 +176,7 @@ def _chunks(X, count):
     return chunks
 
 
-def _batches(fun, constraints, vectorized, pool):
+def _batches(fun, constraints, vectorized, pool, n_obj=0):
     """The callable that evaluates a batch (X, an (n, d) array) into (F, CV),
     or None for the engine's own one-point calls. A pool gets one task per
     chunk of the batch, as many chunks as it has workers, each chunk
@@ -177,7 +187,11 @@ def _batches(fun, constraints, vectorized, pool):
             raise TypeError("give vectorized=True or a pool, not both")
 
         def whole(X):
-            return fun(X), (None if constraints is None else constraints(X))
+            try:
+                F = fun(X)
+            except EvaluationFailed as failure:  # the whole batch fails
+                return numpy.full((len(X), n_obj), numpy.nan), None, [str(failure)] * len(X)
+            return F, (None if constraints is None else constraints(X))
 
         return whole
     if pool is None:
@@ -204,8 +218,12 @@ def _batches(fun, constraints, vectorized, pool):
             known[:] = [_workers(pool)]
         workers = known[0] or len(X)
         results = [point for part in mapped(_chunks(list(X), workers)) for point in part]
-        F = numpy.array([f for f, _ in results], dtype=float)
-        CV = None if constraints is None else [cv for _, cv in results]
+        failures = [reason for _, _, reason in results]
+        nan = [numpy.nan] * n_obj
+        F = numpy.array([nan if f is None else f for f, _, _ in results], dtype=float)
+        CV = None if constraints is None else [cv for _, cv, _ in results]
+        if any(reason is not None for reason in failures):
+            return F, CV, failures
         return F, CV
 
     return spread
@@ -442,9 +460,10 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
     if name is not None and not isinstance(name, str):
         raise TypeError(f"name must be a str, not {type(name).__name__}")
     kinds = _failure_kinds(failure_exceptions)
-    if parameters.get("on_failure", "stop") != "stop" and isinstance(n_obj, (int, numpy.integer)):
-        fun = _Guarded(fun, kinds, n_obj, vectorized)
-    batch = _batches(fun, constraints, vectorized, pool)
+    if parameters.get("on_failure", "stop") != "stop":
+        fun = _Guarded(fun, kinds)
+    batch = _batches(fun, constraints, vectorized, pool,
+                     n_obj if isinstance(n_obj, (int, numpy.integer)) else 0)
 
     def engine(seed, every, per_cycle):
         return _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output,

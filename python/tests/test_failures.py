@@ -34,6 +34,7 @@ def test_a_raising_objective_finishes_with_skip_and_its_failures_counted():
     assert 0.02 < r.failed / r.evaluations < 0.2
     assert r.failed_X.shape == (r.failed, 2) and len(r.failure_reasons) == r.failed
     assert all(failing(x) for x in r.failed_X)
+    assert set(r.failure_reasons) == {"ValueError: diverged"}
     assert not any(failing(x) for x in r.X) and len(r.X) > 0
     assert f"failed={r.failed}" in repr(r)
     # The archive depends on the seed and the failing points alone, whatever
@@ -42,12 +43,14 @@ def test_a_raising_objective_finishes_with_skip_and_its_failures_counted():
         pooled = microag.minimize(objectives, VARIABLES, 2, seed=3, cycles=100,
                                   on_failure="skip", pool=pool)
     assert numpy.array_equal(pooled.F, r.F) and numpy.array_equal(pooled.failed_X, r.failed_X)
+    assert pooled.failure_reasons == r.failure_reasons
 
     def nan(x):
         return [numpy.nan, 0.0] if failing(x) else objectives(x)
 
     by_nan = microag.minimize(nan, VARIABLES, 2, seed=3, cycles=100, on_failure="skip")
     assert numpy.array_equal(by_nan.F, r.F) and by_nan.failed == r.failed
+    assert by_nan.failure_reasons[0] == "objective 1 is not a number"
 
 
 def test_retry_evaluates_again_and_stop_or_another_type_ends_the_run():
