@@ -240,25 +240,28 @@ TEST_F(FailedEvaluations, ATellMarksItsFailedPoints) {
 // points: the same archive, counted and listed in the JSON result.
 TEST_F(FailedEvaluations, AnOutsideProgramsFailuresAreSkipped) {
   TemporaryDirectory dir;
-  const std::string simulator = R"(import sys, zlib
-crash = len(sys.argv) > 1
+  const std::string simulator = R"(import sys, time, zlib
+how = sys.argv[1] if len(sys.argv) > 1 else ""
 for line in sys.stdin:
     x = [float(v) for v in line.split()]
     if zlib.crc32(line.encode()) % 20 == 0:
-        if crash:
+        if how == "crash":
             sys.exit(3)
+        if how == "hang":
+            time.sleep(60)
         print("fail diverged", flush=True)
         continue
     print(x[0] ** 2, (x[0] - 2) ** 2, flush=True)
 )";
   dir.write("simulator.py", simulator);
-  const std::vector<std::string> run{"--problem", "kursawe", "--seed", "2", "--cycles", "40"};
+  const std::vector<std::string> run{"--problem", "kursawe", "--seed", "2"};
   const auto microagWith = [&](std::vector<std::string> a) {
     a.insert(a.begin(), run.begin(), run.end());
     return runProgram(MICROAG_PROGRAM, a, dir.path());
   };
   const ProcessResult answered =
-      microagWith({"--evaluator", "python3 simulator.py", "--on-failure", "skip", "answered.json"});
+      microagWith({"--cycles", "40", "--evaluator", "python3 simulator.py", "--on-failure", "skip",
+                   "answered.json"});
   ASSERT_EQ(answered.state, 0) << answered.errors;
   const nlohmann::json document = nlohmann::json::parse(readFile(dir.file("answered.json")));
   const auto count = document["failed_evaluations"].get<std::size_t>();
@@ -269,13 +272,39 @@ for line in sys.stdin:
             std::string::npos)
       << answered.salida;
 
-  const ProcessResult crashed = microagWith(
-      {"--evaluator", "python3 simulator.py crash", "--on-failure", "skip", "crashed.json"});
+  const ProcessResult crashed =
+      microagWith({"--cycles", "40", "--evaluator", "python3 simulator.py crash", "--on-failure",
+                   "skip", "crashed.json"});
   ASSERT_EQ(crashed.state, 0) << crashed.errors;
   const nlohmann::json again = nlohmann::json::parse(readFile(dir.file("crashed.json")));
   EXPECT_EQ(again["members"], document["members"]);
   ASSERT_EQ(again["failed"].size(), count);
   EXPECT_EQ(again["failed"][0]["variables"], document["failed"][0]["variables"]);
+
+  // A point the program is late on fails alone; the program is started
+  // anew for the others.
+  const auto failedVariables = [](const nlohmann::json& result) {
+    std::vector<nlohmann::json> variables;
+    for (const nlohmann::json& f : result["failed"]) {
+      variables.push_back(f["variables"]);
+    }
+    return variables;
+  };
+  const std::vector<std::string> shortRun{"--cycles", "2", "--on-failure", "skip"};
+  std::vector<std::string> answeredShort = shortRun;
+  answeredShort.insert(answeredShort.end(),
+                       {"--evaluator", "python3 simulator.py", "answered-short.json"});
+  std::vector<std::string> late = shortRun;
+  late.insert(late.end(), {"--evaluator", "python3 simulator.py hang", "--evaluator-timeout", "1",
+                           "late.json"});
+  ASSERT_EQ(microagWith(answeredShort).state, 0);
+  const ProcessResult lateRun = microagWith(late);
+  ASSERT_EQ(lateRun.state, 0) << lateRun.errors;
+  const nlohmann::json onTime = nlohmann::json::parse(readFile(dir.file("answered-short.json")));
+  const nlohmann::json hung = nlohmann::json::parse(readFile(dir.file("late.json")));
+  EXPECT_EQ(hung["members"], onTime["members"]);
+  EXPECT_EQ(failedVariables(hung), failedVariables(onTime));
+  EXPECT_FALSE(failedVariables(hung).empty());
 
   // Stop, the default: one line naming the point, status 1, no result.
   const ProcessResult stopped = microagWith({"--evaluator", "python3 simulator.py", "x.json"});
