@@ -331,7 +331,8 @@ TEST_F(FailedEvaluations, TellTakesFailForAPoint) {
   EXPECT_EQ(skipped.state, 0) << skipped.errors;
   const ProcessResult refused = runProgram("/bin/bash", {"loop.sh", "stopping", ""}, dir.path());
   EXPECT_NE(refused.state, 0);
-  EXPECT_NE(refused.errors.find("point 2 failed, and on-failure is stop"), std::string::npos)
+  EXPECT_NE(refused.errors.find("point 2 failed, and the run's on-failure is stop"),
+            std::string::npos)
       << refused.errors;
 }
 

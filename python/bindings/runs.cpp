@@ -692,7 +692,9 @@ class PythonBatchEvaluator : public Evaluator {
           failed.push_back({i, py::str(reasons[i]).cast<std::string>()});
         }
       }
-      throw FailedPoints(std::move(failed));
+      if (!failed.empty()) {
+        throw FailedPoints(std::move(failed));
+      }
     }
   }
 

@@ -338,8 +338,8 @@ void AskTell::tell(const std::vector<std::vector<double>>& objectives,
     if (isFailed(i)) {
       if (engine_.onFailure == OnFailure::stop) {
         throw AskTellError("tell: point " + std::to_string(i + 1) +
-                           " failed, and on-failure is stop: give on-failure skip for the run to "
-                           "go on without it");
+                           " failed, and the run's on-failure is stop (a run started with "
+                           "on-failure skip goes on without a failed point)");
       }
       continue;
     }
