@@ -198,8 +198,12 @@ TEST_F(Checkpoint, RefusesAStateSavedWithAnyOneParameterOtherNamingIt) {
   };
   for (const Parameter& row : parameterRegistry()) {
     Configuration c = configuration(p);
-    row.field.set(c, other(row, row.field.get(c)));
-    ASSERT_NE(row.field.get(c), row.field.get(configuration(p))) << row.name;
+    if (row.type == ParameterType::text) {
+      row.field.setText(c, row.option == std::string("aim") ? "f1<=-16" : "-17,-4");
+    } else {
+      row.field.set(c, other(row, row.field.get(c)));
+    }
+    ASSERT_NE(row.textOf(c), row.textOf(configuration(p))) << row.name;
     const auto engine = createProblem(p, c, nullptr);
     std::istringstream origin(state);
     try {

@@ -94,14 +94,19 @@ Arguments shortRun(const std::string& problem) {
 }
 
 // Cycle 10 refills the memory, 20 is the first without elitism, 60 the last;
-// of one micro-population, and of three in lockstep.
+// of one micro-population, of three in lockstep, and aimed at a region.
 TEST(ResumeProgram, AResumedRunEndsAsTheRunWithoutAStop) {
   TemporaryDirectory dir;
-  const std::pair<const char*, const char*> runs[] = {
-      {"kursawe", "1"}, {"binh-korn", "1"}, {"kursawe", "3"}};
-  for (const auto& [problem, populations] : runs) {
-    SCOPED_TRACE(std::string(problem) + " K " + populations);
-    const Arguments options = joined(shortRun(problem), {"--micro-populations", populations});
+  const struct {
+    const char* problem;
+    Arguments more;
+  } runs[] = {{"kursawe", {"--micro-populations", "1"}},
+              {"binh-korn", {"--micro-populations", "1"}},
+              {"kursawe", {"--micro-populations", "3"}},
+              {"kursawe", {"--aim", "f1<=-16,f2<=0", "--aim-point", "-17,-4"}}};
+  for (const auto& [problem, more] : runs) {
+    SCOPED_TRACE(std::string(problem) + " " + more[0] + " " + more[1]);
+    const Arguments options = joined(shortRun(problem), more);
     const ProcessResult whole = microag(joined(options, {"entera.csv"}), dir.path());
     ASSERT_EQ(whole.state, 0) << whole.errors;
     const std::string file = readFile(dir.file("entera.csv"));
@@ -268,7 +273,9 @@ TEST(ResumeProgram, AnyOneParameterOtherThanTheSavedRunsIsRefusedNamingIt) {
     SCOPED_TRACE(row.name);
     const nlohmann::json& value = saved.at(row.option);
     std::string other;
-    if (row.type == ParameterType::choice) {
+    if (row.type == ParameterType::text) {
+      other = row.option == std::string("aim") ? "f1<=-16" : "-17,-4";
+    } else if (row.type == ParameterType::choice) {
       const auto next = static_cast<std::size_t>(row.nameIndex(value.get<std::string>()) + 1);
       other = row.values[next % row.values.size()].name;
     } else if (row.type == ParameterType::integer) {

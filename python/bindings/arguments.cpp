@@ -143,6 +143,33 @@ std::string text(py::handle value, const std::string& name) {
   return py::str(value);
 }
 
+// A text row's value as its text: a str as it is; a dict of objectives'
+// upper bounds, {"f1": 0.2} for "f1<=0.2"; a list or tuple of its parts (a
+// str or a number each), joined by commas.
+std::string listText(py::handle value, const std::string& name) {
+  if (py::isinstance<py::str>(value)) {
+    return py::str(value);
+  }
+  const auto part = [&](py::handle item) {
+    return py::isinstance<py::str>(item) ? std::string(py::str(item))
+                                         : roundTripText(real(item, name));
+  };
+  std::string joined;
+  if (py::isinstance<py::dict>(value)) {
+    for (const auto& [key, bound] : py::reinterpret_borrow<py::dict>(value)) {
+      joined += (joined.empty() ? "" : ",") + text(key, name + "'s key") + "<=" + part(bound);
+    }
+    return joined;
+  }
+  if (!py::isinstance<py::list>(value) && !py::isinstance<py::tuple>(value)) {
+    throw py::type_error(name + " must be a str, a list or a dict, not " + typeName(value));
+  }
+  for (const py::handle item : value) {
+    joined += (joined.empty() ? "" : ",") + part(item);
+  }
+  return joined;
+}
+
 // The user's name of a keyword: '-' for '_'.
 std::string keywordOption(const std::string& word) {
   std::string option = word;
@@ -288,6 +315,13 @@ std::string applyParameters(Configuration& c, const py::dict& parameters,
             r != nullptr ? retiredReason(*r) : "must be " + parameter->valueList());
       }
       parameter->field.set(c, parameter->values[static_cast<std::size_t>(index)].number);
+    } else if (parameter->type == ParameterType::text) {
+      const std::string given = listText(value, name);
+      try {
+        parameter->field.setText(c, given);
+      } catch (const std::invalid_argument& e) {
+        throw RefusedParameter(name, "'" + given + "'", e.what());
+      }
     } else if (parameter->type == ParameterType::integer) {
       parameter->field.set(c, intInteger(value, name));
     } else {
@@ -372,11 +406,13 @@ void requireOrderedBounds(const Configuration& c) {
 py::dict asKeywords(const Configuration& c) {
   py::dict d;
   for (const Parameter& p : parameterRegistry()) {
-    const double value = p.field.get(c);
-    if (p.type == ParameterType::choice ||
+    if (p.type == ParameterType::choice || p.type == ParameterType::text ||
         (p.type == ParameterType::mutation && c.mutacionesPorCromosoma)) {
       d[keyword(p).c_str()] = p.textOf(c);
-    } else if (p.type == ParameterType::integer) {
+      continue;
+    }
+    const double value = p.field.get(c);
+    if (p.type == ParameterType::integer) {
       d[keyword(p).c_str()] = static_cast<int>(value);
     } else {
       d[keyword(p).c_str()] = value;

@@ -55,13 +55,13 @@ RunOptions runOptions(const py::object& evaluations, const py::object& callback,
 }
 
 // A parameter's value as Python gives it: an int, a float, or a str (a
-// choice, a mutation K/L).
+// choice, a mutation K/L, a text row's list).
 py::object pythonValue(const Parameter& p, const Configuration& c) {
-  const double value = p.field.get(c);
-  if (p.type == ParameterType::choice ||
+  if (p.type == ParameterType::choice || p.type == ParameterType::text ||
       (p.type == ParameterType::mutation && c.mutacionesPorCromosoma)) {
     return py::str(p.textOf(c));
   }
+  const double value = p.field.get(c);
   if (p.type == ParameterType::integer) {
     return py::int_(static_cast<int>(value));
   }
@@ -80,6 +80,7 @@ py::list parameters() {
     const char* type = p.type == ParameterType::integer  ? "int"
                        : p.type == ParameterType::real   ? "float"
                        : p.type == ParameterType::choice ? "str"
+                       : p.type == ParameterType::text   ? "str, list or dict"
                                                          : "float or 'K/L'";
     std::string help = p.help;
     if (p.type == ParameterType::choice) {

@@ -449,6 +449,13 @@ py::dict result(const std::vector<Solution>& file, const Configuration& c, std::
   keywords[kPreset] = preset;
   d["configuration"] = keywords;
   d["preset"] = preset;
+  if (c.aim.given()) {
+    int inside = 0;
+    for (const Solution& s : file) {
+      inside += c.aim.contains(s.objetivos.data()) ? 1 : 0;
+    }
+    d["in_region"] = inside;
+  }
   // The points skipped after a failed evaluation, and why.
   py::array_t<double> failedX({static_cast<py::ssize_t>(failed.size()), n});
   auto vfx = failedX.mutable_unchecked<2>();

@@ -63,6 +63,8 @@ class Result:
             decoded variables, in the order they failed.
         failure_reasons: a list of ``failed`` strings, why each failed (an
             objective that is not a number, the exception's type and text).
+        in_region: for a run given ``aim`` or ``aim_point``, how many members
+            lie in that region of interest; else None.
     """
 
     reference_front = None
@@ -71,7 +73,8 @@ class Result:
     names = None
 
     def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
-                 history=None, cycles=None, preset=None, failed_X=None, failure_reasons=None):
+                 history=None, cycles=None, preset=None, in_region=None, failed_X=None,
+                 failure_reasons=None):
         self.X = X
         self.failure_reasons = list(failure_reasons or [])
         self.failed = len(self.failure_reasons)
@@ -87,6 +90,7 @@ class Result:
         self.history = history
         self.cycles = cycles
         self.preset = preset
+        self.in_region = in_region
 
     def choose(self, choice, range=None):
         """The indices in ``F`` and ``X`` (from 0, best first) of the members

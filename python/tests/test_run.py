@@ -34,6 +34,11 @@ SAME_RUNS = [
                     "mutation": "1/L", "variable_resets": 0.5},
      ["--cycles", "300", "--gray", "per-variable", "--crossover-type", "per-variable",
       "--mutation", "1/L", "--variable-resets", "0.5"]),
+    ("zdt1", 4, {"cycles": 300, "archive": 30, "aim": {"f1": 0.2}},
+     ["--cycles", "300", "--archive", "30", "--aim", "f1<=0.2"]),
+    ("binh-korn", 6, {"cycles": 300, "archive": 30, "aim": ["f1<=60", "f2>=10"],
+                      "aim_point": (30, 20)},
+     ["--cycles", "300", "--archive", "30", "--aim", "f1<=60,f2>=10", "--aim-point", "30,20"]),
 ]
 
 
@@ -47,6 +52,20 @@ def test_the_archive_file_is_the_programs_byte_for_byte(tmp_path, program, probl
     assert (tmp_path / "module.txt").read_bytes() == expected
     assert len(result.F) == len(expected.splitlines())
     assert result.problem == problem and result.seed == seed
+
+
+def test_an_aimed_run_counts_its_members_in_the_region_and_a_region_out_of_place_is_refused():
+    aimed = microag.run("zdt1", seed=1, cycles=300, archive=30, aim="f1 <= 0.2")
+    assert aimed.in_region == np.count_nonzero(aimed.F[:, 0] <= 0.2) > 0
+    assert aimed.configuration["aim"] == "f1<=0.2" and aimed.configuration["aim_point"] == ""
+    assert microag.run("zdt1", seed=1, cycles=1).in_region is None
+    for keywords, message in [({"aim": "f3<=1"}, "aim = f3<=1: 'f3<=1' names an objective past"),
+                              ({"aim": "f1=1"}, "'f1=1' is not a bound such as f2<=0.3"),
+                              ({"aim_point": [0.5]}, "aim_point = 0.5: must have one value per objective")]:
+        with pytest.raises(ValueError, match=message):
+            microag.run("zdt1", seed=1, cycles=1, **keywords)
+    with pytest.raises(TypeError, match="aim must be a str, a list or a dict"):
+        microag.run("zdt1", seed=1, cycles=1, aim=0.2)
 
 
 def test_the_result_holds_the_archive_decoded_and_the_configuration_repeats_it():
@@ -122,9 +141,9 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
                                 "elitism_period", "non_replaceable", "variable_resets",
                                 "sbx_share", "sbx_index", "polynomial_mutations",
                                 "polynomial_index", "micro_populations", "screening",
-                                "aim_objective", "aim_at_most", "retries", "gray",
-                                "crossover_type", "displacement", "flip_duplicates", "refill",
-                                "feasibility_pressure", "on_failure", "preset",
+                                "aim", "aim_point", "retries", "gray", "crossover_type",
+                                "displacement", "flip_duplicates", "refill", "feasibility_pressure",
+                                "on_failure", "preset",
                                 "same_variables"]
     # The defaults are the study preset's, for two objectives; classic, the
     # engine's built-in configuration.

@@ -34,7 +34,7 @@ std::string describe(const json& value) {
 constexpr const char* kNamesKey = "names";
 
 const char* const kResultKeys[] = {"program", "version",    "cycles",    "evaluations", "wall_time",
-                                   "members", "indicators", "reference", "trace"};
+                                   "members", "indicators", "reference", "trace",       "region"};
 
 class Reader {
  public:
@@ -111,7 +111,9 @@ class Reader {
       } else if (row->type == OptionType::flag) {
         flag(row->option, value, keyPath);
       } else {
-        const std::string t = text(value, row->type, keyPath);
+        const bool list = row->parameter != nullptr &&
+                          row->parameter->type == ParameterType::text && value.is_array();
+        const std::string t = list ? listText(value, keyPath) : text(value, row->type, keyPath);
         if (!yields) {
           set(*row, value, t);
         }
@@ -220,6 +222,21 @@ class Reader {
     if (!given_.given(option)) {
       given_.set(option, {value.get<bool>(), {}, path_});
     }
+  }
+
+  // A list's parts, numbers or texts ([0.3, 0.4], ["f1<=0.2", "f2<=0.5"]), as
+  // the text of a list row: joined by commas.
+  std::string listText(const json& value, const std::string& keyPath) {
+    std::string joined;
+    for (const json& part : value) {
+      if (!part.is_number() && !part.is_string()) {
+        refuse(keyPath, "must be a text or a list of numbers and texts, not a list holding " +
+                            describe(part));
+      }
+      joined += (joined.empty() ? "" : ",") +
+                (part.is_number() ? roundTripText(part.get<double>()) : part.get<std::string>());
+    }
+    return joined;
   }
 
   // Checks the value's JSON type for the option and returns its text, as a

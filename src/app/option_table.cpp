@@ -88,6 +88,9 @@ void addConfiguration(std::vector<OptionRow>& rows) {
       r.option = option;
     } else if (p.type == ParameterType::mutation) {
       r.type = OptionType::mutation;
+    } else if (p.type == ParameterType::text) {
+      r.type = OptionType::path;  // any text, read by the parameter's row
+      r.typeName = "LIST";
     } else if (p.type == ParameterType::choice) {
       std::vector<std::string> names;
       for (const ChoiceValue& v : p.values) {
@@ -98,7 +101,7 @@ void addConfiguration(std::vector<OptionRow>& rows) {
       r.option = option;
     }
     r.parameter = &p;
-    r.defaultText = p.valueText(p.engineDefault());
+    r.defaultText = p.textOf(builtInConfiguration());
     (p.type == ParameterType::choice ? choices : rows).push_back(std::move(r));
   }
   std::string presetHelp = "apply a preset, then the options given:";
@@ -265,11 +268,15 @@ std::string parameterTable() {
   const Configuration classic = builtInConfiguration();
   Configuration study = classic;
   findPreset("study")->apply(study);
-  const auto code = [](const std::string& text) { return "`" + text + "`"; };
+  const auto code = [](const std::string& text) {
+    return text.empty() ? std::string("none") : "`" + text + "`";
+  };
   std::string table =
       "| option | sets | classic | study | changes nothing while |\n|---|---|---|---|---|\n";
   for (const Parameter& p : parameterRegistry()) {
-    std::string value = p.type == ParameterType::integer ? "N" : "P";
+    std::string value = p.type == ParameterType::integer ? "N"
+                        : p.type == ParameterType::text  ? "LIST"
+                                                         : "P";
     if (p.type == ParameterType::choice) {
       value.clear();
       for (const ChoiceValue& v : p.values) {

@@ -488,7 +488,13 @@ std::string applyEngineOptions(const GivenOptions& given, Configuration& c,
     }
     const OptionValue& v = given.at(row.option).value;
     const FieldAccess& field = row.parameter->field;
-    if (const PerLength* perLength = std::get_if<PerLength>(&v)) {
+    if (row.parameter->type == ParameterType::text) {
+      try {
+        field.setText(c, std::get<std::string>(v));
+      } catch (const std::invalid_argument& e) {
+        refuseOption(given.name(row.option), given.text(row.option), e.what());
+      }
+    } else if (const PerLength* perLength = std::get_if<PerLength>(&v)) {
       c.mutacionesPorCromosoma = perLength->k;
     } else if (const NameIndex* choice = std::get_if<NameIndex>(&v)) {
       field.set(c, row.parameter->values[choice->index].number);

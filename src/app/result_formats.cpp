@@ -89,6 +89,10 @@ Json configuration(const Result& r) {
   options[keyOf(kVariable)] = variables;
   options[keyOf(kSameVariables)] = c.iguales == 1;
   for (const Parameter& p : parameterRegistry()) {
+    if (p.type == ParameterType::text) {
+      options[p.option] = p.textOf(c);
+      continue;
+    }
     const double value = p.field.get(c);
     if (p.type == ParameterType::choice) {
       options[p.option] = p.valueText(value);
@@ -174,13 +178,20 @@ std::string json(const Result& r) {
     members.push_back(
         {{"variables", x}, {"objectives", s.objetivos}, {"constraint", s.constraint}});
   }
-  if (const int k = r.configuration.aimObjective; k > 0) {
+  if (const Region& aim = r.configuration.aim; aim.given()) {
     int inside = 0;
     for (const Solution& s : r.members) {
-      inside += s.objetivos[static_cast<std::size_t>(k - 1)] <= r.configuration.aimAtMost ? 1 : 0;
+      inside += aim.contains(s.objetivos.data()) ? 1 : 0;
     }
-    document["region"] = {
-        {"objective", k}, {"at_most", r.configuration.aimAtMost}, {"members_inside", inside}};
+    Json region;
+    if (!aim.bounds.empty()) {
+      region["bounds"] = boundsText(aim.bounds);
+    }
+    if (!aim.point.empty()) {
+      region["point"] = aim.point;
+    }
+    region["members_inside"] = inside;
+    document["region"] = region;
   }
   if (r.indicators || r.trace) {
     document["reference"] = referenceJson(resultReference(r));

@@ -322,10 +322,9 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
     if (m.onFailure != OnFailure::stop) {
       report << "failed evaluations " << m.failedEvaluations.size() << "\n";
     }
-    if (m.aimObjective > 0) {
-      report << "members in the region f" << m.aimObjective << " <= " << roundTripText(m.aimAtMost)
-             << " " << microag::Aim{m.aimObjective, m.aimAtMost}.inside(m.pareto, m.nPareto)
-             << "\n";
+    if (m.aim.given()) {
+      report << "members in the region " << microag::regionText(m.aim) << " "
+             << microag::membersInside(m.aim, m.pareto, m.nPareto) << "\n";
     }
     if (!engineLines) {
       report << "members " << m.nPareto << "\n";

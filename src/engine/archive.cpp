@@ -136,7 +136,7 @@ Archive::~Archive() {
   delete[] origins;
 }
 
-void Archive::offer(Individuo* candidate, Displacement displacement, const Aim& aim) {
+void Archive::offer(Individuo* candidate, Displacement displacement, const Region& aim) {
   if (candidate->violacion > 0) {
     return;
   }
@@ -161,9 +161,9 @@ void Archive::offer(Individuo* candidate, Displacement displacement, const Aim& 
     rebuildGrid();
     return;
   }
-  // validateConfiguration refuses an objective past nObj; one set on the
-  // engine's field directly is read as no aim rather than past the array.
-  if (aim.objective > 0 && aim.objective <= nObj) {
+  // validateConfiguration refuses a region that does not fit; one set on the
+  // engine's field directly is read as none rather than past the arrays.
+  if (aim.given() && aim.fits(static_cast<std::size_t>(nObj))) {
     AimRule(aim, ruleFor(displacement)).displace(*this, candidate);
     return;
   }

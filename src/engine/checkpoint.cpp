@@ -186,14 +186,14 @@ std::string footprintText(const Parameter& p, double value) {
 }
 
 // The value of the entry of that name; a variation that a state does not name
-// has its default.
+// has its default ("none" for a list).
 std::string textOf(const Fingerprint& h, const std::string& name) {
   if (const std::string* v = valueOf(h, name)) {
     return *v;
   }
   const Parameter* p = findParameter(name);
   if (p != nullptr && p->variation) {
-    return footprintText(*p, p->engineDefault());
+    return p->type == ParameterType::text ? "none" : footprintText(*p, p->engineDefault());
   }
   return "nothing";
 }
@@ -264,9 +264,15 @@ class StateAccess {
     // the engine's own algorithm, so that its states keep their form.
     for (const bool choices : {true, false}) {
       for (const Parameter& p : parameterRegistry()) {
-        const double value = p.field.ofEngine(m);
-        if (p.variation && (p.type == ParameterType::choice) == choices &&
-            value != p.engineDefault()) {
+        if (!p.variation || (p.type == ParameterType::choice) != choices) {
+          continue;
+        }
+        if (p.type == ParameterType::text) {
+          // A list as its text (its reals round-trip), named when given.
+          if (const std::string value = p.field.textOfEngine(m); !value.empty()) {
+            h.emplace_back(p.name, value);
+          }
+        } else if (const double value = p.field.ofEngine(m); value != p.engineDefault()) {
           h.emplace_back(p.name, footprintText(p, value));
         }
       }

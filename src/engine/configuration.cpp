@@ -389,6 +389,32 @@ void validateMicroPopulations(const Configuration& c, long long nBits) {
   requireMemory(runMemory(c.tamPob, c.nObj, nBits, c.tamPareto, c.tamMemoria, k), machineMemory());
 }
 
+// The region's objectives among the run's: each bound's from f1 to fN, the
+// aspiration point of N values; every value finite (the text's reader
+// refuses others, a caller of the engine may set them).
+void validateRegion(const Configuration& c) {
+  const std::string objectives = "the number of objectives (" + std::to_string(c.nObj) + ")";
+  for (const ObjectiveBound& b : c.aim.bounds) {
+    if (!std::isfinite(b.value)) {
+      refuse("aimBounds", boundsText(c.aim.bounds),
+             "'" + boundText(b) + "' must bound by a finite number");
+    }
+    if (b.objective >= static_cast<std::size_t>(c.nObj)) {
+      refuse("aimBounds", boundsText(c.aim.bounds),
+             "'" + boundText(b) + "' names an objective past " + objectives);
+    }
+  }
+  if (!std::all_of(c.aim.point.begin(), c.aim.point.end(),
+                   [](double v) { return std::isfinite(v); })) {
+    refuse("aimPoint", pointText(c.aim.point), "must hold finite numbers");
+  }
+  if (!c.aim.point.empty() && c.aim.point.size() != static_cast<std::size_t>(c.nObj)) {
+    refuse("aimPoint", pointText(c.aim.point),
+           "must have one value per objective: " + std::to_string(c.aim.point.size()) +
+               " values for " + objectives);
+  }
+}
+
 }  // namespace
 
 void validateConfiguration(const Configuration& c, VariableDigits digits) {
@@ -415,6 +441,9 @@ void validateConfiguration(const Configuration& c, VariableDigits digits) {
   // Every row's range, the variations' among them (the engine's own were
   // checked above in constructor order), and a choice one of its values.
   for (const Parameter& p : parameterRegistry()) {
+    if (p.type == ParameterType::text) {
+      continue;  // read when it was set; the region is checked below
+    }
     const double value = p.field.get(c);
     if (p.type != ParameterType::choice) {
       requireRange(p.name, value, c.variables.size());
@@ -423,11 +452,7 @@ void validateConfiguration(const Configuration& c, VariableDigits digits) {
     }
   }
   validateMicroPopulations(c, nBits);
-  if (c.aimObjective > c.nObj) {
-    refuse("aimObjective", c.aimObjective,
-           "must be from 0 to the number of objectives (" + std::to_string(c.nObj) + ")",
-           range(0, c.nObj));
-  }
+  validateRegion(c);
   if (digits == VariableDigits::required) {
     requireDigits(c);
   }

@@ -38,7 +38,22 @@ FieldAccess field() {
   using T = std::remove_reference_t<decltype(std::declval<Configuration&>().*Field)>;
   return {[](const Configuration& c) { return asNumber(c.*Field); },
           [](Configuration& c, double v) { c.*Field = fromNumber<T>(v); },
-          [](const MicroAG& m) { return asNumber(m.*EngineField); }};
+          [](const MicroAG& m) { return asNumber(m.*EngineField); },
+          nullptr,
+          nullptr,
+          nullptr};
+}
+
+// The access to a part of the region of interest, a text row's field, read by
+// `read` and written by `write`.
+template <auto Field, auto read, auto write>
+FieldAccess regionField() {
+  return {nullptr,
+          nullptr,
+          nullptr,
+          [](const Configuration& c) { return write(c.aim.*Field); },
+          [](Configuration& c, const std::string& t) { c.aim.*Field = read(t); },
+          [](const MicroAG& m) { return write(m.aim.*Field); }};
 }
 
 PresetValue value(double v) {
@@ -60,9 +75,6 @@ ParameterRange share() {
 }
 ParameterRange distributionIndex() {
   return {0.0, Upper::fixed, kLargestIndex, "a distribution index", false};
-}
-ParameterRange anyNumber() {
-  return {-std::numeric_limits<double>::infinity(), Upper::none, 0.0, "", false};
 }
 ParameterRange upToVariables() {
   return {0.0, Upper::variables, 0.0, "", false};
@@ -292,28 +304,29 @@ std::vector<Parameter> rows() {
        true,
        same,
        {}},
-      {"aimObjective",
-       "aim-objective",
-       T::integer,
-       "the objective (from 1) of a region of interest, f <= aim-at-most, that a full archive "
-       "keeps its members in: it gives up first the member farthest beyond the bound (0: no "
-       "region)",
-       atLeast(0),
+      {"aimBounds",
+       "aim",
+       T::text,
+       "a region of interest as bounds on objectives, such as f1<=0.2,f3<=0.5 (also <, >= and "
+       ">), that a full archive keeps its members in: it gives up first the member farthest "
+       "outside (docs/choosing.md)",
        {},
-       field<&C::aimObjective, &M::aimObjective>(),
+       {},
+       regionField<&Region::bounds, parseBounds, boundsText>(),
        true,
        same,
        {}},
-      {"aimAtMost",
-       "aim-at-most",
-       T::real,
-       "the bound of the region of interest on objective aim-objective",
-       anyNumber(),
+      {"aimPoint",
+       "aim-point",
+       T::text,
+       "a region of interest as an aspiration point, one value per objective, such as 0.3,0.4: "
+       "the points it dominates and those that dominate it; with aim, the points in both",
        {},
-       field<&C::aimAtMost, &M::aimAtMost>(),
+       {},
+       regionField<&Region::point, parsePoint, pointText>(),
        true,
        same,
-       {{"aimObjective", InertWhen::zero, "no region of interest is given"}}},
+       {}},
       {"retries",
        "retries",
        T::integer,
@@ -463,6 +476,9 @@ std::string Parameter::valueText(double v) const {
 }
 
 std::string Parameter::textOf(const Configuration& c) const {
+  if (type == ParameterType::text) {
+    return field.getText(c);
+  }
   if (type == ParameterType::mutation && c.mutacionesPorCromosoma) {
     return roundTripText(*c.mutacionesPorCromosoma) + "/L";
   }

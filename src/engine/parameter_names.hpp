@@ -31,6 +31,8 @@ enum class ParameterType {
   real,      // a double in its range
   mutation,  // a probability, or K/L: K over the chromosome's length L
   choice,    // one of a few named values
+  text,      // a list that the row reads from text and writes back as text
+             // (a region's bounds, a point): FieldAccess's text members
 };
 
 // A named value of a choice and the number the configuration (and a
@@ -83,11 +85,17 @@ struct Inertness {
 };
 
 // How a row reads and sets its field, as a number (a choice's number, a
-// switch 0 or 1), on a configuration and on an engine.
+// switch 0 or 1), on a configuration and on an engine; a text row's as text
+// (its number members are null, the others' text members).
 struct FieldAccess {
   double (*get)(const Configuration&);
   void (*set)(Configuration&, double);
   double (*ofEngine)(const MicroAG&);
+  std::string (*getText)(const Configuration&) = nullptr;
+  // Reads the user's text into the field ("" for none); throws
+  // std::invalid_argument with the reason.
+  void (*setText)(Configuration&, const std::string&) = nullptr;
+  std::string (*textOfEngine)(const MicroAG&) = nullptr;
 };
 
 struct Parameter {
@@ -105,7 +113,8 @@ struct Parameter {
   PresetValue study;
   std::vector<Inertness> inert;
 
-  // The engine's default: the value in builtInConfiguration().
+  // The engine's default: the value in builtInConfiguration() (a number
+  // row's).
   double engineDefault() const;
   // The value's text as the user writes it: a choice's name, an int's
   // digits, a real's shortest round-trip text.
@@ -117,7 +126,7 @@ struct Parameter {
   // "a, b or c": a choice's values for a message.
   std::string valueList() const;
   // The configuration's value as text: the mutation "K/L" when
-  // mutacionesPorCromosoma is set.
+  // mutacionesPorCromosoma is set, a text row's text.
   std::string textOf(const Configuration& c) const;
 };
 

@@ -67,36 +67,19 @@ std::vector<double> numbers(const std::string& text, std::size_t nObj, const std
 
 // "fK" as an objective's index from 0.
 std::size_t objectiveIndex(const std::string& text, std::size_t nObj, const std::string& whole) {
-  const std::string t = trimmed(text);
-  if (t.size() < 2 || (t[0] != 'f' && t[0] != 'F') ||
-      !std::all_of(t.begin() + 1, t.end(),
-                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
-    refuse(whole, "'" + t + "' is not an objective: write f1 to f" + std::to_string(nObj));
+  try {
+    return parseObjective(trimmed(text), nObj);
+  } catch (const std::invalid_argument& e) {
+    refuse(whole, e.what());
   }
-  const unsigned long k = std::strtoul(t.c_str() + 1, nullptr, 10);
-  if (k < 1 || k > nObj || t.size() > 12) {
-    refuse(whole, "'" + t + "' is not an objective: write f1 to f" + std::to_string(nObj));
-  }
-  return static_cast<std::size_t>(k - 1);
 }
 
 ObjectiveBound bound(const std::string& text, std::size_t nObj, const std::string& whole) {
-  static const struct {
-    const char* symbol;
-    ObjectiveBound::Relation relation;
-  } relations[] = {{"<=", ObjectiveBound::Relation::atMost},
-                   {">=", ObjectiveBound::Relation::atLeast},
-                   {"<", ObjectiveBound::Relation::below},
-                   {">", ObjectiveBound::Relation::above}};
-  for (const auto& r : relations) {
-    const std::size_t at = text.find(r.symbol);
-    if (at != std::string::npos) {
-      const std::size_t length = std::string(r.symbol).size();
-      return {objectiveIndex(text.substr(0, at), nObj, whole), r.relation,
-              number(text.substr(at + length), whole)};
-    }
+  try {
+    return parseBound(text, nObj);
+  } catch (const std::invalid_argument& e) {
+    refuse(whole, e.what());
   }
-  refuse(whole, "'" + text + "' is not a bound such as f2<=0.3");
 }
 
 bool finitePoint(const double* p, std::size_t nObj) {
@@ -177,21 +160,6 @@ bool solve(std::vector<std::vector<double>> a, std::vector<double> b, std::vecto
 }
 
 }  // namespace
-
-bool ObjectiveBound::holds(const double* point) const {
-  const double v = point[objective];
-  switch (relation) {
-    case Relation::atMost:
-      return v <= value;
-    case Relation::below:
-      return v < value;
-    case Relation::atLeast:
-      return v >= value;
-    case Relation::above:
-      return v > value;
-  }
-  return false;
-}
 
 Normalisation frontNormalisation(const Front& front) {
   const std::size_t m = front.nObj();

@@ -107,7 +107,7 @@ void fillArchive(MicroAG& engine, std::initializer_list<std::initializer_list<do
 
 void expectIguales(const microag::Configuration& a, const microag::Configuration& b) {
   for (const microag::Parameter& p : microag::parameterRegistry()) {
-    EXPECT_EQ(p.field.get(a), p.field.get(b)) << p.name;
+    EXPECT_EQ(p.textOf(a), p.textOf(b)) << p.name;
   }
   EXPECT_EQ(a.mutacionesPorCromosoma, b.mutacionesPorCromosoma);
   EXPECT_EQ(a.nObj, b.nObj);

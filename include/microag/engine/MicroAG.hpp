@@ -267,9 +267,7 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // archive unchanged; what the programs print for it: "aqui se sale"
   // (candidate outside the grid), or "<cell> -1 <count>" then "aqui se sale2"
   // (inside).
-  void FunPARETO(Individuo* candidate) {
-    archive.offer(candidate, displacement, microag::Aim{aimObjective, aimAtMost});
-  }
+  void FunPARETO(Individuo* candidate) { archive.offer(candidate, displacement, aim); }
   // Appends a copy of the individual as member nPareto; the caller makes sure
   // there is room.
   void gPARETO(Individuo* individual) { archive.append(*individual); }

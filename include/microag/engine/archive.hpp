@@ -19,21 +19,14 @@
 #include <microag/engine/cell_counts.hpp>
 #include <microag/engine/configuration.hpp>
 #include <microag/engine/individual.hpp>
+#include <microag/engine/region.hpp>
 
 namespace microag {
 
 class Archive;
 
-// A region of interest on one objective: f_objective <= atMost, objective
-// from 1; 0 gives none (AlgorithmVariations::aimObjective).
-struct Aim {
-  int objective = 0;
-  double atMost = 0.0;
-  // How far the individual lies beyond the bound (0 inside the region).
-  double beyond(const Individuo& ind) const;
-  // How many of the n individuals lie inside the region.
-  int inside(const Individuo* individuals, int n) const;
-};
+// How many of the n individuals lie inside the region.
+int membersInside(const Region& region, const Individuo* individuals, int n);
 
 // A full archive's choice of the member that a candidate, which no member
 // dominates or equals, displaces; the candidate may also be declined.
@@ -58,9 +51,9 @@ class Archive {
   // empty archive; otherwise admit decides, and a non-dominated candidate is
   // appended while there is room (the grid is built when the last slot
   // fills) or, in a full archive, goes to the displacement rule.
-  // With an aim, a full archive's choice goes to AimRule over the rule of
-  // `displacement`.
-  void offer(Individuo* candidate, Displacement displacement, const Aim& aim = {});
+  // With a region given, a full archive's choice goes to AimRule over the
+  // rule of `displacement`.
+  void offer(Individuo* candidate, Displacement displacement, const Region& aim = Region{});
   // MicroAG::dominaAPareto: -1 when a member dominates or equals the
   // candidate; otherwise the number of members it dominates, having taken
   // the place of the first and removed the others.
@@ -152,18 +145,22 @@ class LowestCellRule : public DisplacementRule {
 std::unique_ptr<DisplacementRule> makeNearestNeighbourRule();
 
 // A full archive that aims at a region (aim.cpp): while some member lies
-// beyond the bound, the farthest of them (the lowest-numbered on ties) gives
-// way to a candidate nearer the region, and the grid is rebuilt; a candidate
-// no nearer is declined. Once every member is inside, a candidate outside is
-// declined and one inside goes to the fallback rule.
+// outside, the farthest of them (the lowest-numbered on ties) gives way to a
+// candidate inside or nearer the region, and the grid is rebuilt; a
+// candidate no nearer is declined. The distance is in objectives scaled by
+// their ranges over the members and the candidate. Once every member is
+// inside, a candidate outside is declined and one inside goes to the
+// fallback rule.
 class AimRule : public DisplacementRule {
  public:
-  AimRule(const Aim& aim, DisplacementRule& fallback) : aim_(aim), fallback_(fallback) {}
+  AimRule(const Region& region, DisplacementRule& fallback)
+      : region_(region), fallback_(fallback) {}
   void displace(Archive& archive, Individuo* candidate) override;
 
  private:
-  Aim aim_;
+  const Region& region_;
   DisplacementRule& fallback_;
+  std::vector<double> scale_;
 };
 
 }  // namespace microag

@@ -17,6 +17,7 @@
 #include <microag/encoding/per_variable_gray.hpp>
 #include <microag/encoding/variable_domain.hpp>
 #include <microag/encoding/variable_operators.hpp>
+#include <microag/engine/region.hpp>
 
 namespace microag {
 
@@ -127,12 +128,12 @@ struct AlgorithmVariations {
   // objectives on the evaluated points predicts best are evaluated. 0 (or
   // 1) breeds each pair once, as the engine's own algorithm.
   int screening = 0;
-  // A region of interest: the members whose objective aimObjective (from 1;
-  // 0: no region) is at most aimAtMost. A full archive then gives up first
-  // the member farthest beyond the bound, and falls back to its displacement
-  // rule only while every member is inside (aim.cpp).
-  int aimObjective = 0;
-  double aimAtMost = 0.0;
+  // A region of interest (region.hpp): bounds on objectives, an aspiration
+  // point, or both; none by default. A full archive then gives up first the
+  // member farthest outside, and falls back to its displacement rule only
+  // while every member is inside (aim.cpp). validateConfiguration checks its
+  // objectives against nObj.
+  Region aim;
 
   // While the archive holds no member (none found is feasible), the memory
   // keeps the least-violating individuals it is offered, each in place of

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <microag/engine/region.hpp>
 #include <microag/indicators/front.hpp>
 
 namespace microag {
@@ -32,15 +33,8 @@ struct Normalisation {
 // with no such point.
 Normalisation frontNormalisation(const Front& front);
 
-// A bound on one objective's value (raw, not normalised): f_objective <= value
-// (or >=, < and >).
-struct ObjectiveBound {
-  enum class Relation { atMost, below, atLeast, above };
-  std::size_t objective;  // from 0
-  Relation relation;
-  double value;
-  bool holds(const double* point) const;
-};
+// A bound on one objective's value (raw, not normalised): ObjectiveBound
+// (engine/region.hpp), the same that a search aims at.
 
 // One way of choosing, as a user writes it (parseChoice).
 struct Choice {
