@@ -272,6 +272,15 @@ for line in sys.stdin:
             std::string::npos)
       << answered.salida;
 
+  // The result repeats its run, failures and all.
+  const ProcessResult repeated = runProgram(
+      MICROAG_PROGRAM,
+      {"--config", "answered.json", "--evaluator", "python3 simulator.py", "repeated.json"},
+      dir.path());
+  ASSERT_EQ(repeated.state, 0) << repeated.errors;
+  EXPECT_EQ(nlohmann::json::parse(readFile(dir.file("repeated.json")))["failed"],
+            document["failed"]);
+
   const ProcessResult crashed =
       microagWith({"--cycles", "40", "--evaluator", "python3 simulator.py crash", "--on-failure",
                    "skip", "crashed.json"});
