@@ -49,16 +49,19 @@ std::vector<PointFailure> failuresOf(MicroAG& engine, Evaluator& evaluator,
   } catch (const FailedPoints& named) {
     failed = named.points();
   }
-  std::vector<bool> named(batch.size(), false);
+  std::vector<bool> named;  // left empty while no point failed, as in most batches
   for (const PointFailure& f : failed) {
+    named.resize(batch.size(), false);
     named[f.point] = true;
   }
   for (std::size_t i = 0; i < batch.size(); ++i) {
-    for (int k = 0; k < engine.nObj && !named[i]; ++k) {
-      if (std::isnan(batch[i]->objetivos[k])) {
-        failed.push_back({i, "objective " + std::to_string(k + 1) + " is not a number"});
-        named[i] = true;
-      }
+    if (!named.empty() && named[i]) {
+      continue;
+    }
+    const double* f = batch[i]->objetivos;
+    const double* nan = std::find_if(f, f + engine.nObj, [](double v) { return std::isnan(v); });
+    if (nan != f + engine.nObj) {
+      failed.push_back({i, "objective " + std::to_string(nan - f + 1) + " is not a number"});
     }
   }
   return failed;
