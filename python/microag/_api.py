@@ -526,7 +526,10 @@ class AskTell:
         array of g_i values, ``(n,)`` for one), as ``minimize``'s
         ``constraints``. ``batch``, when given, names the batch they answer
         (the ``batch`` property at their ask): results of another run's
-        batch, or of a batch told already, are refused. Raises ValueError
+        batch, or of a batch told already, are refused. With
+        ``on_failure="skip"`` (or ``"retry"``, taken as skip: evaluate again
+        before you tell) a row of ``F`` holding a NaN fails its point, which
+        the result counts in ``failed``. Raises ValueError
         for a tell without an ask, of another shape or of another batch,
         with nothing changed."""
         self._run.tell(F, CV, batch)
