@@ -338,6 +338,7 @@ TEST_F(FailedEvaluations, TellTakesFailForAPoint) {
   const ProcessResult skipped =
       runProgram("/bin/bash", {"loop.sh", "skipping", "--on-failure skip"}, dir.path());
   EXPECT_EQ(skipped.state, 0) << skipped.errors;
+  EXPECT_NE(readFile(dir.file("points")).find("constraint measure, or fail\n"), std::string::npos);
   const ProcessResult refused = runProgram("/bin/bash", {"loop.sh", "stopping", ""}, dir.path());
   EXPECT_NE(refused.state, 0);
   EXPECT_NE(refused.errors.find("point 2 failed, and the run's on-failure is stop"),

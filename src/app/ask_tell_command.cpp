@@ -294,8 +294,9 @@ int ask(const std::string& program, const std::string& state,
             << " objectives"
             << (run.options.constraints
                     ? " and then " + std::to_string(*run.options.constraints) +
-                          " constraint values g (satisfied when at most 0)\n"
-                    : std::string(" and, for a constrained problem, its constraint measure\n"));
+                          " constraint values g (satisfied when at most 0)"
+                    : std::string(" and, for a constrained problem, its constraint measure"))
+            << (run.engine->onFailure != OnFailure::stop ? ", or fail" : "") << "\n";
   std::string lines;
   for (const std::vector<double>& x : points) {
     appendPointLine(lines, x.data(), static_cast<int>(x.size()));
