@@ -87,6 +87,36 @@ void write(const std::string& path, const std::string& text) {
   std::ofstream(path) << text;
 }
 
+// Asynchronous micro-populations on threads: the completion log, replayed
+// serially or on other threads, gives the output file byte for byte; the log
+// options refused where they cannot act.
+TEST(BatchProgram, AReplayedCompletionLogGivesTheOutputFileByteForByte) {
+  TemporaryDirectory dir;
+  const Arguments run = {
+      "--problem",           "zdt1", "--seed",         "3",  "--evaluations", "20000",
+      "--micro-populations", "15",   "--asynchronous", "on", "--format",      "csv"};
+  const ProcessResult recorded = microag(
+      joined(run, {"--threads", "15", "--completion-log", dir.file("log"), dir.file("recorded")}));
+  ASSERT_EQ(recorded.state, 0) << recorded.errors;
+  for (const Arguments& evaluator : {Arguments{}, Arguments{"--threads", "4"}}) {
+    const ProcessResult replayed = microag(
+        joined(joined(run, evaluator), {"--replay", dir.file("log"), dir.file("replayed")}));
+    ASSERT_EQ(replayed.state, 0) << replayed.errors;
+    EXPECT_EQ(readFile(dir.file("replayed")), readFile(dir.file("recorded")));
+  }
+  const Arguments refused[] = {
+      {"--problem", "zdt1", "--replay", dir.file("log"), dir.file("out")},
+      {"--problem", "zdt1", "--micro-populations", "4", "--asynchronous", "on", "--replay",
+       dir.file("log"), dir.file("out")},
+      joined(run, {"--runs", "2", "--completion-log", dir.file("log2"), dir.file("out")}),
+  };
+  for (const Arguments& arguments : refused) {
+    const ProcessResult refusal = microag(arguments);
+    EXPECT_EQ(refusal.state, 2) << arguments[3];
+    EXPECT_NE(refusal.errors.find("--"), std::string::npos) << refusal.errors;
+  }
+}
+
 TEST(BatchProgram, AskAndTellInAShellLoopEndInTheArchiveOfTheRunInside) {
   TemporaryDirectory dir;
   write(dir.file("simulator.py"), kSimulator);

@@ -173,9 +173,12 @@ PYBIND11_MODULE(_microag, m) {
          const py::object& referenceFront, const py::object& referencePoint,
          const std::string& referenceName, const py::object& evaluations,
          const py::object& callback, bool verbose, const py::object& checkpoint,
-         const py::object& checkpointEvery, const py::object& resume) {
+         const py::object& checkpointEvery, const py::object& resume, const py::object& replay) {
         RunOptions options = runOptions(evaluations, callback, verbose, traceEvery, checkpoint,
                                         checkpointEvery, resume);
+        if (!replay.is_none()) {
+          options.replay = replay.cast<std::vector<int>>();
+        }
         if (!referenceFront.is_none()) {
           options.referenceFront = frontOf(referenceFront.cast<Matrix>());
         }
@@ -193,6 +196,7 @@ PYBIND11_MODULE(_microag, m) {
       py::arg("evaluations") = py::none(), py::arg("callback") = py::none(),
       py::arg("verbose") = false, py::arg("checkpoint") = py::none(),
       py::arg("checkpoint_every") = py::none(), py::arg("resume") = py::none(),
+      py::arg("replay") = py::none(),
       "One run of the engine on fun; the arguments as microag.minimize's, the engine's "
       "parameters in a dict. Returns a dict: X, F, CV, seed, evaluations, configuration and, "
       "with trace_every above 0, history.");

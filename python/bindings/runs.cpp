@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -187,6 +188,7 @@ struct RunFiles {
   std::optional<int> checkpointEvery;
   std::string resume;
   std::string identity;
+  std::vector<int> replay;  // the completion order to follow (batch.hpp)
 };
 
 // When the state at `path` was saved by a run of other arguments than those
@@ -246,6 +248,7 @@ struct Outcome {
   std::int64_t restoredEvaluations = 0;
   long cycles = 0;
   std::string checkpointFailure;
+  std::vector<int> completionOrder;  // asynchronous micro-populations' (batch.hpp)
   std::vector<FailedEvaluation> failed;
 };
 
@@ -296,6 +299,7 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
     outcome.restoredEvaluations = engine->evaluationCount;
   }
   engine->evaluator = evaluator;
+  engine->replayOrder = files.replay;
   MicroAG& running = *engine;
   engine->cycleObserver = [&](long) { betweenCycles(running, watch); };
   engine->cycleObserverWrites = false;  // it only reads the engine, or stops it
@@ -322,6 +326,7 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
     outcome.members = running.solutions();
     outcome.evaluations = running.evaluationCount;
     outcome.cycles = running.cyclesRun;
+    outcome.completionOrder = running.completionOrder;
     outcome.failed = running.failedEvaluations;
     stop.value().attr("_microag_result") = resultOf(outcome);
     throw;
@@ -337,6 +342,7 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
   outcome.cycles = engine->cyclesRun;
   outcome.failed = engine->failedEvaluations;
   outcome.checkpointFailure = watch.checkpointFailure;
+  outcome.completionOrder = engine->completionOrder;
   // Each file written even when the other cannot be; the output file's
   // failure is the one raised when both fail.
   std::optional<std::string> checkpointFailure;
@@ -686,11 +692,7 @@ class PythonBatchEvaluator : public Evaluator {
   // reason per point, None for one evaluated.
   void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override {
     const py::tuple returned = batch_(batchArray(engine, batch));
-    readBatchResults(returned[0], returned[1], batch, engine.nObj, "fun", reader_);
-    evaluations_ += static_cast<long long>(batch.size());
-    for (const Individuo* ind : batch) {
-      nonFinite_ += nonFiniteKept(ind->objetivos, engine.nObj, engine.onFailure) ? 1 : 0;
-    }
+    take(engine, returned[0], returned[1], batch);
     if (returned.size() > 2) {
       std::vector<PointFailure> failed;
       const py::list reasons(returned[2]);
@@ -704,12 +706,62 @@ class PythonBatchEvaluator : public Evaluator {
       }
     }
   }
+  // A callable that also sends and receives batches (a pool's, for
+  // asynchronous micro-populations: _api.py) is a queue: send(tag, X), then
+  // receive(tag) gives (tag, F, CV) of that batch, or with -1 of the first
+  // complete; withdraw() drops the others.
+  BatchQueue* batchQueue() override { return py::hasattr(batch_, "send") ? &queue_ : nullptr; }
 
  private:
+  void take(const MicroAG& engine, const py::object& F, const py::object& CV,
+            const std::vector<Individuo*>& batch) {
+    readBatchResults(F, CV, batch, engine.nObj, "fun", reader_);
+    evaluations_ += static_cast<long long>(batch.size());
+    for (const Individuo* ind : batch) {
+      nonFinite_ += nonFiniteKept(ind->objetivos, engine.nObj, engine.onFailure) ? 1 : 0;
+    }
+  }
+
+  class Queue : public BatchQueue {
+   public:
+    explicit Queue(PythonBatchEvaluator& owner) : owner_(owner) {}
+    void send(MicroAG& engine, int tag, const std::vector<Individuo*>& batch) override {
+      engine_ = &engine;
+      sent_[tag] = batch;
+      owner_.batch_.attr("send")(tag, batchArray(engine, batch));
+    }
+    int receive(int tag) override {
+      const py::tuple returned = owner_.batch_.attr("receive")(tag);
+      const int k = returned[0].cast<int>();
+      const auto entry = sent_.find(k);
+      if (entry == sent_.end()) {
+        throw std::logic_error("receive: no batch was sent under " + std::to_string(k));
+      }
+      const std::vector<Individuo*> batch = std::move(entry->second);
+      sent_.erase(entry);
+      owner_.take(*engine_, returned[1], returned[2], batch);
+      return k;
+    }
+    void withdraw() noexcept override {
+      sent_.clear();
+      try {
+        owner_.batch_.attr("withdraw")();
+      } catch (...) {
+        // What could not be withdrawn writes nothing into the run.
+      }
+    }
+
+   private:
+    PythonBatchEvaluator& owner_;
+    MicroAG* engine_ = nullptr;
+    std::map<int, std::vector<Individuo*>> sent_;
+  };
+
   py::object batch_;
   long long& evaluations_;
   long long& nonFinite_;
   ConstraintReader& reader_;
+  Queue queue_{*this};
 };
 
 void requireInvocable(const py::object& f, const char* name) {
@@ -921,8 +973,16 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
         "resume: a resumed run records no trace (the trace is not saved "
         "with the state); give trace=None");
   }
-  RunFiles files{file, options.checkpoint, options.checkpointEvery, options.resume,
-                 runIdentity("minimize", c, preset, seedValue)};
+  if (!options.replay.empty() && !(c.asynchronous && c.microPopulations > 1)) {
+    throw RefusedParameter("replay", "[...]",
+                           "needs asynchronous=\"on\" and micro_populations above 1");
+  }
+  RunFiles files{file,
+                 options.checkpoint,
+                 options.checkpointEvery,
+                 options.resume,
+                 runIdentity("minimize", c, preset, seedValue),
+                 options.replay};
   const ExclusiveRun exclusive;
   const auto resultOf = [&](const Outcome& o) {
     py::dict d = result(o.members, c, seedValue, evaluations + o.restoredEvaluations, preset,
@@ -930,6 +990,9 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
     d["cycles"] = o.cycles;
     d["non_finite"] = nonFinite;
     d["checkpoint_failure"] = o.checkpointFailure;
+    if (c.asynchronous && c.microPopulations > 1) {
+      d["completion_order"] = o.completionOrder;
+    }
     return d;
   };
   const Outcome outcome = execute(
@@ -1004,14 +1067,21 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
         "resume: a resumed run records no trace (the trace is not saved "
         "with the state); give trace=None");
   }
-  RunFiles files{file, options.checkpoint, options.checkpointEvery, options.resume,
-                 runIdentity(p->name, c, preset, seedValue)};
+  RunFiles files{file,
+                 options.checkpoint,
+                 options.checkpointEvery,
+                 options.resume,
+                 runIdentity(p->name, c, preset, seedValue),
+                 {}};
   const ExclusiveRun exclusive;
   const auto resultOf = [&](const Outcome& o) {
     py::dict d = result(o.members, c, seedValue, o.evaluations, preset, false, o.failed);
     d["cycles"] = o.cycles;
     d["problem"] = p->name;
     d["checkpoint_failure"] = o.checkpointFailure;
+    if (c.asynchronous && c.microPopulations > 1) {
+      d["completion_order"] = o.completionOrder;  // the batches in the order sent
+    }
     if (positions) {
       // The keywords that repeat the run hold its k as well.
       d["configuration"].cast<py::dict>()["n_position"] = *positions;

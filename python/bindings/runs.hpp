@@ -80,6 +80,9 @@ struct RunOptions {
   std::optional<Front> referenceFront;
   std::optional<std::vector<double>> referencePoint;
   std::string referenceName;
+  // replay: the completion order (micro-populations from 0) that
+  // asynchronous micro-populations follow; empty, none.
+  std::vector<int> replay;
 };
 
 // The engine on `fun` (decoded variables as a NumPy array to a sequence of

@@ -1,6 +1,7 @@
 """Single runs: the engine on a Python function (minimize) and on a problem
 of the catalogue (run), their result, and what the engine offers."""
 
+import concurrent.futures
 import functools
 import json
 import os
@@ -65,6 +66,10 @@ class Result:
             objective that is not a number, the exception's type and text).
         in_region: for a run given ``aim`` or ``aim_point``, how many members
             lie in that region of interest; else None.
+        completion_order: with asynchronous micro-populations
+            (``asynchronous="on"``), the micro-populations (from 0) whose
+            batches completed, in their order, which ``minimize(...,
+            replay=...)`` follows to the same archive; else None.
     """
 
     reference_front = None
@@ -73,8 +78,8 @@ class Result:
     names = None
 
     def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
-                 history=None, cycles=None, preset=None, in_region=None, failed_X=None,
-                 failure_reasons=None):
+                 history=None, cycles=None, preset=None, in_region=None, completion_order=None,
+                 failed_X=None, failure_reasons=None):
         self.X = X
         self.failure_reasons = list(failure_reasons or [])
         self.failed = len(self.failure_reasons)
@@ -91,6 +96,7 @@ class Result:
         self.cycles = cycles
         self.preset = preset
         self.in_region = in_region
+        self.completion_order = completion_order
 
     def choose(self, choice, range=None):
         """The indices in ``F`` and ``X`` (from 0, best first) of the members
@@ -180,7 +186,70 @@ def _chunks(X, count):
     return chunks
 
 
-def _batches(fun, constraints, vectorized, pool, n_obj=0):
+def _asynchronous(parameters):
+    """The micro-populations that go on asynchronously: K when the keywords
+    ask for asynchronous micro-populations, else 1."""
+    if parameters.get("asynchronous") in ("on", True):
+        populations = parameters.get("micro_populations", 1)
+        return populations if isinstance(populations, int) else 1
+    return 1
+
+
+class _PoolQueue:
+    """The batches of asynchronous micro-populations on a pool that takes
+    tasks one by one and says when each is done (a ``concurrent.futures``
+    executor, a Dask client): ``send`` splits a batch into chunks, as many as
+    the pool's workers over the micro-populations, each a task; ``receive``
+    gives a batch once its chunks are done, the one asked for or the first
+    complete; ``withdraw`` cancels the others. Called with a batch (the
+    start's), it evaluates it as the lockstep pool does."""
+
+    def __init__(self, spread, chunk, pool, populations, constraints):
+        self._spread, self._chunk, self._pool = spread, chunk, pool
+        self._populations, self._constraints = populations, constraints
+        self._dask = hasattr(pool, "gather")
+        self._workers = None
+        self._sent = {}  # the futures of each batch's chunks, in the order sent
+
+    def __call__(self, X):
+        return self._spread(X)
+
+    def send(self, tag, X):
+        if not self._workers:
+            self._workers = _workers(self._pool)
+        parts = -(-(self._workers or len(X)) // self._populations)
+        submit = (functools.partial(self._pool.submit, pure=False) if self._dask
+                  else self._pool.submit)
+        self._sent[tag] = [submit(self._chunk, part) for part in _chunks(list(X), parts)]
+
+    def _wait(self, futures):
+        if self._dask:
+            import distributed
+            distributed.wait(futures, return_when="FIRST_COMPLETED")
+        else:
+            concurrent.futures.wait(futures, return_when=concurrent.futures.FIRST_COMPLETED)
+
+    def receive(self, tag):
+        while tag < 0:
+            tag = next((k for k, fs in self._sent.items() if all(f.done() for f in fs)), -1)
+            if tag < 0:
+                self._wait([f for fs in self._sent.values() for f in fs if not f.done()])
+        futures = self._sent.pop(tag)
+        parts = self._pool.gather(futures) if self._dask else [f.result() for f in futures]
+        results = [point for part in parts for point in part]
+        # No point fails here: asynchronous batches on a pool run with on_failure="stop".
+        F = numpy.array([f for f, _, _ in results], dtype=float)
+        CV = None if self._constraints is None else [cv for _, cv, _ in results]
+        return tag, F, CV
+
+    def withdraw(self):
+        for futures in self._sent.values():
+            for f in futures:
+                f.cancel()
+        self._sent.clear()
+
+
+def _batches(fun, constraints, vectorized, pool, populations=1, n_obj=0):
     """The callable that evaluates a batch (X, an (n, d) array) into (F, CV),
     or None for the engine's own one-point calls. A pool gets one task per
     chunk of the batch, as many chunks as it has workers, each chunk
@@ -230,6 +299,12 @@ def _batches(fun, constraints, vectorized, pool, n_obj=0):
             return F, CV, failures
         return F, CV
 
+    if populations > 1:
+        if hasattr(pool, "submit"):
+            return _PoolQueue(spread, chunk, pool, populations, constraints)
+        warnings.warn(f"asynchronous: a {type(pool).__name__} has no submit method, so the "
+                      "micro-populations' batches are evaluated one at a time, in the order "
+                      "they are sent; the run is asynchronous in its order only", stacklevel=3)
     return spread
 
 
@@ -348,7 +423,7 @@ def _timed_run(engine, seed, trace, trace_every, callback, resume, **fields):
 def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, vectorized=False,
              pool=None, evaluations=None, callback=None, verbose=False, name=None, trace=None,
              trace_every=_DEFAULT_TRACE_EVERY, reference_front=None, reference_point=None,
-             checkpoint=None, checkpoint_every=None, resume=None, names=None,
+             checkpoint=None, checkpoint_every=None, resume=None, names=None, replay=None,
              failure_exceptions=Exception, **parameters):
     """Minimises the objectives of ``fun`` with the micro genetic algorithm.
 
@@ -428,6 +503,10 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
         names: None, or the names of the variables, objectives and
             constraints (a dict of lists, as ``Problem.from_file`` gives),
             which the result carries as ``names``.
+        replay: None, or with ``asynchronous="on"`` the
+            ``completion_order`` of an earlier run of the same arguments:
+            the batches are taken in in that order, each waited for in turn,
+            to that run's archive, byte for byte (docs/evaluators.md).
         failure_exceptions: with ``on_failure="skip"`` or ``"retry"``, the
             exception types (a type or a tuple) that, raised by ``fun``, fail
             the point: it is recorded (``Result.failed``) and the run goes
@@ -466,13 +545,14 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
     kinds = _failure_kinds(failure_exceptions)
     if parameters.get("on_failure", "stop") != "stop":
         fun = _Guarded(fun, kinds)
-    batch = _batches(fun, constraints, vectorized, pool,
+    batch = _batches(fun, constraints, vectorized, pool, _asynchronous(parameters),
                      n_obj if isinstance(n_obj, (int, numpy.integer)) else 0)
 
     def engine(seed, every, per_cycle):
         return _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output,
                                  batch, every, reference_front, reference_point, "", evaluations,
-                                 per_cycle, bool(verbose), checkpoint, checkpoint_every, resume)
+                                 per_cycle, bool(verbose), checkpoint, checkpoint_every, resume,
+                                 None if replay is None else [int(k) for k in replay])
 
     result = _timed_run(engine, seed, trace, trace_every, callback, resume, problem=name)
     if reference_front is not None:

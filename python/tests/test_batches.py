@@ -3,7 +3,9 @@ Dask client and ask/tell all give the archive of the one-point calls, bit for
 bit."""
 
 import concurrent.futures
+import multiprocessing.pool
 import re
+import time
 
 import numpy
 import pytest
@@ -113,6 +115,39 @@ def test_a_batch_of_another_shape_or_a_pool_without_map_is_refused():
         microag.minimize(binh_korn, pool=object(), **RUN)
     with pytest.raises(TypeError, match="not both"):
         microag.minimize(binh_korn, pool=object(), vectorized=True, **RUN)
+
+
+def binh_korn_slow(x):
+    """Binh and Korn's objectives after a wait that varies with the point, so
+    that a pool's batches complete out of the order sent."""
+    time.sleep(1e-4 * (1 + (int(x[0] * 1000) * 7 + int(x[1] * 1000)) % 9))
+    return binh_korn(x)
+
+
+def test_asynchronous_micro_populations_on_a_pool_replay_to_the_same_archive():
+    run = dict(RUN, micro_populations=4, asynchronous="on", cycles=20)
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        recorded = microag.minimize(binh_korn_slow, constraints=binh_korn_violations, pool=pool,
+                                    **run)
+        assert len(recorded.completion_order) == 20 * 4 * 4  # a batch per micro-generation
+        again = microag.minimize(binh_korn_slow, constraints=binh_korn_violations, pool=pool,
+                                 replay=recorded.completion_order, **run)
+    same(again, recorded)
+    serial = microag.minimize(binh_korn, constraints=binh_korn_violations,
+                              replay=recorded.completion_order, **run)
+    same(serial, recorded)
+    assert serial.completion_order == recorded.completion_order
+    # The serial run takes the batches in the order sent.
+    assert microag.minimize(binh_korn, **run).completion_order == [0, 1, 2, 3] * 80
+    assert microag.minimize(binh_korn, **RUN).completion_order is None
+    with pytest.raises(ValueError, match="replay.*needs asynchronous"):
+        microag.minimize(binh_korn, replay=[0, 1], **RUN)
+    with pytest.raises(RuntimeError, match="completion 2 of the replayed order"):
+        microag.minimize(binh_korn, replay=[0, 5], **run)
+    with multiprocessing.pool.ThreadPool(2) as pool:
+        with pytest.warns(UserWarning, match="asynchronous: a ThreadPool has no submit method"):
+            same(microag.minimize(binh_korn, constraints=binh_korn_violations, pool=pool, **run),
+                 microag.minimize(binh_korn, constraints=binh_korn_violations, **run))
 
 
 def test_ask_and_tell_reach_the_archive_of_minimize(expected):

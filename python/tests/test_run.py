@@ -143,7 +143,7 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
                                 "polynomial_index", "micro_populations", "screening",
                                 "aim", "aim_point", "retries", "gray", "crossover_type",
                                 "displacement", "flip_duplicates", "refill", "feasibility_pressure",
-                                "on_failure", "preset",
+                                "asynchronous", "on_failure", "preset",
                                 "same_variables"]
     # The defaults are the study preset's, for two objectives; classic, the
     # engine's built-in configuration.

@@ -203,6 +203,8 @@ constexpr Ignored kIgnoredByAsk[] = {
     {kSilent, kNoResult},
     {kIndicators, kNoResult},
     {kTrace, kNoResult},
+    {kCompletionLog, kEvaluatedOutside},
+    {kReplay, kEvaluatedOutside},
     {kTraceEvery, kNoResult},
     {kRuns, kOneRun},
     {kJobs, kOneRun},

@@ -207,6 +207,13 @@ void addOutput(std::vector<OptionRow>& rows) {
                      "continue the run saved in a checkpoint, with the problem, seed and options "
                      "it holds (those given must agree); it goes on saving there unless "
                      "--checkpoint says otherwise"));
+  rows.push_back(row(kCompletionLog, OptionType::path, OptionKey::none, "FILE",
+                     "with --asynchronous on, write to FILE the order in which the "
+                     "micro-populations' batches completed, which --replay follows"));
+  rows.push_back(row(kReplay, OptionType::path, OptionKey::none, "LOG",
+                     "with --asynchronous on, take in the micro-populations' batches in the order "
+                     "of a --completion-log LOG, waiting for each in turn: the run of the same "
+                     "options and seed that wrote it, byte for byte"));
   rows.push_back(row(kTrace, OptionType::path, OptionKey::none, "FILE",
                      "record the archive's hypervolume and IGD+ against the problem's reference "
                      "as the run goes: CSV to FILE (with --runs, a file per run numbered as "

@@ -98,6 +98,8 @@ constexpr const char* kResume = "--resume";
 constexpr const char* kTrace = "--trace";
 constexpr const char* kTraceEvery = "--trace-every";
 constexpr const char* kResumeStudy = "--resume-study";
+constexpr const char* kCompletionLog = "--completion-log";
+constexpr const char* kReplay = "--replay";
 
 // --help's default of the option under the configuration of the preset that
 // will run: a preset's value, the engine's with classic.

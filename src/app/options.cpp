@@ -2,8 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <map>
+#include <sstream>
 
 #include <microag/engine/study_preset.hpp>
 #include "app/array_index.hpp"
@@ -19,6 +23,7 @@
 #include "app/resume_options.hpp"
 #include "app/seeds.hpp"
 #include "app/study.hpp"
+#include "engine/completion_log.hpp"
 
 namespace microag {
 
@@ -418,6 +423,63 @@ void readEvaluator(const GivenOptions& given, Options& o) {
   }
 }
 
+// --completion-log and --replay, for asynchronous micro-populations, and
+// the note that they are asynchronous to no effect with an evaluator that
+// takes one batch at a time.
+void readCompletionOrder(const GivenOptions& given, Options& o,
+                         std::vector<std::string>& warnings) {
+  const Configuration& c = o.configuration;
+  const bool asynchronous = c.asynchronous && c.microPopulations > 1;
+  for (const char* option : {kCompletionLog, kReplay}) {
+    if (!given.given(option)) {
+      continue;
+    }
+    const std::string& path = given.value<std::string>(option);
+    if (!asynchronous) {
+      refuseOption(given.name(option), path,
+                   "needs --asynchronous on and --micro-populations above 1");
+    }
+    if (o.runs) {
+      refuseOption(given.name(option), path, "cannot go with --runs: a log holds one run's order");
+    }
+    if (path.empty() || path == kStandardOutput) {
+      refuseOption(given.name(option), path, "must name a file");
+    }
+  }
+  if (given.given(kCompletionLog)) {
+    const std::string& path = given.value<std::string>(kCompletionLog);
+    for (const std::optional<std::string>& other :
+         {std::optional<std::string>(given.outputFileName), o.checkpoint, o.trace}) {
+      if (other && path == *other) {
+        refuseOption(given.name(kCompletionLog), path, "needs a file of its own");
+      }
+    }
+    o.completionLog = path;
+  }
+  if (given.given(kReplay)) {
+    const std::string& path = given.value<std::string>(kReplay);
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file) {
+      refuseOption(given.name(kReplay), path,
+                   "cannot be read: " + std::string(std::strerror(errno)));
+    }
+    try {
+      o.replayOrder = readCompletionLog(text.str(), c.microPopulations);
+    } catch (const std::runtime_error& fault) {
+      refuseOption(given.name(kReplay), path, fault.what());
+    }
+  }
+  if (asynchronous && (o.evaluatorCommand || (o.threads && o.evaluatorTimeout > 0.0))) {
+    warnings.push_back(
+        std::string("--asynchronous on: ") +
+        (o.evaluatorCommand ? "--evaluator" : "--threads with --evaluator-timeout") +
+        " evaluates one batch at a time, so the micro-populations' batches are evaluated in "
+        "turn, in the order they are sent; the run is asynchronous in its order only");
+  }
+}
+
 // The run's own settings: the seed, the budget, the format and the runs.
 void readSettings(const GivenOptions& given, Options& o) {
   if (given.given(kSeed)) {
@@ -597,6 +659,7 @@ Options optionsOf(const GivenOptions& given, bool outsideEvaluation,
   warnIgnoredVariables(given, same, warnings);
   warnProblemAsOutput(given, warnings);
   warnInert(given, c, presetOnly, warnings);
+  readCompletionOrder(given, o, warnings);
   o.silent = given.given(kSilent) && given.value<bool>(kSilent);
   o.verbose = given.given(kVerbose);
   if (o.verbose && o.silent && !given.fromFile(kSilent)) {

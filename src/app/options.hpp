@@ -85,6 +85,10 @@ struct Options {
   std::int64_t traceEvery = kDefaultTraceEvery;
   // --resume-study: the study makes only the runs whose results are missing.
   bool resumeStudy = false;
+  // --completion-log: where the completion order of asynchronous
+  // micro-populations goes; --replay: the order the run follows (from 0).
+  std::optional<std::string> completionLog;
+  std::optional<std::vector<int>> replayOrder;
 };
 
 struct CommandLine {

@@ -22,6 +22,7 @@
 #include "app/run_checkpoints.hpp"
 #include "app/study.hpp"
 #include "engine/checkpoint.hpp"
+#include "engine/completion_log.hpp"
 #include "engine/file_replacement.hpp"
 #include "engine/number_text.hpp"
 #include "problem/run_frame.hpp"
@@ -138,7 +139,11 @@ class RunParts {
     if (options_.trace) {
       traceFile_.prepare(*options_.trace);
     }
-    for (const std::string& written : {file_, checkpointFile_, options_.trace.value_or("")}) {
+    if (options_.completionLog) {
+      logFile_.prepare(*options_.completionLog);
+    }
+    for (const std::string& written : {file_, checkpointFile_, options_.trace.value_or(""),
+                                       options_.completionLog.value_or("")}) {
       if (written.empty() || written == kStandardOutput) {
         continue;
       }
@@ -171,6 +176,9 @@ class RunParts {
         throw std::runtime_error("checkpoint '" + options_.resumption->path +
                                  "': " + refusal.what());
       }
+    }
+    if (options_.replayOrder) {
+      built->replayOrder = *options_.replayOrder;
     }
     if (options_.evaluatorCommand) {
       command_ = std::make_unique<CommandEvaluator>(*options_.evaluatorCommand,
@@ -240,6 +248,13 @@ class RunParts {
     } catch (const std::runtime_error& error) {
       failures += (failures.empty() ? "" : "; ") + std::string(error.what());
     }
+    if (options_.completionLog) {
+      try {
+        logFile_.write(completionLogText(m.completionOrder, m.microPopulations));
+      } catch (const std::runtime_error& error) {
+        failures += (failures.empty() ? "" : "; ") + std::string(error.what());
+      }
+    }
     try {
       output_.write(resultText(options_.format, result_));
     } catch (const std::runtime_error& error) {
@@ -285,6 +300,7 @@ class RunParts {
   bool checkpointRefused_ = false;
   ResultFile output_;
   ResultFile traceFile_{"trace file"};
+  ResultFile logFile_{"completion log"};
   std::optional<TraceRecorder> tracing_;
   Result result_;
   Checkpoints checkpoints_;

@@ -139,6 +139,12 @@ bool RunSteps::start() {
     gatherWaiting();
     return true;
   }
+  createPopulations();
+  gatherWaiting();
+  return true;
+}
+
+void RunSteps::createPopulations() {
   if (m_.microPopulations < 1) {
     throw InvalidConfiguration("microPopulations", std::to_string(m_.microPopulations),
                                "must be at least 1");
@@ -170,8 +176,6 @@ bool RunSteps::start() {
     }
   }
   m_.position = {Waiting::start, 0};
-  gatherWaiting();
-  return true;
 }
 
 void RunSteps::gatherWaiting() {
@@ -184,39 +188,48 @@ void RunSteps::gatherWaiting() {
       batch_.push_back(&m_.memoria[i]);
     }
   } else if (m_.position.waiting == Waiting::children) {
-    // cruzaYMutacion evaluates both children of every pair.
-    eachPopulation([this] {
-      for (int i = 0; i + 1 < m_.tamPob; i += 2) {
-        batch_.push_back(&m_.nuevaPob[i]);
-        batch_.push_back(&m_.nuevaPob[i + 1]);
-      }
-    });
+    eachPopulation([this] { gatherChildren(); });
+  }
+}
+
+void RunSteps::gatherChildren() {
+  // cruzaYMutacion evaluates both children of every pair.
+  for (int i = 0; i + 1 < m_.tamPob; i += 2) {
+    batch_.push_back(&m_.nuevaPob[i]);
+    batch_.push_back(&m_.nuevaPob[i + 1]);
   }
 }
 
 template <class Step>
-void RunSteps::eachPopulation(const Step& step) {
-  step();
-  // Each other micro-population takes the place of the first while its step
-  // runs, and gives it back however the step ends.
-  for (std::pair<Individuo*, Individuo*>& other : m_.otherPopulations) {
-    struct Exchange {
-      MicroAG& m;
-      std::pair<Individuo*, Individuo*>& other;
-      void swap() {
-        std::swap(m.pob, other.first);
-        std::swap(m.nuevaPob, other.second);
-      }
-      Exchange(MicroAG& engine, std::pair<Individuo*, Individuo*>& population)
-          : m(engine), other(population) {
-        swap();
-      }
-      Exchange(const Exchange&) = delete;
-      Exchange& operator=(const Exchange&) = delete;
-      ~Exchange() { swap(); }
-    };
-    const Exchange exchange(m_, other);
+void RunSteps::onPopulation(int k, const Step& step) {
+  if (k == 0) {
     step();
+    return;
+  }
+  std::pair<Individuo*, Individuo*>& other = m_.otherPopulations[static_cast<std::size_t>(k - 1)];
+  struct Exchange {
+    MicroAG& m;
+    std::pair<Individuo*, Individuo*>& other;
+    void swap() {
+      std::swap(m.pob, other.first);
+      std::swap(m.nuevaPob, other.second);
+    }
+    Exchange(MicroAG& engine, std::pair<Individuo*, Individuo*>& population)
+        : m(engine), other(population) {
+      swap();
+    }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+    ~Exchange() { swap(); }
+  };
+  const Exchange exchange(m_, other);
+  step();
+}
+
+template <class Step>
+void RunSteps::eachPopulation(const Step& step) {
+  for (int k = 0; k < m_.microPopulations; ++k) {
+    onPopulation(k, step);
   }
 }
 
@@ -224,15 +237,19 @@ bool RunSteps::advance() {
   m_.evaluationCount += static_cast<std::int64_t>(batch_.size());
   batch_.clear();
   if (m_.position.waiting == Waiting::start) {
-    // iniciaMemoria offers each memory individual to the archive in turn.
-    m_.position = {};
-    for (int i = 0; i < m_.tamMemoria; ++i) {
-      m_.FunPARETO(&m_.memoria[i]);
-    }
+    takeStart();
   } else if (m_.position.waiting == Waiting::children) {
     completeGeneration();
   }
   return goOn();
+}
+
+void RunSteps::takeStart() {
+  // iniciaMemoria offers each memory individual to the archive in turn.
+  m_.position = {};
+  for (int i = 0; i < m_.tamMemoria; ++i) {
+    m_.FunPARETO(&m_.memoria[i]);
+  }
 }
 
 bool RunSteps::goOn() {
@@ -297,7 +314,205 @@ void RunSteps::endCycle() {
   }
 }
 
-AskTell::AskTell(MicroAG& engine) : engine_(engine), steps_(engine) {}
+std::int64_t RunSteps::cyclesBegun() const {
+  std::int64_t begun = m_.populationCyclesEnded;
+  for (const RunPosition& p : m_.populationPositions) {
+    begun += p.waiting == Waiting::children ? 1 : 0;
+  }
+  return begun;
+}
+
+bool RunSteps::proceed(int k) {
+  RunPosition& p = m_.populationPositions[static_cast<std::size_t>(k)];
+  const std::int64_t cycles = static_cast<std::int64_t>(m_.nCiclos) * m_.microPopulations;
+  batch_.clear();
+  for (;;) {
+    if (p.waiting == Waiting::nothing) {
+      // Between its cycles: it begins another while the run's cycles lack
+      // one, unless a stop was asked for.
+      if (m_.stopRequested || cyclesBegun() >= cycles) {
+        return false;
+      }
+      onPopulation(k, [this] { m_.obtPoblacion(); });
+      p = {Waiting::children, 0};
+    } else {
+      // Its children back: the micro-generation completes.
+      onPopulation(k, [this] {
+        if (m_.cyclesRun < 2LL * m_.periodoElitismo) {
+          m_.elitismo();
+        }
+        m_.nuevaGeneracion();
+      });
+      ++p.generation;
+    }
+    if (p.generation >= m_.nGenMicro) {
+      // The end of its cycle; every K of them end a cycle of the run, with
+      // every micro-population back in its place for cycleObserver.
+      onPopulation(k, [this] {
+        int first = 0;
+        int second = -1;
+        m_.Mejores(&first, &second);
+        m_.memorizarMejores(first, second);
+        m_.guardaPobEnPareto(first, second);
+      });
+      p = {};
+      if (++m_.populationCyclesEnded % m_.microPopulations == 0) {
+        m_.sdoElitismo(m_.cyclesRun + 1);
+        ++m_.cyclesRun;
+        if (m_.cycleObserver) {
+          m_.cycleObserver(m_.cyclesRun);
+          if (m_.cycleObserverWrites) {
+            m_.forgetVersions();
+          }
+        }
+      }
+      continue;
+    }
+    onPopulation(k, [this] {
+      m_.seleccion();
+      const Gathering gathering(m_.deferred, batch_);
+      m_.cruzaYMutacion();
+    });
+    if (!batch_.empty()) {
+      return true;
+    }
+    // A micro-population of one has no pair to evaluate.
+  }
+}
+
+namespace {
+
+// The batches of the asynchronous run without a BatchQueue: each evaluated
+// as it is sent, received in the order sent (or in the one asked for).
+class SentInTurn {
+ public:
+  explicit SentInTurn(Evaluator& evaluator) : evaluator_(evaluator) {}
+  void send(MicroAG& engine, int tag, const std::vector<Individuo*>& batch) {
+    evaluateBatch(engine, evaluator_, batch);
+    done_.push_back(tag);
+  }
+  int receive(int tag) {
+    const auto it = tag < 0 ? done_.begin() : std::find(done_.begin(), done_.end(), tag);
+    const int received = *it;
+    done_.erase(it);
+    return received;
+  }
+
+ private:
+  Evaluator& evaluator_;
+  std::vector<int> done_;
+};
+
+std::string populationText(int k) {
+  return "micro-population " + std::to_string(k + 1);
+}
+
+}  // namespace
+
+void RunSteps::runAsynchronously(Evaluator& evaluator) {
+  BatchQueue* queue = evaluator.batchQueue();
+  if (queue != nullptr && m_.onFailure != OnFailure::stop) {
+    throw InvalidConfiguration("onFailure", m_.onFailure == OnFailure::skip ? "skip" : "retry",
+                               "asynchronous micro-populations on an evaluator that takes "
+                               "batches side by side (threads) stop at a failed evaluation; give "
+                               "on-failure stop or asynchronous off");
+  }
+  if (m_.pob == nullptr) {
+    createPopulations();
+  }
+  const auto populations = static_cast<std::size_t>(m_.microPopulations);
+  m_.populationPositions.resize(populations);
+  if (m_.position.waiting == Waiting::start) {
+    gatherWaiting();
+    evaluateBatch(m_, evaluator, batch_);
+    m_.evaluationCount += static_cast<std::int64_t>(batch_.size());
+    batch_.clear();
+    takeStart();
+  }
+  const std::vector<int>& replay = m_.replayOrder;
+  const std::size_t done = m_.completionOrder.size();
+  if (!replay.empty()) {
+    const std::size_t common = std::min(done, replay.size());
+    const auto differs =
+        std::mismatch(m_.completionOrder.begin(),
+                      m_.completionOrder.begin() + static_cast<long>(common), replay.begin());
+    if (differs.first != m_.completionOrder.begin() + static_cast<long>(common) ||
+        replay.size() < done) {
+      throw ReplayError("the replayed order differs from the run's own completions at completion " +
+                        std::to_string(differs.first - m_.completionOrder.begin() + 1) +
+                        ": it was recorded by another run");
+    }
+  }
+  SentInTurn inTurn(evaluator);
+  // However the run ends, nothing is left evaluating into it.
+  struct Withdrawal {
+    BatchQueue* queue;
+    ~Withdrawal() {
+      if (queue != nullptr) {
+        queue->withdraw();
+      }
+    }
+  } withdrawal{queue};
+  std::vector<std::vector<Individuo*>> batches(populations);
+  std::size_t sent = 0;
+  const auto send = [&](int k) {
+    std::vector<Individuo*>& b = batches[static_cast<std::size_t>(k)];
+    b.swap(batch_);
+    if (queue != nullptr) {
+      queue->send(m_, k, b);
+    } else {
+      inTurn.send(m_, k, b);
+    }
+    ++sent;
+  };
+  // The batches waited for first, then the micro-populations between their
+  // cycles, each in turn, the first first.
+  for (int k = 0; k < m_.microPopulations; ++k) {
+    if (m_.populationPositions[static_cast<std::size_t>(k)].waiting == Waiting::children) {
+      batch_.clear();
+      onPopulation(k, [this] { gatherChildren(); });
+      send(k);
+    }
+  }
+  for (int k = 0; k < m_.microPopulations; ++k) {
+    if (m_.populationPositions[static_cast<std::size_t>(k)].waiting == Waiting::nothing &&
+        proceed(k)) {
+      send(k);
+    }
+  }
+  while (sent > 0) {
+    int wanted = -1;
+    if (!replay.empty()) {
+      const std::size_t next = m_.completionOrder.size();
+      if (next >= replay.size()) {
+        throw ReplayError("the replayed order ends after " + std::to_string(replay.size()) +
+                          " completions, and this run has more: it was recorded by another run");
+      }
+      wanted = replay[next];
+      if (wanted < 0 || static_cast<std::size_t>(wanted) >= populations ||
+          m_.populationPositions[static_cast<std::size_t>(wanted)].waiting != Waiting::children) {
+        throw ReplayError("completion " + std::to_string(next + 1) + " of the replayed order is " +
+                          populationText(wanted) +
+                          "'s, which has no batch waiting: it was recorded by another run");
+      }
+    }
+    const int k = queue != nullptr ? queue->receive(wanted) : inTurn.receive(wanted);
+    --sent;
+    m_.completionOrder.push_back(k);
+    m_.evaluationCount += static_cast<std::int64_t>(batches[static_cast<std::size_t>(k)].size());
+    if (proceed(k)) {
+      send(k);
+    }
+  }
+}
+
+AskTell::AskTell(MicroAG& engine) : engine_(engine), steps_(engine) {
+  if (engine.asynchronous && engine.microPopulations > 1) {
+    throw InvalidConfiguration("asynchronous", "on",
+                               "ask and tell take the micro-populations' batches in lockstep; "
+                               "give asynchronous off");
+  }
+}
 
 std::vector<std::vector<double>> AskTell::ask() {
   if (!started_) {
@@ -435,8 +650,12 @@ void MicroAG::run() {
   microag::SerialEvaluator serial;
   microag::Evaluator& evaluating = evaluator != nullptr ? *evaluator : serial;
   microag::RunSteps steps(*this);
-  for (bool more = steps.start(); more; more = steps.advance()) {
-    microag::evaluateBatch(*this, evaluating, steps.batch());
+  if (asynchronous && microPopulations > 1) {
+    steps.runAsynchronously(evaluating);
+  } else {
+    for (bool more = steps.start(); more; more = steps.advance()) {
+      microag::evaluateBatch(*this, evaluating, steps.batch());
+    }
   }
   salida(pareto);
   if (report != nullptr) {

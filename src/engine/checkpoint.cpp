@@ -74,6 +74,13 @@ struct State {
   // cycles keeps its form.
   int waiting = 0;
   int generation = 0;
+  // With asynchronous micro-populations, always saved after the position:
+  // each micro-population's position (MicroAG::populationPositions), the
+  // cycles of a micro-population ended and the completions so far.
+  bool asynchronous = false;
+  std::vector<int> populationWaiting, populationGeneration;
+  std::int64_t populationCyclesEnded = 0;
+  std::vector<int> completionOrder;
   // The points skipped after a failed evaluation (MicroAG::failedEvaluations),
   // each its variables and its reason: saved after the position (written
   // then even between two cycles) only when there are any, so that the state
@@ -89,15 +96,28 @@ struct State {
     a(version, identity, configuration, oldrand, jrand, rseed, rndx2, rndcalcflag, secondarySeed,
       secondaryStarted, randSeed, extractions, nCruzas, nMutaciones, evaluationCount, posMemoria,
       nPareto, cyclesRun, pob, nuevaPob, memoria, pareto, anchoDiv, inicioDiv);
-    if (waiting != 0 || !failures.empty()) {
+    if (waiting != 0 || asynchronous || !failures.empty()) {
       a(waiting, generation);
+    }
+    if (asynchronous) {
+      a(populationWaiting, populationGeneration, populationCyclesEnded, completionOrder);
     }
     if (!failures.empty()) {
       a(failures);
     }
   }
 
-  // The failures after the position, every length checked.
+  // The asynchronous block's fields, as load reads the others.
+  template <class Archive>
+  void loadAsynchronous(Archive& a) {
+    loadNumbers(a, populationWaiting);
+    loadNumbers(a, populationGeneration);
+    a(populationCyclesEnded);
+    loadNumbers(a, completionOrder);
+  }
+
+  // The failures after the position (and the asynchronous block), every
+  // length checked.
   template <class Archive>
   void loadFailures(Archive& a) {
     failures.resize(loadLength(a, 2 * sizeof(cereal::size_type)));
@@ -306,6 +326,19 @@ class StateAccess {
     e.cyclesRun = m.cyclesRun;
     e.waiting = static_cast<int>(m.position.waiting);
     e.generation = m.position.generation;
+    // Whenever the configuration names it, so that reading knows it follows.
+    e.asynchronous = m.asynchronous;
+    if (e.asynchronous) {
+      for (int k = 0; k < m.microPopulations; ++k) {
+        const RunPosition p = k < static_cast<int>(m.populationPositions.size())
+                                  ? m.populationPositions[static_cast<std::size_t>(k)]
+                                  : RunPosition{};
+        e.populationWaiting.push_back(static_cast<int>(p.waiting));
+        e.populationGeneration.push_back(p.generation);
+      }
+      e.populationCyclesEnded = m.populationCyclesEnded;
+      e.completionOrder = m.completionOrder;
+    }
     for (const FailedEvaluation& f : m.failedEvaluations) {
       e.failures.emplace_back(f.variables, f.reason);
     }
@@ -370,7 +403,7 @@ class StateAccess {
                            e.cyclesRun == 0 && e.nPareto == 0) ||
                           (e.waiting == static_cast<int>(Waiting::children) && e.generation >= 0 &&
                            e.generation < m.nGenMicro && e.cyclesRun < m.nCiclos);
-    if (!sizes || !counters || !generadores || !position) {
+    if (!sizes || !counters || !generadores || !position || !asynchronousFits(m, e)) {
       throw InvalidState("the state does not fit its own configuration (corrupted)");
     }
     if (e.nPareto == m.archive.capacity) {
@@ -409,6 +442,13 @@ class StateAccess {
     m.evaluationCount = e.evaluationCount;
     m.cyclesRun = static_cast<long>(e.cyclesRun);
     m.position = {static_cast<Waiting>(e.waiting), e.generation};
+    m.populationPositions.clear();
+    for (std::size_t k = 0; k < e.populationWaiting.size(); ++k) {
+      m.populationPositions.push_back(
+          {static_cast<Waiting>(e.populationWaiting[k]), e.populationGeneration[k]});
+    }
+    m.populationCyclesEnded = e.populationCyclesEnded;
+    m.completionOrder = e.completionOrder;
     m.failedEvaluations.clear();
     for (const auto& [variables, reason] : e.failures) {
       m.failedEvaluations.push_back({variables, reason});
@@ -422,6 +462,40 @@ class StateAccess {
   }
 
  private:
+  // The asynchronous block fits the run: a position for each
+  // micro-population, its children waited for in a micro-generation of its
+  // cycle or nothing; the cycles ended within the run's cycle and its
+  // micro-populations' cycles; completions of micro-populations that exist.
+  static bool asynchronousFits(const MicroAG& m, const State& e) {
+    const int k = m.microPopulations;
+    if (!e.asynchronous || k == 1) {
+      return true;  // one micro-population runs in lockstep
+    }
+    const auto populations = static_cast<std::size_t>(k);
+    if (e.populationWaiting.size() != populations || e.populationGeneration.size() != populations ||
+        (e.waiting != 0 && e.waiting != static_cast<int>(Waiting::start))) {
+      return false;
+    }
+    std::int64_t inProgress = 0;
+    for (std::size_t i = 0; i < populations; ++i) {
+      const int w = e.populationWaiting[i];
+      const int g = e.populationGeneration[i];
+      if (w == static_cast<int>(Waiting::children)) {
+        inProgress += 1;
+        if (g < 0 || g >= m.nGenMicro) {
+          return false;
+        }
+      } else if (w != 0 || g != 0) {
+        return false;
+      }
+    }
+    const std::int64_t ended = e.populationCyclesEnded;
+    return ended / k == e.cyclesRun &&
+           ended + inProgress <= static_cast<std::int64_t>(m.nCiclos) * k &&
+           std::all_of(e.completionOrder.begin(), e.completionOrder.end(),
+                       [k](int c) { return c >= 0 && c < k; });
+  }
+
   static std::vector<SavedIndividual> save(const MicroAG& m, const Individuo* inds, int n) {
     std::vector<SavedIndividual> saved(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -464,7 +538,11 @@ class StateAccess {
     const double perCycle =
         static_cast<double>(m.nGenMicro) * m.tamPob * m.microPopulations + initial;
     // A cycle in progress counts whole.
-    const double cycles = static_cast<double>(e.cyclesRun) + (e.waiting != 0 ? 1 : 0);
+    // A cycle in progress counts whole; asynchronous micro-populations may be
+    // in the run's next cycle too.
+    const double cycles = static_cast<double>(e.cyclesRun) + (e.asynchronous   ? 2
+                                                              : e.waiting != 0 ? 1
+                                                                               : 0);
     const double evaluations = initial + cycles * perCycle;
     return e.evaluationCount >= 0 && static_cast<double>(e.evaluationCount) <= evaluations &&
            e.extractions >= 0 &&
@@ -572,8 +650,21 @@ State readState(std::istream& origin) {
     std::istringstream payload(data);
     cereal::PortableBinaryInputArchive file(payload);
     file(e);
-    // The position follows only in the state of a run waiting for a batch.
-    if (payload.peek() != std::char_traits<char>::eof()) {
+    const std::string* asynchronous = valueOf(e.configuration, "asynchronous");
+    e.asynchronous = asynchronous != nullptr && *asynchronous == "1";
+    if (e.asynchronous) {
+      // The position and the asynchronous block follow always, then the
+      // failures when there are any.
+      file(e.waiting, e.generation);
+      e.loadAsynchronous(file);
+      if (payload.peek() != std::char_traits<char>::eof()) {
+        e.loadFailures(file);
+      }
+      if (payload.peek() != std::char_traits<char>::eof()) {
+        throw InvalidState("corrupted: the state goes on past its end");
+      }
+    } else if (payload.peek() != std::char_traits<char>::eof()) {
+      // The position follows only in the state of a run waiting for a batch.
       file(e.waiting, e.generation);
       if (payload.peek() != std::char_traits<char>::eof()) {
         e.loadFailures(file);

@@ -402,6 +402,18 @@ std::vector<Parameter> rows() {
        true,
        value(1),
        {}},
+      {"asynchronous",
+       "asynchronous",
+       T::choice,
+       "the micro-populations asynchronous: each goes on as soon as its own children are "
+       "evaluated, in place of waiting in lockstep for those of all of them (for an evaluator "
+       "that takes batches side by side: threads)",
+       {},
+       kSwitch,
+       field<&C::asynchronous, &M::asynchronous>(),
+       true,
+       same,
+       {{"microPopulations", InertWhen::single, "a single micro-population waits for no other"}}},
       {"onFailure",
        "on-failure",
        T::choice,
@@ -423,6 +435,7 @@ bool holds(InertWhen when, double v) {
     case InertWhen::aboveZero:
       return v > 0.0;
     case InertWhen::one:
+    case InertWhen::single:
       break;
   }
   return v == 1.0;
@@ -437,6 +450,7 @@ const char* stateWords(InertWhen when) {
     case InertWhen::aboveZero:
       return "above 0";
     case InertWhen::one:
+    case InertWhen::single:
       break;
   }
   return "1";
@@ -447,6 +461,8 @@ const char* remedy(InertWhen when) {
       return "above 0";
     case InertWhen::aboveZero:
       return "0";
+    case InertWhen::single:
+      return "above 1";
     case InertWhen::one:
       break;
   }

@@ -76,8 +76,9 @@ struct PresetValue {
 };
 
 // When a parameter the user gives changes nothing: while another parameter
-// (by its engine name) is 0, above 0, or 1.
-enum class InertWhen { zero, aboveZero, one };
+// (by its engine name) is 0, above 0, or 1 (one: its remedy is a value below
+// 1; single: above 1).
+enum class InertWhen { zero, aboveZero, one, single };
 struct Inertness {
   const char* other;
   InertWhen when;

@@ -19,8 +19,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -163,13 +165,71 @@ struct ThreadPoolEvaluator::Pool {
            std::to_string(batchSize) + " did not finish within " + seconds.str() + " seconds";
   }
 
+  // The batches sent (BatchQueue): copies of their points, their results,
+  // and the points left; under the mutex, as are the points to take and the
+  // tags of the batches complete, in the order they completed.
+  struct Sent {
+    int tag = 0;
+    std::vector<Individuo*> batch;
+    std::vector<int> genes;
+    std::vector<double> values;
+    std::vector<int> measures;
+    std::size_t left = 0;
+    std::size_t failedPoint = 0;
+    std::string failure;
+  };
+  std::map<int, Sent> sent;
+  std::deque<std::pair<Sent*, std::size_t>> tasks;
+  std::deque<int> completed;
+  std::size_t busy = 0;  // points taken and not done
+  std::size_t digits = 0;
+  std::size_t objectiveCount = 0;
+  std::condition_variable sentDone;
+
+  // Evaluates the first point to take, the lock released meanwhile.
+  void takePoint(std::unique_lock<std::mutex>& lock) {
+    const auto [s, i] = tasks.front();
+    tasks.pop_front();
+    ++busy;
+    const int* genesOfPoint = &s->genes[i * digits];
+    double* valuesOfPoint = &s->values[i * objectiveCount];
+    lock.unlock();
+    std::string reason;
+    int measure = 0;
+    try {
+      measure = evaluation(genesOfPoint, valuesOfPoint);
+    } catch (const std::exception& error) {
+      reason = *error.what() == '\0' ? "no reason given" : error.what();
+    } catch (...) {
+      reason = "an exception that is not a std::exception";
+    }
+    lock.lock();
+    s->measures[i] = measure;
+    if (!reason.empty() && (s->failure.empty() || i < s->failedPoint)) {
+      s->failure = reason;
+      s->failedPoint = i;
+    }
+    --busy;
+    const bool complete = --s->left == 0;
+    if (complete) {
+      completed.push_back(s->tag);
+    }
+    if (complete || busy == 0) {
+      sentDone.notify_all();
+    }
+  }
+
   void worker(std::size_t index) {
     for (;;) {
       {
         std::unique_lock<std::mutex> lock(mutex);
-        batchReady.wait(lock, [&] { return stopping || calls > 0; });
+        batchReady.wait(lock, [&] { return stopping || calls > 0 || !tasks.empty(); });
         if (stopping) {
           return;
+        }
+        if (calls == 0) {
+          takePoint(lock);
+          continue;
         }
         --calls;
         ++running;
@@ -422,6 +482,89 @@ void ThreadPoolEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*
       throw FailedPoints(std::move(failed));
     }
   }
+}
+
+BatchQueue* ThreadPoolEvaluator::batchQueue() {
+  return pool_->limited ? nullptr : this;
+}
+
+void ThreadPoolEvaluator::send(MicroAG& engine, int tag, const std::vector<Individuo*>& batch) {
+  Pool& p = *pool_;
+  const auto digits = static_cast<std::size_t>(engine.retBits());
+  const auto m = static_cast<std::size_t>(engine.nObj);
+  const std::size_t n = batch.size();
+  {
+    const std::lock_guard<std::mutex> lock(p.mutex);
+    const auto [entry, fresh] = p.sent.try_emplace(tag);
+    if (!fresh) {
+      throw std::logic_error("ThreadPoolEvaluator::send: a batch of tag " + std::to_string(tag) +
+                             " is already being evaluated");
+    }
+    Pool::Sent& s = entry->second;
+    p.digits = digits;
+    p.objectiveCount = m;
+    s.tag = tag;
+    s.batch = batch;
+    s.genes.resize(n * digits);
+    s.values.resize(n * m);
+    s.measures.assign(n, 0);
+    s.left = n;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::copy(batch[i]->cromosoma, batch[i]->cromosoma + digits, &s.genes[i * digits]);
+      p.tasks.emplace_back(&s, i);
+    }
+    if (n == 0) {
+      p.completed.push_back(tag);
+    }
+  }
+  for (std::size_t c = 0; c < std::min(n, p.workerCount); ++c) {
+    p.batchReady.notify_one();
+  }
+}
+
+int ThreadPoolEvaluator::receive(int tag) {
+  Pool& p = *pool_;
+  std::unique_lock<std::mutex> lock(p.mutex);
+  for (;;) {
+    const auto it =
+        tag < 0 ? p.completed.begin() : std::find(p.completed.begin(), p.completed.end(), tag);
+    if (it != p.completed.end()) {
+      const int received = *it;
+      p.completed.erase(it);
+      const auto entry = p.sent.find(received);
+      const Pool::Sent s = std::move(entry->second);
+      p.sent.erase(entry);
+      lock.unlock();
+      const std::size_t n = s.batch.size();
+      if (!s.failure.empty()) {
+        throw EvaluationError("the evaluation of point " + std::to_string(s.failedPoint + 1) +
+                              " of a batch of " + std::to_string(n) + " failed: " + s.failure);
+      }
+      const std::size_t m = p.objectiveCount;
+      for (std::size_t i = 0; i < n; ++i) {
+        std::copy(&s.values[i * m], &s.values[i * m] + m, s.batch[i]->objetivos);
+        s.batch[i]->violacion = s.measures[i];
+      }
+      return received;
+    }
+    if (tag >= 0 ? p.sent.count(tag) == 0 : p.sent.empty()) {
+      throw std::logic_error("ThreadPoolEvaluator::receive: no such batch was sent");
+    }
+    if (!p.tasks.empty()) {
+      p.takePoint(lock);
+    } else {
+      p.sentDone.wait(lock);
+    }
+  }
+}
+
+void ThreadPoolEvaluator::withdraw() noexcept {
+  Pool& p = *pool_;
+  std::unique_lock<std::mutex> lock(p.mutex);
+  p.tasks.clear();
+  p.sentDone.wait(lock, [&] { return p.busy == 0; });
+  p.sent.clear();
+  p.completed.clear();
 }
 
 }  // namespace microag

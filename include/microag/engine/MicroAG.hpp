@@ -169,7 +169,9 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // micro-populations in turn: each is drawn from the memory, each makes its
   // children, the children of all K go as one batch, then each takes them in
   // (elitismo, nuevaGeneracion), and at the cycle's end each goes to the
-  // memory and the archive; sdoElitismo follows once.
+  // memory and the archive; sdoElitismo follows once. With asynchronous
+  // set, each of them goes on as soon as its own batch is back instead
+  // (batch.hpp), and a stop lets those with a batch out end their cycles.
   void Alg();
   // The cycles from cyclesRun to nCiclos of a run whose state was
   // restored (checkpoint.hpp) or that `stopRequested` stopped, then salida and the
@@ -366,6 +368,17 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // Where the run stands inside its cycle: saved with the state, so that a
   // run saved while it waits for a batch goes on with that batch.
   microag::RunPosition position;
+  // With asynchronous micro-populations (batch.hpp): where each stands (its
+  // children waited for, or nothing between its cycles), the cycles of a
+  // micro-population ended, and the micro-populations (from 0) whose batches
+  // completed, in their order. Saved with the state.
+  std::vector<microag::RunPosition> populationPositions;
+  std::int64_t populationCyclesEnded = 0;
+  std::vector<int> completionOrder;
+  // A completion order to follow (a recorded completionOrder): the run
+  // takes in each batch in that order, waiting for it even when another is
+  // back first. Empty: the order in which they complete.
+  std::vector<int> replayOrder;
   // The points skipped after a failed evaluation (onFailure), in the order
   // they failed; saved with the state. They count in evaluationCount.
   std::vector<microag::FailedEvaluation> failedEvaluations;

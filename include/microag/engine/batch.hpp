@@ -13,6 +13,16 @@
 // With microPopulations K, a micro-generation's batch holds the children of
 // the K micro-populations, the first's first.
 // A run saved (checkpoint.hpp) while a batch waits goes on with that batch.
+//
+// With asynchronous micro-populations (AlgorithmVariations::asynchronous and
+// K above 1), each micro-population is a batch of its own: it goes on to its
+// next micro-generation, and at the end of its cycle to the memory and the
+// archive, as soon as its children are back, whatever the others wait for.
+// Every K cycles of a micro-population end a cycle of the run (sdoElitismo,
+// cyclesRun, cycleObserver), and the run makes the same evaluations as the
+// lockstep one. Every draw happens while a completion is taken in, so the
+// order of the completions (MicroAG::completionOrder) fixes the run:
+// MicroAG::replayOrder enforces a recorded one.
 #pragma once
 
 #include <cstdint>
@@ -71,10 +81,40 @@ class FailedPoints : public EvaluationError {
 // measure to its violacion, in any order and on any thread; the engine reads
 // them only once evaluate returns. Throws to end the run (EvaluationError
 // names the point).
+class BatchQueue;
 class Evaluator {
  public:
   virtual ~Evaluator() = default;
   virtual void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) = 0;
+  // The evaluator's batches side by side, for asynchronous micro-populations;
+  // nullptr (the default) has the run evaluate each batch as it is sent, and
+  // the batches complete in the order they were sent.
+  virtual BatchQueue* batchQueue() { return nullptr; }
+};
+
+// Batches evaluated side by side, each sent under a tag (its
+// micro-population) and received once complete.
+class BatchQueue {
+ public:
+  virtual ~BatchQueue() = default;
+  // Starts the evaluation of the batch; its individuals are written only by
+  // receive.
+  virtual void send(MicroAG& engine, int tag, const std::vector<Individuo*>& batch) = 0;
+  // Waits for the batch sent under `tag` (-1: for whichever completes
+  // first), writes its results into its individuals and returns its tag.
+  // Throws EvaluationError for a point that failed.
+  virtual int receive(int tag) = 0;
+  // Drops the batches sent and not received, once the evaluations in
+  // progress are over.
+  virtual void withdraw() noexcept = 0;
+};
+
+// A replayed completion order that does not fit the run: it names a
+// micro-population without a batch waiting, ends too soon, or differs from
+// the completions of the state restored.
+class ReplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // The engine's own loop: evalua then restricciones of each individual in turn.
@@ -120,9 +160,33 @@ class RunSteps {
   // The individuals waiting for evaluation, in the engine's order.
   const std::vector<Individuo*>& batch() const { return batch_; }
 
+  // The whole run with asynchronous micro-populations, from where the engine
+  // stands: the start's batch evaluated by `evaluator`, then each
+  // micro-population's batches sent to its batchQueue (or, without one,
+  // evaluated as they are sent) and taken in as they complete, or in the
+  // order of replayOrder. Throws ReplayError for a replayed order that does
+  // not fit.
+  void runAsynchronously(Evaluator& evaluator);
+
  private:
+  // Creates the populations of an engine that has not run.
+  void createPopulations();
+  // The start's evaluations taken in: iniciaMemoria's offers to the archive.
+  void takeStart();
+  // Micro-population k (asynchronous) from where it stands, its children
+  // just back or between its cycles, to its next batch in batch_: false
+  // when it begins no other cycle.
+  bool proceed(int k);
+  // The step with micro-population k in the place of pob and nuevaPob.
+  template <class Step>
+  void onPopulation(int k, const Step& step);
+  // The cycles of micro-populations begun: ended and in progress.
+  std::int64_t cyclesBegun() const;
+
   // The batch the engine's position says it waits for.
   void gatherWaiting();
+  // Adds the children of the micro-population in pob and nuevaPob.
+  void gatherChildren();
   // From a point where nothing is waiting, on to the next batch.
   bool goOn();
   // seleccion and the children's variation, their evaluations gathered.
@@ -157,7 +221,8 @@ class AskTellError : public std::invalid_argument {
 // engine, asked again: the same batch comes back.
 class AskTell {
  public:
-  // An engine that has not run, or was restored. Not owned.
+  // An engine that has not run, or was restored. Not owned. Throws
+  // InvalidConfiguration for asynchronous micro-populations.
   explicit AskTell(MicroAG& engine);
 
   // The next batch's points, ngenes decoded values each; the same points

@@ -122,6 +122,10 @@ struct AlgorithmVariations {
   // batch of microPopulations * tamPob evaluations, and a cycle evaluates
   // microPopulations times as many points. 1 is the engine's own algorithm.
   int microPopulations = 1;
+  // The micro-populations asynchronous in place of lockstep: each goes on
+  // as soon as its own children are evaluated (batch.hpp). Off is the
+  // lockstep run, exactly.
+  bool asynchronous = false;
 
   // For expensive models: each pair of children is bred this many times
   // from its parents, and only the two candidates that a model of the

@@ -16,7 +16,7 @@ namespace microag {
 // once: its nObj objectives into objetivos; returns its constraint measure.
 using ConcurrentEvaluation = std::function<int(const int* cromosoma, double* objetivos)>;
 
-class ThreadPoolEvaluator : public Evaluator {
+class ThreadPoolEvaluator : public Evaluator, public BatchQueue {
  public:
   // The most threads a pool takes: more than any machine's processors that
   // a batch could keep busy, and few enough to start.
@@ -50,6 +50,15 @@ class ThreadPoolEvaluator : public Evaluator {
   void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override;
 
   int threads() const;
+
+  // Without a limit, the pool is its own BatchQueue: a batch sent is a
+  // point's evaluation for each of its points, on copies, taken in turn by
+  // whichever thread is free (receive's caller among them while it waits).
+  // With a limit, nullptr.
+  BatchQueue* batchQueue() override;
+  void send(MicroAG& engine, int tag, const std::vector<Individuo*>& batch) override;
+  int receive(int tag) override;
+  void withdraw() noexcept override;
 
  private:
   void evaluateHere(std::size_t n);
