@@ -210,6 +210,39 @@ TEST_F(FailedEvaluations, ARunResumedEndsAsTheRunNeverStopped) {
   EXPECT_EQ(resumed.failed.back().variables, whole.failed.back().variables);
 }
 
+TEST_F(FailedEvaluations, AsynchronousMicroPopulationsSkipThemInTurnAndRefuseThemOnThreads) {
+  const auto raising = [](const double* x, double* f) {
+    if (failing(x)) {
+      throw PointFailed("diverged");
+    }
+    objectives(x, f);
+  };
+  Configuration c = configuration(OnFailure::skip);
+  c.microPopulations = 3;
+  c.asynchronous = true;
+  const Outcome inTurn = runOf(c, raising);
+  EXPECT_FALSE(inTurn.failed.empty());
+  for (const Solution& s : inTurn.archive) {
+    EXPECT_FALSE(failing(s.variables.data()));
+  }
+  EXPECT_THROW(runOf(c, raising,
+                     [](MicroAG& engine) {
+                       ThreadPoolEvaluator pool(2, [&engine](const int* digits, double* f) {
+                         double x[2];
+                         engine.problemValues(digits, x);
+                         objectives(x, f);
+                         return 0;
+                       });
+                       engine.evaluator = &pool;
+                       struct Detach {
+                         MicroAG& m;
+                         ~Detach() { m.evaluator = nullptr; }
+                       } detach{engine};
+                       engine.Alg();
+                     }),
+               InvalidConfiguration);
+}
+
 TEST_F(FailedEvaluations, ATellMarksItsFailedPoints) {
   for (const OnFailure policy : {OnFailure::stop, OnFailure::skip}) {
     setSeedTime(5);
