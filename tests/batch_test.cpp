@@ -196,11 +196,28 @@ TEST(Batches, GatherTheStartThenEachMicroGenerationsChildren) {
 // The state saved while batch k waits, restored into an engine of another
 // seed and continued, ends as the run without a stop; so does the state saved
 // when an evaluator fails batch k, continued with one that does not.
+// The expensive preset's run also saves the evaluated points its model is
+// fitted to (binh-korn's 20, replaced as the run goes), before the batch's
+// position; with screeningHistory 0 it keeps none.
 TEST(Batches, AStateSavedWhileABatchWaitsGoesOnWithThatBatch) {
-  const std::pair<const char*, int> runs[] = {{"zdt1", 1}, {"osyczka-kundu", 1}, {"zdt1", 3}};
-  for (const auto& [name, populations] : runs) {
+  const struct {
+    const char* name;
+    int populations;
+    bool expensive;
+    int history;  // screeningHistory over the expensive preset's; -1 keeps it
+  } runs[] = {{"zdt1", 1, false, -1},
+              {"osyczka-kundu", 1, false, -1},
+              {"zdt1", 3, false, -1},
+              {"binh-korn", 1, true, -1},
+              {"binh-korn", 1, true, 0}};
+  for (const auto& [name, populations, expensive, history] : runs) {
     const Problem& p = *findProblem(name);
-    const Configuration c = configuration(p, false, populations);
+    Configuration c = configuration(p, false, populations);
+    if (expensive) {
+      findPreset("expensive")->apply(c);
+      c.nCiclos = 120;
+      c.screeningHistory = history < 0 ? c.screeningHistory : history;
+    }
     const std::string expected = wholeRun(p, c, nullptr);
     for (const int k : {0, 1, 2, 37, 99}) {
       std::string waiting;

@@ -123,6 +123,7 @@ TEST(Options, EachEngineOptionSetsItsOwnParameterOnly) {
       {{"--polynomial-index", "30"}, [](Configuration& c) { c.polynomialEta = 30.0; }},
       {{"--micro-populations", "4"}, [](Configuration& c) { c.microPopulations = 4; }},
       {{"--screening", "30"}, [](Configuration& c) { c.screening = 30; }},
+      {{"--screening-history", "5"}, [](Configuration& c) { c.screeningHistory = 5; }},
   };
   for (const auto& testCase : testCases) {
     SCOPED_TRACE(testCase.arguments.front());
@@ -166,7 +167,9 @@ TEST(Options, TheExpensivePresetScreensChildrenWithinASmallBudget) {
   expectedValue.variables = findProblem("zdt1")->variables(2);
   applyStudyPreset(expectedValue);
   expectedValue.screening = 20;
+  expectedValue.screeningHistory = 10;
   expectedValue.tamMemoria = 20;
+  expectedValue.extremeShare = 0.0;
   expectedValue.nCiclos = alone.nCiclos;
   expectIguales(alone, expectedValue);
   EXPECT_EQ(runEvaluations(alone), kExpensiveEvaluations);

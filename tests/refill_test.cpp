@@ -14,6 +14,7 @@
 #include <microag/microag.hpp>
 #include <microag/problem/catalogue.hpp>
 #include <string>
+#include <vector>
 
 using namespace microag;
 
@@ -67,6 +68,7 @@ std::unique_ptr<MicroAG> engineFor(const std::string& name, const std::string& p
   c.flipDuplicates = builtIn.flipDuplicates;
   c.polynomialMutations = builtIn.polynomialMutations;
   c.sbxShare = builtIn.sbxShare;
+  c.extremeShare = builtIn.extremeShare;
   c.nCiclos = cycles;
   setSeedTime(seedTime);
   std::unique_ptr<MicroAG> e = createProblem(*p, c, nullptr);
@@ -149,6 +151,59 @@ TEST(Refill, TradedArraysEndAsEveryChromosomeCopied) {
   useRealTime();
 }
 
+// The refill's share of the ends: the first slots of the memory, which the
+// refill rewrites last in each cycle, hold copies of the best member in each
+// objective, in equal parts (the first objectives taking what does not
+// divide), and the runs end as under an observer, whose refills copy every
+// chromosome.
+TEST(Refill, TheEndsShareGoesToTheBestInEachObjective) {
+  struct ShareCase {
+    const char* problem;
+    double share;
+    std::vector<int> copies;  // per objective
+  };
+  const ShareCase cases[] = {
+      {"zdt1", 0.1, {5, 5}},
+      {"kursawe", 0.25, {13, 12}},
+      {"dtlz2", 0.1, {4, 3, 3}},
+  };
+  const ReportDestination quiet(nullptr);
+  for (const ShareCase& c : cases) {
+    SCOPED_TRACE(std::string(c.problem) + " " + std::to_string(c.share));
+    const Problem* p = findProblem(c.problem);
+    std::uint64_t digests[2] = {0, 0};
+    for (const bool observed : {false, true}) {
+      Configuration config = configuration(p->variables(p->nObj), p->nObj, "study");
+      config.extremeShare = c.share;
+      config.nCiclos = 300;
+      setSeedTime(17);
+      std::unique_ptr<MicroAG> e = createProblem(*p, config, nullptr);
+      e->report = nullptr;
+      if (observed) {
+        e->cycleObserver = [](long) {};
+      }
+      e->Alg();
+      digests[observed ? 1 : 0] = stateDigest(*e);
+      ASSERT_GE(e->nPareto, 2);
+      int slot = 0;
+      for (int k = 0; k < e->nObj; ++k) {
+        const Individuo* best = &e->pareto[0];
+        for (int m = 1; m < e->nPareto; ++m) {
+          best = e->pareto[m].objetivos[k] < best->objetivos[k] ? &e->pareto[m] : best;
+        }
+        for (int i = 0; i < c.copies[static_cast<std::size_t>(k)]; ++i, ++slot) {
+          EXPECT_EQ(std::memcmp(e->memoria[slot].objetivos, best->objetivos,
+                                sizeof(double) * static_cast<std::size_t>(e->nObj)),
+                    0)
+              << "slot " << slot;
+        }
+      }
+    }
+    EXPECT_EQ(digests[0], digests[1]);
+  }
+  useRealTime();
+}
+
 // An observer that rewrites an archive member between two cycles, and a stop
 // after which the caller rewrites one before continueAlg: the refill that
 // follows copies the member as it is now, as the engine that copied every
@@ -220,6 +275,8 @@ TEST(Refill, DisplacementsEndInTheRecordedState) {
     const std::vector<Variable> variables(p->variables(p->nObj).size(),
                                           Variable{0.0, c.upper, c.precision});
     Configuration config = configuration(variables, p->nObj, "study");
+    // Recorded before the refill's share of the ends.
+    config.extremeShare = 0.0;
     config.displacement = c.displacement;
     config.tamPareto = c.archive;
     config.tamMemoria = c.archive;

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,15 +139,26 @@ TEST(ResumeProgram, AResumedRunEndsAsTheRunWithoutAStop) {
   }
 }
 
-// The expensive preset's model is fitted from the archive, the memory and
-// the micro-population, all of which a checkpoint holds: a resumed run
-// screens its children as the uninterrupted one, constrained or not.
+// The expensive preset's model is fitted from the archive and the evaluated
+// points the run keeps (ten for each variable: zdt1's 300 outlast the run,
+// binh-korn's 20 are replaced), all of which a checkpoint holds: a resumed
+// run screens its children as the uninterrupted one, constrained or not. A
+// checkpoint of an expensive run that kept no points (as before they were
+// kept) is refused, naming the option. A preset's run with one of the
+// preset's values overridden resumes too (the preset is not applied again
+// over the run's own values).
 TEST(ResumeProgram, AResumedExpensiveRunEndsAsTheRunWithoutAStop) {
   TemporaryDirectory dir;
-  for (const char* problem : {"zdt1", "binh-korn"}) {
-    SCOPED_TRACE(problem);
-    const Arguments options = {"--preset", "expensive", "--problem", problem,         "--seed",
-                               "17",       "--format",  "csv",       "--evaluations", "200"};
+  const Arguments common = {"--seed", "17", "--format", "csv"};
+  const Arguments runs[] = {
+      {"--preset", "expensive", "--problem", "zdt1", "--evaluations", "200"},
+      {"--preset", "expensive", "--problem", "binh-korn", "--evaluations", "200"},
+      {"--preset", "expensive", "--problem", "zdt1", "--evaluations", "200", "--screening-history",
+       "3"},
+      {"--preset", "study", "--problem", "kursawe", "--evaluations", "3000", "--memory", "30"}};
+  for (const Arguments& run : runs) {
+    const Arguments options = joined(run, common);
+    SCOPED_TRACE(options[1] + " " + options[3] + " " + options.back());
     const ProcessResult whole = microag(joined(options, {"entera.csv"}), dir.path());
     ASSERT_EQ(whole.state, 0) << whole.errors;
     const std::string file = readFile(dir.file("entera.csv"));
@@ -160,6 +172,18 @@ TEST(ResumeProgram, AResumedExpensiveRunEndsAsTheRunWithoutAStop) {
       EXPECT_EQ(withoutTime(resumed.salida), withoutTime(whole.salida));
     }
   }
+  saveAfterCycle({"--preset", "expensive", "--problem", "zdt1", "--screening-history", "0"}, 5,
+                 dir.file("k.ckpt"));
+  const std::string state = readFile(dir.file("k.ckpt"));
+  std::istringstream origin(state);
+  nlohmann::ordered_json identity = nlohmann::ordered_json::parse(savedIdentity(origin));
+  ASSERT_EQ(identity["configuration"].erase("screening-history"), 1u) << identity.dump();
+  std::ofstream(dir.file("k.ckpt"), std::ios::binary) << replaceIdentity(state, identity.dump());
+  const ProcessResult old = microag({"--resume", "k.ckpt", "old.csv"}, dir.path());
+  EXPECT_EQ(old.state, 2);
+  EXPECT_TRUE(contains(old.errors, "the run saved has screening-history none, not 10"))
+      << old.errors;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("old.csv")));
 }
 
 // Refused: one line naming the checkpoint and the reason, status 2, nothing

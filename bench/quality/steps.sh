@@ -34,7 +34,8 @@ added=(
   "--displacement nearest-neighbour"
   "--flip-duplicates on"
   "--polynomial-mutations 1"
-  "--sbx-share 0.5: the study preset"
+  "--sbx-share 0.5"
+  "--extreme-share 0.1 (0 for 3 objectives): the study preset"
 )
 steps=(
   "$c --cycles 3002"
@@ -48,6 +49,7 @@ steps=(
   "$c $o --displacement nearest-neighbour"
   "$c $o --displacement nearest-neighbour --flip-duplicates on"
   "$c $o --displacement nearest-neighbour --flip-duplicates on --polynomial-mutations 1"
+  "--preset study --cycles 11999 --extreme-share 0"
   "--preset study --cycles 11999"
 )
 divisions() { if [ "$(objectives "$1")" = 3 ]; then echo 8; else echo 60; fi; }

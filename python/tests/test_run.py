@@ -141,9 +141,10 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
                                 "elitism_period", "non_replaceable", "variable_resets",
                                 "sbx_share", "sbx_index", "polynomial_mutations",
                                 "polynomial_index", "micro_populations", "screening",
-                                "aim", "aim_point", "retries", "gray", "crossover_type",
-                                "displacement", "flip_duplicates", "refill", "feasibility_pressure",
-                                "asynchronous", "on_failure", "preset",
+                                "screening_history", "aim", "aim_point", "retries", "gray",
+                                "crossover_type", "displacement", "flip_duplicates", "refill",
+                                "extreme_share", "feasibility_pressure", "asynchronous",
+                                "on_failure", "preset",
                                 "same_variables"]
     # The defaults are the study preset's, for two objectives; classic, the
     # engine's built-in configuration.
@@ -152,6 +153,8 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
     assert parameters["divisions"]["default"] == 60 and parameters["divisions"]["classic"] == 25
     assert parameters["gray"]["default"] == "per-variable"
     assert parameters["gray"]["classic"] == "chromosome"
+    assert parameters["extreme_share"]["default"] == 0.1
+    assert parameters["extreme_share"]["classic"] == 0
     assert parameters["preset"]["default"] == "study"
     # What the results give back is what the functions take: the preset and
     # every parameter it sets.

@@ -9,7 +9,6 @@
 #include <sstream>
 #include <vector>
 
-#include <microag/engine/study_preset.hpp>
 #include "app/config_file.hpp"
 #include "app/option_table.hpp"
 #include "app/option_values.hpp"
@@ -181,14 +180,6 @@ void requireTheCheckpointsRun(const Options& o, ReadCheckpoint& checkpoint,
         return given.given(option) ? given.name(option) + " gives"
                                    : std::string("the options give");
       });
-  // The run's own settings, read from the checkpoint, override a preset's:
-  // the preset must be the run's already, as any option given must.
-  if (given.given(kPreset)) {
-    Configuration withPreset = o.configuration;
-    presets()[given.value<NameIndex>(kPreset).index].apply(withPreset);
-    const std::string cause = given.name(kPreset) + " " + given.text(kPreset) + " gives";
-    requireTheSameRun(o, withPreset, checkpoint, [&](const std::string&) { return cause; });
-  }
   // The run goes on under the identity that this version writes.
   if (!current.empty()) {
     try {

@@ -233,8 +233,15 @@ void RunSteps::eachPopulation(const Step& step) {
   }
 }
 
+void RunSteps::countEvaluated(const std::vector<Individuo*>& evaluated) {
+  m_.evaluationCount += static_cast<std::int64_t>(evaluated.size());
+  for (const Individuo* ind : evaluated) {
+    m_.recordEvaluated(*ind);
+  }
+}
+
 bool RunSteps::advance() {
-  m_.evaluationCount += static_cast<std::int64_t>(batch_.size());
+  countEvaluated(batch_);
   batch_.clear();
   if (m_.position.waiting == Waiting::start) {
     takeStart();
@@ -425,7 +432,7 @@ void RunSteps::runAsynchronously(Evaluator& evaluator) {
   if (m_.position.waiting == Waiting::start) {
     gatherWaiting();
     evaluateBatch(m_, evaluator, batch_);
-    m_.evaluationCount += static_cast<std::int64_t>(batch_.size());
+    countEvaluated(batch_);
     batch_.clear();
     takeStart();
   }
@@ -499,7 +506,7 @@ void RunSteps::runAsynchronously(Evaluator& evaluator) {
     const int k = queue != nullptr ? queue->receive(wanted) : inTurn.receive(wanted);
     --sent;
     m_.completionOrder.push_back(k);
-    m_.evaluationCount += static_cast<std::int64_t>(batches[static_cast<std::size_t>(k)].size());
+    countEvaluated(batches[static_cast<std::size_t>(k)]);
     if (proceed(k)) {
       send(k);
     }

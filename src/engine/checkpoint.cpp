@@ -69,6 +69,12 @@ struct State {
   long long cyclesRun = 0;
   std::vector<SavedIndividual> pob, nuevaPob, memoria, pareto;
   std::vector<double> anchoDiv, inicioDiv;
+  // The evaluated points kept for the screening's model, oldest first: their
+  // variables, objectives and violations one point after another. Saved
+  // only by a run that keeps them, whose configuration names
+  // screeningHistory.
+  std::vector<double> historyValues, historyObjectives;
+  std::vector<int> historyViolations;
   // Where the run stands inside its cycle (MicroAG::position). Saved after
   // the rest only while a batch waits, so that a state saved between two
   // cycles keeps its form.
@@ -96,6 +102,9 @@ struct State {
     a(version, identity, configuration, oldrand, jrand, rseed, rndx2, rndcalcflag, secondarySeed,
       secondaryStarted, randSeed, extractions, nCruzas, nMutaciones, evaluationCount, posMemoria,
       nPareto, cyclesRun, pob, nuevaPob, memoria, pareto, anchoDiv, inicioDiv);
+    if (keepsHistory()) {
+      a(historyValues, historyObjectives, historyViolations);
+    }
     if (waiting != 0 || asynchronous || !failures.empty()) {
       a(waiting, generation);
     }
@@ -151,6 +160,16 @@ struct State {
     }
     loadNumbers(a, anchoDiv);
     loadNumbers(a, inicioDiv);
+    if (keepsHistory()) {
+      loadNumbers(a, historyValues);
+      loadNumbers(a, historyObjectives);
+      loadNumbers(a, historyViolations);
+    }
+  }
+
+  bool keepsHistory() const {
+    return std::any_of(configuration.begin(), configuration.end(),
+                       [](const auto& entry) { return entry.first == "screeningHistory"; });
   }
 
  private:
@@ -358,6 +377,12 @@ class StateAccess {
     e.pareto = save(m, m.archive.members, m.archive.capacity);
     e.anchoDiv.assign(m.archive.widths, m.archive.widths + m.archive.nObj);
     e.inicioDiv.assign(m.archive.origins, m.archive.origins + m.archive.nObj);
+    for (const MicroAG::EvaluatedPoint& p : m.evaluatedPoints) {
+      e.historyValues.insert(e.historyValues.end(), p.values.begin(), p.values.end());
+      e.historyObjectives.insert(e.historyObjectives.end(), p.objectives.begin(),
+                                 p.objectives.end());
+      e.historyViolations.push_back(p.violation);
+    }
     return e;
   }
 
@@ -403,7 +428,14 @@ class StateAccess {
                            e.cyclesRun == 0 && e.nPareto == 0) ||
                           (e.waiting == static_cast<int>(Waiting::children) && e.generation >= 0 &&
                            e.generation < m.nGenMicro && e.cyclesRun < m.nCiclos);
-    if (!sizes || !counters || !generadores || !position || !asynchronousFits(m, e)) {
+    const std::size_t kept = e.historyViolations.size();
+    const bool history = kept <= m.screeningPointsKept() &&
+                         static_cast<std::int64_t>(kept) <= e.evaluationCount &&
+                         e.historyValues.size() == kept * static_cast<std::size_t>(m.ngenes) &&
+                         e.historyObjectives.size() == kept * static_cast<std::size_t>(m.nObj) &&
+                         std::all_of(e.historyViolations.begin(), e.historyViolations.end(),
+                                     [](int v) { return v >= 0; });
+    if (!sizes || !counters || !generadores || !position || !history || !asynchronousFits(m, e)) {
       throw InvalidState("the state does not fit its own configuration (corrupted)");
     }
     if (e.nPareto == m.archive.capacity) {
@@ -437,6 +469,17 @@ class StateAccess {
     // The counts matter only while the archive is full, and then they are
     // the number of members in each cell.
     m.archive.recount();
+    m.evaluatedPoints.clear();
+    const auto d = static_cast<std::ptrdiff_t>(m.ngenes);
+    const auto objectives = static_cast<std::ptrdiff_t>(m.nObj);
+    for (std::size_t i = 0; i < e.historyViolations.size(); ++i) {
+      const auto at = static_cast<std::ptrdiff_t>(i);
+      MicroAG::EvaluatedPoint& p = m.evaluatedPoints.emplace_back();
+      p.values.assign(e.historyValues.begin() + at * d, e.historyValues.begin() + (at + 1) * d);
+      p.objectives.assign(e.historyObjectives.begin() + at * objectives,
+                          e.historyObjectives.begin() + (at + 1) * objectives);
+      p.violation = e.historyViolations[i];
+    }
     m.nCruzas = e.nCruzas;
     m.nMutaciones = e.nMutaciones;
     m.evaluationCount = e.evaluationCount;

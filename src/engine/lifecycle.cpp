@@ -209,6 +209,7 @@ void MicroAG::evaluateIndividual(Individuo& ind) {
   evalua(ind.cromosoma, ind.objetivos);
   ind.violacion = restricciones(ind.cromosoma);
   ++evaluationCount;
+  recordEvaluated(ind);
 }
 
 void MicroAG::salida(Individuo* /*individuals*/) {}

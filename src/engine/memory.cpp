@@ -219,7 +219,8 @@ void PopulationMemory::placeBuffers(const Archive& archive, int count) {
   }
 }
 
-void PopulationMemory::refill(const Archive& archive, long completeCycles, int period) {
+void PopulationMemory::refill(const Archive& archive, long completeCycles, int period,
+                              double extremeShare) {
   const int members = archive.size;
   if (members == 0) {
     return;
@@ -246,6 +247,23 @@ void PopulationMemory::refill(const Archive& archive, long completeCycles, int p
   plannedMembers_ = members;
   const CellCounts& counts = archive.counts;
   int next = 0;
+  if (extremeShare > 0.0) {
+    // The ends of the front first: without them a best member would get a
+    // slot or none, as any other, and the front would grow at its ends only
+    // as fast as in its middle.
+    const int reserved = static_cast<int>(extremeShare * replaceable + 0.5);
+    for (int k = 0; k < nObj; ++k) {
+      int best = 0;
+      for (int m = 1; m < members; ++m) {
+        if (archive.members[m].objetivos[k] < archive.members[best].objetivos[k]) {
+          best = m;
+        }
+      }
+      const int copies = reserved / nObj + (k < reserved % nObj ? 1 : 0);
+      refillSlots(archive, next, copies, best);
+      next += copies;
+    }
+  }
   int occupied = 0;
   if (members == archive.capacity) {
     for (int k = 0; k < counts.saved(); ++k) {
@@ -257,7 +275,7 @@ void PopulationMemory::refill(const Archive& archive, long completeCycles, int p
     // each cell has the same budget of copies, spent on its members in
     // archive order. (A member whose cell counts no member, which only an
     // inconsistent grid has, gets no copy.)
-    const int quota = replaceable / occupied;
+    const int quota = (replaceable - next) / occupied;
     budget_.assign(static_cast<std::size_t>(counts.saved()), quota);
     int* budgets = budget_.data();
     for (int m = 0; m < members; ++m) {

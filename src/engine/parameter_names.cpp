@@ -97,6 +97,13 @@ double studyRefill(const Configuration& c, std::int64_t /*budget*/) {
   return c.nObj >= 4 ? 1 : 0;
 }
 
+// A tenth of the refill to the ends of a two-objective front, which on
+// curved Pareto sets (UF1, UF3, UF6) the search otherwise reaches late or
+// never; with 3 objectives it helped as often as it hurt (docs/quality.md).
+double studyExtremeShare(const Configuration& c, std::int64_t /*budget*/) {
+  return c.nObj == 2 ? 0.1 : 0.0;
+}
+
 double wholeArchive(const Configuration& c, std::int64_t /*budget*/) {
   return c.tamPareto;
 }
@@ -304,6 +311,18 @@ std::vector<Parameter> rows() {
        true,
        same,
        {}},
+      {"screeningHistory",
+       "screening-history",
+       T::integer,
+       "for expensive models: the most recent evaluated points, this many for each variable, "
+       "that the screening's model is fitted to beside the archive (0: the archive, the memory "
+       "and the micro-population alone)",
+       {0.0, Upper::fixed, 10000.0, "a number of points per variable", false},
+       {},
+       field<&C::screeningHistory, &M::screeningHistory>(),
+       true,
+       same,
+       {{"screening", InertWhen::zero, "no child is screened"}}},
       {"aimBounds",
        "aim",
        T::text,
@@ -390,6 +409,17 @@ std::vector<Parameter> rows() {
        true,
        PresetValue{PresetKind::derived, 0.0, studyRefill,
                    "directions from 4 objectives on, else grid"},
+       {}},
+      {"extremeShare",
+       "extreme-share",
+       T::real,
+       "share of the grid's refill of the memory given to the best member in each objective, in "
+       "equal parts, before its share-out among the cells (0: none)",
+       share(),
+       {},
+       field<&C::extremeShare, &M::extremeShare>(),
+       true,
+       PresetValue{PresetKind::derived, 0.0, studyExtremeShare, "0.1 for 2 objectives, else 0"},
        {}},
       {"feasibilityPressure",
        "feasibility-pressure",

@@ -1,18 +1,20 @@
 // The screening of children for expensive models: each pair of children is
 // bred `screening` times from its parents, and the two candidates that a
 // model of the objectives, fitted to the evaluated points the run holds
-// (the archive, the memory and the micro-population), predicts best are the
-// ones evaluated. The model is fitted anew from those points for each
-// micro-generation, so that a resumed run, which restores them, screens as
-// the uninterrupted one. A candidate's score is the dominance of its
-// prediction: the additive epsilon of the archive over it, the least shift
-// that makes a member dominate it, negated: above 0 for a predicted point
-// that a member dominates, below 0 for one past the front. Candidates
-// predicted past the front by more than kPassing tie, and the first bred
-// wins: ranking them all by how far they pass chose the model's wildest
-// extrapolations and lost on the small-budget benchmark (docs/quality.md),
-// as did an optimism for points far from the evaluated ones and a
-// preference for predictions far from (or near to) the archive's members.
+// (the archive and the most recent points it keeps, screeningHistory for
+// each variable, or without them the memory and the micro-population),
+// predicts best are the ones evaluated. The model is fitted anew from those
+// points for each micro-generation, so that a resumed run, which restores
+// them, screens as the uninterrupted one. A candidate's score is the
+// dominance of its prediction: the additive epsilon of the archive over it,
+// the least shift that makes a member dominate it, negated: above 0 for a
+// predicted point that a member dominates, below 0 for one past the front.
+// Candidates predicted past the front by more than kPassing tie, and the
+// first bred wins: ranking them all by how far they pass chose the model's
+// wildest extrapolations and lost on the small-budget benchmark
+// (docs/quality.md), as did an optimism for points far from the evaluated
+// ones, a preference for predictions far from (or near to) the archive's
+// members, and a tie of every prediction past the front (kPassing 0).
 // The engine's counts of crossovers and mutations include every
 // candidate's; the model and its buffers are allocated for each
 // micro-generation, a cost that an expensive evaluation dwarfs.
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <microag/engine/MicroAG.hpp>
@@ -31,40 +34,89 @@ namespace {
 // ranks by its distance; beyond it candidates tie.
 constexpr double kPassing = 0.02;
 
+// The model's output for a measure of the constraints: 0 when satisfied,
+// else 1 plus the share of the infeasible points (in `sorted`, every
+// point's measure in order) with a smaller measure. A measure's scale is the
+// problem's own (a float's bits, say, or a count of constraints): the model
+// learns its order, not its steps.
+double violationRank(const std::vector<int>& sorted, int violation) {
+  if (violation <= 0) {
+    return 0.0;
+  }
+  const auto firstInfeasible = std::upper_bound(sorted.begin(), sorted.end(), 0);
+  const auto below = std::lower_bound(firstInfeasible, sorted.end(), violation) - firstInfeasible;
+  return 1.0 + static_cast<double>(below) / static_cast<double>(sorted.end() - firstInfeasible);
+}
+
 }  // namespace
+
+void MicroAG::recordEvaluated(const Individuo& ind) {
+  if (screening <= 1 || screeningHistory <= 0 || microag::failedEvaluation(ind)) {
+    return;
+  }
+  EvaluatedPoint point;
+  point.values.resize(static_cast<std::size_t>(ngenes));
+  problemValues(ind.cromosoma, point.values.data());
+  point.objectives.assign(ind.objetivos, ind.objetivos + nObj);
+  point.violation = ind.violacion;
+  evaluatedPoints.push_back(std::move(point));
+  while (evaluatedPoints.size() > screeningPointsKept()) {
+    evaluatedPoints.pop_front();
+  }
+}
 
 bool MicroAG::fitScreening(microag::Surrogate& model, ScreeningFront& front) {
   const auto d = static_cast<std::size_t>(ngenes);
   const auto m = static_cast<std::size_t>(nObj);
-  std::vector<const Individuo*> points;
+  // The points: the archive's members, then the most recent evaluated
+  // points when the run keeps them, else the memory and the
+  // micro-population.
+  std::vector<double> x;
+  std::vector<const double*> objectives;
+  std::vector<int> violations;
+  const auto addIndividual = [&](const Individuo& ind) {
+    x.resize(x.size() + d);
+    problemValues(ind.cromosoma, &x[x.size() - d]);
+    objectives.push_back(ind.objetivos);
+    violations.push_back(ind.violacion);
+  };
   for (int i = 0; i < nPareto; ++i) {
-    points.push_back(&pareto[i]);
+    addIndividual(pareto[i]);
   }
-  // A failed evaluation has no results to learn from.
-  for (int i = 0; i < tamMemoria; ++i) {
-    if (!microag::failedEvaluation(memoria[i])) {
-      points.push_back(&memoria[i]);
+  if (screeningHistory > 0) {
+    for (const EvaluatedPoint& p : evaluatedPoints) {
+      x.insert(x.end(), p.values.begin(), p.values.end());
+      objectives.push_back(p.objectives.data());
+      violations.push_back(p.violation);
+    }
+  } else {
+    // A failed evaluation has no results to learn from.
+    for (int i = 0; i < tamMemoria; ++i) {
+      if (!microag::failedEvaluation(memoria[i])) {
+        addIndividual(memoria[i]);
+      }
+    }
+    for (int i = 0; i < tamPob; ++i) {
+      if (!microag::failedEvaluation(pob[i])) {
+        addIndividual(pob[i]);
+      }
     }
   }
-  for (int i = 0; i < tamPob; ++i) {
-    if (!microag::failedEvaluation(pob[i])) {
-      points.push_back(&pob[i]);
-    }
-  }
+  const std::size_t n = objectives.size();
   bool constrained = false;
-  for (const Individuo* p : points) {
-    constrained = constrained || p->violacion > 0;
+  for (const int v : violations) {
+    constrained = constrained || v > 0;
   }
   const std::size_t outputs = m + (constrained ? 1 : 0);
-  std::vector<double> x(points.size() * d);
-  std::vector<double> y(points.size() * outputs);
+  std::vector<int> ranked(violations);
+  std::sort(ranked.begin(), ranked.end());
+  std::vector<double> y(n * outputs);
   front.low.assign(m, std::numeric_limits<double>::infinity());
   std::vector<double> high(m, -std::numeric_limits<double>::infinity());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    problemValues(points[i]->cromosoma, &x[i * d]);
+  for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t o = 0; o < m; ++o) {
-      front.low[o] = std::min(front.low[o], points[i]->objetivos[o]);
-      high[o] = std::max(high[o], points[i]->objetivos[o]);
+      front.low[o] = std::min(front.low[o], objectives[i][o]);
+      high[o] = std::max(high[o], objectives[i][o]);
     }
   }
   front.scale.assign(m, 1.0);
@@ -74,12 +126,12 @@ bool MicroAG::fitScreening(microag::Surrogate& model, ScreeningFront& front) {
     }
     front.scale[o] = 1.0 / (high[o] - front.low[o]);
   }
-  for (std::size_t i = 0; i < points.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t o = 0; o < m; ++o) {
-      y[i * outputs + o] = (points[i]->objetivos[o] - front.low[o]) * front.scale[o];
+      y[i * outputs + o] = (objectives[i][o] - front.low[o]) * front.scale[o];
     }
     if (constrained) {
-      y[i * outputs + m] = points[i]->violacion;
+      y[i * outputs + m] = violationRank(ranked, violations[i]);
     }
   }
   front.constrained = constrained;

@@ -9,9 +9,13 @@
 namespace microag {
 
 const std::vector<std::pair<const char*, double>>& expensiveValues() {
+  // No share of the refill for the ends: with a memory of 20 and a few
+  // hundred evaluations it lost at 100 and 300 (docs/research-notes.md).
   static const std::vector<std::pair<const char*, double>> values = {
       {"screening", 20},
+      {"screeningHistory", 10},
       {"tamMemoria", 20},
+      {"extremeShare", 0},
   };
   return values;
 }

@@ -30,7 +30,10 @@
 // callers that know that order.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -249,7 +252,7 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
     if (refill == microag::Refill::directions) {
       memory.refillByDirections(archive, completeCycles, periodoElitismo);
     } else {
-      memory.refill(archive, completeCycles, periodoElitismo);
+      memory.refill(archive, completeCycles, periodoElitismo, extremeShare);
     }
   }
 
@@ -439,6 +442,25 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   };
   void screenChildren();
   bool fitScreening(microag::Surrogate& model, ScreeningFront& front);
+  // An evaluated point that the screening's model is fitted to.
+  struct EvaluatedPoint {
+    std::vector<double> values;      // the decoded variables
+    std::vector<double> objectives;  // nObj of them
+    int violation = 0;
+  };
+  // The most recent evaluated points, oldest first, screeningPointsKept()
+  // of them at most; empty when no child is screened or screeningHistory is
+  // 0. A checkpoint saves them.
+  std::deque<EvaluatedPoint> evaluatedPoints;
+  // screeningHistory points for each variable.
+  std::size_t screeningPointsKept() const {
+    return static_cast<std::size_t>(std::max(0, screeningHistory)) *
+           static_cast<std::size_t>(std::max(0, ngenes));
+  }
+  // Adds an individual just evaluated to evaluatedPoints, giving up the
+  // oldest beyond screeningPointsKept(); nothing when no child is screened
+  // or screeningHistory is 0.
+  void recordEvaluated(const Individuo& ind);
   double screeningScore(const microag::Surrogate& model, const ScreeningFront& front,
                         const int* digits, std::vector<double>& buffer);
   // The parts forget what the memory holds of the archive: every member gets

@@ -171,6 +171,9 @@ class RunSteps {
  private:
   // Creates the populations of an engine that has not run.
   void createPopulations();
+  // A batch's evaluations counted (evaluationCount) and kept for the
+  // screening model, in the batch's order.
+  void countEvaluated(const std::vector<Individuo*>& evaluated);
   // The start's evaluations taken in: iniciaMemoria's offers to the archive.
   void takeStart();
   // Micro-population k (asynchronous) from where it stands, its children

@@ -132,6 +132,12 @@ struct AlgorithmVariations {
   // objectives on the evaluated points predicts best are evaluated. 0 (or
   // 1) breeds each pair once, as the engine's own algorithm.
   int screening = 0;
+  // The evaluated points that the screening's model is fitted to beside the
+  // archive: the most recent, this many for each variable (a model of more
+  // variables needs more points). The run keeps them, and its checkpoints
+  // save them. 0 fits the model to the archive, the memory and the
+  // micro-population alone.
+  int screeningHistory = 0;
   // A region of interest (region.hpp): bounds on objectives, an aspiration
   // point, or both; none by default. A full archive then gives up first the
   // member farthest outside, and falls back to its displacement rule only
@@ -148,6 +154,11 @@ struct AlgorithmVariations {
   bool feasibilityPressure = false;
   // How the refill chooses the members it copies.
   Refill refill = Refill::grid;
+  // The share of the replaceable memory that the grid's refill gives to the
+  // best member in each objective, before its share-out among the cells, so
+  // that the micro-populations breed from the ends of the front more often
+  // than one slot in a hundred. 0 is the engine's own algorithm.
+  double extremeShare = 0.0;
   // What a failed evaluation does to the run, and the evaluations again of a
   // failed point with OnFailure::retry. Stop is the engine's own.
   OnFailure onFailure = OnFailure::stop;

@@ -43,7 +43,10 @@ class PopulationMemory {
   // the archive's versions are trusted, a slot that holds the same version of
   // its member takes only its loc, and while the archive and its grid are
   // unchanged since the last refill only the slots written since are copied.
-  void refill(const Archive& archive, long completeCycles, int period);
+  // The first extremeShare of the replaceable slots go, before the share-out,
+  // to the best member in each objective (the first on ties), in equal parts
+  // (the first objectives take what does not divide).
+  void refill(const Archive& archive, long completeCycles, int period, double extremeShare = 0.0);
   // The same schedule, but each replaceable slot k has a direction w_k of
   // the simplex lattice with the fewest divisions that give every slot its
   // own, spread over it, and becomes a copy of the member of the least

@@ -17,10 +17,10 @@
 //
 // "expensive", for models that allow a few hundred evaluations: the study
 // preset with expensiveValues() over it (the screening of children by a
-// model of the objectives, a small memory), and cycles for the budget of
-// the configuration before it when that is at most kExpensiveLargestBudget,
-// else for kExpensiveEvaluations; a budget given after the preset replaces
-// them.
+// model of the objectives, a small memory, no share of the refill for the
+// ends of the front), and cycles for the budget of the configuration before
+// it when that is at most kExpensiveLargestBudget, else for
+// kExpensiveEvaluations; a budget given after the preset replaces them.
 #pragma once
 
 #include <cstdint>
