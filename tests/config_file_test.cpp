@@ -273,8 +273,13 @@ TEST_F(ConfigFile, BadFilesAreRefusedNamingTheKey) {
 // older result or checkpoint names it so); a retired value is refused.
 TEST_F(ConfigFile, RetiredOptionsAtTheirHarmlessValueAreReadPast) {
   const std::string old = file(R"({"configuration": {"offer-every-child": "off",
-      "mutation-skips": "off", "cycles": 7}})");
+      "mutation-skips": "off", "aim-objective": 0, "aim-at-most": 0.0, "cycles": 7}})");
   EXPECT_EQ(run({"--config", old}).configuration.nCiclos, 7);
+  const std::string aimed = file(R"({"configuration": {"aim-objective": 1, "aim-at-most": 0.2}})");
+  EXPECT_EQ(refusal({"--config", aimed}),
+            aimed +
+                ": configuration.aim-at-most: 0.2: retired option: aim, with bounds such as "
+                "'f1<=0.2', replaced it");
   const std::string retired = file(R"({"configuration": {"displacement": "keep-extremes"}})");
   EXPECT_EQ(refusal({"--config", retired}),
             "--displacement keep-extremes: retired value: nearest-neighbour, which also keeps "

@@ -72,7 +72,7 @@ std::vector<double> extentOf(const std::vector<double>& points, int nObj) {
   return extent;
 }
 
-enum class Shape { front2, randomSet, coarseValues, flatFirstObjective, notFinite };
+enum class Shape { front2, randomSet, coarseValues, flatFirstObjective, notFinite, clustered };
 
 std::vector<double> pointsOf(Shape shape, int n, int nObj, std::mt19937_64& random) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -96,6 +96,9 @@ std::vector<double> pointsOf(Shape shape, int n, int nObj, std::mt19937_64& rand
             v = unit(random) < 0.5 ? std::numeric_limits<double>::quiet_NaN()
                                    : std::numeric_limits<double>::infinity();
           }
+          break;
+        case Shape::clustered:
+          v = v * v * v * v;  // dense near 0, sparse near 1: far neighbours
           break;
         case Shape::randomSet:
           break;
@@ -137,16 +140,24 @@ TEST(NearestNeighbour, ChoosesAsTheScanOfEveryPair) {
 // one NearestNeighbours: each choice is the scan's. The extents change with
 // the extremes (what was known becomes a lower bound), and few candidates or
 // many decide which distances are ever computed; 10 objectives and 200
-// points take the scans of the many-objective path.
+// points take the scans of the many-objective path, 3 objectives and 200
+// or 600 points the grid.
 TEST(NearestNeighbour, KeptDistancesChooseAsTheScanAcrossChanges) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  const Shape shapes[] = {Shape::front2, Shape::randomSet, Shape::coarseValues,
-                          Shape::flatFirstObjective, Shape::notFinite};
+  const Shape shapes[] = {Shape::front2,       Shape::randomSet,
+                          Shape::coarseValues, Shape::flatFirstObjective,
+                          Shape::notFinite,    Shape::clustered};
   for (const Shape shape : shapes) {
     for (const int nObj : {2, 3, 5, 10}) {
-      for (const int n : {1, 2, 5, 40, 200}) {
-        const double share = n == 200 ? 0.05 : 0.7;
+      for (const int n : {1, 2, 5, 40, 200, 600}) {
+        // 200 and 600 points in 3 objectives take the grid over two of them.
+        if (n == 600 && nObj != 3) {
+          continue;
+        }
+        // With many points, few candidates, and now and then a handful,
+        // whose own nearest distances decide.
+        const double share = n >= 200 ? 0.05 : 0.7;
         std::vector<double> points = pointsOf(shape, n, nObj, random);
         std::vector<Individuo> members(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
@@ -154,6 +165,10 @@ TEST(NearestNeighbour, KeptDistancesChooseAsTheScanAcrossChanges) {
               points.data() + static_cast<std::size_t>(i * nObj);
         }
         microag::NearestNeighbours kept;
+        // The same, told the members' versions (a new one at each change).
+        microag::NearestNeighbours versioned;
+        std::vector<std::uint64_t> versions(static_cast<std::size_t>(n), 1);
+        std::uint64_t lastVersion = 1;
         for (int step = 0; step < 60; ++step) {
           // Changes of 1 to 3 members mostly, of 8 now and then; their new
           // values come from the same shape, a copy of another member's now
@@ -162,23 +177,33 @@ TEST(NearestNeighbour, KeptDistancesChooseAsTheScanAcrossChanges) {
           for (int c = 0; c < changes && step > 0; ++c) {
             const auto i = static_cast<std::size_t>(unit(random) * n);
             std::vector<double> fresh = pointsOf(shape, 1, nObj, random);
-            if (unit(random) < 0.1) {
+            if (unit(random) < 0.05) {
+              for (double& v : fresh) {
+                v *= 3.0;  // beyond the others, and the grid's cells
+              }
+            } else if (unit(random) < 0.1) {
               const auto j = static_cast<std::size_t>(unit(random) * n);
               fresh.assign(points.begin() + static_cast<std::ptrdiff_t>(j) * nObj,
                            points.begin() + static_cast<std::ptrdiff_t>(j + 1) * nObj);
             }
             std::copy(fresh.begin(), fresh.end(),
                       points.begin() + static_cast<std::ptrdiff_t>(i) * nObj);
+            versions[i] = ++lastVersion;
           }
           const std::vector<double> extent = extentOf(points, nObj);
           std::vector<char> isCandidate(static_cast<std::size_t>(n));
           for (char& c : isCandidate) {
-            c = unit(random) < share ? 1 : 0;
+            c = unit(random) < (n >= 200 && step % 3 == 2 ? 0.005 : share) ? 1 : 0;
           }
-          ASSERT_EQ(kept.choose(members.data(), n, nObj, isCandidate, extent),
-                    everyPair(points, nObj, isCandidate, extent))
+          const int scan = everyPair(points, nObj, isCandidate, extent);
+          ASSERT_EQ(kept.choose(members.data(), n, nObj, isCandidate, extent), scan)
               << "shape " << static_cast<int>(shape) << ", " << nObj << " objectives, " << n
               << " points, step " << step;
+          ASSERT_EQ(versioned.choose(members.data(), n, nObj, isCandidate, extent,
+                                     step % 7 == 6 ? nullptr : versions.data()),
+                    scan)
+              << "with versions: shape " << static_cast<int>(shape) << ", " << nObj
+              << " objectives, " << n << " points, step " << step;
         }
       }
     }

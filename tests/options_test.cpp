@@ -459,7 +459,7 @@ TEST(Options, VariationChoicesAndRelativeMutationRefuseWhatTheyCannotRead) {
        "--crossover-type uniform: must be two-point or per-variable"},
       {{"--preset", "fast"}, "--preset fast: must be study, classic, expensive"},
       {{"--displacement", "random"},
-       "--displacement random: must be lowest-cell or nearest-neighbour"},
+       "--displacement random: must be lowest-cell, nearest-neighbour or nearly-dominated"},
       {{"--displacement", "keep-extremes"},
        "--displacement keep-extremes: retired value: nearest-neighbour, which also keeps the "
        "best member in each objective, replaced it"},

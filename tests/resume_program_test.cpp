@@ -142,11 +142,10 @@ TEST(ResumeProgram, AResumedRunEndsAsTheRunWithoutAStop) {
 // The expensive preset's model is fitted from the archive and the evaluated
 // points the run keeps (ten for each variable: zdt1's 300 outlast the run,
 // binh-korn's 20 are replaced), all of which a checkpoint holds: a resumed
-// run screens its children as the uninterrupted one, constrained or not. A
-// checkpoint of an expensive run that kept no points (as before they were
-// kept) is refused, naming the option. A preset's run with one of the
-// preset's values overridden resumes too (the preset is not applied again
-// over the run's own values).
+// run screens its children as the uninterrupted one, constrained or not.
+// Older states are below. A preset's run with one of
+// the preset's values overridden resumes too (the preset is not applied again over the run's own
+// values).
 TEST(ResumeProgram, AResumedExpensiveRunEndsAsTheRunWithoutAStop) {
   TemporaryDirectory dir;
   const Arguments common = {"--seed", "17", "--format", "csv"};
@@ -172,18 +171,34 @@ TEST(ResumeProgram, AResumedExpensiveRunEndsAsTheRunWithoutAStop) {
       EXPECT_EQ(withoutTime(resumed.salida), withoutTime(whole.salida));
     }
   }
+  // A state of an expensive run saved before its points were kept is
+  // refused, naming the row; a state of the engine's own algorithm saved
+  // before the rows added since resumes as the run it was.
   saveAfterCycle({"--preset", "expensive", "--problem", "zdt1", "--screening-history", "0"}, 5,
                  dir.file("k.ckpt"));
-  const std::string state = readFile(dir.file("k.ckpt"));
-  std::istringstream origin(state);
-  nlohmann::ordered_json identity = nlohmann::ordered_json::parse(savedIdentity(origin));
-  ASSERT_EQ(identity["configuration"].erase("screening-history"), 1u) << identity.dump();
-  std::ofstream(dir.file("k.ckpt"), std::ios::binary) << replaceIdentity(state, identity.dump());
+  const auto withoutRows = [&](const std::vector<const char*>& rows) {
+    const std::string state = readFile(dir.file("k.ckpt"));
+    std::istringstream origin(state);
+    nlohmann::ordered_json identity = nlohmann::ordered_json::parse(savedIdentity(origin));
+    for (const char* row : rows) {
+      ASSERT_EQ(identity["configuration"].erase(row), 1u) << row << " " << identity.dump();
+    }
+    std::ofstream(dir.file("k.ckpt"), std::ios::binary) << replaceIdentity(state, identity.dump());
+  };
+  withoutRows({"screening-history"});
   const ProcessResult old = microag({"--resume", "k.ckpt", "old.csv"}, dir.path());
   EXPECT_EQ(old.state, 2);
   EXPECT_TRUE(contains(old.errors, "the run saved has screening-history none, not 10"))
       << old.errors;
   EXPECT_FALSE(std::filesystem::exists(dir.file("old.csv")));
+
+  const Arguments classic = shortRun("kursawe");
+  ASSERT_EQ(microag(joined(classic, {"whole.csv"}), dir.path()).state, 0);
+  saveAfterCycle(classic, 21, dir.file("k.ckpt"));
+  withoutRows({"screening-history", "extreme-share", "asynchronous", "aim", "aim-point"});
+  const ProcessResult older = microag({"--resume", "k.ckpt", "older.csv"}, dir.path());
+  ASSERT_EQ(older.state, 0) << older.errors;
+  EXPECT_EQ(readFile(dir.file("older.csv")), readFile(dir.file("whole.csv")));
 }
 
 // Refused: one line naming the checkpoint and the reason, status 2, nothing

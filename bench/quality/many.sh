@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The many-objective cells: DTLZ1-7 and WFG1-9 with 5 objectives (OBJECTIVES)
 # at 10,000 and 48,100 evaluations, 11 seeds: microag's study preset (its
-# refill by directions from 4 objectives on), the same with the grid's
-# refill, pagmo2's MOEA/D and DEAP's NSGA-III (deap_front.py). Prints per
+# refill by directions and its nearly-dominated displacement from 4
+# objectives on), the same with the nearest-neighbour displacement (the
+# preset before), pagmo2's MOEA/D and DEAP's NSGA-III (deap_front.py). Prints per
 # cell each group's median IGD+ and hypervolume (microag-assess, each
 # problem's reference front and point), the best peer by IGD+, microag's
 # IGD+ over the best peer's, and the rank-sum verdicts of microag against
@@ -19,14 +20,14 @@ budgets=(${BUDGETS:-10000 48100})
 read -r -a suite <<< "${PROBLEMS:-dtlz1 dtlz2 dtlz3 dtlz4 dtlz5 dtlz6 dtlz7 wfg1 wfg2 wfg3 wfg4 wfg5 wfg6 wfg7 wfg8 wfg9}"
 prepare
 out=$bin/quality/many
-rm -rf "$out/study" "$out/grid"
+rm -rf "$out/study" "$out/nearest"
 for p in "${suite[@]}"; do
   for b in "${budgets[@]}"; do
     for s in $(seq 1 "$seeds"); do
-      for g in study grid; do
+      for g in study nearest; do
         mkdir -p "$out/$g/${p}_$m/$b"
         extra=""
-        [ $g = grid ] && extra="--refill grid"
+        [ $g = nearest ] && extra="--displacement nearest-neighbour"
         echo "$bin/src/app/microag --problem $p --objectives $m --evaluations $b $extra --quiet" \
           "--seed $s $out/$g/${p}_$m/$b/$s.txt > /dev/null"
       done
@@ -48,20 +49,27 @@ compare() {
     awk -F, '$3 == "median" { hv[$1] = $5; igdp[$1] = $7 } $3 == "better" { vh = $5; vi = $7 }
              END { print igdp["A"], hv["A"], igdp["B"], hv["B"], vi, vh }'
 }
-echo "| problem | evaluations | study IGD+ | grid IGD+ | MOEA/D IGD+ | NSGA-III IGD+ | study HV | grid HV | MOEA/D HV | NSGA-III HV | best peer | study / best IGD+ | verdict IGD+ | verdict HV |"
+cells=0 atLeast=0 within=0
+echo "| problem | evaluations | study IGD+ | nearest-neighbour IGD+ | MOEA/D IGD+ | NSGA-III IGD+ | study HV | nearest-neighbour HV | MOEA/D HV | NSGA-III HV | best peer | study / best IGD+ | verdict IGD+ | verdict HV |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for p in "${suite[@]}"; do
   for b in "${budgets[@]}"; do
     cell=${p}_$m/$b
-    read -r si sh gi gh vg _ <<< "$(compare "$p" "$out/study/$cell" "$out/grid/$cell")"
+    read -r si sh gi gh vg _ <<< "$(compare "$p" "$out/study/$cell" "$out/nearest/$cell")"
     read -r _ _ mi mh _ _ <<< "$(compare "$p" "$out/study/$cell" "$out/moead/$cell")"
     read -r _ _ ni nh _ _ <<< "$(compare "$p" "$out/study/$cell" "$out/nsga3/$cell")"
     best=moead
     awk -v a="$ni" -v b="$mi" 'BEGIN { exit !(a < b) }' && best=nsga3
     read -r _ _ bi _ vi vh <<< "$(compare "$p" "$out/study/$cell" "$out/$best/$cell")"
     verdict() { case $1 in A) echo win ;; B) echo loss ;; *) echo tie ;; esac; }
+    share=$(awk -v a="$si" -v b="$bi" 'BEGIN { print (b > 0 ? a / b : 1) }')
     printf "| %s | %s | %.4g | %.4g | %.4g | %.4g | %.4g | %.4g | %.4g | %.4g | %s | %.3f | %s | %s |\n" \
       "$p" "$b" "$si" "$gi" "$mi" "$ni" "$sh" "$gh" "$mh" "$nh" "$best" \
-      "$(awk -v a="$si" -v b="$bi" 'BEGIN { print (b > 0 ? a / b : 1) }')" "$(verdict "$vi")" "$(verdict "$vh")"
+      "$share" "$(verdict "$vi")" "$(verdict "$vh")"
+    cells=$((cells + 1))
+    awk -v r="$share" 'BEGIN { exit !(r <= 1) }' && atLeast=$((atLeast + 1))
+    awk -v r="$share" 'BEGIN { exit !(r <= 1 / 0.95) }' && within=$((within + 1))
   done
 done
+echo
+echo "Cells of $cells with a median IGD+ at least the best peer's: $atLeast; within 1/0.95 of it: $within."

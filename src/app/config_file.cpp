@@ -84,7 +84,7 @@ class Reader {
       const OptionRow* row = rowOfConfigurationKey(key);
       if (const RetiredOption* r = row == nullptr ? findRetired(key, "") : nullptr) {
         // Read as without it when it holds today's behaviour.
-        if (value.is_string() && value.get<std::string>() == r->harmless) {
+        if (harmlessRetiredValue(*r, value.dump())) {
           continue;
         }
         refuse(keyPath, describe(value) + ": " + retiredReason(*r));
@@ -361,6 +361,11 @@ void readConfigurationDocument(const std::string& origin, const std::string& tex
     throw InvalidOption(origin + ": not valid JSON: " + reason);
   }
   Reader(origin, given).read(document);
+}
+
+bool harmlessRetiredValue(const RetiredOption& r, const std::string& valueAsJson) {
+  const std::string harmless = r.harmless;
+  return !harmless.empty() && (valueAsJson == harmless || valueAsJson == '"' + harmless + '"');
 }
 
 }  // namespace microag

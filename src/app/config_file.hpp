@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/given_options.hpp"
+#include "engine/parameter_names.hpp"
 
 namespace microag {
 
@@ -24,5 +25,10 @@ void readConfigurationFile(const std::string& path, GivenOptions& given);
 // checkpoint's identity is such a document).
 void readConfigurationDocument(const std::string& origin, const std::string& text,
                                GivenOptions& given);
+
+// Whether a document's value of a retired option, as JSON writes it (`"off"`,
+// `0`, `0.0`), is the value that equals today's behaviour, so that the
+// document is read as without it.
+bool harmlessRetiredValue(const RetiredOption& r, const std::string& valueAsJson);
 
 }  // namespace microag

@@ -99,6 +99,47 @@ std::string savedOptions(const std::string& identity) {
   return document.dump();
 }
 
+// A saved run's document with the variations that it does not name, as
+// the rows added since it was saved: each at the engine's own value, which
+// is how that run went (a state names each row in use; a variation at the
+// engine's value changes nothing, so older states resume as they were
+// saved). A document that is not an object of a configuration is left as
+// it is, for the reader to refuse.
+std::string withRowsItPredates(const std::string& identity) {
+  Json document = Json::parse(identity, nullptr, false);
+  if (document.is_discarded() || !document.is_object()) {
+    return identity;
+  }
+  const auto configuration = document.find("configuration");
+  if (configuration == document.end() || !configuration->is_object()) {
+    return identity;
+  }
+  bool added = false;
+  for (const Parameter& p : parameterRegistry()) {
+    const std::string key = p.option;
+    if (!p.variation || configuration->contains(key)) {
+      continue;
+    }
+    // The expensive mode's model changed with its kept points: a state of it
+    // saved before them is refused, naming the row, not continued another way.
+    if (key == "screening-history" && configuration->value("screening", 0) != 0) {
+      continue;
+    }
+    const double value = p.type == ParameterType::text ? 0.0 : p.engineDefault();
+    if (p.type == ParameterType::text) {
+      (*configuration)[key] = "";  // none
+    } else if (p.type == ParameterType::choice) {
+      (*configuration)[key] = p.valueText(value);
+    } else if (p.type == ParameterType::integer) {
+      (*configuration)[key] = static_cast<int>(value);
+    } else {
+      (*configuration)[key] = value;
+    }
+    added = true;
+  }
+  return added ? document.dump() : identity;
+}
+
 }  // namespace
 
 ReadCheckpoint readCheckpoint(const std::string& path, GivenOptions& given) {
@@ -120,6 +161,15 @@ ReadCheckpoint readCheckpoint(const std::string& path, GivenOptions& given) {
   } catch (const std::runtime_error& refusal) {
     refuseOption(kResume, path, refusal.what());
   }
+  try {
+    const std::string completed = withRowsItPredates(loaded.identity);
+    if (completed != loaded.identity) {
+      loaded.content = replaceIdentity(loaded.content, completed);
+      loaded.identity = completed;
+    }
+  } catch (const std::runtime_error& refusal) {
+    refuseOption(kResume, path, refusal.what());
+  }
   readConfigurationDocument(path, savedOptions(loaded.identity), given);
   return loaded;
 }
@@ -130,8 +180,8 @@ namespace {
 // value that is today's behaviour.
 bool harmlessRetired(const Setting& a) {
   const RetiredOption* r = findRetired(a.key, "");
-  return a.givenArg == nullptr && a.saved != nullptr && r != nullptr && a.saved->is_string() &&
-         a.saved->get<std::string>() == r->harmless;
+  return a.givenArg == nullptr && a.saved != nullptr && r != nullptr &&
+         harmlessRetiredValue(*r, a.saved->dump());
 }
 
 // Refuses a configuration other than the checkpoint's run, naming the first
@@ -149,7 +199,9 @@ std::string requireTheSameRun(const Options& o, const Configuration& c,
   Json current = Json::parse(given);
   dropOutputKeys(saved, true);
   dropOutputKeys(current, true);
-  if (saved == current) {
+  // The same settings in any order are the same run (a state saved before
+  // a row was added names it last).
+  if (nlohmann::json(saved) == nlohmann::json(current)) {
     return "";
   }
   bool retiredOnly = false;

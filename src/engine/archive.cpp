@@ -174,6 +174,8 @@ DisplacementRule& Archive::ruleFor(Displacement displacement) {
   if (rule_ == nullptr || ruleKind_ != displacement) {
     if (displacement == Displacement::lowestCell) {
       rule_ = std::make_unique<LowestCellRule>();
+    } else if (displacement == Displacement::nearlyDominated) {
+      rule_ = makeNearlyDominatedRule();
     } else {
       rule_ = makeNearestNeighbourRule();
     }

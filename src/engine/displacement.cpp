@@ -182,8 +182,8 @@ int nearestToAnother(const std::vector<double>& points, int nObj,
 
 int NearestNeighbours::choose(const Individuo* members, int n, int nObj,
                               const std::vector<char>& isCandidate,
-                              const std::vector<double>& extent) {
-  if (!take(members, n, nObj, extent)) {
+                              const std::vector<double>& extent, const std::uint64_t* versions) {
+  if (!take(members, n, nObj, extent, versions)) {
     valid_ = false;
     return nearestToAnother(points_, nObj, isCandidate, extent);
   }
@@ -242,7 +242,7 @@ int NearestNeighbours::choose(const Individuo* members, int n, int nObj,
 }
 
 bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
-                             const std::vector<double>& extent) {
+                             const std::vector<double>& extent, const std::uint64_t* versions) {
   const auto bytes = static_cast<std::size_t>(nObj) * sizeof(double);
   // The same members as the last choice, up to the values of a few: the
   // sorted order is brought up to date rather than sorted again, and with
@@ -250,6 +250,10 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
   const bool shaped = valid_ && n == n_ && nObj == nObj_;
   const bool same = shaped && extent.size() == extent_.size() &&
                     std::memcmp(extent.data(), extent_.data(), extent.size() * sizeof(double)) == 0;
+  // With the versions of the last choice for the same members, a member of
+  // the same version holds the same values.
+  const bool versioned =
+      versions != nullptr && shaped && versions_.size() == static_cast<std::size_t>(n);
   n_ = n;
   nObj_ = nObj;
   points_.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(nObj));
@@ -257,6 +261,13 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
   changedList_.clear();
   bool finite = true;
   for (int i = 0; i < n; ++i) {
+    if (versioned) {
+      std::uint64_t& version = versions_[static_cast<std::size_t>(i)];
+      if (versions[i] == version) {
+        continue;
+      }
+      version = versions[i];
+    }
     double* point = points_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(nObj);
     if (!sameBits(point, members[i].objetivos, nObj)) {
       std::memcpy(point, members[i].objetivos, bytes);
@@ -265,6 +276,11 @@ bool NearestNeighbours::take(const Individuo* members, int n, int nObj,
       finite =
           finite && std::all_of(point, point + nObj, [](double v) { return std::isfinite(v); });
     }
+  }
+  if (versions == nullptr) {
+    versions_.clear();
+  } else if (!versioned) {
+    versions_.assign(versions, versions + n);
   }
   // Updated, each changed member costs a scan of the members known; past a
   // few, forgetting them all costs less.
@@ -331,12 +347,156 @@ void NearestNeighbours::forgetAll(bool reorderable) {
   neighbour_.assign(n, -1);
   known_.assign(n, kUnknown);
   knownList_.clear();
-  if (walks()) {
-    if (reorderable) {
+  // The grid, where it applies, takes the place of the sorted order.
+  buildGrid();
+  if (walks() && !gridded()) {
+    if (reorderable && ordered_) {
       reorder();
     } else {
       place_.resize(n);
       sortAlong(points_, nObj_, k0_, order_, place_);
+    }
+  }
+  ordered_ = walks() && !gridded();
+}
+
+void NearestNeighbours::buildGrid() {
+  cellOf_.clear();
+  k1_ = k0_ + 1;
+  while (k1_ < nObj_ && !(extent_[static_cast<std::size_t>(k1_)] > 0.0)) {
+    ++k1_;
+  }
+  if (nObj_ != 3 || n_ < kGridMembers || k1_ >= nObj_) {
+    return;
+  }
+  side_ = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n_))));
+  for (int axis = 0; axis < 2; ++axis) {
+    const int k = axis == 0 ? k0_ : k1_;
+    double low = at(0)[k];
+    double high = low;
+    for (int i = 1; i < n_; ++i) {
+      low = std::min(low, at(i)[k]);
+      high = std::max(high, at(i)[k]);
+    }
+    // The members' values are finite and spread along k (its extent is
+    // above 0); the margin covers many times the rounding of a cell's
+    // number and of its edges.
+    gridLow_[axis] = low;
+    gridWidth_[axis] = (high - low) / side_;
+    gridMargin_[axis] = 1e-9 * (std::fabs(low) + std::fabs(high));
+    if (!(gridWidth_[axis] > 0.0) || !std::isfinite(gridWidth_[axis])) {
+      return;
+    }
+  }
+  cells_.assign(static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_), {});
+  cellOf_.assign(static_cast<std::size_t>(n_), 0);
+  for (int i = 0; i < n_; ++i) {
+    placeInGrid(i);
+  }
+}
+
+int NearestNeighbours::cellAlong(int axis, double value) const {
+  const double t = (value - gridLow_[axis]) / gridWidth_[axis];
+  return t < 1.0 ? 0 : t >= side_ - 1 ? side_ - 1 : static_cast<int>(t);
+}
+
+double NearestNeighbours::termBound(int axis, int c, double v) const {
+  // A point of the cell lies within its edges (the outermost cells
+  // unbounded outwards); |v - b| is at least v's distance to the nearer
+  // edge, and the subtraction and division keep that order.
+  const double e = extent_[static_cast<std::size_t>(axis == 0 ? k0_ : k1_)];
+  if (c > 0) {
+    const double lower = gridLow_[axis] + c * gridWidth_[axis] - gridMargin_[axis];
+    if (v < lower) {
+      return (lower - v) / e;
+    }
+  }
+  if (c < side_ - 1) {
+    const double upper = gridLow_[axis] + (c + 1) * gridWidth_[axis] + gridMargin_[axis];
+    if (v > upper) {
+      return (v - upper) / e;
+    }
+  }
+  return 0.0;
+}
+
+void NearestNeighbours::placeInGrid(int i) {
+  const int cell = cellAlong(1, at(i)[k1_]) * side_ + cellAlong(0, at(i)[k0_]);
+  cellOf_[static_cast<std::size_t>(i)] = cell;
+  cells_[static_cast<std::size_t>(cell)].push_back(i);
+}
+
+void NearestNeighbours::removeFromGrid(int i) {
+  std::vector<int>& cell = cells_[static_cast<std::size_t>(cellOf_[static_cast<std::size_t>(i)])];
+  *std::find(cell.begin(), cell.end(), i) = cell.back();
+  cell.pop_back();
+}
+
+double NearestNeighbours::searchGrid(int i, double below, int& neighbour) const {
+  // Every point of a cell is at least the cell's two terms' bounds away
+  // (the distance adds k0_'s term and k1_'s first, then terms not below 0),
+  // and every point of ring r at least the least of its four sides' single
+  // bounds: a cell, or a ring, no nearer than the least of `below` and the
+  // nearest found is passed over, as walkFrom passes over the points beyond
+  // its stop.
+  const double* a = at(i);
+  const int cx = cellAlong(0, a[k0_]);
+  const int cy = cellAlong(1, a[k1_]);
+  double nearest = kNone;
+  neighbour = -1;
+  const auto visit = [&](int x, int y) {
+    const double bound = termBound(0, x, a[k0_]) + termBound(1, y, a[k1_]);
+    if (bound >= std::min(nearest, below)) {
+      return;
+    }
+    for (const int j : cells_[static_cast<std::size_t>(y * side_ + x)]) {
+      if (j == i) {
+        continue;
+      }
+      const double d = distance(a, at(j), nObj_, extent_);
+      if (d < nearest) {
+        nearest = d;
+        neighbour = j;
+      }
+    }
+  };
+  visit(cx, cy);
+  for (int r = 1;; ++r) {
+    double ring = kNone;
+    if (cx - r >= 0) {
+      ring = std::min(ring, termBound(0, cx - r, a[k0_]));
+    }
+    if (cx + r < side_) {
+      ring = std::min(ring, termBound(0, cx + r, a[k0_]));
+    }
+    if (cy - r >= 0) {
+      ring = std::min(ring, termBound(1, cy - r, a[k1_]));
+    }
+    if (cy + r < side_) {
+      ring = std::min(ring, termBound(1, cy + r, a[k1_]));
+    }
+    if (ring >= std::min(nearest, below)) {
+      return nearest;  // also when no cell is left (ring is infinite)
+    }
+    const int x0 = std::max(cx - r, 0);
+    const int x1 = std::min(cx + r, side_ - 1);
+    for (int x = x0; x <= x1; ++x) {
+      if (cy - r >= 0) {
+        visit(x, cy - r);
+      }
+      if (cy + r < side_) {
+        visit(x, cy + r);
+      }
+    }
+    const int y0 = std::max(cy - r + 1, 0);
+    const int y1 = std::min(cy + r - 1, side_ - 1);
+    for (int y = y0; y <= y1; ++y) {
+      if (cx - r >= 0) {
+        visit(cx - r, y);
+      }
+      if (cx + r < side_) {
+        visit(cx + r, y);
+      }
     }
   }
 }
@@ -345,7 +505,9 @@ double NearestNeighbours::computeOne(int i, double below) {
   const auto ui = static_cast<std::size_t>(i);
   double nearest = kNone;
   int neighbour = -1;
-  if (walks()) {
+  if (gridded()) {
+    nearest = searchGrid(i, below, neighbour);
+  } else if (walks()) {
     nearest = walkFrom(points_, nObj_, extent_, k0_, order_, place_, i, below, neighbour);
   } else {
     // A distance at or above the least of the nearest so far and `below`
@@ -435,8 +597,14 @@ void NearestNeighbours::update() {
       }
     }
   }
-  if (walks()) {
+  if (ordered_) {
     reorder();
+  }
+  if (gridded()) {
+    for (const int j : changedList_) {
+      removeFromGrid(j);
+      placeInGrid(j);
+    }
   }
 }
 
@@ -619,7 +787,8 @@ void NearestNeighbourRule::findCandidates(const Archive& a) {
 }
 
 int NearestNeighbourRule::choose(const Archive& a) {
-  return nearestNeighbours_.choose(a.members, a.size, a.nObj, isCandidate_, extent_);
+  return nearestNeighbours_.choose(a.members, a.size, a.nObj, isCandidate_, extent_,
+                                   a.versionsTrusted ? a.versionData() : nullptr);
 }
 
 void NearestNeighbourRule::displace(Archive& a, Individuo* candidate) {

@@ -270,11 +270,12 @@ void PopulationMemory::refill(const Archive& archive, long completeCycles, int p
       occupied += counts.savedCount(k) > 0 ? 1 : 0;
     }
   }
-  if (occupied > 0) {
+  if (occupied > 0 && replaceable - next >= occupied) {
     // Share the replaceable part out among the occupied cells of the grid:
     // each cell has the same budget of copies, spent on its members in
     // archive order. (A member whose cell counts no member, which only an
-    // inconsistent grid has, gets no copy.)
+    // inconsistent grid has, gets no copy.) With more cells than slots left,
+    // every budget is 0 and the pass is skipped.
     const int quota = (replaceable - next) / occupied;
     budget_.assign(static_cast<std::size_t>(counts.saved()), quota);
     int* budgets = budget_.data();

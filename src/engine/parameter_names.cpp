@@ -97,6 +97,12 @@ double studyRefill(const Configuration& c, std::int64_t /*budget*/) {
   return c.nObj >= 4 ? 1 : 0;
 }
 
+// From 4 objectives on, the nearly-dominated displacement, which gives up
+// the members far from the front first (docs/research-notes.md).
+double studyDisplacement(const Configuration& c, std::int64_t /*budget*/) {
+  return c.nObj >= 4 ? 3 : 2;
+}
+
 // A tenth of the refill to the ends of a two-objective front, which on
 // curved Pareto sets (UF1, UF3, UF6) the search otherwise reaches late or
 // never; with 3 objectives it helped as often as it hurt (docs/quality.md).
@@ -381,12 +387,14 @@ std::vector<Parameter> rows() {
        T::choice,
        "the member a full archive gives up: the first of the lowest-numbered most crowded cell, "
        "or, never the best in an objective, the one of the most crowded cells nearest to another "
-       "member",
+       "member, or the one of the members and the newcomer that another comes nearest to "
+       "dominating",
        {},
-       {{"lowest-cell", 0}, {"nearest-neighbour", 2}},
+       {{"lowest-cell", 0}, {"nearest-neighbour", 2}, {"nearly-dominated", 3}},
        field<&C::displacement, &M::displacement>(),
        true,
-       value(2),
+       PresetValue{PresetKind::derived, 0.0, studyDisplacement,
+                   "nearly-dominated from 4 objectives on, else nearest-neighbour"},
        {}},
       {"flipDuplicates",
        "flip-duplicates",
@@ -603,6 +611,8 @@ const std::vector<RetiredOption>& retiredOptions() {
       {"offer-every-child", "", "off",
        "the archive is offered only the micro-population left at the end of each cycle"},
       {"mutation-skips", "", "off", "the mutation of digits makes one trial per digit"},
+      {"aim-objective", "", "0", "aim, with bounds such as 'f1<=0.2', replaced it"},
+      {"aim-at-most", "", "0.0", "aim, with bounds such as 'f1<=0.2', replaced it"},
   };
   return all;
 }

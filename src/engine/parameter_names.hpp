@@ -161,7 +161,8 @@ std::string inertNote(const Parameter& p, const Inertness& i,
 struct RetiredOption {
   const char* option;    // the user's name: "offer-every-child"
   const char* value;     // a retired value of a current choice, or "" for the whole option
-  const char* harmless;  // the value that equals today's behaviour, or ""
+  const char* harmless;  // the value that equals today's behaviour (a text, or a number as JSON
+                         // writes it), or ""
   const char* replacement;
 };
 const std::vector<RetiredOption>& retiredOptions();

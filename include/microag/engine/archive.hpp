@@ -85,6 +85,7 @@ class Archive {
   // the member a version never given before; they are trusted only while
   // versionsTrusted (inside a run from a fresh start).
   std::uint64_t version(int slot) const { return versions_[static_cast<std::size_t>(slot)]; }
+  const std::uint64_t* versionData() const { return versions_.data(); }
   // The changes to the members or the grid so far: with the same count and
   // size, the archive and its grid are as they were.
   std::uint64_t changes() const { return changes_; }
@@ -143,6 +144,11 @@ class LowestCellRule : public DisplacementRule {
 // Never the best member in an objective; among the members of the most
 // crowded cells the one nearest to another member (displacement.cpp).
 std::unique_ptr<DisplacementRule> makeNearestNeighbourRule();
+
+// Never the best member in an objective; of the members and the candidate,
+// the one that another comes nearest to dominating
+// (displacement_dominance.cpp).
+std::unique_ptr<DisplacementRule> makeNearlyDominatedRule();
 
 // A full archive that aims at a region (aim.cpp): while some member lies
 // outside, the farthest of them (the lowest-numbered on ties) gives way to a

@@ -31,6 +31,10 @@ enum class Displacement {
   // objectives, each scaled by the archive's extent in it). A checkpoint
   // holds the number: 1 was keep-extremes, retired.
   nearestNeighbour = 2,
+  // Never the best member in an objective; of the members and the newcomer,
+  // the one that another comes nearest to dominating (IGD+'s distance, each
+  // objective scaled by the extent), the newcomer then declined.
+  nearlyDominated = 3,
 };
 
 // How the memory's refill chooses the archive members it copies.

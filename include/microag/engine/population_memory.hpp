@@ -110,10 +110,20 @@ class PopulationMemory {
   // refillByDirections: the slots' directions, nObj values each, made at the
   // first refill.
   std::vector<double> directions_;
+  // Each direction's objectives, nObj a slot, in the order its distances
+  // are taken: from the heaviest weight down.
+  std::vector<int> directionsOrder_;
   // While the archive's versions are trusted and its count of changes and
   // size are those of the last refill by directions, each slot's member is
   // the one it took then.
   std::vector<int> directionsPlan_;
+  // What the last plan saw, for the next to seek only among the members
+  // that changed: each slot's member's distance, lo and scale, and each
+  // member's version.
+  std::vector<double> directionsDistance_;
+  std::vector<double> directionsLo_;
+  std::vector<double> directionsScale_;
+  std::vector<std::uint64_t> directionsVersions_;
   std::uint64_t directionsChanges_ = 0;
   int directionsMembers_ = -1;
 };
