@@ -93,8 +93,10 @@ int NearlyDominated::choose(const Individuo* members, int n, int nObj, const dou
     if (changedList_.size() * 4 > static_cast<std::size_t>(n)) {
       forgetAll();
     } else {
-      // A lack against a member whose values or scales changed is computed
-      // anew; a changed member is known to lack no more than its nearest.
+      // An upper bound whose lack changed (new scales, or new values of
+      // the member or of its nearest) is computed anew: its nearest still
+      // attains it. A changed member knows no lower bound, and its lack
+      // against each other member may lower that member's bounds.
       if (rescaled || !changedList_.empty()) {
         for (int i = 0; i < n; ++i) {
           const auto ui = static_cast<std::size_t>(i);
@@ -351,8 +353,6 @@ void NearlyDominated::scalesOf(const double* candidate, std::vector<double>& sca
   // zeros either is, and not their difference, the extent.
   const auto m = static_cast<std::size_t>(nObj_);
   scale.resize(m);
-  lowest_.resize(m);
-  highest_.resize(m);
   mean_.resize(m);
   for (std::size_t k = 0; k < m; ++k) {
     double lowest = std::min(memberLowest_[k], candidate[k]);
@@ -366,8 +366,6 @@ void NearlyDominated::scalesOf(const double* candidate, std::vector<double>& sca
         highest = std::max(highest, value);
       }
     }
-    lowest_[k] = lowest;
-    highest_[k] = highest;
     mean_[k] = memberSum_[k] / n_;
     const double extent = highest - lowest;
     scale[k] = extent > 0.0 && std::isfinite(extent) ? 1.0 / extent : 0.0;

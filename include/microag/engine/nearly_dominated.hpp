@@ -57,11 +57,12 @@ class NearlyDominated {
   // objective, or in objective k.
   void countMembers();
   void countObjective(std::size_t k);
-  // The scales of the members and the candidate into scale, their least
-  // values into lowest_.
+  // The scales of the members and the candidate into scale, the members'
+  // means into mean_.
   void scalesOf(const double* candidate, std::vector<double>& scale);
   // The objectives in the order a lack against the point (lacked) or of it
-  // best takes them, in the scales scale_.
+  // best takes them: first those where the other point is likeliest worse,
+  // from the members' means in the scales scale_.
   void orderObjectives(const double* f, bool lacked, std::vector<std::size_t>& order) const;
   // The bounds after the last candidate took the place of member k (its
   // values now in points_), in the scales of the last choice.
@@ -109,9 +110,7 @@ class NearlyDominated {
   std::vector<char> ordinary_;
   std::vector<char> recount_;
   std::size_t summed_ = 0;
-  std::vector<double> lowest_;   // per objective: the least value of the pool
-  std::vector<double> highest_;  // and the largest
-  std::vector<double> mean_;
+  std::vector<double> mean_;  // per objective: the members' mean
   std::vector<std::size_t> order_;
   mutable std::vector<double> key_;
 };
