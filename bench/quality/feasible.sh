@@ -67,7 +67,7 @@ for a in $peers; do printf " DEAP %s |" "$a"; done
 printf " a feasible point in every run where a peer finds one in most |\n|---|---|---|---|---|"
 for a in $peers; do printf -- "---|"; done
 printf -- "---|\n"
-cells=0 required=0 met=0 missed=""
+cells=0 compared=0 required=0 met=0 every=0 missed=""
 for c in $cases; do
   p=${c%%:*} m=${c##*:}
   for b in $budgets; do
@@ -83,9 +83,11 @@ for c in $cases; do
       fi
     done
     cells=$((cells + 1))
+    if [ "$ran" = yes ]; then compared=$((compared + 1)); fi
     if [ "$most" = yes ]; then required=$((required + 1)); fi
     if [ "$mine" = "$seeds/$seeds" ]; then
       part=met
+      every=$((every + 1))
       if [ "$most" = yes ]; then met=$((met + 1)); fi
     elif [ "$most" = yes ]; then
       part=missed
@@ -99,5 +101,6 @@ for c in $cases; do
   done
 done
 echo
-echo "Cells where a peer finds a feasible point in most runs: $required of $cells;" \
-  "microag finds one in every run of $met of them${missed:+ (missed: $missed)}."
+echo "microag finds a feasible point in every run of $every of $cells cells." \
+  "Of the $compared cells where the peers ran, a peer finds one in most runs of $required;" \
+  "microag in every run of $met of them${missed:+ (missed: $missed)}."
