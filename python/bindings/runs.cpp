@@ -249,6 +249,7 @@ struct Outcome {
   long cycles = 0;
   std::string checkpointFailure;
   std::vector<int> completionOrder;  // asynchronous micro-populations' (batch.hpp)
+  std::vector<FailedEvaluation> failed;
 };
 
 // Seeds the generators, constructs the engine with its printing off (and
@@ -326,6 +327,7 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
     outcome.evaluations = running.evaluationCount;
     outcome.cycles = running.cyclesRun;
     outcome.completionOrder = running.completionOrder;
+    outcome.failed = running.failedEvaluations;
     stop.value().attr("_microag_result") = resultOf(outcome);
     throw;
   }
@@ -338,6 +340,7 @@ Outcome execute(std::uint32_t seedValue, const std::function<std::unique_ptr<Mic
   outcome.members = engine->solutions();
   outcome.evaluations = engine->evaluationCount;
   outcome.cycles = engine->cyclesRun;
+  outcome.failed = engine->failedEvaluations;
   outcome.checkpointFailure = watch.checkpointFailure;
   outcome.completionOrder = engine->completionOrder;
   // Each file written even when the other cannot be; the output file's
@@ -405,14 +408,15 @@ py::dict historyOf(const Trace& trace) {
 }
 
 py::dict result(const std::vector<Solution>& file, const Configuration& c, std::uint32_t seedValue,
-                long long evaluations, const std::string& preset, bool realViolations = false);
+                long long evaluations, const std::string& preset, bool realViolations = false,
+                const std::vector<FailedEvaluation>& failed = {});
 
 }  // namespace
 
 py::dict minimiseResult(const std::vector<Solution>& file, const Configuration& c,
                         std::uint32_t seedValue, long long evaluations, const std::string& preset,
-                        bool realViolations) {
-  return result(file, c, seedValue, evaluations, preset, realViolations);
+                        bool realViolations, const std::vector<FailedEvaluation>& failed) {
+  return result(file, c, seedValue, evaluations, preset, realViolations, failed);
 }
 
 namespace {
@@ -420,7 +424,8 @@ namespace {
 // The run's outcome for Result; CV holds reals for real-valued constraints,
 // else the integer measures.
 py::dict result(const std::vector<Solution>& file, const Configuration& c, std::uint32_t seedValue,
-                long long evaluations, const std::string& preset, bool realViolations) {
+                long long evaluations, const std::string& preset, bool realViolations,
+                const std::vector<FailedEvaluation>& failed) {
   const auto members = static_cast<py::ssize_t>(file.size());
   const auto n = static_cast<py::ssize_t>(c.variables.size());
   const auto m = static_cast<py::ssize_t>(c.nObj);
@@ -457,6 +462,18 @@ py::dict result(const std::vector<Solution>& file, const Configuration& c, std::
     }
     d["in_region"] = inside;
   }
+  // The points skipped after a failed evaluation, and why.
+  py::array_t<double> failedX({static_cast<py::ssize_t>(failed.size()), n});
+  auto vfx = failedX.mutable_unchecked<2>();
+  py::list reasons;
+  for (std::size_t i = 0; i < failed.size(); ++i) {
+    for (py::ssize_t j = 0; j < n; ++j) {
+      vfx(static_cast<py::ssize_t>(i), j) = failed[i].variables[static_cast<std::size_t>(j)];
+    }
+    reasons.append(failed[i].reason);
+  }
+  d["failed_X"] = failedX;
+  d["failure_reasons"] = reasons;
   return d;
 }
 
@@ -469,6 +486,15 @@ std::string shortRepr(const py::handle& value) {
 // Whether every objective is a finite number.
 bool finiteObjectives(const double* f, int nObj) {
   return std::all_of(f, f + nObj, [](double v) { return std::isfinite(v); });
+}
+
+// Whether the objectives are not all finite and do not fail their point: a
+// NaN fails it under an on_failure other than stop, and Result.failed counts
+// it instead of the warning.
+bool nonFiniteKept(const double* f, int nObj, OnFailure onFailure) {
+  return !finiteObjectives(f, nObj) &&
+         (onFailure == OnFailure::stop ||
+          std::none_of(f, f + nObj, [](double v) { return std::isnan(v); }));
 }
 
 // Whether the value holds complex numbers: a complex array, a complex number
@@ -662,9 +688,23 @@ class PythonBatchEvaluator : public Evaluator {
         evaluations_(evaluations),
         nonFinite_(nonFinite),
         reader_(reader) {}
+  // The callable gives (F, CV), or (F, CV, reasons) when points failed: a
+  // reason per point, None for one evaluated.
   void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override {
     const py::tuple returned = batch_(batchArray(engine, batch));
     take(engine, returned[0], returned[1], batch);
+    if (returned.size() > 2) {
+      std::vector<PointFailure> failed;
+      const py::list reasons(returned[2]);
+      for (std::size_t i = 0; i < reasons.size() && i < batch.size(); ++i) {
+        if (!reasons[i].is_none()) {
+          failed.push_back({i, py::str(reasons[i]).cast<std::string>()});
+        }
+      }
+      if (!failed.empty()) {
+        throw FailedPoints(std::move(failed));
+      }
+    }
   }
   // A callable that also sends and receives batches (a pool's, for
   // asynchronous micro-populations: _api.py) is a queue: send(tag, X), then
@@ -678,7 +718,7 @@ class PythonBatchEvaluator : public Evaluator {
     readBatchResults(F, CV, batch, engine.nObj, "fun", reader_);
     evaluations_ += static_cast<long long>(batch.size());
     for (const Individuo* ind : batch) {
-      nonFinite_ += finiteObjectives(ind->objetivos, engine.nObj) ? 0 : 1;
+      nonFinite_ += nonFiniteKept(ind->objetivos, engine.nObj, engine.onFailure) ? 1 : 0;
     }
   }
 
@@ -891,9 +931,20 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
   long long evaluations = 0;
   long long nonFinite = 0;
   const FunctionProblem::Objectives objetivos = [&](const double* x, double* f) {
-    readObjectives(fun(asArray(x, n)), m, f);
+    py::object answer;
+    try {
+      answer = fun(asArray(x, n));
+    } catch (py::error_already_set& failure) {
+      // The guard of on_failure: the point failed, for the reason given.
+      if (!failure.matches(py::module_::import("microag._errors").attr("EvaluationFailed"))) {
+        throw;
+      }
+      ++evaluations;
+      throw PointFailed(py::str(failure.value()).cast<std::string>());
+    }
+    readObjectives(answer, m, f);
     ++evaluations;  // answered
-    nonFinite += finiteObjectives(f, m) ? 0 : 1;
+    nonFinite += nonFiniteKept(f, m, c.onFailure) ? 1 : 0;
   };
   FunctionProblem::Constraints restricciones;
   ConstraintReader reader;
@@ -934,8 +985,8 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
                  options.replay};
   const ExclusiveRun exclusive;
   const auto resultOf = [&](const Outcome& o) {
-    py::dict d =
-        result(o.members, c, seedValue, evaluations + o.restoredEvaluations, preset, reader.real());
+    py::dict d = result(o.members, c, seedValue, evaluations + o.restoredEvaluations, preset,
+                        reader.real(), o.failed);
     d["cycles"] = o.cycles;
     d["non_finite"] = nonFinite;
     d["checkpoint_failure"] = o.checkpointFailure;
@@ -1024,7 +1075,7 @@ py::dict run(const std::string& problem, py::handle seed, const py::dict& parame
                  {}};
   const ExclusiveRun exclusive;
   const auto resultOf = [&](const Outcome& o) {
-    py::dict d = result(o.members, c, seedValue, o.evaluations, preset);
+    py::dict d = result(o.members, c, seedValue, o.evaluations, preset, false, o.failed);
     d["cycles"] = o.cycles;
     d["problem"] = p->name;
     d["checkpoint_failure"] = o.checkpointFailure;
@@ -1153,7 +1204,7 @@ bool AskTellRun::finished() const {
 
 py::dict AskTellRun::result() const {
   return minimiseResult(engine_->solutions(), configuration_, seed_, engine_->evaluationCount,
-                        preset_, reader_.real());
+                        preset_, reader_.real(), engine_->failedEvaluations);
 }
 
 void AskTellRun::save(const std::string& path, const std::string& identity) {

@@ -96,11 +96,11 @@ py::dict minimise(const py::object& fun, py::handle variables, py::handle nObj,
                   const py::object& constraints, py::handle seed, const py::dict& parameters,
                   const py::object& salida, const py::object& batch, const RunOptions& options);
 
-// The result dict of minimise for an archive; CV reals for real-valued
-// constraints.
+// The result dict of minimise for an archive and the points skipped after a
+// failed evaluation; CV reals for real-valued constraints.
 py::dict minimiseResult(const std::vector<Solution>& file, const Configuration& c,
                         std::uint32_t seedValue, long long evaluations, const std::string& preset,
-                        bool realViolations);
+                        bool realViolations, const std::vector<FailedEvaluation>& failed);
 
 // A run driven by ask and tell (engine/batch.hpp). It is the process's run
 // for its lifetime: no other run starts until it goes.

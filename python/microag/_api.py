@@ -11,6 +11,7 @@ import warnings
 import numpy
 
 from . import _choose, _microag, _variables
+from ._errors import EvaluationFailed
 
 
 class Result:
@@ -29,7 +30,8 @@ class Result:
             a run that found no feasible solution has an empty archive.
         seed: the seed of the run (0 to 4294967295); the same seed and
             configuration give the same archive, bit for bit.
-        evaluations: the number of evaluations of the objectives.
+        evaluations: the number of evaluations of the objectives (with
+            ``on_failure="retry"``, the evaluations again included).
         configuration: the keyword arguments that repeat the run with the
             seed: ``preset``, every engine parameter, ``same_variables``,
             ``n_obj`` and ``variables``. ``minimize(fun, seed=r.seed, **r.configuration)``
@@ -55,6 +57,13 @@ class Result:
             objectives and the front's points).
         reference_front: the array given to ``minimize(...,
             reference_front=...)``, which ``plot`` draws; else None.
+        failed: the number of points whose evaluation failed and that the
+            run skipped (``on_failure="skip"`` or ``"retry"``); they never
+            entered the archive.
+        failed_X: ``numpy.ndarray`` of shape ``(failed, n_var)``, their
+            decoded variables, in the order they failed.
+        failure_reasons: a list of ``failed`` strings, why each failed (an
+            objective that is not a number, the exception's type and text).
         in_region: for a run given ``aim`` or ``aim_point``, how many members
             lie in that region of interest; else None.
         completion_order: with asynchronous micro-populations
@@ -69,8 +78,13 @@ class Result:
     names = None
 
     def __init__(self, X, F, CV, seed, evaluations, configuration, problem=None, time=0.0,
-                 history=None, cycles=None, preset=None, in_region=None, completion_order=None):
+                 history=None, cycles=None, preset=None, in_region=None, completion_order=None,
+                 failed_X=None, failure_reasons=None):
         self.X = X
+        self.failure_reasons = list(failure_reasons or [])
+        self.failed = len(self.failure_reasons)
+        self.failed_X = (numpy.empty((0, X.shape[1] if X.ndim == 2 else 0)) if failed_X is None
+                         else failed_X)
         self.F = F
         self.CV = CV
         self.seed = seed
@@ -93,7 +107,9 @@ class Result:
         return (
             f"Result(problem={self.problem!r}, preset={self.preset!r}, seed={self.seed}, "
             f"members={len(self.F)}, "
-            f"evaluations={self.evaluations}, time={self.time:.3g})"
+            f"evaluations={self.evaluations}, "
+            + (f"failed={self.failed}, " if self.failed else "")
+            + f"time={self.time:.3g})"
         )
 
 
@@ -103,9 +119,45 @@ def draw_seed():
     return int.from_bytes(os.urandom(4), "little")
 
 
+class _Guarded:
+    """``fun`` with the exceptions of the types ``kinds`` taken as a failed
+    evaluation: raised again as EvaluationFailed, whose message ("ValueError:
+    diverged") the engine records as the reason under ``on_failure="skip"``
+    or ``"retry"``. A class, not a closure, so that a process pool can
+    pickle it."""
+
+    def __init__(self, fun, kinds):
+        self.fun, self.kinds = fun, kinds
+
+    def __call__(self, x):
+        try:
+            return self.fun(x)
+        except self.kinds as error:
+            raise EvaluationFailed(f"{type(error).__name__}: {error}") from error
+
+
+def _failure_kinds(failure_exceptions):
+    """The exception types of ``failure_exceptions``, as a tuple."""
+    kinds = (failure_exceptions if isinstance(failure_exceptions, tuple)
+             else (failure_exceptions,))
+    if not kinds or not all(isinstance(k, type) and issubclass(k, BaseException) for k in kinds):
+        raise TypeError(f"failure_exceptions must be an exception type or a tuple of them, not "
+                        f"{failure_exceptions!r}")
+    return kinds
+
+
 def _points(fun, constraints, X):
-    """A chunk's objectives and measures, for a pool's workers."""
-    return [(fun(x), (0 if constraints is None else constraints(x))) for x in X]
+    """A chunk's objectives, measures and failures (None for a point
+    evaluated), for a pool's workers."""
+    results = []
+    for x in X:
+        try:
+            f = fun(x)
+        except EvaluationFailed as failure:
+            results.append((None, 0, str(failure)))
+            continue
+        results.append((f, (0 if constraints is None else constraints(x)), None))
+    return results
 
 
 def _workers(pool):
@@ -185,8 +237,9 @@ class _PoolQueue:
         futures = self._sent.pop(tag)
         parts = self._pool.gather(futures) if self._dask else [f.result() for f in futures]
         results = [point for part in parts for point in part]
-        F = numpy.array([f for f, _ in results], dtype=float)
-        CV = None if self._constraints is None else [cv for _, cv in results]
+        # No point fails here: asynchronous batches on a pool run with on_failure="stop".
+        F = numpy.array([f for f, _, _ in results], dtype=float)
+        CV = None if self._constraints is None else [cv for _, cv, _ in results]
         return tag, F, CV
 
     def withdraw(self):
@@ -196,7 +249,7 @@ class _PoolQueue:
         self._sent.clear()
 
 
-def _batches(fun, constraints, vectorized, pool, populations=1):
+def _batches(fun, constraints, vectorized, pool, populations=1, n_obj=0):
     """The callable that evaluates a batch (X, an (n, d) array) into (F, CV),
     or None for the engine's own one-point calls. A pool gets one task per
     chunk of the batch, as many chunks as it has workers, each chunk
@@ -207,7 +260,11 @@ def _batches(fun, constraints, vectorized, pool, populations=1):
             raise TypeError("give vectorized=True or a pool, not both")
 
         def whole(X):
-            return fun(X), (None if constraints is None else constraints(X))
+            try:
+                F = fun(X)
+            except EvaluationFailed as failure:  # the whole batch fails
+                return numpy.full((len(X), n_obj), numpy.nan), None, [str(failure)] * len(X)
+            return F, (None if constraints is None else constraints(X))
 
         return whole
     if pool is None:
@@ -234,8 +291,12 @@ def _batches(fun, constraints, vectorized, pool, populations=1):
             known[:] = [_workers(pool)]
         workers = known[0] or len(X)
         results = [point for part in mapped(_chunks(list(X), workers)) for point in part]
-        F = numpy.array([f for f, _ in results], dtype=float)
-        CV = None if constraints is None else [cv for _, cv in results]
+        failures = [reason for _, _, reason in results]
+        nan = [numpy.nan] * n_obj
+        F = numpy.array([nan if f is None else f for f, _, _ in results], dtype=float)
+        CV = None if constraints is None else [cv for _, cv, _ in results]
+        if any(reason is not None for reason in failures):
+            return F, CV, failures
         return F, CV
 
     if populations > 1:
@@ -363,7 +424,7 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
              pool=None, evaluations=None, callback=None, verbose=False, name=None, trace=None,
              trace_every=_DEFAULT_TRACE_EVERY, reference_front=None, reference_point=None,
              checkpoint=None, checkpoint_every=None, resume=None, names=None, replay=None,
-             **parameters):
+             failure_exceptions=Exception, **parameters):
     """Minimises the objectives of ``fun`` with the micro genetic algorithm.
 
     Args:
@@ -446,6 +507,12 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
             ``completion_order`` of an earlier run of the same arguments:
             the batches are taken in in that order, each waited for in turn,
             to that run's archive, byte for byte (docs/evaluators.md).
+        failure_exceptions: with ``on_failure="skip"`` or ``"retry"``, the
+            exception types (a type or a tuple) that, raised by ``fun``, fail
+            the point: it is recorded (``Result.failed``) and the run goes
+            on. An exception of another type ends the run, as with
+            ``on_failure="stop"`` (the default) any exception does. A NaN
+            objective fails its point too.
         **parameters: the engine's parameters by name (below), applied over
             the preset (``preset="study"``, the recommended configuration,
             unless another is named; ``preset="classic"`` keeps the engine's
@@ -475,7 +542,11 @@ def minimize(fun, variables, n_obj, constraints=None, seed=None, output=None, ve
     """
     if name is not None and not isinstance(name, str):
         raise TypeError(f"name must be a str, not {type(name).__name__}")
-    batch = _batches(fun, constraints, vectorized, pool, _asynchronous(parameters))
+    kinds = _failure_kinds(failure_exceptions)
+    if parameters.get("on_failure", "stop") != "stop":
+        fun = _Guarded(fun, kinds)
+    batch = _batches(fun, constraints, vectorized, pool, _asynchronous(parameters),
+                     n_obj if isinstance(n_obj, (int, numpy.integer)) else 0)
 
     def engine(seed, every, per_cycle):
         return _microag.minimize(fun, variables, n_obj, constraints, seed, parameters, output,
@@ -535,7 +606,10 @@ class AskTell:
         array of g_i values, ``(n,)`` for one), as ``minimize``'s
         ``constraints``. ``batch``, when given, names the batch they answer
         (the ``batch`` property at their ask): results of another run's
-        batch, or of a batch told already, are refused. Raises ValueError
+        batch, or of a batch told already, are refused. With
+        ``on_failure="skip"`` (or ``"retry"``, taken as skip: evaluate again
+        before you tell) a row of ``F`` holding a NaN fails its point, which
+        the result counts in ``failed``. Raises ValueError
         for a tell without an ask, of another shape or of another batch,
         with nothing changed."""
         self._run.tell(F, CV, batch)

@@ -47,3 +47,10 @@ class ConfigurationError(ValueError):
 
     def __str__(self):
         return f"{self.parameter} = {self.value}: {self.accepted}"
+
+
+class EvaluationFailed(Exception):
+    """Raised for a point whose evaluation failed under ``on_failure="skip"``
+    or ``"retry"`` (one of ``failure_exceptions``, which it carries as its
+    cause): the engine records the point as failed, with this message as the
+    reason, and goes on."""

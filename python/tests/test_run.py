@@ -141,10 +141,10 @@ def test_the_catalogue_and_the_parameters_describe_what_run_takes():
                                 "elitism_period", "non_replaceable", "variable_resets",
                                 "sbx_share", "sbx_index", "polynomial_mutations",
                                 "polynomial_index", "micro_populations", "screening",
-                                "screening_history", "aim", "aim_point", "gray", "crossover_type",
-                                "displacement", "flip_duplicates", "refill", "extreme_share",
-                                "feasibility_pressure", "asynchronous",
-                                "preset",
+                                "screening_history", "aim", "aim_point", "retries", "gray",
+                                "crossover_type", "displacement", "flip_duplicates", "refill",
+                                "extreme_share", "feasibility_pressure", "asynchronous",
+                                "on_failure", "preset",
                                 "same_variables"]
     # The defaults are the study preset's, for two objectives; classic, the
     # engine's built-in configuration.

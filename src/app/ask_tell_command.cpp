@@ -296,8 +296,9 @@ int ask(const std::string& program, const std::string& state,
             << " objectives"
             << (run.options.constraints
                     ? " and then " + std::to_string(*run.options.constraints) +
-                          " constraint values g (satisfied when at most 0)\n"
-                    : std::string(" and, for a constrained problem, its constraint measure\n"));
+                          " constraint values g (satisfied when at most 0)"
+                    : std::string(" and, for a constrained problem, its constraint measure"))
+            << (run.engine->onFailure != OnFailure::stop ? ", or fail" : "") << "\n";
   std::string lines;
   for (const std::vector<double>& x : points) {
     appendPointLine(lines, x.data(), static_cast<int>(x.size()));
@@ -337,7 +338,7 @@ int tell(const std::string& program, const std::string& state, const std::string
     throw Refusal("tell " + state + ": results '" + file + "': " + mismatch);
   }
   try {
-    driver.tell(told.objectives, told.constraints);
+    driver.tell(told.objectives, told.constraints, told.failed);
   } catch (const AskTellError& refusal) {
     throw Refusal("tell " + state + ": results '" + file + "': " + refusal.what());
   }

@@ -33,8 +33,9 @@ std::string describe(const json& value) {
 // The key of a run's names (those of its problem file).
 constexpr const char* kNamesKey = "names";
 
-const char* const kResultKeys[] = {"program", "version",    "cycles",    "evaluations", "wall_time",
-                                   "members", "indicators", "reference", "trace",       "region"};
+const char* const kResultKeys[] = {
+    "program",    "version",   "cycles", "evaluations", "wall_time",          "members",
+    "indicators", "reference", "trace",  "region",      "failed_evaluations", "failed"};
 
 class Reader {
  public:

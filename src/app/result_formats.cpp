@@ -148,6 +148,16 @@ std::string json(const Result& r) {
   document["cycles"] = r.cycles;
   document["evaluations"] = r.evaluations;
   document["wall_time"] = r.seconds;
+  // With a policy that skips them, the failed points: every one's variables
+  // and reason.
+  if (r.configuration.onFailure != OnFailure::stop) {
+    Json failed = Json::array();
+    for (const FailedEvaluation& f : r.failed) {
+      failed.push_back({{"variables", f.variables}, {"reason", f.reason}});
+    }
+    document["failed_evaluations"] = r.failed.size();
+    document["failed"] = failed;
+  }
   if (!r.names.empty()) {
     document["names"] = namesJson(r);
   }

@@ -59,6 +59,9 @@ struct Result {
   // --constraints: the g values the outside program answers (empty: the
   // optional whole-number measure).
   std::optional<int> constraints = std::nullopt;
+  // The points skipped after a failed evaluation (--on-failure skip or
+  // retry): the JSON lists them.
+  std::vector<FailedEvaluation> failed = {};
 };
 
 // The reference against which the result's indicators and trace are

@@ -227,6 +227,7 @@ class RunParts {
     result_.evaluations = m.evaluationCount;
     result_.cycles = m.cyclesRun;
     result_.members = m.solutions();
+    result_.failed = m.failedEvaluations;
     if (tracing_) {
       tracing_->atEnd(m);
       result_.trace = tracing_->trace();
@@ -334,6 +335,9 @@ int singleRun(const std::string& program, const Options& o, std::uint32_t seed,
     parts.finish(program, m);
     report << "preset " << o.preset << "\n";
     report << "evaluations " << m.evaluationCount << "\n";
+    if (m.onFailure != OnFailure::stop) {
+      report << "failed evaluations " << m.failedEvaluations.size() << "\n";
+    }
     if (m.aim.given()) {
       report << "members in the region " << microag::regionText(m.aim) << " "
              << microag::membersInside(m.aim, m.pareto, m.nPareto) << "\n";

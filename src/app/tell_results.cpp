@@ -57,6 +57,13 @@ TellResults readTellResults(const std::string& file, int nObj, std::size_t point
     if (!error.empty()) {
       throw ResultsRefusal(where + error);
     }
+    if (read.failed) {
+      told.failed.resize(told.objectives.size(), false);
+      told.failed.push_back(true);
+      read.objectives.assign(static_cast<std::size_t>(nObj), 0.0);
+    } else if (!told.failed.empty()) {
+      told.failed.push_back(false);
+    }
     anyMeasure = anyMeasure || read.measured;
     told.objectives.push_back(read.objectives);
     told.constraints.push_back(read.measure);

@@ -1,6 +1,7 @@
 // The results file of microag tell FILE: the batch line that names the batch
 // answered ("# microag batch N of state ID", engine/batch_name.hpp), then a
-// line per point with its objectives and, optionally, its constraint measure;
+// line per point with its objectives and, optionally, its constraint measure,
+// or "fail" for a point whose evaluation failed;
 // blank lines and other comments are skipped. It is read no further than the
 // results of the batch's points can need, so that a device that never ends
 // (/dev/zero) or a file of anything else is refused at once.
@@ -28,6 +29,7 @@ struct TellResults {
   BatchName batch;
   std::vector<std::vector<double>> objectives;
   std::vector<int> constraints;  // empty when no line gave a measure
+  std::vector<bool> failed;      // empty when no line was "fail"
 };
 
 // Reads the results of a batch of `points` points of `nObj` objectives from

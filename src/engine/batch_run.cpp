@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -37,12 +39,95 @@ class Gathering {
   std::vector<Individuo*>*& deferred_;
 };
 
+// The points of the batch that failed: those the evaluator names, then those
+// whose results hold an objective that is not a number.
+std::vector<PointFailure> failuresOf(MicroAG& engine, Evaluator& evaluator,
+                                     const std::vector<Individuo*>& batch) {
+  std::vector<PointFailure> failed;
+  try {
+    evaluator.evaluate(engine, batch);
+  } catch (const FailedPoints& named) {
+    failed = named.points();
+  }
+  std::vector<bool> named;  // left empty while no point failed, as in most batches
+  for (const PointFailure& f : failed) {
+    named.resize(batch.size(), false);
+    named[f.point] = true;
+  }
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (!named.empty() && named[i]) {
+      continue;
+    }
+    const double* f = batch[i]->objetivos;
+    const double* nan = std::find_if(f, f + engine.nObj, [](double v) { return std::isnan(v); });
+    if (nan != f + engine.nObj) {
+      failed.push_back({i, "objective " + std::to_string(nan - f + 1) + " is not a number"});
+    }
+  }
+  return failed;
+}
+
+// Records the point as failed and marks it so that it loses every comparison.
+void recordFailure(MicroAG& engine, Individuo& ind, std::string reason) {
+  FailedEvaluation& f = engine.failedEvaluations.emplace_back();
+  f.variables.resize(static_cast<std::size_t>(engine.ngenes));
+  engine.problemValues(ind.cromosoma, f.variables.data());
+  f.reason = std::move(reason);
+  std::fill(ind.objetivos, ind.objetivos + engine.nObj, std::numeric_limits<double>::infinity());
+  ind.violacion = kFailedMeasure;
+}
+
 }  // namespace
 
+FailedPoints::FailedPoints(std::vector<PointFailure> points)
+    : EvaluationError(points.empty() ? std::string("no point failed")
+                                     : "evaluation failed at point " +
+                                           std::to_string(points.front().point + 1) + ": " +
+                                           points.front().reason),
+      points_(std::move(points)) {}
+
 void SerialEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) {
-  for (Individuo* ind : batch) {
-    engine.evalua(ind->cromosoma, ind->objetivos);
-    ind->violacion = engine.restricciones(ind->cromosoma);
+  std::vector<PointFailure> failed;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    Individuo* ind = batch[i];
+    try {
+      engine.evalua(ind->cromosoma, ind->objetivos);
+      ind->violacion = engine.restricciones(ind->cromosoma);
+    } catch (const PointFailed& failure) {
+      if (engine.onFailure == OnFailure::stop) {
+        throw;
+      }
+      failed.push_back({i, failure.what()});
+    }
+  }
+  if (!failed.empty()) {
+    throw FailedPoints(std::move(failed));
+  }
+}
+
+void evaluateBatch(MicroAG& engine, Evaluator& evaluator, const std::vector<Individuo*>& batch) {
+  if (engine.onFailure == OnFailure::stop) {
+    evaluator.evaluate(engine, batch);
+    return;
+  }
+  std::vector<PointFailure> failed = failuresOf(engine, evaluator, batch);
+  const int retries = engine.onFailure == OnFailure::retry ? engine.retries : 0;
+  for (int again = 0; again < retries && !failed.empty(); ++again) {
+    std::vector<Individuo*> points;
+    for (const PointFailure& f : failed) {
+      points.push_back(batch[f.point]);
+    }
+    std::vector<PointFailure> still = failuresOf(engine, evaluator, points);
+    for (PointFailure& f : still) {
+      f.point = failed[f.point].point;
+    }
+    failed = std::move(still);
+  }
+  // In the batch's order, whatever order the evaluator named them in.
+  std::sort(failed.begin(), failed.end(),
+            [](const PointFailure& a, const PointFailure& b) { return a.point < b.point; });
+  for (PointFailure& f : failed) {
+    recordFailure(engine, *batch[f.point], std::move(f.reason));
   }
 }
 
@@ -310,7 +395,7 @@ class SentInTurn {
  public:
   explicit SentInTurn(Evaluator& evaluator) : evaluator_(evaluator) {}
   void send(MicroAG& engine, int tag, const std::vector<Individuo*>& batch) {
-    evaluator_.evaluate(engine, batch);
+    evaluateBatch(engine, evaluator_, batch);
     done_.push_back(tag);
   }
   int receive(int tag) {
@@ -332,6 +417,13 @@ std::string populationText(int k) {
 }  // namespace
 
 void RunSteps::runAsynchronously(Evaluator& evaluator) {
+  BatchQueue* queue = evaluator.batchQueue();
+  if (queue != nullptr && m_.onFailure != OnFailure::stop) {
+    throw InvalidConfiguration("onFailure", m_.onFailure == OnFailure::skip ? "skip" : "retry",
+                               "asynchronous micro-populations on an evaluator that takes "
+                               "batches side by side (threads) stop at a failed evaluation; give "
+                               "on-failure stop or asynchronous off");
+  }
   if (m_.pob == nullptr) {
     createPopulations();
   }
@@ -339,7 +431,7 @@ void RunSteps::runAsynchronously(Evaluator& evaluator) {
   m_.populationPositions.resize(populations);
   if (m_.position.waiting == Waiting::start) {
     gatherWaiting();
-    evaluator.evaluate(m_, batch_);
+    evaluateBatch(m_, evaluator, batch_);
     countEvaluated(batch_);
     batch_.clear();
     takeStart();
@@ -358,7 +450,6 @@ void RunSteps::runAsynchronously(Evaluator& evaluator) {
                         ": it was recorded by another run");
     }
   }
-  BatchQueue* queue = evaluator.batchQueue();
   SentInTurn inTurn(evaluator);
   // However the run ends, nothing is left evaluating into it.
   struct Withdrawal {
@@ -448,7 +539,7 @@ std::vector<std::vector<double>> AskTell::ask() {
 }
 
 void AskTell::tell(const std::vector<std::vector<double>>& objectives,
-                   const std::vector<int>& constraints) {
+                   const std::vector<int>& constraints, const std::vector<bool>& failed) {
   if (!asked_) {
     throw AskTellError(finished_ ? "tell: the run is over; there is nothing to tell"
                                  : "tell without an ask: ask for the points first");
@@ -463,7 +554,20 @@ void AskTell::tell(const std::vector<std::vector<double>>& objectives,
     throw AskTellError("tell: " + std::to_string(constraints.size()) +
                        " constraint measures for the " + points + " points asked");
   }
+  if (!failed.empty() && failed.size() != batch.size()) {
+    throw AskTellError("tell: " + std::to_string(failed.size()) + " failure marks for the " +
+                       points + " points asked");
+  }
+  const auto isFailed = [&failed](std::size_t i) { return !failed.empty() && failed[i]; };
   for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (isFailed(i)) {
+      if (engine_.onFailure == OnFailure::stop) {
+        throw AskTellError("tell: point " + std::to_string(i + 1) +
+                           " failed, and the run's on-failure is stop (a run started with "
+                           "on-failure skip goes on without a failed point)");
+      }
+      continue;
+    }
     if (!constraints.empty() && constraints[i] < 0) {
       throw AskTellError("tell: point " + std::to_string(i + 1) + " has the constraint measure " +
                          std::to_string(constraints[i]) + "; a measure is 0 or more");
@@ -474,9 +578,34 @@ void AskTell::tell(const std::vector<std::vector<double>>& objectives,
                          std::to_string(engine_.nObj));
     }
   }
+  std::vector<PointFailure> failures;
   for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (isFailed(i)) {
+      failures.push_back({i, "told as failed"});
+      continue;
+    }
     std::copy(objectives[i].begin(), objectives[i].end(), batch[i]->objetivos);
     batch[i]->violacion = constraints.empty() ? 0 : constraints[i];
+  }
+  if (engine_.onFailure != OnFailure::stop) {
+    // The told failures, and the results with an objective that is not a
+    // number, as evaluateBatch records them.
+    struct Told : Evaluator {
+      std::vector<PointFailure> failures;
+      void evaluate(MicroAG& /*engine*/, const std::vector<Individuo*>& /*batch*/) override {
+        if (!failures.empty()) {
+          throw FailedPoints(failures);
+        }
+      }
+    } told;
+    told.failures = std::move(failures);
+    struct AsSkip {
+      MicroAG& m;
+      OnFailure policy;
+      ~AsSkip() { m.onFailure = policy; }
+    } asSkip{engine_, engine_.onFailure};
+    engine_.onFailure = OnFailure::skip;
+    evaluateBatch(engine_, told, batch);
   }
   asked_ = false;
   finished_ = !steps_.advance();
@@ -532,7 +661,7 @@ void MicroAG::run() {
     steps.runAsynchronously(evaluating);
   } else {
     for (bool more = steps.start(); more; more = steps.advance()) {
-      evaluating.evaluate(*this, steps.batch());
+      microag::evaluateBatch(*this, evaluating, steps.batch());
     }
   }
   salida(pareto);

@@ -87,6 +87,11 @@ struct State {
   std::vector<int> populationWaiting, populationGeneration;
   std::int64_t populationCyclesEnded = 0;
   std::vector<int> completionOrder;
+  // The points skipped after a failed evaluation (MicroAG::failedEvaluations),
+  // each its variables and its reason: saved after the position (written
+  // then even between two cycles) only when there are any, so that the state
+  // of a run without failures keeps its form.
+  std::vector<std::pair<std::vector<double>, std::string>> failures;
 
   // The payload's length, which no list it holds can exceed: set before
   // loading, never saved.
@@ -100,11 +105,14 @@ struct State {
     if (keepsHistory()) {
       a(historyValues, historyObjectives, historyViolations);
     }
-    if (waiting != 0 || asynchronous) {
+    if (waiting != 0 || asynchronous || !failures.empty()) {
       a(waiting, generation);
     }
     if (asynchronous) {
       a(populationWaiting, populationGeneration, populationCyclesEnded, completionOrder);
+    }
+    if (!failures.empty()) {
+      a(failures);
     }
   }
 
@@ -115,6 +123,17 @@ struct State {
     loadNumbers(a, populationGeneration);
     a(populationCyclesEnded);
     loadNumbers(a, completionOrder);
+  }
+
+  // The failures after the position (and the asynchronous block), every
+  // length checked.
+  template <class Archive>
+  void loadFailures(Archive& a) {
+    failures.resize(loadLength(a, 2 * sizeof(cereal::size_type)));
+    for (auto& [variables, reason] : failures) {
+      loadNumbers(a, variables);
+      loadText(a, reason);
+    }
   }
 
   // The same fields, every length checked against what the payload can
@@ -339,6 +358,9 @@ class StateAccess {
       e.populationCyclesEnded = m.populationCyclesEnded;
       e.completionOrder = m.completionOrder;
     }
+    for (const FailedEvaluation& f : m.failedEvaluations) {
+      e.failures.emplace_back(f.variables, f.reason);
+    }
     // The micro-populations one after another, the first first.
     e.pob = save(m, m.pob, m.tamPob);
     e.nuevaPob = save(m, m.nuevaPob, m.tamPob);
@@ -470,6 +492,10 @@ class StateAccess {
     }
     m.populationCyclesEnded = e.populationCyclesEnded;
     m.completionOrder = e.completionOrder;
+    m.failedEvaluations.clear();
+    for (const auto& [variables, reason] : e.failures) {
+      m.failedEvaluations.push_back({variables, reason});
+    }
     std::copy(e.oldrand.begin(), e.oldrand.end(), std::begin(oldrand));
     jrand = e.jrand;
     Rseed = e.rseed;
@@ -670,16 +696,24 @@ State readState(std::istream& origin) {
     const std::string* asynchronous = valueOf(e.configuration, "asynchronous");
     e.asynchronous = asynchronous != nullptr && *asynchronous == "1";
     if (e.asynchronous) {
-      // The position and the asynchronous block follow always.
+      // The position and the asynchronous block follow always, then the
+      // failures when there are any.
       file(e.waiting, e.generation);
       e.loadAsynchronous(file);
+      if (payload.peek() != std::char_traits<char>::eof()) {
+        e.loadFailures(file);
+      }
       if (payload.peek() != std::char_traits<char>::eof()) {
         throw InvalidState("corrupted: the state goes on past its end");
       }
     } else if (payload.peek() != std::char_traits<char>::eof()) {
       // The position follows only in the state of a run waiting for a batch.
       file(e.waiting, e.generation);
-      if (e.waiting == 0 || payload.peek() != std::char_traits<char>::eof()) {
+      if (payload.peek() != std::char_traits<char>::eof()) {
+        e.loadFailures(file);
+      }
+      if ((e.waiting == 0 && e.failures.empty()) ||
+          payload.peek() != std::char_traits<char>::eof()) {
         throw InvalidState("corrupted: the state goes on past its end");
       }
     }

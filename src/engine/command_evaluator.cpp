@@ -62,6 +62,15 @@ struct Exit {
   std::string how;  // "exit status 3", "signal 9"
 };
 
+// The program ended, or was late, before it answered point `answered` (from
+// 0) of the part of a batch it was given.
+class ProgramLost : public EvaluationError {
+ public:
+  ProgramLost(const std::string& message, std::size_t point)
+      : EvaluationError(message), answered(point) {}
+  std::size_t answered;
+};
+
 std::string secondsText(double seconds) {
   std::ostringstream text;
   text << seconds;
@@ -191,6 +200,33 @@ void CommandEvaluator::killRunning() noexcept {
 }
 
 void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) {
+  std::vector<PointFailure> failed;
+  std::vector<Individuo*> rest;
+  for (std::size_t from = 0; from < batch.size();) {
+    const std::size_t partFailures = failed.size();
+    const std::size_t offset = from;
+    try {
+      evaluatePart(engine, from == 0 ? batch : rest, failed);
+      from = batch.size();
+    } catch (const ProgramLost& lost) {
+      if (engine.onFailure == OnFailure::stop) {
+        throw;
+      }
+      failed.push_back({lost.answered, lost.what()});
+      from += lost.answered + 1;
+      rest.assign(batch.begin() + static_cast<std::ptrdiff_t>(from), batch.end());
+    }
+    for (std::size_t k = partFailures; k < failed.size(); ++k) {
+      failed[k].point += offset;
+    }
+  }
+  if (!failed.empty()) {
+    throw FailedPoints(std::move(failed));
+  }
+}
+
+void CommandEvaluator::evaluatePart(MicroAG& engine, const std::vector<Individuo*>& batch,
+                                    std::vector<PointFailure>& failed) {
   if (batch.empty()) {
     return;
   }
@@ -267,6 +303,17 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
         throw EvaluationError(who + ": the answer to point " + std::to_string(answered + 1) +
                               " of a batch of " + std::to_string(batch.size()) + ": " + error);
       }
+      if (answer.failed) {
+        const std::string reason =
+            answer.reason.empty() ? "the evaluator answered fail" : answer.reason;
+        if (engine.onFailure == OnFailure::stop) {
+          throw EvaluationError(who + ": point " + std::to_string(answered + 1) +
+                                " of a batch of " + std::to_string(batch.size()) +
+                                " failed: " + reason);
+        }
+        failed.push_back({answered++, reason});
+        continue;
+      }
       Individuo& ind = *batch[answered++];
       std::copy(answer.objectives.begin(), answer.objectives.end(), ind.objetivos);
       ind.violacion = answer.measure;
@@ -296,9 +343,10 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
     }
     if (ended) {
       const std::optional<Exit> exit = p.waitExit(Clock::now() + std::chrono::milliseconds(500));
-      throw EvaluationError(who + " ended after " + std::to_string(answered) + " of the " +
+      throw ProgramLost(who + " ended after " + std::to_string(answered) + " of the " +
                             std::to_string(batch.size()) + " points of a batch" +
-                            (exit ? " (" + exit->how + ")" : ""));
+                            (exit ? " (" + exit->how + ")" : ""),
+                        answered);
     }
     // A look at the program's end every so often: a program gone before it
     // answered, whose output a process of its group holds open, sends no end.
@@ -308,9 +356,10 @@ void CommandEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*>& 
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) {
-        throw EvaluationError(who + " did not answer the " + std::to_string(batch.size()) +
+        throw ProgramLost(who + " did not answer the " + std::to_string(batch.size()) +
                               " points of a batch within " + secondsText(timeout_) + " seconds (" +
-                              std::to_string(answered) + " answered)");
+                              std::to_string(answered) + " answered)",
+                          answered);
       }
       wait = static_cast<int>(std::min<long long>(left, wait));
     }

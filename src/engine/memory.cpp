@@ -50,8 +50,11 @@ void MicroAG::memorizarMejores(int first, int second) {
     }
     return;
   }
-  memoriza(&pob[first]);
-  if (second != -1) {
+  // A failed evaluation is never remembered.
+  if (!microag::failedEvaluation(pob[first])) {
+    memoriza(&pob[first]);
+  }
+  if (second != -1 && !microag::failedEvaluation(pob[second])) {
     memoriza(&pob[second]);
   }
 }

@@ -62,6 +62,26 @@ std::string readResultLine(std::string_view line, int nObj, ResultLine& read, in
   std::vector<double>& values = read.objectives;
   values.clear();
   std::size_t i = 0;
+  while (i < line.size() && isBlank(line[i])) {
+    ++i;
+  }
+  constexpr std::string_view kFail = "fail";
+  read.failed = line.substr(i, kFail.size()) == kFail &&
+                (i + kFail.size() == line.size() || isBlank(line[i + kFail.size()]));
+  if (read.failed) {
+    std::size_t from = i + kFail.size();
+    std::size_t to = line.size();
+    while (from < to && isBlank(line[from])) {
+      ++from;
+    }
+    while (to > from && isBlank(line[to - 1])) {
+      --to;
+    }
+    read.reason.assign(line.substr(from, to - from));
+    read.measure = 0;
+    read.measured = false;
+    return "";
+  }
   for (;;) {
     while (i < line.size() && isBlank(line[i])) {
       ++i;

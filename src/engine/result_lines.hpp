@@ -22,6 +22,8 @@ struct ResultLine {
   std::vector<double> objectives;
   int measure = 0;        // the constraint measure: 0 when not given
   bool measured = false;  // whether the line gave one
+  bool failed = false;    // the line is "fail": the point could not be evaluated
+  std::string reason;     // what followed "fail" on its line, trimmed
 };
 
 // The longest line of results that a reader takes (tell's results file, an
@@ -35,7 +37,9 @@ inline constexpr std::size_t kMostResultLineBytes = 64 * 1024;
 // C's strtod reads it (inf and nan too). With nConstraints 0 or more, the
 // line holds nObj objectives and then exactly nConstraints values g_k, each
 // satisfied when at most 0, and the measure is violationMeasure of the sum of
-// max(0, g_k) (a g that is not a number is the worst). Returns an empty
+// max(0, g_k) (a g that is not a number is the worst). A line whose first
+// word is "fail" says that the point's evaluation failed, the rest of the
+// line (if any) why: `failed` is set and nothing else read. Returns an empty
 // string, or why the line is not a point's results.
 std::string readResultLine(std::string_view line, int nObj, ResultLine& read,
                            int nConstraints = -1);

@@ -51,7 +51,7 @@ double violationRank(const std::vector<int>& sorted, int violation) {
 }  // namespace
 
 void MicroAG::recordEvaluated(const Individuo& ind) {
-  if (screening <= 1 || screeningHistory <= 0) {
+  if (screening <= 1 || screeningHistory <= 0 || microag::failedEvaluation(ind)) {
     return;
   }
   EvaluatedPoint point;
@@ -90,11 +90,16 @@ bool MicroAG::fitScreening(microag::Surrogate& model, ScreeningFront& front) {
       violations.push_back(p.violation);
     }
   } else {
+    // A failed evaluation has no results to learn from.
     for (int i = 0; i < tamMemoria; ++i) {
-      addIndividual(memoria[i]);
+      if (!microag::failedEvaluation(memoria[i])) {
+        addIndividual(memoria[i]);
+      }
     }
     for (int i = 0; i < tamPob; ++i) {
-      addIndividual(pob[i]);
+      if (!microag::failedEvaluation(pob[i])) {
+        addIndividual(pob[i]);
+      }
     }
   }
   const std::size_t n = objectives.size();

@@ -102,11 +102,24 @@ struct ThreadPoolEvaluator::Pool {
   std::unique_ptr<std::atomic<std::int64_t>[]> began;
   std::unique_ptr<std::atomic<std::size_t>[]> pointOf;
 
-  // Evaluates point i; false when it failed.
+  // With an onFailure other than stop: why each point failed ("" for none),
+  // each written only by the thread that evaluates the point.
+  bool skipping = false;
+  std::vector<std::string> pointFailures;
+
+  // Evaluates point i; false when it failed and the batch's other points are
+  // left.
   bool evaluateOne(std::size_t i) {
     try {
       measures[i] = evaluation(chromosomes[i], objectives[i]);
       return true;
+    } catch (const PointFailed& error) {
+      if (skipping) {
+        pointFailures[i] = error.what();
+        pointFailures[i] += pointFailures[i].empty() ? "no reason given" : "";
+        return true;
+      }
+      fail(i, error.what());
     } catch (const std::exception& error) {
       fail(i, error.what());
     } catch (...) {
@@ -433,6 +446,10 @@ void ThreadPoolEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*
       }
     }
     p.failure.clear();
+    p.skipping = engine.onFailure != OnFailure::stop;
+    if (p.skipping) {
+      p.pointFailures.assign(n, std::string());
+    }
   }
   if (p.limited) {
     p.call(0, std::min(p.workerCount, n));
@@ -453,6 +470,17 @@ void ThreadPoolEvaluator::evaluate(MicroAG& engine, const std::vector<Individuo*
       std::copy(&p.values[i * m], &p.values[i * m] + m, batch[i]->objetivos);
     }
     batch[i]->violacion = p.measures[i];
+  }
+  if (p.skipping) {
+    std::vector<PointFailure> failed;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!p.pointFailures[i].empty()) {
+        failed.push_back({i, std::move(p.pointFailures[i])});
+      }
+    }
+    if (!failed.empty()) {
+      throw FailedPoints(std::move(failed));
+    }
   }
 }
 

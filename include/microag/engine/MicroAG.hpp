@@ -77,6 +77,13 @@ struct Solution {
   int constraint;                 // its violacion: never above 0, as the archive admits no other
 };
 
+// A point whose evaluation failed and was skipped (OnFailure::skip or
+// retry): it never entered the archive nor the memory.
+struct FailedEvaluation {
+  std::vector<double> variables;  // the ngenes decoded values
+  std::string reason;             // what the evaluator said, or "" when it said nothing
+};
+
 }  // namespace microag
 
 class MicroAG : public Representacion, public microag::AlgorithmVariations {
@@ -375,6 +382,9 @@ class MicroAG : public Representacion, public microag::AlgorithmVariations {
   // takes in each batch in that order, waiting for it even when another is
   // back first. Empty: the order in which they complete.
   std::vector<int> replayOrder;
+  // The points skipped after a failed evaluation (onFailure), in the order
+  // they failed; saved with the state. They count in evaluationCount.
+  std::vector<microag::FailedEvaluation> failedEvaluations;
 
   // Takes the configuration's variations: its microag::AlgorithmVariations (this
   // class's base: cruce, nReinicios, the remedies, microPopulations, set

@@ -51,6 +51,31 @@ class LateEvaluation : public EvaluationError {
   using EvaluationError::EvaluationError;
 };
 
+// The failure of one point's evaluation (thrown by an objective, or by an
+// evaluator for its point): with OnFailure::skip or retry the point is
+// recorded as failed and the run goes on; with stop it ends the run as any
+// EvaluationError.
+class PointFailed : public EvaluationError {
+ public:
+  using EvaluationError::EvaluationError;
+};
+
+// The points of a batch whose evaluation failed, each by its index in the
+// batch and the reason, thrown by an evaluator once the batch's other
+// points hold their results; the message names the first.
+struct PointFailure {
+  std::size_t point;
+  std::string reason;
+};
+class FailedPoints : public EvaluationError {
+ public:
+  explicit FailedPoints(std::vector<PointFailure> points);
+  const std::vector<PointFailure>& points() const { return points_; }
+
+ private:
+  std::vector<PointFailure> points_;
+};
+
 // Evaluates batches of individuals, as pagmo2's batch fitness evaluator does:
 // each individual's nObj objectives go to its objetivos and its constraint
 // measure to its violacion, in any order and on any thread; the engine reads
@@ -93,10 +118,20 @@ class ReplayError : public std::runtime_error {
 };
 
 // The engine's own loop: evalua then restricciones of each individual in turn.
+// A PointFailed ends the run with onFailure stop; otherwise the other points
+// are evaluated and FailedPoints names the failed ones.
 class SerialEvaluator : public Evaluator {
  public:
   void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override;
 };
+
+// The batch evaluated by `evaluator` under the engine's onFailure: with stop,
+// as evaluator.evaluate. With skip or retry, a point is failed when the
+// evaluator names it (FailedPoints) or an objective of its results is not a
+// number; with retry each failed point is evaluated again, up to `retries`
+// times; a point failed still is recorded (failedEvaluations) and marked
+// (kFailedMeasure, objectives infinite). Nothing draws a random number.
+void evaluateBatch(MicroAG& engine, Evaluator& evaluator, const std::vector<Individuo*>& batch);
 
 // The run's steps on an engine that has not run, was restored
 // (checkpoint.hpp) or was stopped (stopRequested):
@@ -198,10 +233,15 @@ class AskTell {
   std::vector<std::vector<double>> ask();
   // The results of the points asked, in their order: nObj objectives and one
   // constraint measure (0 violates nothing) for each; an empty `constraints`
-  // is all 0. Throws AskTellError for a tell without an ask, or of another
-  // number of points or objectives, with nothing changed.
+  // is all 0. `failed`, when not empty, marks the points whose evaluation
+  // failed (their objectives are not read): refused with onFailure stop,
+  // else recorded as evaluateBatch records them (retry as skip: the caller
+  // evaluates again before it tells). With skip or retry an objective that
+  // is not a number fails its point too. Throws AskTellError for a tell
+  // without an ask, or of another number of points or objectives, with
+  // nothing changed.
   void tell(const std::vector<std::vector<double>>& objectives,
-            const std::vector<int>& constraints = {});
+            const std::vector<int>& constraints = {}, const std::vector<bool>& failed = {});
   // Whether the run's cycles are over.
   bool finished() const { return finished_; }
   // The evaluations made before the batch waiting: it tells one batch of the

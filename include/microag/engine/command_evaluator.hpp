@@ -43,7 +43,11 @@ class CommandEvaluator : public Evaluator {
   // blank lines and lines that begin with # are skipped. Throws
   // EvaluationError naming the command and the reason: it cannot start, ends
   // early or with a failure status, answers a line that is not a point's
-  // results (or one longer than 64 KiB), or is late.
+  // results (or one longer than 64 KiB), or is late. A line "fail" fails its
+  // point; with the engine's onFailure other than stop, so does the point a
+  // program ended at or was late on (the program is started anew for the
+  // points after it), and FailedPoints names them once the others hold
+  // their results.
   void evaluate(MicroAG& engine, const std::vector<Individuo*>& batch) override;
 
   // The program answers each point with nObj objectives and then exactly
@@ -54,6 +58,9 @@ class CommandEvaluator : public Evaluator {
 
  private:
   struct Process;
+  // The batch's points; the `fail` answers go to `failed`.
+  void evaluatePart(MicroAG& engine, const std::vector<Individuo*>& batch,
+                    std::vector<PointFailure>& failed);
   std::string command_;
   Start start_;
   double timeout_;

@@ -48,6 +48,13 @@ enum class Refill {
   directions = 1,
 };
 
+// What a run does with a point whose evaluation failed (batch.hpp).
+enum class OnFailure {
+  stop = 0,   // the run ends, naming the point: the engine's own
+  skip = 1,   // the point is recorded as failed and the run goes on
+  retry = 2,  // the point is evaluated again, up to `retries` more times, then skipped
+};
+
 // What a decision variable takes: a real value, a whole number, or one of a
 // list of values or labels.
 enum class VariableKind { real, integer, choice };
@@ -156,6 +163,10 @@ struct AlgorithmVariations {
   // that the micro-populations breed from the ends of the front more often
   // than one slot in a hundred. 0 is the engine's own algorithm.
   double extremeShare = 0.0;
+  // What a failed evaluation does to the run, and the evaluations again of a
+  // failed point with OnFailure::retry. Stop is the engine's own.
+  OnFailure onFailure = OnFailure::stop;
+  int retries = 1;
 };
 
 struct Configuration : AlgorithmVariations {

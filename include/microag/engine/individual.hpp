@@ -1,6 +1,8 @@
 // One solution of the engine, and the dominance of one over another.
 #pragma once
 
+#include <limits>
+
 #include <microag/engine/dominance.hpp>
 
 // One solution. The engine's individuals own their two arrays for the whole
@@ -16,6 +18,14 @@ struct Individuo {
 };
 
 namespace microag {
+
+// The constraint measure of an individual whose evaluation failed (batch.hpp),
+// its objectives all infinite: every evaluated individual dominates it, the
+// archive refuses it, and the memory is never given it.
+inline constexpr int kFailedMeasure = std::numeric_limits<int>::max();
+inline bool failedEvaluation(const Individuo& ind) {
+  return ind.violacion == kFailedMeasure;
+}
 
 // Dominance code of a over b (dominance.hpp), as MicroAG::Domina gives it:
 // the constraint measures kept in violacion decide first, the smaller

@@ -37,8 +37,10 @@ class ThreadPoolEvaluator : public Evaluator, public BatchQueue {
   // another (the pool times them), and never more threads than points. When an
   // evaluation throws, the points not yet begun are left and, once the
   // others are done, EvaluationError names the first point that failed and
-  // its reason. With a limit, an evaluation that took longer fails the batch
-  // as one that threw; one still running past it throws LateEvaluation at
+  // its reason; with the engine's onFailure other than stop, a PointFailed
+  // leaves the others to go on, and FailedPoints names its point at the end.
+  // With a limit, an evaluation that took longer fails the batch as one that
+  // threw; one still running past it throws LateEvaluation at
   // once: its thread cannot be stopped and is left
   // running (on copies of the point held by the pool), the pool evaluates
   // no more, and its destructor does not wait for that thread. What the
