@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
 # The many-objective cells: DTLZ1-7 and WFG1-9 with 5 objectives (OBJECTIVES)
-# at 10,000 and 48,100 evaluations, 11 seeds: microag's study preset (its
+# at 10,000, 48,100 and 200,000 evaluations, 11 seeds: microag's study preset (its
 # refill by directions and its nearly-dominated displacement from 4
 # objectives on), the same with the nearest-neighbour displacement (the
 # preset before), pagmo2's MOEA/D and DEAP's NSGA-III (deap_front.py). Prints per
 # cell each group's median IGD+ and hypervolume (microag-assess, each
 # problem's reference front and point), the best peer by IGD+, microag's
 # IGD+ over the best peer's, and the rank-sum verdicts of microag against
-# it on IGD+ and on the hypervolume.
+# it on IGD+ and on the hypervolume. The peers' fronts are kept between calls
+# (build/bench/quality/many/PEER); microag's are made anew.
 #
 # Usage (from the project's root): bash bench/quality/many.sh
-# Environment: SEEDS (11), JOBS (4), OBJECTIVES (5), BUDGETS ("10000 48100"),
+# Environment: SEEDS (11), JOBS (4), OBJECTIVES (5), BUDGETS ("10000 48100 200000"),
 # PROBLEMS (names).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source bench/quality/common.sh
 m=${OBJECTIVES:-5}
-budgets=(${BUDGETS:-10000 48100})
+budgets=(${BUDGETS:-10000 48100 200000})
 read -r -a suite <<< "${PROBLEMS:-dtlz1 dtlz2 dtlz3 dtlz4 dtlz5 dtlz6 dtlz7 wfg1 wfg2 wfg3 wfg4 wfg5 wfg6 wfg7 wfg8 wfg9}"
 prepare
 out=$bin/quality/many
@@ -49,7 +50,7 @@ compare() {
     awk -F, '$3 == "median" { hv[$1] = $5; igdp[$1] = $7 } $3 == "better" { vh = $5; vi = $7 }
              END { print igdp["A"], hv["A"], igdp["B"], hv["B"], vi, vh }'
 }
-cells=0 atLeast=0 within=0
+cells=0 atLeast=0 within=0 beyond=""
 echo "| problem | evaluations | study IGD+ | nearest-neighbour IGD+ | MOEA/D IGD+ | NSGA-III IGD+ | study HV | nearest-neighbour HV | MOEA/D HV | NSGA-III HV | best peer | study / best IGD+ | verdict IGD+ | verdict HV |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for p in "${suite[@]}"; do
@@ -68,8 +69,13 @@ for p in "${suite[@]}"; do
       "$share" "$(verdict "$vi")" "$(verdict "$vh")"
     cells=$((cells + 1))
     awk -v r="$share" 'BEGIN { exit !(r <= 1) }' && atLeast=$((atLeast + 1))
-    awk -v r="$share" 'BEGIN { exit !(r <= 1 / 0.95) }' && within=$((within + 1))
+    if awk -v r="$share" 'BEGIN { exit !(r <= 1 / 0.95) }'; then
+      within=$((within + 1))
+    else
+      beyond+="${beyond:+; }$p at $b: $(printf %.3f "$share") of $best's"
+    fi
   done
 done
 echo
 echo "Cells of $cells with a median IGD+ at least the best peer's: $atLeast; within 1/0.95 of it: $within."
+[ -z "$beyond" ] || echo "Beyond 1/0.95 of the best peer's median IGD+: $beyond."
