@@ -27,6 +27,7 @@
 #include <microag/engine/thread_pool_evaluator.hpp>
 #include <microag/problem/catalogue.hpp>
 #include "engine/checkpoint.hpp"
+#include "median.hpp"
 
 namespace {
 
@@ -94,12 +95,6 @@ struct Bench {
     return {seconds, state.str(), engine->completionOrder};
   }
 };
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include <pagmo/utils/hypervolume.hpp>
 
 #include <microag/indicators/hypervolume.hpp>
+#include "median.hpp"
 
 namespace {
 
@@ -106,12 +107,6 @@ Points randomNonDominated(std::size_t m, std::size_t n, std::mt19937_64& rng) {
     points.emplace_back(kept[order[i]], kept[order[i]] + m);
   }
   return points;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t h = v.size() / 2;
-  return v.size() % 2 == 1 ? v[h] : 0.5 * (v[h - 1] + v[h]);
 }
 
 template <class F>

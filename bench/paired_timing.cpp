@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "median.hpp"
 
 namespace {
 
@@ -45,12 +46,6 @@ Measurement execute(const std::vector<char*>& order) {
     std::exit(1);
   }
   return {std::chrono::duration<double>(end - start).count(), use.ru_maxrss};
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace

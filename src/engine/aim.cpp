@@ -8,36 +8,17 @@
 #include <microag/engine/archive.hpp>
 #include <microag/engine/region.hpp>
 #include "engine/number_text.hpp"
+#include "engine/text_parts.hpp"
 
 namespace microag {
 
 namespace {
 
-std::string trimmed(const std::string& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])) != 0) {
-    ++begin;
-  }
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])) != 0) {
-    --end;
-  }
-  return text.substr(begin, end - begin);
-}
-
 std::vector<std::string> parts(const std::string& text) {
-  std::vector<std::string> all;
   if (trimmed(text).empty()) {
-    return all;
+    return {};
   }
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == ',') {
-      all.push_back(trimmed(text.substr(start, i - start)));
-      start = i + 1;
-    }
-  }
-  return all;
+  return trimmedParts(text, ',');
 }
 
 double finiteNumber(const std::string& text) {

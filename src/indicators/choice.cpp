@@ -8,35 +8,13 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "engine/text_parts.hpp"
+
 namespace microag {
 
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-std::string trimmed(const std::string& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])) != 0) {
-    ++begin;
-  }
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])) != 0) {
-    --end;
-  }
-  return text.substr(begin, end - begin);
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == separator) {
-      parts.push_back(trimmed(text.substr(start, i - start)));
-      start = i + 1;
-    }
-  }
-  return parts;
-}
 
 [[noreturn]] void refuse(const std::string& text, const std::string& why) {
   throw std::invalid_argument("'" + text + "': " + why);
@@ -55,7 +33,7 @@ double number(const std::string& text, const std::string& whole) {
 std::vector<double> numbers(const std::string& text, std::size_t nObj, const std::string& whole,
                             const char* what) {
   std::vector<double> values;
-  for (const std::string& part : split(text, ',')) {
+  for (const std::string& part : trimmedParts(text, ',')) {
     values.push_back(number(part, whole));
   }
   if (values.size() != nObj) {
@@ -227,7 +205,7 @@ Choice parseChoice(const std::string& text, std::size_t nObj) {
       w /= sum;
     }
   } else {
-    std::vector<std::string> parts = split(t, ',');
+    std::vector<std::string> parts = trimmedParts(t, ',');
     if (parts.size() == 1 && parts[0].empty()) {
       refuse(t, "an empty choice: give knee, tradeoff, asf:..., pseudo:..., min fJ or bounds");
     }
